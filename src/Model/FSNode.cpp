@@ -1,0 +1,215 @@
+#include "Model/FSNode.h"
+
+#include <algorithm>
+#include <cstring>
+
+QString FSNode::name() const
+{
+    return QString::fromUtf8(name_, qsizetype(nameLength_));
+}
+
+std::optional<QString> FSNode::title() const
+{
+    if (!hasTitle_)
+        return std::nullopt;
+    std::uint32_t length = 0;
+    std::memcpy(&length, name_ + nameLength_, sizeof length);
+    return QString::fromUtf8(name_ + nameLength_ + sizeof length, qsizetype(length));
+}
+
+std::vector<FSNode*> FSNode::ancestry() const
+{
+    std::vector<FSNode*> chain;
+    for (auto* n = const_cast<FSNode*>(this); n; n = n->parent_)
+        chain.push_back(n);
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+std::string FSNode::nativePath() const
+{
+    if (!parent_)
+        return std::string(rawName());
+    std::string path = parent_->nativePath();
+    if (path != "/")
+        path += '/';
+    path += rawName();
+    return path;
+}
+
+QString FSNode::path() const
+{
+    return QString::fromUtf8(nativePath());
+}
+
+bool FSNode::isDescendant(const FSNode* of) const
+{
+    for (auto* n = this; n; n = n->parent_)
+        if (n == of)
+            return true;
+    return false;
+}
+
+std::optional<std::pair<double, double>> FSNode::range(const FSNode* root) const
+{
+    if (root->size_ <= 0)
+        return std::nullopt;
+    std::int64_t offset = 0;
+    for (const FSNode* x = this; x != root;) {
+        const FSNode* p = x->parent_;
+        if (!p)
+            return std::nullopt;
+        for (FSNode* child : p->children()) {
+            if (child == x)
+                break;
+            offset += child->size_;
+        }
+        x = p;
+    }
+    const double total = double(root->size_);
+    return std::pair{double(offset) / total, double(offset + size_) / total};
+}
+
+void FSNode::detach()
+{
+    if (!parent_ || detached_)
+        return;
+    FSNode** begin = parent_->children_;
+    FSNode** end = begin + parent_->childCount_;
+    FSNode** at = std::find(begin, end, this);
+    if (at != end) {
+        std::move(at + 1, end, at);
+        --parent_->childCount_;
+    }
+    detached_ = true;
+    propagate(parent_, -size_, -itemCount_);
+}
+
+void FSNode::reattach()
+{
+    if (!parent_ || !detached_)
+        return;
+    detached_ = false;
+    FSNode** begin = parent_->children_;
+    FSNode** end = begin + parent_->childCount_;
+    FSNode** at = std::find_if(begin, end, [this](FSNode* n) { return n->size_ < size_; });
+    // A detached child left its slot free (table never shrink), so there is room.
+    Q_ASSERT(parent_->childCount_ < parent_->childCapacity_);
+    std::move_backward(at, end, end + 1);
+    *at = this;
+    ++parent_->childCount_;
+    propagate(parent_, size_, itemCount_);
+}
+
+void FSNode::propagate(FSNode* from, std::int64_t bytes, std::int32_t items)
+{
+    for (FSNode* n = from; n; n = n->parent_) {
+        n->size_ += bytes;
+        n->itemCount_ += items;
+        if (n->parent_ && !n->detached_)
+            n->parent_->sortChildren();
+    }
+}
+
+void FSNode::sortChildren()
+{
+    FSNode** a = children_;
+    for (std::uint32_t i = 1; i < childCount_; ++i) {
+        FSNode* x = a[i];
+        std::uint32_t j = i;
+        for (; j > 0 && a[j - 1]->size_ < x->size_; --j)
+            a[j] = a[j - 1];
+        a[j] = x;
+    }
+}
+
+FSTree::~FSTree() = default;   // nodes are trivially destructible: freeing the blocks is enough
+
+static_assert(std::is_trivially_destructible_v<FSNode>);
+
+void* FSTree::allocate(std::size_t bytes, std::size_t align)
+{
+    std::lock_guard guard(lock_);
+    auto misalign = reinterpret_cast<std::uintptr_t>(cursor_) & (align - 1);
+    std::size_t pad = misalign ? align - misalign : 0;
+    if (!cursor_ || pad + bytes > left_) {
+        std::size_t blockSize = std::max(nextBlock_, bytes + align);
+        nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, 1 << 20);
+        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        total_ += blockSize;
+        cursor_ = blocks_.back().get();
+        left_ = blockSize;
+        misalign = reinterpret_cast<std::uintptr_t>(cursor_) & (align - 1);
+        pad = misalign ? align - misalign : 0;
+    }
+    std::byte* result = cursor_ + pad;
+    cursor_ += pad + bytes;
+    left_ -= pad + bytes;
+    return result;
+}
+
+std::size_t FSTree::arenaBytes() const
+{
+    std::lock_guard guard(lock_);
+    return total_;
+}
+
+const char* FSTree::copyName(std::string_view name, std::optional<std::string_view> title)
+{
+    std::size_t bytes = name.size() + (title ? sizeof(std::uint32_t) + title->size() : 0);
+    auto* out = static_cast<char*>(allocate(std::max<std::size_t>(bytes, 1), 1));
+    std::memcpy(out, name.data(), name.size());
+    if (title) {
+        auto length = std::uint32_t(title->size());
+        std::memcpy(out + name.size(), &length, sizeof length);
+        std::memcpy(out + name.size() + sizeof length, title->data(), title->size());
+    }
+    return out;
+}
+
+FSNode* FSTree::makeNode(std::string_view name, std::int64_t size, FSNode::Kind kind, FSNode* parent)
+{
+    const char* stored = copyName(name, std::nullopt);
+    void* slot = allocate(sizeof(FSNode), alignof(FSNode));
+    return new (slot) FSNode(stored, std::uint32_t(name.size()), size, kind, parent);
+}
+
+void FSTree::setChildren(FSNode* node, std::span<FSNode* const> children)
+{
+    FSNode** table = nullptr;
+    if (!children.empty()) {
+        table = static_cast<FSNode**>(allocate(children.size_bytes(), alignof(FSNode*)));
+        std::copy(children.begin(), children.end(), table);
+    }
+    for (FSNode* child : children)
+        child->parent_ = node;
+    node->children_ = table;
+    node->childCount_ = node->childCapacity_ = std::uint32_t(children.size());
+}
+
+void FSTree::insertChild(FSNode* node, FSNode* child, std::size_t index)
+{
+    // Grow by one slot beyond the current capacity, so table kept for detached children stay.
+    std::uint32_t capacity = node->childCapacity_ + 1;
+    auto* table = static_cast<FSNode**>(allocate(capacity * sizeof(FSNode*), alignof(FSNode*)));
+    auto kids = node->children();
+    index = std::min(index, kids.size());
+    std::copy(kids.begin(), kids.begin() + std::ptrdiff_t(index), table);
+    table[index] = child;
+    std::copy(kids.begin() + std::ptrdiff_t(index), kids.end(), table + std::ptrdiff_t(index) + 1);
+    child->parent_ = node;
+    node->children_ = table;
+    node->childCount_ += 1;
+    node->childCapacity_ = capacity;
+}
+
+void FSTree::setTitle(FSNode* node, const std::optional<QString>& title)
+{
+    if (!title) {
+        node->hasTitle_ = false;
+        return;
+    }
+    QByteArray utf8 = title->toUtf8();
+    node->name_ = copyName(node->rawName(), std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    node->hasTitle_ = true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+
+// The text forms of sizes, counts and scan dates. Every size on screen goes through
+// `parts`: decimal units, the unit chosen before rounding.
+namespace Fmt {
+// The number and the unit: 1500 -> {"1.5", "KB"}, 1 -> {"1", "byte"}, -5 -> {"0", "bytes"}.
+std::pair<QString, QString> parts(std::int64_t bytes);
+// The number, one space, the unit: "1.5 GB".
+QString size(std::int64_t bytes);
+// A count grouped by the locale: 1,234,567 in English, 1.234.567 in German.
+QString count(std::int64_t n, const QLocale& locale = QLocale());
+// The largest fitting unit in full words: "5 minutes ago", "2 days ago".
+QString relative(const QDateTime& date, const QDateTime& now);
+}
+
+// "scanned just now" under 45 seconds (or in the future), else "scanned 5 minutes ago".
+QString scannedAgo(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTimeUtc());
