@@ -1,1 +1,322 @@
-int main() { return 0; }
+// orbisight-scan: the scanning engine of Orbisight for terminals and servers.
+#include "Model/FSNode.h"
+#include "Model/Format.h"
+#include "Model/ScanFile.h"
+#include "Model/ScanResult.h"
+#include "Model/ScanStore.h"
+#include "Model/Scanner.h"
+#include "Model/Volumes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char* const usage =
+    "Usage: orbisight-scan [options] PATH\n"
+    "       orbisight-scan [options] --read FILE\n"
+    "       orbisight-scan --volumes\n"
+    "\n"
+    "Measures the allocated space of PATH and shows where it went.\n"
+    "\n"
+    "  --depth N     levels of the tree to print (default 2)\n"
+    "  --top K       largest children to print per folder (default 10)\n"
+    "  --json        print the whole tree as one JSON document instead\n"
+    "  --quiet       print only the totals, no progress line\n"
+    "  --save        keep the scan so that Orbisight lists it\n"
+    "  --read FILE   print a saved scan file instead of scanning\n"
+    "  --volumes     list the mounted volumes\n"
+    "  --threads N   walkers to run at once (default 8)\n"
+    "  --help        show this text\n";
+
+struct Options {
+    int depth = 2;
+    int top = 10;
+    int threads = Scanner::defaultThreads;
+    bool json = false, quiet = false, save = false, volumes = false;
+    QString read;
+    QString path;
+};
+
+// What a report prints, whether the tree came from a walk or from a file.
+struct Report {
+    QString path;
+    std::shared_ptr<FSTree> tree;
+    std::int64_t unreadable = 0;
+    std::int64_t scannedBytes = 0;
+    double seconds = 0;
+};
+
+std::atomic<bool> interrupted{false};
+
+[[noreturn]] void fail(int status, const QString& message)
+{
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(message));
+    std::exit(status);
+}
+
+[[noreturn]] void badUsage()
+{
+    std::fputs(usage, stderr);
+    std::exit(2);
+}
+
+int number(const QStringList& args, qsizetype& i)
+{
+    bool ok = false;
+    const int n = ++i < args.size() ? args[i].toInt(&ok) : -1;
+    if (!ok || n < 0)
+        badUsage();
+    return n;
+}
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (a == QLatin1String("--depth")) o.depth = number(args, i);
+        else if (a == QLatin1String("--top")) o.top = number(args, i);
+        else if (a == QLatin1String("--threads")) o.threads = std::max(1, number(args, i));
+        else if (a == QLatin1String("--json")) o.json = true;
+        else if (a == QLatin1String("--quiet")) o.quiet = true;
+        else if (a == QLatin1String("--save")) o.save = true;
+        else if (a == QLatin1String("--volumes")) o.volumes = true;
+        else if (a == QLatin1String("--read") && i + 1 < args.size()) o.read = args[++i];
+        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage();
+        else if (o.path.isEmpty()) o.path = a;
+        else badUsage();
+    }
+    if (!o.volumes && o.read.isEmpty() == o.path.isEmpty())
+        badUsage();
+    return o;
+}
+
+// Names are the file system's bytes: show them as text, with control characters escaped
+// so that one name is always one line.
+QString shown(const FSNode& n)
+{
+    QString name = n.kind() == FSNode::Kind::hidden ? QString::fromLatin1(HiddenSpace::name) : n.name();
+    QString out;
+    for (QChar c : name)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return out;
+}
+
+void printChildren(const FSNode& folder, int level, const Options& o)
+{
+    const auto kids = folder.children();
+    const std::size_t shownCount = std::min<std::size_t>(kids.size(), std::size_t(o.top));
+    std::int64_t restBytes = folder.smallSize();
+    std::int64_t restItems = folder.smallCount();
+    for (std::size_t i = 0; i < kids.size(); ++i) {
+        const FSNode& c = *kids[i];
+        if (i >= shownCount) {
+            restBytes += c.size();
+            restItems += c.itemCount();
+            continue;
+        }
+        const QString indent(2 * level, QLatin1Char(' '));
+        std::printf("%s%10s  %s%s%s\n", qPrintable(indent), qPrintable(Fmt::size(c.size())), qPrintable(shown(c)),
+                    c.isDir() ? "/" : "", c.unreadable() ? "  (unreadable)" : "");
+        if (c.isDir() && level < o.depth)
+            printChildren(c, level + 1, o);
+    }
+    if (restItems > 0 && restBytes > 0)
+        std::printf("%s%10s  … %s more items\n", qPrintable(QString(2 * level, QLatin1Char(' '))),
+                    qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)));
+}
+
+void printText(const Report& r, const Options& o)
+{
+    const FSNode& root = *r.tree->root();
+    std::printf("%s\n", qPrintable(r.path));
+    std::printf("  total       %s (%lld bytes)\n", qPrintable(Fmt::size(root.size())), static_cast<long long>(root.size()));
+    std::printf("  items       %s\n", qPrintable(Fmt::count(root.itemCount())));
+    std::printf("  unreadable  %s %s\n", qPrintable(Fmt::count(r.unreadable)), r.unreadable == 1 ? "folder" : "folders");
+    std::printf("  elapsed     %.2f s\n", r.seconds);
+    if (o.quiet || o.depth == 0)
+        return;
+    std::printf("\n");
+    printChildren(root, 1, o);
+}
+
+// Streams the JSON by hand: a tree of millions of nodes should not become a QJsonObject.
+void jsonText(QByteArray& out, const QString& s)
+{
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    out.append(a.constData() + 1, a.size() - 2);
+}
+
+void jsonNode(QByteArray& out, const FSNode& n)
+{
+    static const char* const kinds[] = {"dir", "file", "hidden"};
+    out += "{\"name\":";
+    jsonText(out, n.name());
+    out += ",\"kind\":\"";
+    out += kinds[int(n.kind())];
+    out += "\",\"size\":" + QByteArray::number(qint64(n.size()))
+         + ",\"smallSize\":" + QByteArray::number(qint64(n.smallSize()))
+         + ",\"smallCount\":" + QByteArray::number(n.smallCount())
+         + ",\"itemCount\":" + QByteArray::number(n.itemCount())
+         + ",\"unreadable\":" + (n.unreadable() ? "true" : "false") + ",\"children\":[";
+    bool first = true;
+    for (const FSNode* c : n.children()) {
+        if (!first)
+            out += ',';
+        first = false;
+        jsonNode(out, *c);
+    }
+    out += "]}";
+}
+
+void printJson(const Report& r)
+{
+    const FSNode& root = *r.tree->root();
+    QByteArray out = "{\"path\":";
+    jsonText(out, r.path);
+    out += ",\"size\":" + QByteArray::number(qint64(root.size()))
+         + ",\"itemCount\":" + QByteArray::number(root.itemCount())
+         + ",\"unreadable\":" + QByteArray::number(qint64(r.unreadable))
+         + ",\"scannedBytes\":" + QByteArray::number(qint64(r.scannedBytes))
+         + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3) + ",\"root\":";
+    jsonNode(out, root);
+    out += "}\n";
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+}
+
+void printVolumes()
+{
+    for (const VolumeInfo& v : VolumeInfo::load())
+        std::printf("%-20s %-30s %s · %s free\n", qPrintable(v.name), qPrintable(v.path), qPrintable(v.subtitle()),
+                    qPrintable(Fmt::size(v.free)));
+}
+
+void onInterrupt(int) { interrupted = true; }
+
+// Shows the walk's counters on one self-overwriting line while it runs.
+void watch(Scanner& scanner, const std::atomic<bool>& done, bool showProgress)
+{
+    std::size_t lastWidth = 0;
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (interrupted)
+            scanner.progress().cancel();
+        if (!showProgress || done)
+            continue;
+        const auto poll = scanner.progress().poll();
+        QString line = QStringLiteral("%1 items · %2").arg(Fmt::count(poll.items), Fmt::size(poll.bytes));
+        if (auto stalled = scanner.progress().stalled(1.5))
+            line += QStringLiteral(" · waiting for “%1” to respond").arg(*stalled);
+        const QByteArray text = line.toUtf8();
+        std::fprintf(stderr, "\r%s%*s", text.constData(), int(lastWidth > std::size_t(text.size()) ? lastWidth - std::size_t(text.size()) : 0), "");
+        lastWidth = std::size_t(text.size());
+    }
+    if (showProgress && lastWidth)
+        std::fprintf(stderr, "\r%*s\r", int(lastWidth), "");
+}
+
+QString displayName(const QString& path)
+{
+    return path == QLatin1String("/") ? path : QFileInfo(path).fileName();
+}
+
+int scan(const Options& o)
+{
+    const QString path = QDir::cleanPath(QFileInfo(o.path).absoluteFilePath());
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        fail(2, QStringLiteral("cannot examine %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+
+    std::optional<VolumeInfo> volume;
+    for (const VolumeInfo& v : VolumeInfo::load())
+        if (v.path == path)
+            volume = v;
+
+    std::signal(SIGINT, onInterrupt);
+    Scanner scanner(path, o.threads);
+    std::atomic<bool> done{false};
+    std::thread watcher(watch, std::ref(scanner), std::cref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
+    const auto start = std::chrono::steady_clock::now();
+    std::shared_ptr<FSTree> tree = scanner.run();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done = true;
+    watcher.join();
+    if (interrupted) {
+        std::fprintf(stderr, "orbisight-scan: cancelled\n");
+        return 130;
+    }
+    if (!tree)
+        fail(2, QStringLiteral("cannot scan %1").arg(path));
+
+    const QString title = volume ? volume->name : displayName(path);
+    tree->setTitle(tree->root(), title);
+    if (HiddenSpace::isVolumeScan(path, volume)) {
+        std::optional<VolumeInfo> now = volume;
+        for (const VolumeInfo& v : VolumeInfo::load())
+            if (v.path == volume->path)
+                now = v;
+        HiddenSpace::add(*tree, now->total - now->free);
+    }
+    const auto finish = scanner.progress().finish();
+    Report report{path, tree, finish.unreadable, finish.bytes, seconds};
+    if (o.save) {
+        ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title));
+        ScanStore::waitForWrites();
+    }
+    o.json ? printJson(report) : printText(report, o);
+    return 0;
+}
+
+int read(const Options& o)
+{
+    QFile file(o.read);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(1, QStringLiteral("cannot read %1: %2").arg(o.read, file.errorString()));
+    const auto start = std::chrono::steady_clock::now();
+    const QByteArray bytes = file.readAll();
+    auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+    if (!tree)
+        fail(1, QStringLiteral("%1 is not a valid scan file").arg(o.read));
+    Report report{tree->root()->name(), tree, 0, 0,
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    // The counters live in the index when the file is one of the saved scans.
+    const QString canonical = QFileInfo(o.read).canonicalFilePath();
+    for (const ScanStore::Entry& e : ScanStore::loadIndex())
+        if (QFileInfo(QDir(ScanStore::folder()).filePath(e.file)).canonicalFilePath() == canonical) {
+            report.unreadable = e.unreadable;
+            report.scannedBytes = e.scannedBytes;
+        }
+    o.json ? printJson(report) : printText(report, o);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options o = parse(app.arguments());
+    if (o.volumes) {
+        printVolumes();
+        return 0;
+    }
+    return o.read.isEmpty() ? scan(o) : read(o);
+}

@@ -1,0 +1,38 @@
+#include "Model/ScanResult.h"
+
+#include <algorithm>
+
+ScanResult::ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
+                       std::int64_t unreadable, std::int64_t scannedBytes, QString title, QDateTime date)
+    : tree_(std::move(tree)), path_(std::move(path)), volume_(std::move(volume)), date_(std::move(date)),
+      unreadable_(unreadable), scannedBytes_(scannedBytes), title_(std::move(title))
+{
+}
+
+namespace HiddenSpace {
+
+bool isVolumeScan(const QString& path, const std::optional<VolumeInfo>& volume)
+{
+    return volume && volume->path == path;
+}
+
+std::int64_t threshold(std::int64_t used)
+{
+    return std::max<std::int64_t>(1'000'000, used / 400);
+}
+
+FSNode* add(FSTree& tree, std::int64_t used)
+{
+    FSNode* root = tree.root();
+    const std::int64_t hidden = std::max<std::int64_t>(used, 0) - root->size();
+    if (hidden <= threshold(used))
+        return nullptr;
+    FSNode* node = tree.makeNode(name, hidden, FSNode::Kind::hidden, root);
+    auto kids = root->children();
+    auto at = std::find_if(kids.begin(), kids.end(), [hidden](const FSNode* n) { return n->size() < hidden; });
+    tree.insertChild(root, node, std::size_t(at - kids.begin()));
+    root->setSize(root->size() + hidden);
+    return node;
+}
+
+} // namespace HiddenSpace

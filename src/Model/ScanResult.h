@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Model/FSNode.h"
+#include "Model/Volumes.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// One finished scan: the tree with the facts about the scan. Nothing changes one after it
+// is made; a tree changed by a deletion is saved again from the same result.
+class ScanResult {
+public:
+    ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
+               std::int64_t unreadable, std::int64_t scannedBytes, QString title,
+               QDateTime date = QDateTime::currentDateTimeUtc());
+
+    const QUuid& id() const { return id_; }
+    FSNode* root() const { return tree_->root(); }
+    const std::shared_ptr<FSTree>& tree() const { return tree_; }
+    const QString& path() const { return path_; }
+    const std::optional<VolumeInfo>& volume() const { return volume_; }
+    const QDateTime& date() const { return date_; }
+    std::int64_t unreadable() const { return unreadable_; }
+    std::int64_t scannedBytes() const { return scannedBytes_; }
+    const QString& title() const { return title_; }
+
+private:
+    const QUuid id_ = QUuid::createUuid();
+    const std::shared_ptr<FSTree> tree_;
+    const QString path_;
+    const std::optional<VolumeInfo> volume_;
+    const QDateTime date_;
+    const std::int64_t unreadable_;
+    const std::int64_t scannedBytes_;
+    const QString title_;
+};
+
+// The space a volume reports as used that a walk of its mount point did not reach.
+namespace HiddenSpace {
+inline const char* const name = "hidden space";
+// A scan of the volume's mount point, as opposed to a folder on it.
+bool isVolumeScan(const QString& path, const std::optional<VolumeInfo>& volume);
+// 0.25 % of the used space, but at least one million bytes.
+std::int64_t threshold(std::int64_t used);
+// Adds a "hidden space" child to the root when the unreached space exceeds the threshold,
+// at its sorted place (after children of equal size); returns it, or null.
+FSNode* add(FSTree& tree, std::int64_t used);
+}

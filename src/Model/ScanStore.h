@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Model/FSNode.h"
+#include "Model/ScanResult.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Finished scans on disk: one scan file per scanned path and "index.json" listing them,
+// newest first. Every write happens on one low-priority serial worker, in order; reads
+// happen on the caller's thread and see whole files only, since writes are atomic.
+namespace ScanStore {
+
+struct Entry {
+    QString path;                       // the key: at most one entry per path
+    QString title;
+    QDateTime date;
+    std::optional<QString> volumePath;
+    std::int64_t size = 0;
+    std::int64_t unreadable = 0;
+    std::int64_t scannedBytes = 0;
+    QString file;                       // the scan file's name in folder()
+
+    bool operator==(const Entry&) const = default;
+};
+
+// "Orbisight/Scans" in the user's data folder, created when missing.
+QString folder();
+// "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes.
+QString fileName(const QString& path);
+// The saved scans whose files exist; empty when the index is missing or damaged.
+std::vector<Entry> loadIndex();
+// Encodes the tree here and now; writes the file and the index later, on the worker.
+void save(const ScanResult& result);
+// The saved tree, or nothing when its file is missing or does not load.
+std::shared_ptr<FSTree> load(const Entry& entry);
+// Deletes the scan file of `path` and its index entry, on the worker.
+void remove(const QString& path);
+// Blocks until every queued write has finished.
+void waitForWrites();
+
+// The index's own JSON form: compact, keys in the order of Entry.
+QByteArray encodeIndex(const std::vector<Entry>& entries);
+std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json);
+
+} // namespace ScanStore

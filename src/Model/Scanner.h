@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Model/FSNode.h"
+
+#include <QString>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+// The counters a running walk shares with the model. Every field is guarded by one lock,
+// held only for a few reads or writes and never across a file-system call.
+class ScanProgress {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Poll { std::int64_t items = 0; std::int64_t bytes = 0; QString current; };
+    struct Finish { std::int64_t bytes = 0; std::int64_t unreadable = 0; };
+
+    Poll poll() const;
+    Finish finish() const;
+    void cancel();
+    bool cancelled() const;
+    // The folder whose opening has hung longest, once it has hung for more than `after` seconds.
+    std::optional<QString> stalled(double after, Clock::time_point now = Clock::now()) const;
+
+    // The walk's side. `path` must stay alive until endOpen: it is not copied.
+    void beginOpen(const std::string* path, Clock::time_point start = Clock::now());
+    void endOpen(const std::string* path);
+    void folderRead(std::int64_t entries, std::int64_t bytes, const std::string& path);
+    void addUnreadable();
+
+private:
+    struct InFlight { const std::string* path; Clock::time_point start; };
+
+    mutable std::mutex lock_;
+    std::int64_t _items = 0;
+    std::int64_t _bytes = 0;
+    std::string _current;
+    bool _cancelled = false;
+    std::int64_t _unreadable = 0;
+    std::vector<InFlight> inFlight_;   // one entry per walker opening a folder right now
+};
+
+// Walks one path into a size tree: never follows symbolic links, never leaves the devices
+// it started on, counts each hard-linked file once and folds items under 64 KiB into their
+// folder. One instance serves one walk; `run` blocks and belongs on a background thread.
+class Scanner {
+public:
+    static constexpr std::int64_t smallThreshold = 65536;
+    static constexpr int parallelDepth = 5;
+    // More walkers than cores: on a cold cache most of them wait on the disk.
+    static constexpr int defaultThreads = 8;
+
+    explicit Scanner(QString rootPath, int threads = defaultThreads);
+    Scanner(const Scanner&) = delete;
+    Scanner& operator=(const Scanner&) = delete;
+
+    const QString& rootPath() const { return rootPath_; }
+    ScanProgress& progress() { return progress_; }
+
+    // The finished tree, or nothing when the root cannot be examined or the walk was cancelled.
+    std::shared_ptr<FSTree> run();
+
+private:
+    struct Folder;
+    struct LinkKey {
+        dev_t dev;        // full width: 32 bits would merge distinct devices
+        ino_t ino;
+        bool operator==(const LinkKey&) const = default;
+    };
+    struct LinkHash { std::size_t operator()(const LinkKey& k) const noexcept; };
+
+    void scan(Folder& folder, const std::string& path, int depth);
+    bool firstLink(dev_t dev, ino_t ino);
+    bool allowed(dev_t dev) const;
+
+    const QString rootPath_;
+    const int threads_;
+    ScanProgress progress_;
+    std::shared_ptr<FSTree> tree_;
+    std::vector<dev_t> allowedDevs_;     // written before the walk, read-only during it
+    std::vector<std::string> skipPaths_; // likewise
+    std::mutex linkLock_;                // guards seenLinks_
+    std::unordered_set<LinkKey, LinkHash> seenLinks_;
+};
