@@ -1,0 +1,185 @@
+#include "Model/ScanStore.h"
+#include "TestTrees.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList logged;
+
+void capture(QtMsgType, const QMessageLogContext&, const QString& message) { logged << message; }
+
+class ScanStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_DATA_HOME", home.path().toLocal8Bit()); }
+    void TearDown() override { ScanStore::waitForWrites(); }
+
+    static ScanResult result(const QString& path, std::int64_t size = 70000)
+    {
+        auto tree = makeTree(dir(path.toStdString(), {file("a", size)}, 4096));
+        tree->setTitle(tree->root(), QStringLiteral("title"));
+        return ScanResult(tree, path, std::nullopt, 2, size, QStringLiteral("title"));
+    }
+    static void save(const ScanResult& r)
+    {
+        ScanStore::save(r);
+        ScanStore::waitForWrites();
+    }
+    static QStringList paths()
+    {
+        QStringList out;
+        for (const auto& e : ScanStore::loadIndex())
+            out << e.path;
+        return out;
+    }
+    QString indexFile() const { return ScanStore::folder() + QStringLiteral("/index.json"); }
+    QByteArray indexText() const
+    {
+        QFile f(indexFile());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    void writeIndex(const QByteArray& text) const
+    {
+        QFile f(indexFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+    int scanFiles() const
+    {
+        return int(QDir(ScanStore::folder()).entryList({QStringLiteral("*.obscan")}, QDir::Files).size());
+    }
+
+    QTemporaryDir home;
+};
+
+} // namespace
+
+TEST_F(ScanStoreTest, FileNamesAreTheFnvHashOfThePath)
+{
+    EXPECT_EQ(ScanStore::fileName(QString()), "cbf29ce484222325.obscan");
+    EXPECT_EQ(ScanStore::fileName(QStringLiteral("a")), "af63dc4c8601ec8c.obscan");
+    EXPECT_TRUE(ScanStore::folder().endsWith("/Orbisight/Scans"));
+    EXPECT_TRUE(ScanStore::folder().startsWith(home.path()));
+}
+
+TEST_F(ScanStoreTest, TheIndexHoldsOneEntryPerPathNewestFirst)
+{
+    save(result(QStringLiteral("/Users/a")));
+    save(result(QStringLiteral("/Users/b")));
+    save(result(QStringLiteral("/Users/c")));
+    save(result(QStringLiteral("/Users/a"), 90000));
+    EXPECT_EQ(paths(), (QStringList{"/Users/a", "/Users/c", "/Users/b"}));
+    EXPECT_EQ(scanFiles(), 3);
+    const auto entries = ScanStore::loadIndex();
+    EXPECT_EQ(entries[0].size, 94096);
+    EXPECT_EQ(entries[0].unreadable, 2);
+    EXPECT_EQ(entries[0].file, ScanStore::fileName(QStringLiteral("/Users/a")));
+    EXPECT_FALSE(entries[0].volumePath);
+
+    auto tree = ScanStore::load(entries[0]);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->size(), 94096);
+    EXPECT_EQ(tree->root()->title(), QStringLiteral("title"));
+}
+
+TEST_F(ScanStoreTest, TheIndexIsCompactJsonWithKeysInOrder)
+{
+    ScanStore::Entry e;
+    e.path = QStringLiteral("/Volumes/Backup");
+    e.title = QStringLiteral("Backup \"B\"");
+    e.date = QDateTime(QDate(2001, 1, 1), QTime(0, 0, 1, 500), Qt::UTC);
+    e.volumePath = QStringLiteral("/Volumes/Backup");
+    e.size = 5000000000;
+    e.unreadable = 1;
+    e.scannedBytes = 4999999999;
+    e.file = QStringLiteral("x.obscan");
+    EXPECT_EQ(ScanStore::encodeIndex({e}),
+              R"([{"path":"/Volumes/Backup","title":"Backup \"B\"","date":1.5,"volumePath":"/Volumes/Backup",)"
+              R"("size":5000000000,"unreadable":1,"scannedBytes":4999999999,"file":"x.obscan"}])");
+    EXPECT_EQ(ScanStore::decodeIndex(ScanStore::encodeIndex({e})), std::make_optional(std::vector{e}));
+}
+
+TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
+{
+    const QByteArray full = R"([{"file":"f.obscan","scannedBytes":1,"unreadable":0,"size":5,"date":0,"title":"t","path":"/p"}])";
+    auto entries = ScanStore::decodeIndex(full);
+    ASSERT_TRUE(entries);
+    EXPECT_FALSE((*entries)[0].volumePath);
+    EXPECT_EQ((*entries)[0].date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
+    QByteArray nullVolume = full;
+    nullVolume.replace("\"size\"", "\"volumePath\":null,\"size\"");
+    EXPECT_TRUE(ScanStore::decodeIndex(nullVolume));
+
+    QByteArray noSize = full;
+    noSize.replace("\"size\":5,", "");
+    for (const QByteArray& bad : {noSize, QByteArray("{}"), QByteArray("[1]"), QByteArray("[{\"path\":"),
+                                  QByteArray("\xff\xfe")})
+        EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
+
+    save(result(QStringLiteral("/Users/a")));
+    writeIndex("not json at all");
+    EXPECT_TRUE(ScanStore::loadIndex().empty());
+    save(result(QStringLiteral("/Users/b")));
+    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+}
+
+TEST_F(ScanStoreTest, AScanFileDeletedByHandDropsItsEntry)
+{
+    save(result(QStringLiteral("/Users/a")));
+    save(result(QStringLiteral("/Users/b")));
+    QFile::remove(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a")));
+    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+    EXPECT_TRUE(indexText().contains("/Users/a"));   // still stored until the next write
+    ScanStore::remove(QStringLiteral("/nowhere"));
+    ScanStore::waitForWrites();
+    EXPECT_FALSE(indexText().contains("/Users/a"));
+    EXPECT_EQ(scanFiles(), 1);
+}
+
+TEST_F(ScanStoreTest, RemoveDeletesTheFileAndTheEntry)
+{
+    save(result(QStringLiteral("/Users/a")));
+    save(result(QStringLiteral("/Users/b")));
+    ScanStore::remove(QStringLiteral("/Users/a"));
+    ScanStore::waitForWrites();
+    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+    EXPECT_EQ(scanFiles(), 1);
+}
+
+TEST_F(ScanStoreTest, FileNamesFromTheIndexNeverLeaveTheFolder)
+{
+    QFile outside(home.path() + "/precious");
+    ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+    outside.write("keep me");
+    outside.close();
+    save(result(QStringLiteral("/Users/a")));
+    QByteArray text = indexText();
+    text.replace(ScanStore::fileName(QStringLiteral("/Users/a")).toUtf8(), "../../precious");
+    writeIndex(text);
+    EXPECT_TRUE(ScanStore::loadIndex().empty());
+    ScanStore::Entry e = *ScanStore::decodeIndex(text)->begin();
+    EXPECT_FALSE(ScanStore::load(e));
+    ScanStore::remove(QStringLiteral("/Users/a"));
+    ScanStore::waitForWrites();
+    EXPECT_TRUE(QFile::exists(home.path() + "/precious"));
+}
+
+TEST_F(ScanStoreTest, AFailedWriteIsLoggedAndLeavesTheIndexAlone)
+{
+    save(result(QStringLiteral("/Users/b")));
+    const QByteArray before = indexText();
+    // A folder where the scan file should go makes the write fail.
+    QDir().mkpath(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a")) + "/x");
+    logged.clear();
+    auto previous = qInstallMessageHandler(capture);
+    save(result(QStringLiteral("/Users/a")));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].startsWith("Orbisight: could not save scan: ")) << logged[0].toStdString();
+    EXPECT_EQ(indexText(), before);
+}

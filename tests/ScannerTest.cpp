@@ -1,0 +1,180 @@
+#include "Model/Scanner.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+namespace {
+
+std::shared_ptr<FSTree> scan(const TempTree& t)
+{
+    Scanner scanner(QString::fromStdString(t.root()));
+    return scanner.run();
+}
+
+} // namespace
+
+TEST(Scanner, SmallFilesFoldIntoTheirFolderAndLargeOnesGetNodes)
+{
+    TempTree t;
+    t.folder("f");
+    t.file("f/big", 102400);
+    for (int i = 0; i < 10; ++i)
+        t.file("f/small" + std::to_string(i), 4096);
+    auto tree = scan(t);
+    ASSERT_TRUE(tree);
+    FSNode* f = child(tree->root(), "f");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(names(f), (std::vector<std::string>{"big"}));
+    EXPECT_EQ(f->smallSize(), 10 * t.allocated("f/small0"));
+    EXPECT_EQ(f->smallCount(), 10);
+    EXPECT_EQ(f->itemCount(), 12);
+    EXPECT_EQ(f->size(), t.allocated("f") + t.allocated("f/big") + 10 * t.allocated("f/small0"));
+    EXPECT_EQ(f->parent(), tree->root());
+}
+
+TEST(Scanner, TheThresholdIs64KiBForFilesAndFolders)
+{
+    TempTree t;
+    t.file("exact", 65536);     // gets a node
+    t.file("below", 61440);     // small
+    t.folder("kept");           // 4096 of its own + 61440 = 65536: stays
+    t.file("kept/x", 61440);
+    t.folder("folded");         // 4096 + 57344 = 61440: folds into the root
+    t.file("folded/x", 57344);
+    t.folder("locked", 0);      // unreadable only without privileges; see ToolTest
+    auto tree = scan(t);
+    ASSERT_TRUE(tree);
+    FSNode* root = tree->root();
+    ASSERT_EQ(t.allocated("kept") + t.allocated("kept/x"), 65536) << "needs 4 KiB blocks";
+    EXPECT_TRUE(child(root, "exact"));
+    EXPECT_FALSE(child(root, "below"));
+    EXPECT_TRUE(child(root, "kept"));
+    EXPECT_FALSE(child(root, "folded"));
+    // "below" (1), "folded" with its file (2) and "locked" when readable and empty (1)
+    const bool lockedKept = child(root, "locked") != nullptr;
+    EXPECT_EQ(root->smallCount(), 3 + (lockedKept ? 0 : 1));
+    EXPECT_EQ(root->smallSize(), 61440 + 61440 + (lockedKept ? 0 : t.allocated("locked")));
+    // Equal sizes: nodes that were not walked (files) come before subfolders.
+    EXPECT_EQ(names(root)[0], "exact");
+    EXPECT_EQ(names(root)[1], "kept");
+    EXPECT_EQ(root->itemCount(), 1 + 1 + 1 + 2 + 2 + 1);
+}
+
+TEST(Scanner, HardLinksCountOnceAndLinksAreNotFollowed)
+{
+    TempTree t;
+    t.folder("a");
+    t.folder("b");
+    t.file("a/movie", 1 << 20);
+    t.hardLink("a/movie", "b/movie");
+    t.folder("target");
+    t.file("target/data", 1 << 20);
+    t.symlink(t.at("target"), "link");
+    auto tree = scan(t);
+    ASSERT_TRUE(tree);
+    FSNode* root = tree->root();
+    FSNode* a = child(root, "a");
+    FSNode* b = child(root, "b");
+    // One folder has the node and the size; the other counts one small item of size 0.
+    const bool aHasIt = a && child(a, "movie");
+    FSNode* holder = aHasIt ? a : b;
+    FSNode* other = aHasIt ? b : a;
+    ASSERT_TRUE(holder && child(holder, "movie"));
+    if (other) {
+        EXPECT_EQ(other->smallCount(), 1);
+        EXPECT_EQ(other->smallSize(), 0);
+    }
+    // The link is one small item of its own size; its target counts once, where it is.
+    EXPECT_FALSE(child(root, "link"));
+    EXPECT_EQ(child(root, "target")->size(), t.allocated("target") + t.allocated("target/data"));
+    EXPECT_EQ(root->size(), t.allocated("") + t.allocated("a") + t.allocated("b") + t.allocated("a/movie")
+                                + t.allocated("target") + t.allocated("target/data") + t.allocated("link"));
+    EXPECT_EQ(root->itemCount(), 1 + 2 + 2 + 2 + 1);
+}
+
+TEST(Scanner, OtherDevicesAreLeftOutButCounted)
+{
+    TempTree t;
+    t.folder("mnt");
+    if (::mount("none", t.at("mnt").c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "mounting needs root";
+    t.file("mnt/inside", 1 << 20);
+    Scanner scanner(QString::fromStdString(t.root()));
+    auto tree = scanner.run();
+    ::umount(t.at("mnt").c_str());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->children().size(), 0u);
+    EXPECT_EQ(tree->root()->smallCount(), 0);
+    EXPECT_EQ(tree->root()->size(), t.allocated(""));
+    EXPECT_EQ(scanner.progress().poll().items, 1);   // the mount point was examined
+    EXPECT_EQ(scanner.progress().finish().bytes, 0);
+}
+
+TEST(Scanner, ProgressBytesAddUpToTheTreeBelowTheRoot)
+{
+    TempTree t;
+    for (int i = 0; i < 8; ++i) {
+        const std::string d = "d" + std::to_string(i);
+        t.folder(d);
+        t.folder(d + "/sub");
+        t.file(d + "/sub/f", std::size_t(1000 * (i + 1)));
+        t.file(d + "/g", std::size_t(70000 * (i + 1)));
+    }
+    Scanner scanner(QString::fromStdString(t.root()));
+    EXPECT_EQ(scanner.progress().poll().items, 0);
+    EXPECT_TRUE(scanner.progress().poll().current.isEmpty());
+    auto tree = scanner.run();
+    ASSERT_TRUE(tree);
+    const auto poll = scanner.progress().poll();
+    EXPECT_EQ(poll.bytes, tree->root()->size() - t.allocated(""));
+    EXPECT_EQ(poll.items, 8 * 4);
+    EXPECT_EQ(tree->root()->itemCount(), 1 + 8 * 4);
+    EXPECT_EQ(scanner.progress().finish().unreadable, 0);
+}
+
+TEST(Scanner, MissingRootGivesNothingAndAFileRootIsUnreadable)
+{
+    TempTree t;
+    EXPECT_FALSE(Scanner(QString::fromStdString(t.at("missing"))).run());
+    t.file("plain", 10);
+    Scanner scanner(QString::fromStdString(t.at("plain")));
+    auto tree = scanner.run();
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->root()->unreadable());
+    EXPECT_EQ(scanner.progress().finish().unreadable, 1);
+    EXPECT_EQ(tree->root()->name(), QString::fromStdString(t.at("plain")));
+}
+
+TEST(Scanner, CancelledWalkGivesNothing)
+{
+    TempTree t;
+    t.folder("a");
+    Scanner scanner(QString::fromStdString(t.root()));
+    scanner.progress().cancel();
+    scanner.progress().cancel();
+    EXPECT_TRUE(scanner.progress().cancelled());
+    EXPECT_FALSE(scanner.run());
+}
+
+TEST(ScanProgress, StalledNamesTheOldestOpenPastTheThreshold)
+{
+    using namespace std::chrono;
+    ScanProgress progress;
+    const auto now = ScanProgress::Clock::now();
+    const std::string slow = "/net/slow", slower = "/net/slower";
+    EXPECT_FALSE(progress.stalled(1.5, now));
+
+    progress.beginOpen(&slow, now - milliseconds(1400));
+    EXPECT_FALSE(progress.stalled(1.5, now));
+    EXPECT_EQ(progress.stalled(1.5, now + milliseconds(200)), QStringLiteral("/net/slow"));
+
+    progress.beginOpen(&slower, now - milliseconds(3000));
+    EXPECT_EQ(progress.stalled(1.5, now), QStringLiteral("/net/slower"));
+    progress.endOpen(&slower);
+    EXPECT_EQ(progress.stalled(1.5, now + milliseconds(200)), QStringLiteral("/net/slow"));
+    progress.endOpen(&slow);
+    EXPECT_FALSE(progress.stalled(1.5, now + seconds(10)));
+}
