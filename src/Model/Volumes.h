@@ -52,4 +52,33 @@ std::vector<VolumeInfo> fromFacts(const std::vector<VolumeFacts>& facts);
 // The facts of the mounts in a /proc/self/mountinfo text; `statvfs`, labels and the
 // block-device properties are read from the live system.
 std::vector<VolumeFacts> factsFromMountInfo(const QByteArray& mountInfo);
+
+// One line of /proc/self/mountinfo, its escapes decoded.
+struct Mount {
+    int id = 0;
+    int parentId = 0;
+    unsigned major = 0;
+    unsigned minor = 0;
+    QString mountPoint;
+    QString type;   // "ext4", "nfs4", "fuse.sshfs"
+    QString source; // "/dev/sda1", "server:/export", "tmpfs"
+};
+
+// The well-formed lines of a mountinfo text, in table order.
+std::vector<Mount> parseMountInfo(const QByteArray& mountInfo);
+// Whether a mount is a volume a user would browse, judged by its type, source and mount
+// point alone: "/", block devices and network shares, but not pseudo file systems or
+// mounts in system and hidden folders.
+bool isListedMount(const Mount& mount);
+// The listed mounts that can still be reached through their mount point: a mount covered
+// by a later mount at the same place, or at a folder above it, is left out.
+std::vector<Mount> visibleListedMounts(const std::vector<Mount>& mounts);
+bool isNetworkType(const QString& type);
+// The file-system type as people know it: "ext4", "Btrfs", "FAT32", "NFS", "SMB".
+QString formatName(const QString& type);
+// A name in /dev/disk/by-label, where udev writes unsafe bytes as \xNN ("My\x20Disk").
+QString decodeLabel(const QByteArray& encoded);
+// Whether the block device at a /sys/devices path (a disk or a partition) is removable
+// or attached through USB, looking through device-mapper layers to the disks below.
+bool isRemovableBlockDevice(const QString& sysDevicePath);
 }
