@@ -140,8 +140,8 @@ void printChildren(const FSNode& folder, int level, const Options& o)
             printChildren(c, level + 1, o);
     }
     if (restItems > 0 && restBytes > 0)
-        std::printf("%s%10s  … %s more items\n", qPrintable(QString(2 * level, QLatin1Char(' '))),
-                    qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)));
+        std::printf("%s%10s  … %s more %s\n", qPrintable(QString(2 * level, QLatin1Char(' '))),
+                    qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)), restItems == 1 ? "item" : "items");
 }
 
 void printText(const Report& r, const Options& o)
