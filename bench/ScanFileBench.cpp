@@ -1,0 +1,85 @@
+// Writing and reading the scan file of a realistic 1,000,000-node tree, and Fmt::parts.
+#include "Model/FSNode.h"
+#include "Model/Format.h"
+#include "Model/ScanFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Folders of 2 to 40 children down to depth 8, about one in six a folder, with names of
+// realistic length; sizes are fixed up from the bottom so every total holds.
+std::shared_ptr<FSTree> bigTree(int nodes)
+{
+    std::mt19937_64 random(42);
+    auto tree = FSTree::make();
+    FSNode* root = tree->makeNode("/data", 4096, FSNode::Kind::dir, nullptr);
+    tree->setRoot(root);
+    std::vector<std::pair<FSNode*, int>> open{{root, 0}};
+    int made = 1;
+    std::vector<FSNode*> kids;
+    for (std::size_t i = 0; i < open.size() && made < nodes; ++i) {
+        auto [parent, depth] = open[i];
+        const int count = 2 + int(random() % 39);
+        kids.clear();
+        for (int c = 0; c < count && made < nodes; ++c, ++made) {
+            const bool folder = depth < 8 && random() % 6 == 0;
+            const std::string name = (folder ? "folder-" : "file-") + std::to_string(random() % 1000000) + ".dat";
+            kids.push_back(tree->makeNode(name, std::int64_t(65536 + random() % 50'000'000),
+                                          folder ? FSNode::Kind::dir : FSNode::Kind::file, parent));
+            if (folder)
+                open.emplace_back(kids.back(), depth + 1);
+        }
+        std::sort(kids.begin(), kids.end(), [](FSNode* a, FSNode* b) { return a->size() > b->size(); });
+        tree->setChildren(parent, kids);
+    }
+    return tree;
+}
+
+const std::shared_ptr<FSTree>& sharedTree()
+{
+    static const auto tree = bigTree(1'000'000);
+    return tree;
+}
+
+void writeScanFile(benchmark::State& state)
+{
+    const auto& tree = sharedTree();
+    for (auto _ : state) {
+        QByteArray bytes = ScanFile::encode(*tree->root());
+        benchmark::DoNotOptimize(bytes.data());
+        state.counters["MB"] = double(bytes.size()) / 1e6;
+    }
+}
+BENCHMARK(writeScanFile)->Unit(benchmark::kMillisecond);
+
+void readScanFile(benchmark::State& state)
+{
+    const QByteArray bytes = ScanFile::encode(*sharedTree()->root());
+    for (auto _ : state) {
+        auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+        benchmark::DoNotOptimize(tree.get());
+        state.counters["arenaMB"] = double(tree->arenaBytes()) / 1e6;
+    }
+}
+BENCHMARK(readScanFile)->Unit(benchmark::kMillisecond);
+
+void sizeParts(benchmark::State& state)
+{
+    std::int64_t bytes = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Fmt::parts(bytes));
+        bytes = bytes * 7 + 13;
+        if (bytes < 0)
+            bytes = 1;
+    }
+}
+BENCHMARK(sizeParts);
+
+} // namespace
+
+BENCHMARK_MAIN();
