@@ -158,11 +158,13 @@ const char* FSTree::copyName(std::string_view name, std::optional<std::string_vi
 {
     std::size_t bytes = name.size() + (title ? sizeof(std::uint32_t) + title->size() : 0);
     auto* out = static_cast<char*>(allocate(std::max<std::size_t>(bytes, 1), 1));
-    std::memcpy(out, name.data(), name.size());
+    if (!name.empty())
+        std::memcpy(out, name.data(), name.size());
     if (title) {
         auto length = std::uint32_t(title->size());
         std::memcpy(out + name.size(), &length, sizeof length);
-        std::memcpy(out + name.size() + sizeof length, title->data(), title->size());
+        if (!title->empty())
+            std::memcpy(out + name.size() + sizeof length, title->data(), title->size());
     }
     return out;
 }
