@@ -1,12 +1,14 @@
-// Runs every test of one program inside a Qt application object, so tests may use
-// timers, queued calls and thread pools the way the program does.
-#include <QCoreApplication>
+// Runs every test of one program inside a Qt application object on the offscreen
+// platform, so tests may paint, use widgets, timers and queued calls without a display.
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
