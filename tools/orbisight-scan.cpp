@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -211,22 +213,42 @@ void printVolumes()
 
 void onInterrupt(int) { interrupted = true; }
 
+// Tells the watcher that the walk is over, without making it finish a 100 ms nap first.
+struct Done {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+
+    void set()
+    {
+        std::lock_guard guard(lock);
+        done = true;
+        changed.notify_all();
+    }
+    // Waits up to 100 ms; true once the walk is over.
+    bool wait()
+    {
+        std::unique_lock guard(lock);
+        return changed.wait_for(guard, std::chrono::milliseconds(100), [this] { return done; });
+    }
+};
+
 // Shows the walk's counters on one self-overwriting line while it runs.
-void watch(Scanner& scanner, const std::atomic<bool>& done, bool showProgress)
+void watch(Scanner& scanner, Done& done, bool showProgress)
 {
     std::size_t lastWidth = 0;
-    while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!done.wait()) {
         if (interrupted)
             scanner.progress().cancel();
-        if (!showProgress || done)
+        if (!showProgress)
             continue;
         const auto poll = scanner.progress().poll();
         QString line = QStringLiteral("%1 items · %2").arg(Fmt::count(poll.items), Fmt::size(poll.bytes));
         if (auto stalled = scanner.progress().stalled(1.5))
             line += QStringLiteral(" · waiting for “%1” to respond").arg(*stalled);
         const QByteArray text = line.toUtf8();
-        std::fprintf(stderr, "\r%s%*s", text.constData(), int(lastWidth > std::size_t(text.size()) ? lastWidth - std::size_t(text.size()) : 0), "");
+        const int pad = int(lastWidth > std::size_t(text.size()) ? lastWidth - std::size_t(text.size()) : 0);
+        std::fprintf(stderr, "\r%s%*s", text.constData(), pad, "");
         lastWidth = std::size_t(text.size());
     }
     if (showProgress && lastWidth)
@@ -252,12 +274,12 @@ int scan(const Options& o)
 
     std::signal(SIGINT, onInterrupt);
     Scanner scanner(path, o.threads);
-    std::atomic<bool> done{false};
-    std::thread watcher(watch, std::ref(scanner), std::cref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
+    Done done;
+    std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
     const auto start = std::chrono::steady_clock::now();
     std::shared_ptr<FSTree> tree = scanner.run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    done = true;
+    done.set();
     watcher.join();
     if (interrupted) {
         std::fprintf(stderr, "orbisight-scan: cancelled\n");

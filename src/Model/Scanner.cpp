@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,18 +117,36 @@ struct Subfolder {
     std::int64_t ownSize;
 };
 
-// Opens a folder met during the walk without following a link that replaced it since.
-DIR* openFolder(const std::string& path, bool isRoot)
+// A folder is opened relative to its parent's descriptor: a lookup of one name instead of
+// a walk of the whole path, which halves the kernel's name lookups on a deep tree. Links
+// that replaced a folder since it was examined are not followed.
+int openFolder(int parentFd, const char* name, const std::string& path, bool isRoot)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0)
-        return nullptr;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir)
-        ::close(fd);
-    return dir;
+    return parentFd >= 0 ? ::openat(parentFd, name, flags) : ::open(path.c_str(), flags);
 }
+
+// Reads a folder's entries in large batches into one buffer per thread: a folder is read
+// completely before the walk goes deeper, so the buffer is free again by then.
+template <typename Visit>
+void readEntries(int fd, Visit&& visit)
+{
+    static thread_local std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            return;
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            visit(entry->d_name);
+        }
+    }
+}
+
+// Below this depth a walker keeps each folder's descriptor for opening its subfolders;
+// deeper folders are opened by path, so open descriptors stay bounded by walkers × depth.
+constexpr int keptDescriptorDepth = 48;
 
 } // namespace
 
@@ -174,7 +193,7 @@ std::shared_ptr<FSTree> Scanner::run()
         // Both are needed to run more walkers than cores; they live for this walk only.
         tbb::global_control control(tbb::global_control::max_allowed_parallelism, std::size_t(threads_));
         tbb::task_arena arena(threads_);
-        arena.execute([&] { scan(top, root, 0); });
+        arena.execute([&] { scan(top, root, 0, -1, nullptr); });
     }
     if (progress_.cancelled())
         return nullptr;
@@ -188,69 +207,71 @@ std::shared_ptr<FSTree> Scanner::run()
     return std::move(tree_);
 }
 
-void Scanner::scan(Folder& folder, const std::string& path, int depth)
+void Scanner::scan(Folder& folder, const std::string& path, int depth, int parentFd, const char* name)
 {
     if (progress_.cancelled())
         return;
 
     progress_.beginOpen(&path);
-    DIR* dir = openFolder(path, depth == 0);
+    const int fd = openFolder(parentFd, name, path, depth == 0);
     progress_.endOpen(&path);
-    if (!dir) {
+    if (fd < 0) {
         folder.unreadable = true;
         progress_.addUnreadable();
         return;
     }
 
-    const int fd = ::dirfd(dir);
     std::int64_t entries = 0, bytes = 0, smallSize = 0;
     std::int32_t smallCount = 0;
     std::vector<FSNode*> direct;
     std::vector<Subfolder> subfolders;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            continue;
+    readEntries(fd, [&](const char* entryName) {
+        if (entryName[0] == '.' && (entryName[1] == 0 || (entryName[1] == '.' && entryName[2] == 0)))
+            return;
         struct stat st {};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-            continue;
+        if (::fstatat(fd, entryName, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+            return;
         ++entries;
         const std::int64_t s = allocated(st);
         if (S_ISDIR(st.st_mode)) {
             if (!allowed(st.st_dev))
-                continue;
+                return;
             if (!skipPaths_.empty()
-                && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(path, name)) != skipPaths_.end())
-                continue;
+                && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(path, entryName)) != skipPaths_.end())
+                return;
             bytes += s;
-            subfolders.push_back({name, s});
-            continue;
+            subfolders.push_back({entryName, s});
+            return;
         }
         if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !firstLink(st.st_dev, st.st_ino)) {
             ++smallCount;   // a repeated hard link: one item, no bytes
-            continue;
+            return;
         }
         bytes += s;
         if (s < smallThreshold) {
             smallSize += s;
             ++smallCount;
         } else {
-            direct.push_back(tree_->makeNode(name, s, FSNode::Kind::file, nullptr));
+            direct.push_back(tree_->makeNode(entryName, s, FSNode::Kind::file, nullptr));
         }
-    }
-    ::closedir(dir);   // before going deeper: one open folder per walker
+    });
+    const bool keepFd = depth < keptDescriptorDepth && !subfolders.empty();
+    if (!keepFd)
+        ::close(fd);
     progress_.folderRead(entries, bytes, path);
 
     std::vector<Folder> walked(subfolders.size());
     auto walk = [&](std::size_t i) {
         walked[i].size = subfolders[i].ownSize;
-        scan(walked[i], childPath(path, subfolders[i].name), depth + 1);
+        scan(walked[i], childPath(path, subfolders[i].name), depth + 1, keepFd ? fd : -1, subfolders[i].name.c_str());
     };
     if (depth <= parallelDepth && subfolders.size() >= 2)
         tbb::parallel_for(std::size_t(0), subfolders.size(), walk);
     else
         for (std::size_t i = 0; i < subfolders.size(); ++i)
             walk(i);
+    if (keepFd)
+        ::close(fd);
 
     folder.size += smallSize;
     folder.itemCount += smallCount + std::int32_t(direct.size());

@@ -79,7 +79,8 @@ private:
     };
     struct LinkHash { std::size_t operator()(const LinkKey& k) const noexcept; };
 
-    void scan(Folder& folder, const std::string& path, int depth);
+    // Fills `folder` from the folder at `path`, opened relative to `parentFd` when that is open.
+    void scan(Folder& folder, const std::string& path, int depth, int parentFd, const char* name);
     bool firstLink(dev_t dev, ino_t ino);
     bool allowed(dev_t dev) const;
 
