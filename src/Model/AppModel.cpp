@@ -1,0 +1,368 @@
+// Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
+#include "Model/AppModel.h"
+
+#include "Model/Permissions.h"
+#include "Model/ScanStore.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+QString displayName(const QString& path)
+{
+    if (path == QLatin1String("/"))
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+} // namespace
+
+AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
+    : QObject(parent), services_(std::move(services))
+{
+    fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
+    refreshVolumes();
+
+    QPointer<AppModel> self(this);
+    const qsizetype at = arguments.indexOf(QStringLiteral("--scan"));
+    if (at >= 0 && at + 1 < arguments.size()) {
+        const QString path = arguments[at + 1];
+        services_.scheduler.post([self, path] {
+            if (self)
+                self->startScan(path);
+        });
+    } else {
+        loadSavedScans();
+    }
+
+    services_.events.onMountsChanged([self] {
+        if (self)
+            self->refreshVolumes();
+    });
+    services_.events.onBecameActive([self] {
+        if (!self)
+            return;
+        const bool access = self->services_.hasFullDiskAccess ? self->services_.hasFullDiskAccess()
+                                                              : Permissions::hasFullDiskAccess();
+        self->assign(self->fullDiskAccess_, access, &AppModel::fullDiskAccessChanged);
+        self->refreshVolumes();
+    });
+    volumeTimer_ = services_.scheduler.every(volumeInterval, [self] {
+        if (self && self->screen_ == Screen::disks)
+            self->refreshVolumes();
+    });
+}
+
+AppModel::~AppModel()
+{
+    // A walk still running would keep the process busy after the window has gone.
+    if (active_)
+        active_->scanner->progress().cancel();
+    // Timers and deferred tasks hold the model weakly; stopping them here only saves work.
+    for (auto* task : {&pollTimer_, &volumeTimer_, &toastWork_, &countdownWork_})
+        if (*task)
+            (*task)->cancel();
+}
+
+void AppModel::bumpTreeVersion()
+{
+    ++treeVersion_;
+    Q_EMIT treeVersionChanged();
+}
+
+void AppModel::setHovered(std::optional<HoverTarget> target) { assign(hovered_, target, &AppModel::hoveredChanged); }
+void AppModel::setHighlighted(FSNode* node) { assign(highlighted_, node, &AppModel::highlightedChanged); }
+void AppModel::setSelected(FSNode* node) { assign(selected_, node, &AppModel::selectedChanged); }
+void AppModel::setCollectorExpanded(bool expanded) { assign(collectorExpanded_, expanded, &AppModel::collectorExpandedChanged); }
+void AppModel::setDeleteForever(bool forever) { assign(deleteForever_, forever, &AppModel::deleteForeverChanged); }
+void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
+
+void AppModel::refreshVolumes()
+{
+    assign(volumes_, services_.loadVolumes(), &AppModel::volumesChanged);
+}
+
+// ---- Scan lifecycle ------------------------------------------------------------------
+
+void AppModel::startScan(const QString& path, std::optional<VolumeInfo> volume)
+{
+    if (active_)
+        return;
+    userActed_ = true;
+    if (!volume) {
+        auto it = std::find_if(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == path; });
+        if (it != volumes_.end())
+            volume = *it;
+    }
+    auto scanner = std::make_shared<Scanner>(path);
+    ActiveScan scan;
+    scan.path = path;
+    scan.title = volume ? volume->name : displayName(path);
+    scan.volume = volume;
+    scan.scanner = scanner;
+    replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
+    assign(screen_, Screen::disks, &AppModel::screenChanged);
+
+    stopPollTimer();
+    QPointer<AppModel> self(this);
+    pollTimer_ = services_.scheduler.every(pollInterval, [self] {
+        if (self)
+            self->pollScan();
+    });
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.background([self, scanner, &scheduler] {
+        std::shared_ptr<FSTree> tree = scanner->run();
+        scheduler.post([self, scanner, tree = std::move(tree)]() mutable {
+            if (self)
+                self->finishScan(std::move(tree), scanner);
+        });
+    });
+}
+
+void AppModel::stopPollTimer()
+{
+    if (pollTimer_)
+        pollTimer_->cancel();
+    pollTimer_.reset();
+}
+
+void AppModel::pollScan()
+{
+    if (!active_)
+        return;
+    ActiveScan scan = *active_;
+    const auto poll = scan.scanner->progress().poll();
+    scan.items = poll.items;
+    scan.bytes = poll.bytes;
+    scan.current = poll.current;
+    scan.stalled = scan.scanner->progress().stalled(stallAfter);
+    replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
+}
+
+void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner)
+{
+    if (!active_ || active_->scanner != scanner)
+        return;
+    stopPollTimer();
+    const ActiveScan a = *active_;
+    replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
+    if (!tree)
+        return;
+
+    const auto finish = scanner->progress().finish();
+    tree->setTitle(tree->root(), a.title);
+    if (HiddenSpace::isVolumeScan(a.path, a.volume)) {
+        refreshVolumes();
+        VolumeInfo volume = *a.volume;
+        for (const VolumeInfo& v : volumes_)
+            if (v.path == volume.path) {
+                volume = v;
+                break;
+            }
+        HiddenSpace::add(*tree, volume.total - volume.free);
+    }
+    auto result = std::make_shared<ScanResult>(tree, a.path, a.volume, finish.unreadable, finish.bytes, a.title);
+    scans_[a.path] = result;
+    Q_EMIT scansChanged();
+    ScanStore::save(*result);
+    if (!HiddenSpace::isVolumeScan(a.path, a.volume)) {
+        folderScans_.removeAll(a.path);
+        folderScans_.prepend(a.path);
+        Q_EMIT folderScansChanged();
+    }
+    open(result);
+}
+
+void AppModel::cancelScan()
+{
+    if (active_)
+        active_->scanner->progress().cancel();
+    replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
+    stopPollTimer();
+}
+
+void AppModel::clearNodeFields()
+{
+    replace(focus_, static_cast<FSNode*>(nullptr), &AppModel::focusChanged);
+    replace(history_, {}, &AppModel::historyChanged);
+    assign(historyIndex_, 0, &AppModel::historyIndexChanged);
+    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
+    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
+    replace(selected_, static_cast<FSNode*>(nullptr), &AppModel::selectedChanged);
+    replace(transition_, std::optional<Transition>(), &AppModel::transitionChanged);
+    replace(drag_, std::optional<DragState>(), &AppModel::dragChanged);
+}
+
+void AppModel::open(const std::shared_ptr<ScanResult>& result)
+{
+    // Another scan must not replace the tree whose items are being deleted.
+    if (current_ != result && !canChangeScan())
+        return;
+    userActed_ = true;
+    services_.preferences.setString(reopenKey, result->path());
+    if (current_ != result)
+        releaseCollector();
+    replace(current_, result, &AppModel::currentChanged);
+    clearNodeFields();
+    replace(focus_, result->root(), &AppModel::focusChanged);
+    assign(focusColor_, Palette::white, &AppModel::focusColorChanged);
+    replace(history_, {result->root()}, &AppModel::historyChanged);
+    assign(screen_, Screen::map, &AppModel::screenChanged);
+    assign(introStart_, std::optional(services_.scheduler.now()), &AppModel::introStartChanged);
+    QPointer<AppModel> self(this);
+    services_.scheduler.after(introClearSeconds, [self] {
+        if (self)
+            self->assign(self->introStart_, std::optional<Instant>(), &AppModel::introStartChanged);
+    });
+    bumpTreeVersion();
+}
+
+void AppModel::forget(const QString& path)
+{
+    if (current_ && current_->path() == path) {
+        if (!canChangeScan())
+            return;
+        releaseCollector();
+        replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
+        clearNodeFields();
+    }
+    if (scans_.erase(path))
+        Q_EMIT scansChanged();
+    if (folderScans_.removeAll(path))
+        Q_EMIT folderScansChanged();
+    ScanStore::remove(path);
+}
+
+void AppModel::showDisks()
+{
+    userActed_ = true;
+    services_.preferences.remove(reopenKey);
+    assign(screen_, Screen::disks, &AppModel::screenChanged);
+    assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
+    refreshVolumes();
+}
+
+void AppModel::scanFolderPanel()
+{
+    if (auto folder = services_.desktop.chooseFolder())
+        startScan(*folder);
+}
+
+// ---- Saved-scan restore --------------------------------------------------------------
+
+void AppModel::loadSavedScans()
+{
+    std::vector<ScanStore::Entry> entries = ScanStore::loadIndex();
+    if (entries.empty())
+        return;
+    const std::optional<QString> reopen = services_.preferences.string(reopenKey);
+    for (const auto& e : entries)
+        loadingSaved_.insert(e.path);
+    Q_EMIT loadingSavedChanged();
+    for (const auto& e : entries) {
+        const bool mounted = std::any_of(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == e.path; });
+        if (!mounted && !folderScans_.contains(e.path))
+            folderScans_.append(e.path);
+    }
+    Q_EMIT folderScansChanged();
+
+    std::stable_sort(entries.begin(), entries.end(), [&](const ScanStore::Entry& a, const ScanStore::Entry& b) {
+        return reopen && a.path == *reopen && b.path != *reopen;
+    });
+    QPointer<AppModel> self(this);
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
+        for (const auto& entry : entries) {
+            std::shared_ptr<FSTree> tree = ScanStore::load(entry);
+            scheduler.post([self, entry, tree = std::move(tree), reopen]() mutable {
+                if (self)
+                    self->restored(entry, std::move(tree), reopen);
+            });
+        }
+    });
+}
+
+void AppModel::restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen)
+{
+    if (loadingSaved_.remove(entry.path))
+        Q_EMIT loadingSavedChanged();
+    if (!tree) {
+        if (folderScans_.removeAll(entry.path))
+            Q_EMIT folderScansChanged();
+        return;
+    }
+    if (scans_.count(entry.path))
+        return;
+    std::optional<VolumeInfo> volume;
+    if (entry.volumePath)
+        for (const VolumeInfo& v : volumes_)
+            if (v.path == *entry.volumePath) {
+                volume = v;
+                break;
+            }
+    auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable,
+                                               entry.scannedBytes, entry.title, entry.date);
+    scans_[entry.path] = result;
+    Q_EMIT scansChanged();
+    if (reopen && entry.path == *reopen && !userActed_ && !active_)
+        open(result);
+}
+
+// ---- Item actions and notices --------------------------------------------------------
+
+FSNode* AppModel::itemInQuestion() const
+{
+    if (hovered_ && hovered_->nodeTarget())
+        return hovered_->nodeTarget();
+    if (highlighted_)
+        return highlighted_;
+    return selected_;
+}
+
+void AppModel::quickLook()
+{
+    if (qlURL_) {
+        setQlURL(std::nullopt);
+        return;
+    }
+    FSNode* node = itemInQuestion();
+    if (!node || node->kind() == FSNode::Kind::hidden)
+        return;
+    setQlURL(QUrl::fromLocalFile(node->path()));
+}
+
+void AppModel::reveal(FSNode* node)
+{
+    if (node && node->kind() != FSNode::Kind::hidden)
+        services_.desktop.reveal(node->nativePath());
+}
+
+void AppModel::openItem(FSNode* node)
+{
+    if (node && node->kind() != FSNode::Kind::hidden)
+        services_.desktop.open(node->nativePath());
+}
+
+void AppModel::copyPath(FSNode* node)
+{
+    if (!node)
+        return;
+    services_.desktop.copyText(node->path());
+    flash(QStringLiteral("Path copied"), 3.5);
+}
+
+void AppModel::flash(const QString& message, double seconds)
+{
+    if (toastWork_)
+        toastWork_->cancel();
+    assign(toast_, std::optional(message), &AppModel::toastChanged);
+    QPointer<AppModel> self(this);
+    toastWork_ = services_.scheduler.after(seconds, [self] {
+        if (self)
+            self->assign(self->toast_, std::optional<QString>(), &AppModel::toastChanged);
+    });
+}

@@ -1,0 +1,283 @@
+#pragma once
+
+#include "Model/ChartFrame.h"
+#include "Model/FSNode.h"
+#include "Model/ScanResult.h"
+#include "Model/ScanStore.h"
+#include "Model/Scanner.h"
+#include "Model/Services.h"
+#include "Model/Theme.h"
+#include "Model/Volumes.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QUuid>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+enum class Screen { disks, map };
+
+// The running scan as the views see it.
+struct ActiveScan {
+    QString path;
+    QString title;
+    std::optional<VolumeInfo> volume;
+    std::shared_ptr<Scanner> scanner;   // compared by identity
+    std::int64_t items = 0;
+    std::int64_t bytes = 0;
+    QString current;
+    std::optional<QString> stalled;
+};
+
+// A running zoom between two focus folders, drawn from their common ancestor.
+struct Transition {
+    QUuid id;
+    FSNode* from = nullptr;
+    FSNode* to = nullptr;
+    FSNode* root = nullptr;
+    Instant start;
+    double duration = 0.62;
+    ViewSpec v0;
+    ViewSpec v1;
+    std::pair<double, double> anchor;
+};
+
+// An item drag in progress, in the map screen's coordinates.
+struct DragState {
+    FSNode* node = nullptr;
+    QPointF location;
+    bool fromCollector = false;
+};
+
+// The deletion countdown and its background work.
+struct Deletion {
+    enum class Kind { idle, countdown, running };
+    Kind kind = Kind::idle;
+    Instant start;          // countdown: when it was requested
+    double fraction = 0;    // running: share of the collected bytes processed
+
+    static Deletion idle() { return {}; }
+    static Deletion countdown(Instant at) { return {Kind::countdown, at, 0}; }
+    static Deletion running(double fraction) { return {Kind::running, {}, fraction}; }
+    bool isIdle() const { return kind == Kind::idle; }
+    bool operator==(const Deletion& o) const
+    {
+        return kind == o.kind && (kind != Kind::countdown || start == o.start)
+            && (kind != Kind::running || fraction == o.fraction);
+    }
+};
+
+// Everything the window shows and every operation on it. Confined to the main thread.
+//
+// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
+// always point into the tree of `current`, which the model keeps alive; whenever `current`
+// changes or goes they are reset, so none of them outlives its tree.
+class AppModel : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double pollInterval = 0.1;
+    static constexpr double stallAfter = 1.5;
+    static constexpr double volumeInterval = 8.0;
+    static constexpr double introSeconds = 0.75;
+    static constexpr double introClearSeconds = 0.8;
+    static constexpr double zoomSeconds = 0.62;
+    static constexpr double zoomGrace = 0.03;
+    static constexpr double countdownSeconds = 5.0;
+    static constexpr double dropMargin = 16;
+    static inline const QString reopenKey = QStringLiteral("reopenPath");
+
+    AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // ---- Observed fields, in order ----
+    Screen screen() const { return screen_; }
+    const std::vector<VolumeInfo>& volumes() const { return volumes_; }
+    const std::map<QString, std::shared_ptr<ScanResult>>& scans() const { return scans_; }
+    const QStringList& folderScans() const { return folderScans_; }
+    const std::optional<ActiveScan>& active() const { return active_; }
+    const std::shared_ptr<ScanResult>& current() const { return current_; }
+    FSNode* focus() const { return focus_; }
+    Rgb focusColor() const { return focusColor_; }
+    const std::vector<FSNode*>& history() const { return history_; }
+    int historyIndex() const { return historyIndex_; }
+    const std::optional<HoverTarget>& hovered() const { return hovered_; }
+    FSNode* highlighted() const { return highlighted_; }
+    FSNode* selected() const { return selected_; }
+    const std::vector<FSNode*>& collector() const { return collector_; }
+    bool collectorExpanded() const { return collectorExpanded_; }
+    bool dropTargeted() const { return dropTargeted_; }
+    bool deleteForever() const { return deleteForever_; }
+    const Deletion& deletion() const { return deletion_; }
+    const std::optional<QUrl>& qlURL() const { return qlURL_; }
+    const std::optional<Transition>& transition() const { return transition_; }
+    const std::optional<Instant>& introStart() const { return introStart_; }
+    int treeVersion() const { return treeVersion_; }
+    bool fullDiskAccess() const { return fullDiskAccess_; }
+    const std::optional<QString>& toast() const { return toast_; }
+    const std::optional<DragState>& drag() const { return drag_; }
+    const QSet<QString>& loadingSaved() const { return loadingSaved_; }
+    // ---- Not observed ----
+    QRectF collectorFrame() const { return collectorFrame_; }
+    QRectF collectorListFrame() const { return collectorListFrame_; }
+    bool userActed() const { return userActed_; }
+
+    // Setters the views use; each notifies only on a real change where the type allows.
+    void setHovered(std::optional<HoverTarget> target);
+    void setHighlighted(FSNode* node);
+    void setSelected(FSNode* node);
+    void setCollectorExpanded(bool expanded);
+    void setDeleteForever(bool forever);
+    void setQlURL(std::optional<QUrl> url);
+    void setCollectorFrame(QRectF frame) { collectorFrame_ = frame; }
+    void setCollectorListFrame(QRectF frame) { collectorListFrame_ = frame; }
+
+    // ---- Volumes and scans ----
+    void refreshVolumes();
+    void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
+    void cancelScan();
+    void open(const std::shared_ptr<ScanResult>& result);
+    void forget(const QString& path);
+    void showDisks();
+    void scanFolderPanel();
+    // Whether opening another scan or forgetting one is allowed: not while a deletion of
+    // items from the scan on screen counts down or runs.
+    bool canChangeScan() const { return deletion_.isIdle(); }
+
+    // ---- Item actions and notices ----
+    void quickLook();
+    void reveal(FSNode* node);
+    void openItem(FSNode* node);
+    void copyPath(FSNode* node);
+    void flash(const QString& message, double seconds);
+    // The node the Item commands act on: hovered node, else highlighted, else selected.
+    FSNode* itemInQuestion() const;
+
+    // ---- Navigation ----
+    void navigate(FSNode* target, bool record, bool animated);
+    void goBack();
+    void goForward();
+    bool canGoForward() const { return historyIndex_ < int(history_.size()) - 1; }
+    bool isAnimating() const { return transition_.has_value() || introStart_.has_value(); }
+    std::optional<RenderFrame> frame(Instant at) const;
+    Rgb color(const FSNode* node, const FSNode* relativeTo, double lift) const;
+    Rgb sidebarColor(const FSNode* node) const;
+
+    // ---- Collector, dragging and deletion ----
+    void collect(FSNode* node);
+    void uncollect(FSNode* node);
+    void putAllBack();
+    std::int64_t collectedTotal() const;
+    void beginDrag(FSNode* node, QPointF at, bool fromCollector);
+    void updateDrag(QPointF to);
+    void endDrag(QPointF at);
+    // The collector bar grown by 16 points on every side.
+    QRectF dropZone() const;
+    void requestDelete();
+    void stopDelete();
+
+    Scheduler& scheduler() const { return services_.scheduler; }
+
+Q_SIGNALS:
+    void screenChanged();
+    void volumesChanged();
+    void scansChanged();
+    void folderScansChanged();
+    void activeChanged();
+    void currentChanged();
+    void focusChanged();
+    void focusColorChanged();
+    void historyChanged();
+    void historyIndexChanged();
+    void hoveredChanged();
+    void highlightedChanged();
+    void selectedChanged();
+    void collectorChanged();
+    void collectorExpandedChanged();
+    void dropTargetedChanged();
+    void deleteForeverChanged();
+    void deletionChanged();
+    void qlURLChanged();
+    void transitionChanged();
+    void introStartChanged();
+    void treeVersionChanged();
+    void fullDiskAccessChanged();
+    void toastChanged();
+    void dragChanged();
+    void loadingSavedChanged();
+
+private:
+    using Signal = void (AppModel::*)();
+    // Value types: notify only when the value changes.
+    template <typename T>
+    void assign(T& field, T value, Signal changed)
+    {
+        if (field == value)
+            return;
+        field = std::move(value);
+        Q_EMIT(this->*changed)();
+    }
+    // Reference-holding types: every assignment notifies.
+    template <typename T>
+    void replace(T& field, T value, Signal changed)
+    {
+        field = std::move(value);
+        Q_EMIT(this->*changed)();
+    }
+    void bumpTreeVersion();
+
+    void pollScan();
+    void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner);
+    void stopPollTimer();
+    void loadSavedScans();
+    void restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen);
+    void releaseCollector();
+    std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
+    void performDelete();
+    void finishDelete(const std::vector<FSNode*>& items, const std::vector<std::pair<FSNode*, QString>>& failed,
+                      bool forever);
+    void clearNodeFields();
+
+    Services services_;
+
+    Screen screen_ = Screen::disks;
+    std::vector<VolumeInfo> volumes_;
+    std::map<QString, std::shared_ptr<ScanResult>> scans_;
+    QStringList folderScans_;
+    std::optional<ActiveScan> active_;
+    std::shared_ptr<ScanResult> current_;
+    FSNode* focus_ = nullptr;
+    Rgb focusColor_ = Palette::white;
+    std::vector<FSNode*> history_;
+    int historyIndex_ = 0;
+    std::optional<HoverTarget> hovered_;
+    FSNode* highlighted_ = nullptr;
+    FSNode* selected_ = nullptr;
+    std::vector<FSNode*> collector_;
+    bool collectorExpanded_ = false;
+    bool dropTargeted_ = false;
+    bool deleteForever_ = false;
+    Deletion deletion_;
+    std::optional<QUrl> qlURL_;
+    std::optional<Transition> transition_;
+    std::optional<Instant> introStart_;
+    int treeVersion_ = 0;
+    bool fullDiskAccess_ = true;
+    std::optional<QString> toast_;
+    std::optional<DragState> drag_;
+    QSet<QString> loadingSaved_;
+    QRectF collectorFrame_;
+    QRectF collectorListFrame_;
+    bool userActed_ = false;
+    std::shared_ptr<Cancellable> pollTimer_;
+    std::shared_ptr<Cancellable> volumeTimer_;
+    std::shared_ptr<Cancellable> toastWork_;
+    std::shared_ptr<Cancellable> countdownWork_;
+};

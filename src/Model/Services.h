@@ -1,0 +1,89 @@
+#pragma once
+// The desktop services the model asks for. The model declares them; src/Platform
+// implements them for Linux and tests pass fakes.
+
+#include "Model/Volumes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Instant = std::chrono::steady_clock::time_point;
+
+inline double secondsBetween(Instant from, Instant to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// A deferred task that can be called off before it runs; cancelling one that already ran
+// is harmless.
+class Cancellable {
+public:
+    virtual ~Cancellable() = default;
+    virtual void cancel() = 0;
+};
+
+// The main thread's clock and queue: delayed, repeating and posted tasks all run there.
+class Scheduler {
+public:
+    virtual ~Scheduler() = default;
+    virtual Instant now() const = 0;
+    virtual std::shared_ptr<Cancellable> after(double seconds, std::function<void()> task) = 0;
+    virtual std::shared_ptr<Cancellable> every(double seconds, std::function<void()> task) = 0;
+    // Safe from any thread: runs `task` on the main thread, in the order posted.
+    virtual void post(std::function<void()> task) = 0;
+    // Runs `work` on a background thread.
+    virtual void background(std::function<void()> work) = 0;
+};
+
+// Acting on items through the desktop. Paths are the file system's own bytes.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual void reveal(const std::string& path) = 0;
+    virtual void open(const std::string& path) = 0;
+    virtual void copyText(const QString& text) = 0;
+    // The folder the user picked, or nothing when they cancelled.
+    virtual std::optional<QString> chooseFolder() = 0;
+};
+
+// Deleting items; both run on a background thread and return the reason of a failure.
+class FileOperations {
+public:
+    virtual ~FileOperations() = default;
+    virtual std::optional<QString> moveToTrash(const std::string& path) = 0;
+    virtual std::optional<QString> remove(const std::string& path) = 0;
+};
+
+// The one persistent user setting, "reopenPath".
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+    virtual std::optional<QString> string(const QString& key) const = 0;
+    virtual void setString(const QString& key, const QString& value) = 0;
+    virtual void remove(const QString& key) = 0;
+};
+
+// Notifications the model listens to for as long as it lives.
+class SystemEvents {
+public:
+    virtual ~SystemEvents() = default;
+    virtual void onMountsChanged(std::function<void()> handler) = 0;
+    virtual void onBecameActive(std::function<void()> handler) = 0;
+};
+
+struct Services {
+    Scheduler& scheduler;
+    Desktop& desktop;
+    FileOperations& files;
+    Preferences& preferences;
+    SystemEvents& events;
+    std::function<std::vector<VolumeInfo>()> loadVolumes = &VolumeInfo::load;
+    std::function<bool()> hasFullDiskAccess;
+};

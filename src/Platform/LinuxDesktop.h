@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Model/Services.h"
+
+class QWidget;
+
+// Reveal, open, clipboard and the folder chooser on a Linux desktop. Without a desktop
+// session (no D-Bus, no default applications) reveal and open fail quietly.
+class LinuxDesktop : public Desktop {
+public:
+    void setDialogParent(QWidget* parent) { parent_ = parent; }
+
+    void reveal(const std::string& path) override;
+    void open(const std::string& path) override;
+    void copyText(const QString& text) override;
+    std::optional<QString> chooseFolder() override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+// Moving to the freedesktop.org Trash and removing for good.
+class TrashFiles : public FileOperations {
+public:
+    std::optional<QString> moveToTrash(const std::string& path) override;
+    std::optional<QString> remove(const std::string& path) override;
+};

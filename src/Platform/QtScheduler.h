@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Model/Services.h"
+
+#include <QObject>
+
+// The model's clock and queues on the Qt event loop: delayed and repeating tasks are
+// QTimers, posted tasks are queued calls, background work goes to the global thread pool.
+class QtScheduler : public Scheduler {
+public:
+    QtScheduler();
+    ~QtScheduler() override;
+
+    Instant now() const override;
+    std::shared_ptr<Cancellable> after(double seconds, std::function<void()> task) override;
+    std::shared_ptr<Cancellable> every(double seconds, std::function<void()> task) override;
+    void post(std::function<void()> task) override;
+    void background(std::function<void()> work) override;
+
+private:
+    std::shared_ptr<Cancellable> timer(double seconds, bool repeat, std::function<void()> task);
+    QObject context_;   // owns the timers; lives on the main thread
+};

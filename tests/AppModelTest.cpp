@@ -1,0 +1,335 @@
+// The application model on real files with a driven clock: scan, open, collect, delete,
+// save and restore.
+#include "FakeServices.h"
+#include "Model/Format.h"
+#include "Model/ScanStore.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppModelTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
+    void TearDown() override { ScanStore::waitForWrites(); }
+
+    std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
+    {
+        auto m = w.model();
+        m->startScan(path);
+        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        return m;
+    }
+    void deleteAll(FakeWorld& w, AppModel& m)
+    {
+        m.requestDelete();
+        w.scheduler.advance(5.01);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m.deletion().isIdle(); }));
+    }
+    QString trash(const QString& relative) const { return data.path() + QStringLiteral("/Trash/") + relative; }
+
+    QTemporaryDir data;
+};
+
+FSNode* at(FSNode* n, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        n = n ? child(n, name) : nullptr;
+    return n;
+}
+
+void makeFixture(const TempTree& t)
+{
+    t.folder("docs");
+    t.file("docs/report.pdf", 300000);
+    t.folder("docs/old");
+    t.file("docs/old/a.bin", 200000);
+    t.file("docs/old/b.bin", 150000);
+    t.file("movie.mkv", 500000);
+    t.file("notes.txt", 100000);
+}
+
+} // namespace
+
+TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+
+    FakeWorld w;
+    auto m = w.model();
+    m->startScan(root);
+    EXPECT_TRUE(m->active());
+    EXPECT_EQ(m->screen(), Screen::disks);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    ASSERT_TRUE(m->current());
+    EXPECT_EQ(m->screen(), Screen::map);
+    EXPECT_EQ(m->current()->path(), root);
+    EXPECT_EQ(m->focus(), m->current()->root());
+    EXPECT_EQ(m->folderScans(), QStringList{root});
+    EXPECT_EQ(w.preferences.string(AppModel::reopenKey), root);
+    ScanStore::waitForWrites();
+    auto index = ScanStore::loadIndex();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index[0].path, root);
+    EXPECT_EQ(index[0].size, m->current()->root()->size());
+    EXPECT_TRUE(QFile::exists(ScanStore::folder() + "/" + ScanStore::fileName(root)));
+
+    FSNode* top = m->current()->root();
+    FSNode* docs = at(top, {"docs"});
+    FSNode* old = at(top, {"docs", "old"});
+    FSNode* movie = at(top, {"movie.mkv"});
+    ASSERT_TRUE(docs && old && movie);
+    const std::int64_t topSize = top->size(), docsSize = docs->size(), oldSize = old->size();
+    const std::int64_t movieSize = movie->size();
+
+    m->collect(at(old, {"a.bin"}));
+    m->collect(movie);
+    m->collect(old);   // takes the collected a.bin along, whole
+    EXPECT_EQ(m->collector(), (std::vector<FSNode*>{movie, old}));
+    EXPECT_EQ(m->collectedTotal(), movieSize + oldSize);
+    EXPECT_EQ(top->size(), topSize - movieSize - oldSize);
+
+    deleteAll(w, *m);
+    EXPECT_TRUE(QFileInfo::exists(trash("files/movie.mkv")));
+    EXPECT_TRUE(QFileInfo::exists(trash("files/old/a.bin")));
+    EXPECT_TRUE(QFileInfo::exists(trash("info/movie.mkv.trashinfo")));
+    EXPECT_TRUE(QFileInfo::exists(trash("info/old.trashinfo")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+    EXPECT_EQ(top->size(), topSize - movieSize - oldSize);
+    EXPECT_EQ(docs->size(), docsSize - oldSize);
+    EXPECT_TRUE(m->collector().empty());
+    const QString freed = Fmt::size(movieSize + oldSize);
+    EXPECT_EQ(m->toast(), freed + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"));
+    w.scheduler.advance(5.9);
+    EXPECT_TRUE(m->toast());
+    w.scheduler.advance(0.2);
+    EXPECT_FALSE(m->toast());
+
+    ScanStore::waitForWrites();
+    auto saved = ScanStore::load(ScanStore::loadIndex().at(0));
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(at(saved->root(), {"movie.mkv"}));
+    EXPECT_FALSE(at(saved->root(), {"docs", "old"}));
+    EXPECT_EQ(saved->root()->size(), top->size());
+
+    // A second start on the same storage lists the folder and reopens its scan.
+    FakeWorld again;
+    again.preferences = w.preferences;
+    auto restored = again.model();
+    EXPECT_EQ(restored->folderScans(), QStringList{root});
+    ASSERT_TRUE(again.scheduler.runUntil([&] { return restored->current() != nullptr; }));
+    EXPECT_EQ(restored->screen(), Screen::map);
+    EXPECT_EQ(restored->current()->root()->size(), top->size());
+    EXPECT_TRUE(restored->loadingSaved().isEmpty());
+}
+
+TEST_F(AppModelTest, AFailedItemComesBackAndTheOthersStillGo)
+{
+    TempTree t;
+    makeFixture(t);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    FSNode* top = m->current()->root();
+    FSNode* movie = at(top, {"movie.mkv"});
+    FSNode* report = at(top, {"docs", "report.pdf"});
+    FSNode* notes = at(top, {"notes.txt"});
+    const std::int64_t topSize = top->size();
+    m->collect(movie);
+    m->collect(report);
+    m->collect(notes);
+    ::unlink(t.at("docs/report.pdf").c_str());   // it vanished meanwhile
+    deleteAll(w, *m);
+
+    EXPECT_EQ(m->toast(), QStringLiteral("1 item could not be removed: No such file or directory"));
+    w.scheduler.advance(6.9);
+    EXPECT_TRUE(m->toast());
+    EXPECT_FALSE(report->detached());
+    EXPECT_EQ(names(at(top, {"docs"})), (std::vector<std::string>{"old", "report.pdf"}));   // back in place
+    EXPECT_EQ(top->size(), topSize - movie->size() - notes->size());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+    EXPECT_TRUE(m->collector().empty());
+}
+
+TEST_F(AppModelTest, DeletingForGoodReportsTheBytesDeleted)
+{
+    TempTree t;
+    makeFixture(t);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    FSNode* movie = at(m->current()->root(), {"movie.mkv"});
+    m->collect(movie);
+    m->setDeleteForever(true);
+    std::vector<Deletion> seen;
+    QObject::connect(m.get(), &AppModel::deletionChanged, [&] { seen.push_back(m->deletion()); });
+    deleteAll(w, *m);
+    EXPECT_EQ(m->toast(), Fmt::size(movie->size()) + QStringLiteral(" deleted"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+    EXPECT_FALSE(QFileInfo::exists(trash("files/movie.mkv")));
+    ASSERT_EQ(seen.size(), 4u);   // countdown, running(0), running(1), idle
+    EXPECT_EQ(seen[1], Deletion::running(0));
+    EXPECT_EQ(seen[2], Deletion::running(1));
+}
+
+TEST_F(AppModelTest, StopDuringTheCountdownDeletesNothing)
+{
+    TempTree t;
+    makeFixture(t);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    FSNode* movie = at(m->current()->root(), {"movie.mkv"});
+    m->collect(movie);
+    m->setCollectorExpanded(true);
+    m->requestDelete();
+    EXPECT_FALSE(m->collectorExpanded());
+    EXPECT_EQ(m->deletion().kind, Deletion::Kind::countdown);
+    m->requestDelete();   // a second request changes nothing
+    w.scheduler.advance(4.9);
+    m->stopDelete();
+    EXPECT_TRUE(m->deletion().isIdle());
+    w.scheduler.advance(1);
+    w.scheduler.runPosted();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+    EXPECT_EQ(m->collector(), std::vector<FSNode*>{movie});
+}
+
+TEST_F(AppModelTest, NoOtherScanReplacesTheTreeWhileItsItemsAreBeingDeleted)
+{
+    TempTree t, other;
+    makeFixture(t);
+    other.file("x", 70000);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(other.root()));
+    auto otherResult = m->current();
+    m->startScan(QString::fromStdString(t.root()));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    auto shown = m->current();
+    FSNode* movie = at(shown->root(), {"movie.mkv"});
+    m->collect(movie);
+    m->requestDelete();
+
+    m->open(otherResult);
+    m->forget(shown->path());
+    EXPECT_EQ(m->current(), shown);
+    EXPECT_TRUE(movie->detached());
+    EXPECT_EQ(m->collector(), std::vector<FSNode*>{movie});
+    EXPECT_FALSE(m->canChangeScan());
+
+    w.scheduler.advance(5.01);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    EXPECT_TRUE(m->canChangeScan());
+    m->open(otherResult);
+    EXPECT_EQ(m->current(), otherResult);
+}
+
+TEST_F(AppModelTest, AVolumeScanAddsTheSpaceTheWalkDidNotReach)
+{
+    TempTree t;
+    t.file("data", 400000);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    VolumeInfo volume{root, QStringLiteral("Backup"), 500'000'000, 400'000'000, 400'000'000, QStringLiteral("ext4"),
+                      false, true, true};
+    w.volumes = {volume};
+    auto m = scanned(w, root);
+    FSNode* top = m->current()->root();
+    EXPECT_EQ(top->title(), QStringLiteral("Backup"));
+    EXPECT_EQ(m->current()->title(), QStringLiteral("Backup"));
+    FSNode* hidden = top->children()[0];
+    EXPECT_EQ(hidden->kind(), FSNode::Kind::hidden);
+    EXPECT_EQ(top->size(), 100'000'000);
+    EXPECT_TRUE(m->folderScans().isEmpty());   // a volume is not a folder
+    ScanStore::waitForWrites();
+    EXPECT_EQ(ScanStore::loadIndex().at(0).volumePath, root);
+}
+
+TEST_F(AppModelTest, ScanningAFolderTwiceListsItOnceWithTheNewerResult)
+{
+    TempTree t;
+    t.file("f", 70000);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    auto first = m->current();
+    m->startScan(QString::fromStdString(t.root()));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    EXPECT_EQ(m->folderScans(), QStringList{QString::fromStdString(t.root())});
+    EXPECT_NE(m->scans().at(QString::fromStdString(t.root())), first);
+}
+
+TEST_F(AppModelTest, CancellingThenScanningAgainIgnoresTheFirstWalk)
+{
+    TempTree t;
+    t.file("f", 70000);
+    FakeWorld w;
+    auto m = w.model();
+    m->startScan(QStringLiteral("/usr"));
+    m->cancelScan();
+    EXPECT_FALSE(m->active());
+    m->startScan(QString::fromStdString(t.root()));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    EXPECT_EQ(m->current()->path(), QString::fromStdString(t.root()));
+    EXPECT_FALSE(m->scans().count(QStringLiteral("/usr")));
+}
+
+TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
+{
+    TempTree t;
+    t.file("f", 70000);
+    const QString root = QString::fromStdString(t.root());
+    {
+        FakeWorld w;
+        auto m = scanned(w, root);   // leaves a saved scan
+    }
+    ScanStore::waitForWrites();
+    struct Case { QStringList args; std::optional<QString> scans; };
+    const Case cases[] = {
+        {{"orbisight", "--scan", root, "--scan", "/usr"}, root},
+        {{"orbisight", "--scan", "--scan", root}, QStringLiteral("--scan")},
+        {{"orbisight", "--scan=" + root}, std::nullopt},
+        {{"orbisight", "--scan"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FakeWorld w;
+        auto m = w.model(c.args);
+        EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
+        w.scheduler.runPosted();
+        if (c.scans) {
+            ASSERT_TRUE(m->active()) << c.args.join(' ').toStdString();
+            EXPECT_EQ(m->active()->path, *c.scans);
+            EXPECT_TRUE(m->folderScans().isEmpty());   // saved scans are not restored
+            m->cancelScan();
+        } else {
+            EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
+        }
+    }
+}
+
+TEST_F(AppModelTest, DestroyingTheModelWithWorkPendingIsHarmless)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    {
+        auto m = scanned(w, root);
+        m->navigate(at(m->current()->root(), {"docs"}), true, true);   // a clearing is pending
+        m->flash(QStringLiteral("notice"), 3.5);
+        m->collect(at(m->current()->root(), {"movie.mkv"}));
+        m->requestDelete();
+        m->startScan(QStringLiteral("/usr"));   // and a walk runs
+    }
+    w.scheduler.advance(10);
+    w.scheduler.runPosted();
+    {
+        auto restoring = w.model();   // a restore is now pending in the background
+    }
+    EXPECT_TRUE(w.scheduler.runUntil([] { return true; }));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+}

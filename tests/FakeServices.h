@@ -1,0 +1,191 @@
+#pragma once
+// Services for driving the model in tests: a clock that moves only when told, a main
+// queue the test runs by hand, and desktop services that record what they were asked.
+
+#include "Model/AppModel.h"
+#include "Platform/LinuxDesktop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+class FakeScheduler : public Scheduler {
+public:
+    ~FakeScheduler() override
+    {
+        for (auto& t : threads_)
+            t.join();
+    }
+
+    Instant now() const override { return now_; }
+
+    std::shared_ptr<Cancellable> after(double seconds, std::function<void()> task) override
+    {
+        return add(seconds, false, std::move(task));
+    }
+    std::shared_ptr<Cancellable> every(double seconds, std::function<void()> task) override
+    {
+        return add(seconds, true, std::move(task));
+    }
+    void post(std::function<void()> task) override
+    {
+        std::lock_guard guard(lock_);
+        queue_.push_back(std::move(task));
+        posted_.notify_all();
+    }
+    void background(std::function<void()> work) override { threads_.emplace_back(std::move(work)); }
+
+    // Runs the tasks posted so far, and those they post in turn.
+    void runPosted()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::lock_guard guard(lock_);
+                if (queue_.empty())
+                    return;
+                task = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            task();
+        }
+    }
+
+    // Moves the clock forward, firing due timers in order and running what they post.
+    void advance(double seconds)
+    {
+        const Instant target = now_ + toDuration(seconds);
+        for (;;) {
+            runPosted();
+            std::shared_ptr<Timer> next;
+            for (auto& t : timers_)
+                if (!t->cancelled && t->due <= target && (!next || t->due < next->due))
+                    next = t;
+            if (!next)
+                break;
+            now_ = next->due;
+            if (next->repeat)
+                next->due += toDuration(next->interval);
+            else
+                next->cancelled = true;
+            next->task();
+        }
+        now_ = target;
+        std::erase_if(timers_, [](const auto& t) { return t->cancelled; });
+    }
+
+    // Waits (really) for background work to post, running posted tasks until `done`.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs = 60000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            runPosted();
+            if (done())
+                return true;
+            std::unique_lock guard(lock_);
+            posted_.wait_for(guard, std::chrono::milliseconds(20), [this] { return !queue_.empty(); });
+            if (clock.elapsed() > timeoutMs)
+                return false;
+        }
+        return true;
+    }
+
+    int pendingTimers() const
+    {
+        return int(std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->cancelled; }));
+    }
+
+private:
+    struct Timer : Cancellable {
+        Instant due;
+        double interval = 0;
+        bool repeat = false;
+        bool cancelled = false;
+        std::function<void()> task;
+        void cancel() override { cancelled = true; }
+    };
+    static Instant::duration toDuration(double seconds)
+    {
+        return std::chrono::duration_cast<Instant::duration>(std::chrono::duration<double>(seconds));
+    }
+    std::shared_ptr<Cancellable> add(double seconds, bool repeat, std::function<void()> task)
+    {
+        auto t = std::make_shared<Timer>();
+        t->due = now_ + toDuration(seconds);
+        t->interval = seconds;
+        t->repeat = repeat;
+        t->task = std::move(task);
+        timers_.push_back(t);
+        return t;
+    }
+
+    Instant now_ = Instant{} + std::chrono::hours(1000);
+    std::vector<std::shared_ptr<Timer>> timers_;
+    std::mutex lock_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> threads_;
+};
+
+class FakeDesktop : public Desktop {
+public:
+    void reveal(const std::string& path) override { revealed.push_back(path); }
+    void open(const std::string& path) override { opened.push_back(path); }
+    void copyText(const QString& text) override { copied = text; }
+    std::optional<QString> chooseFolder() override { return chosen; }
+
+    std::vector<std::string> revealed, opened;
+    QString copied;
+    std::optional<QString> chosen;
+};
+
+class MemoryPreferences : public Preferences {
+public:
+    std::optional<QString> string(const QString& key) const override
+    {
+        auto it = values.find(key);
+        return it == values.end() ? std::nullopt : std::optional(it->second);
+    }
+    void setString(const QString& key, const QString& value) override { values[key] = value; }
+    void remove(const QString& key) override { values.erase(key); }
+    std::map<QString, QString> values;
+};
+
+class FakeEvents : public SystemEvents {
+public:
+    void onMountsChanged(std::function<void()> handler) override { mounts.push_back(std::move(handler)); }
+    void onBecameActive(std::function<void()> handler) override { active.push_back(std::move(handler)); }
+    void mountChanged() { for (auto& h : mounts) h(); }
+    void becameActive() { for (auto& h : active) h(); }
+    std::vector<std::function<void()>> mounts, active;
+};
+
+// Everything a model needs, with volumes the test decides.
+struct FakeWorld {
+    FakeScheduler scheduler;
+    FakeDesktop desktop;
+    TrashFiles files;
+    MemoryPreferences preferences;
+    FakeEvents events;
+    std::vector<VolumeInfo> volumes;
+    int volumeLoads = 0;
+
+    Services services()
+    {
+        return Services{scheduler, desktop, files, preferences, events,
+                        [this] {
+                            ++volumeLoads;
+                            return volumes;
+                        },
+                        [] { return true; }};
+    }
+    std::unique_ptr<AppModel> model(QStringList arguments = {QStringLiteral("orbisight")})
+    {
+        return std::make_unique<AppModel>(services(), arguments);
+    }
+};
