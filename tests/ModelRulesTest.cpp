@@ -1,0 +1,422 @@
+// The model's rules on small trees in memory: notifications, navigation and zoom frames,
+// node colours, the collector, dragging, notices and the restore order.
+#include "FakeServices.h"
+#include "Model/ScanStore.h"
+#include "TestTrees.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ModelRulesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        model = world.model();
+    }
+    void TearDown() override { ScanStore::waitForWrites(); }
+
+    // Opens a tree under /t: a (250: a1 150 dir, a2 100 file), b (250 file), c (500: c1 500 dir).
+    FSNode* openSample()
+    {
+        tree = makeTree(dir("/t", {
+            dir("a", {dir("a1", {file("deep", 150)}), file("a2", 100)}),
+            file("b", 250),
+            dir("c", {dir("c1", {file("x", 500)})}),
+        }));
+        model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/t"), std::nullopt, 0, 0, QStringLiteral("t")));
+        return tree->root();
+    }
+    FSNode* node(std::initializer_list<const char*> names)
+    {
+        FSNode* n = tree->root();
+        for (const char* name : names)
+            n = child(n, name);
+        return n;
+    }
+
+    QTemporaryDir data;
+    FakeWorld world;
+    std::unique_ptr<AppModel> model;
+    std::shared_ptr<FSTree> tree;
+};
+
+} // namespace
+
+TEST_F(ModelRulesTest, EqualValuesNotifyNobody)
+{
+    openSample();
+    VolumeInfo v{QStringLiteral("/"), QStringLiteral("Computer"), 100, 50, 50, QStringLiteral("ext4"), true, false, true};
+    world.volumes = {v};
+    model->refreshVolumes();
+    QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(model.get(), &AppModel::hoveredChanged),
+        deletion(model.get(), &AppModel::deletionChanged), expanded(model.get(), &AppModel::collectorExpandedChanged),
+        active(model.get(), &AppModel::activeChanged);
+
+    model->refreshVolumes();
+    model->setHovered(HoverTarget::node(node({"a"})));
+    model->setHovered(HoverTarget::node(node({"a"})));
+    model->stopDelete();
+    model->setCollectorExpanded(false);
+    EXPECT_EQ(volumes.count(), 0);
+    EXPECT_EQ(hovered.count(), 1);
+    EXPECT_EQ(deletion.count(), 0);
+    EXPECT_EQ(expanded.count(), 0);
+
+    world.volumes[0].free = 49;   // a changed free space is a changed list
+    world.events.mountChanged();
+    EXPECT_EQ(volumes.count(), 1);
+
+    model->startScan(QStringLiteral("/usr"));
+    const int afterStart = active.count();
+    world.scheduler.advance(0.35);   // three polls of a walk, each a new value
+    EXPECT_EQ(active.count(), afterStart + 3);
+    model->cancelScan();
+}
+
+TEST_F(ModelRulesTest, TheVolumeTimerActsOnlyOnTheDisksScreen)
+{
+    openSample();
+    const int before = world.volumeLoads;
+    world.scheduler.advance(8.01);
+    EXPECT_EQ(world.volumeLoads, before);
+    model->showDisks();
+    const int shown = world.volumeLoads;
+    world.scheduler.advance(8.01);
+    EXPECT_EQ(world.volumeLoads, shown + 1);
+    EXPECT_FALSE(world.preferences.string(AppModel::reopenKey));
+}
+
+TEST_F(ModelRulesTest, NavigationKeepsABrowserLikeHistory)
+{
+    openSample();
+    const int version = model->treeVersion();
+    model->navigate(node({"b"}), true, true);            // a file: nothing
+    model->navigate(tree->root(), true, true);           // the focus: nothing
+    EXPECT_EQ(model->treeVersion(), version);
+    EXPECT_EQ(model->history().size(), 1u);
+
+    model->navigate(node({"a"}), true, true);
+    model->navigate(node({"a", "a1"}), true, true);
+    model->goBack();
+    model->goBack();
+    EXPECT_EQ(model->historyIndex(), 0);
+    EXPECT_EQ(model->focus(), tree->root());
+    model->goBack();
+    EXPECT_EQ(model->historyIndex(), 0);
+    model->navigate(node({"c"}), true, true);
+    EXPECT_EQ(model->history(), (std::vector<FSNode*>{tree->root(), node({"c"})}));
+    EXPECT_EQ(model->historyIndex(), 1);
+    EXPECT_FALSE(model->canGoForward());
+    model->goForward();
+    EXPECT_EQ(model->historyIndex(), 1);
+}
+
+TEST_F(ModelRulesTest, ZoomFramesFollowTheAnchor)
+{
+    // F with a child C spanning (0.25, 0.5).
+    tree = makeTree(dir("/f", {file("big", 250), dir("c", {file("x", 250)}), file("rest", 250), file("more", 250)}));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/f"), std::nullopt, 0, 0, QStringLiteral("f")));
+    FSNode* c = child(tree->root(), "c");
+    ASSERT_EQ(c->range(tree->root()), std::make_optional(std::pair{0.25, 0.5}));
+    world.scheduler.advance(1);   // the intro is over
+
+    const Instant start = world.scheduler.now();
+    model->navigate(c, true, true);
+    ASSERT_TRUE(model->transition());
+    EXPECT_EQ(model->transition()->v0, (ViewSpec{0, 1, 0}));
+    EXPECT_EQ(model->transition()->v1, (ViewSpec{0.25, 0.25, 1}));
+    const auto half = model->frame(start + std::chrono::milliseconds(310));
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->root, tree->root());
+    EXPECT_NEAR(half->view.z, 0.4, 1e-9);
+    EXPECT_NEAR(half->view.s, 0.2, 1e-9);
+    EXPECT_NEAR(half->view.d, 0.5, 1e-9);
+    EXPECT_NEAR(half->t, 0.5, 1e-9);
+    const auto done = model->frame(start + std::chrono::milliseconds(620));
+    EXPECT_EQ(done->root, c);
+    EXPECT_EQ(done->view, (ViewSpec{0, 1, 0}));
+
+    // The clearing of a first zoom leaves a second one alone.
+    world.scheduler.advance(0.5);
+    model->navigate(tree->root(), true, true);
+    const QUuid second = model->transition()->id;
+    world.scheduler.advance(0.2);   // the first clearing falls due now
+    ASSERT_TRUE(model->transition());
+    EXPECT_EQ(model->transition()->id, second);
+    world.scheduler.advance(0.5);
+    EXPECT_FALSE(model->transition());
+    EXPECT_FALSE(model->isAnimating());
+}
+
+TEST_F(ModelRulesTest, IntroRisesOverThreeQuartersOfASecond)
+{
+    openSample();
+    const Instant start = *model->introStart();
+    EXPECT_NEAR(model->frame(start + std::chrono::milliseconds(300))->intro, 0.4, 1e-9);
+    EXPECT_EQ(model->frame(start + std::chrono::milliseconds(750))->intro, 1);
+    world.scheduler.advance(0.81);
+    EXPECT_FALSE(model->introStart());
+}
+
+TEST_F(ModelRulesTest, AnEmptyTargetChangesFocusWithoutAZoom)
+{
+    tree = makeTree(dir("/z", {file("f", 100), dir("empty", {})}));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/z"), std::nullopt, 0, 0, QStringLiteral("z")));
+    model->navigate(child(tree->root(), "empty"), true, true);
+    EXPECT_EQ(model->focus(), child(tree->root(), "empty"));
+    EXPECT_FALSE(model->transition());
+}
+
+TEST_F(ModelRulesTest, NodeColoursMatchTheChart)
+{
+    tree = makeTree(dir("/k", {dir("half", {dir("inner", {file("f", 100)})}), file("other", 100)}));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/k"), std::nullopt, 0, 0, QStringLiteral("k")));
+    FSNode* half = child(tree->root(), "half");
+    EXPECT_EQ(model->color(half, tree->root(), 0), Palette::folder(180, 0, 0));
+    EXPECT_NEAR(model->color(child(child(half, "inner"), "f"), half, 0).r, 0.452, 1e-12);
+    EXPECT_EQ(model->color(half, child(tree->root(), "other"), 0), model->focusColor());
+    FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
+    EXPECT_EQ(model->color(hidden, tree->root(), 0.5), Palette::hiddenColor(0.5));
+
+    const Rgb asChild = model->color(half, tree->root(), 0);
+    model->navigate(half, true, false);
+    EXPECT_EQ(model->focusColor(), asChild);
+    EXPECT_EQ(model->sidebarColor(half), model->focusColor());
+    EXPECT_EQ(model->sidebarColor(tree->root()), Palette::white);
+    EXPECT_EQ(model->sidebarColor(child(tree->root(), "other")),
+              model->color(child(tree->root(), "other"), tree->root(), 0));
+}
+
+TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
+{
+    FSNode* root = openSample();
+    FSNode* a = node({"a"});
+    FSNode* a2 = node({"a", "a2"});
+    FSNode* deep = node({"a", "a1", "deep"});
+    model->collect(a2);
+    EXPECT_EQ(a->size(), 150);
+    EXPECT_EQ(model->collectedTotal(), 100);
+    model->collect(deep);
+    model->collect(a);
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+    EXPECT_EQ(a->size(), 250);
+    EXPECT_EQ(root->size(), 750);
+
+    const int version = model->treeVersion();
+    for (FSNode* refused : {root, node({"a", "a1"}), a})   // the root, inside a collected folder, twice
+        model->collect(refused);
+    model->uncollect(node({"b"}));
+    EXPECT_EQ(model->treeVersion(), version);
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+
+    model->setCollectorExpanded(true);
+    model->uncollect(a);
+    EXPECT_FALSE(model->collectorExpanded());
+    EXPECT_EQ(root->size(), 1000);
+    EXPECT_EQ(model->collectedTotal(), 0);
+}
+
+TEST_F(ModelRulesTest, CollectingTheFocusMovesItToTheParentFirst)
+{
+    openSample();
+    model->navigate(node({"c", "c1"}), true, true);
+    model->collect(node({"c"}));
+    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_FALSE(model->transition());
+    EXPECT_EQ(model->history().back(), tree->root());
+}
+
+TEST_F(ModelRulesTest, ProtectedPlacesAndHiddenSpaceStayPut)
+{
+    tree = makeTree(dir("/", {dir("usr", {file("big", 900)}), dir("srv2", {file("x", 10)})}));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/"), std::nullopt, 0, 0, QStringLiteral("Computer")));
+    model->collect(child(tree->root(), "usr"));
+    EXPECT_TRUE(model->collector().empty());
+    EXPECT_EQ(model->toast(), QStringLiteral("“usr” is needed by the system and is protected"));
+    world.scheduler.advance(3.4);
+    EXPECT_TRUE(model->toast());
+    world.scheduler.advance(0.2);
+    EXPECT_FALSE(model->toast());
+    FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
+    model->collect(hidden);
+    EXPECT_TRUE(model->collector().empty());
+}
+
+TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
+{
+    tree = makeTree(dir("/e", {file("one", 100), file("two", 100), file("three", 100)}));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/e"), std::nullopt, 0, 0, QStringLiteral("e")));
+    FSNode* one = child(tree->root(), "one");
+    FSNode* two = child(tree->root(), "two");
+    model->collect(one);
+    model->collect(two);
+    model->putAllBack();
+    EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "two", "one"}));
+    model->collect(one);
+    model->collect(two);
+    model->uncollect(one);
+    model->uncollect(two);
+    EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "two", "one"}));
+}
+
+TEST_F(ModelRulesTest, DraggingOntoTheCollectorCollectsAndOutOfItPutsBack)
+{
+    openSample();
+    model->setCollectorFrame(QRectF(100, 500, 300, 40));
+    FSNode* b = node({"b"});
+    model->beginDrag(b, QPointF(10, 10), false);
+    model->updateDrag(QPointF(90, 490));   // within 16 points of the bar
+    EXPECT_TRUE(model->dropTargeted());
+    model->updateDrag(QPointF(83, 490));
+    EXPECT_FALSE(model->dropTargeted());
+    model->updateDrag(QPointF(415.9, 555.9));
+    EXPECT_TRUE(model->dropTargeted());
+    model->endDrag(QPointF(415.9, 555.9));
+    EXPECT_FALSE(model->dropTargeted());
+    EXPECT_FALSE(model->drag());
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
+
+    model->setCollectorExpanded(true);
+    model->setCollectorListFrame(QRectF(100, 300, 300, 200));
+    model->beginDrag(b, QPointF(150, 350), true);
+    model->updateDrag(QPointF(200, 520));
+    EXPECT_FALSE(model->dropTargeted());   // a collected row never targets
+    model->endDrag(QPointF(150, 350));     // back onto the open list: stays
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
+    model->beginDrag(b, QPointF(150, 350), true);
+    model->endDrag(QPointF(600, 100));
+    EXPECT_TRUE(model->collector().empty());
+
+    model->beginDrag(tree->root(), QPointF(1, 1), false);   // the root cannot be dragged
+    EXPECT_FALSE(model->drag());
+    model->collect(b);
+    model->requestDelete();
+    model->beginDrag(node({"a"}), QPointF(1, 1), false);   // nor anything during a deletion
+    EXPECT_FALSE(model->drag());
+    model->stopDelete();
+}
+
+TEST_F(ModelRulesTest, NoticesReplaceEachOther)
+{
+    QSignalSpy toast(model.get(), &AppModel::toastChanged);
+    model->flash(QStringLiteral("first"), 3.5);
+    world.scheduler.advance(2);
+    model->flash(QStringLiteral("second"), 3.5);
+    world.scheduler.advance(3.4);
+    EXPECT_EQ(model->toast(), QStringLiteral("second"));
+    model->flash(QStringLiteral("second"), 3.5);   // same text: no re-render now
+    EXPECT_EQ(toast.count(), 2);
+    world.scheduler.advance(3.4);
+    EXPECT_TRUE(model->toast());
+    world.scheduler.advance(0.2);
+    EXPECT_FALSE(model->toast());
+}
+
+TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
+{
+    openSample();
+    FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
+    model->setSelected(node({"b"}));
+    model->setHovered(HoverTarget::smaller(node({"a"})));
+    model->quickLook();
+    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(QStringLiteral("/t/b")));
+    model->setHovered(HoverTarget::node(node({"c"})));
+    model->quickLook();   // a second press closes the preview
+    EXPECT_FALSE(model->qlURL());
+    model->setHovered(HoverTarget::node(hidden));
+    model->quickLook();   // hidden space is chosen first, then refused
+    EXPECT_FALSE(model->qlURL());
+    model->reveal(hidden);
+    model->openItem(hidden);
+    model->reveal(node({"b"}));
+    model->openItem(node({"a", "a2"}));
+    EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{"/t/b"});
+    EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/a/a2"});
+    model->copyPath(node({"c"}));
+    EXPECT_EQ(world.desktop.copied, QStringLiteral("/t/c"));
+    EXPECT_EQ(model->toast(), QStringLiteral("Path copied"));
+}
+
+TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
+{
+    auto save = [](const char* path) {
+        auto t = makeTree(dir(path, {file("x", 100)}));
+        t->setTitle(t->root(), QString::fromLatin1(path));
+        std::optional<VolumeInfo> volume;
+        if (QString::fromLatin1(path) != QLatin1String("/Users/a/Documents"))
+            volume = VolumeInfo{QString::fromLatin1(path), QStringLiteral("v"), 10, 5, 5, {}, true, false, true};
+        ScanStore::save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
+    };
+    save("/");
+    save("/Users/a/Documents");
+    save("/Volumes/Backup");
+    ScanStore::waitForWrites();
+
+    for (bool backupMounted : {true, false}) {
+        FakeWorld w;
+        w.volumes = {VolumeInfo{QStringLiteral("/"), QStringLiteral("Computer"), 10, 5, 5, {}, true, false, true}};
+        if (backupMounted)
+            w.volumes.push_back(VolumeInfo{QStringLiteral("/Volumes/Backup"), QStringLiteral("Backup"), 10, 5, 5, {}, false, true, true});
+        w.preferences.setString(AppModel::reopenKey, QStringLiteral("/Users/a/Documents"));
+        std::vector<QString> order;
+        auto m = w.model();
+        QObject::connect(m.get(), &AppModel::scansChanged, [&] {
+            for (const auto& [path, result] : m->scans())
+                if (std::find(order.begin(), order.end(), path) == order.end())
+                    order.push_back(path);
+        });
+        EXPECT_EQ(m->loadingSaved().size(), 3);
+        EXPECT_EQ(m->folderScans(), backupMounted ? QStringList{"/Users/a/Documents"}
+                                                  : QStringList({"/Users/a/Documents", "/Volumes/Backup"}));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+        ASSERT_EQ(order.size(), 3u);
+        EXPECT_EQ(order[0], QStringLiteral("/Users/a/Documents"));
+        EXPECT_EQ(m->current()->path(), QStringLiteral("/Users/a/Documents"));
+        EXPECT_EQ(m->screen(), Screen::map);
+        EXPECT_EQ(m->scans().at(QStringLiteral("/Volumes/Backup"))->volume().has_value(), backupMounted);
+    }
+}
+
+TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
+{
+    auto t = makeTree(dir("/p", {file("x", 100)}));
+    ScanStore::save(ScanResult(t, QStringLiteral("/p"), std::nullopt, 0, 0, QStringLiteral("p")));
+    QFile bad(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/bad")));
+    ScanStore::save(ScanResult(t, QStringLiteral("/bad"), std::nullopt, 0, 0, QStringLiteral("bad")));
+    ScanStore::waitForWrites();
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));   // a corrupt file
+    bad.write("OBS1 but not really");
+    bad.close();
+
+    FakeWorld w;
+    w.preferences.setString(AppModel::reopenKey, QStringLiteral("/p"));
+    auto m = w.model();
+    m->showDisks();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    EXPECT_TRUE(m->scans().count(QStringLiteral("/p")));
+    EXPECT_FALSE(m->current());
+    EXPECT_EQ(m->screen(), Screen::disks);
+    EXPECT_EQ(m->folderScans(), QStringList{"/p"});   // the corrupt one left the list
+    EXPECT_EQ(ScanStore::loadIndex().size(), 2u);        // but stays on disk
+}
+
+TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
+{
+    openSample();
+    model->navigate(node({"a"}), true, true);
+    model->setSelected(node({"b"}));
+    model->collect(node({"c"}));
+    model->forget(QStringLiteral("/t"));
+    EXPECT_FALSE(model->current());
+    EXPECT_FALSE(model->focus());
+    EXPECT_FALSE(model->selected());
+    EXPECT_TRUE(model->history().empty());
+    EXPECT_TRUE(model->collector().empty());
+    EXPECT_FALSE(model->frame(world.scheduler.now()));
+    EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
+}
