@@ -197,6 +197,7 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
     FSNode* root = openSample();
     FSNode* a = node({"a"});
     FSNode* a2 = node({"a", "a2"});
+    FSNode* a1 = node({"a", "a1"});
     FSNode* deep = node({"a", "a1", "deep"});
     model->collect(a2);
     EXPECT_EQ(a->size(), 150);
@@ -208,7 +209,7 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
     EXPECT_EQ(root->size(), 750);
 
     const int version = model->treeVersion();
-    for (FSNode* refused : {root, node({"a", "a1"}), a})   // the root, inside a collected folder, twice
+    for (FSNode* refused : {root, a1, a})   // the root, inside a collected folder, twice
         model->collect(refused);
     model->uncollect(node({"b"}));
     EXPECT_EQ(model->treeVersion(), version);
