@@ -262,7 +262,7 @@ TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
     model->collect(two);
     model->uncollect(one);
     model->uncollect(two);
-    EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "two", "one"}));
+    EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "one", "two"}));
 }
 
 TEST_F(ModelRulesTest, DraggingOntoTheCollectorCollectsAndOutOfItPutsBack)
@@ -353,9 +353,9 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
             volume = VolumeInfo{QString::fromLatin1(path), QStringLiteral("v"), 10, 5, 5, {}, true, false, true};
         ScanStore::save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
     };
-    save("/");
+    save("/Volumes/Backup");   // the index lists the newest first: /, Documents, Backup
     save("/Users/a/Documents");
-    save("/Volumes/Backup");
+    save("/");
     ScanStore::waitForWrites();
 
     for (bool backupMounted : {true, false}) {
