@@ -1,0 +1,25 @@
+#pragma once
+// Colours and fonts of the interface, shared by every view.
+
+#include "Model/Theme.h"
+
+#include <QColor>
+#include <QFont>
+
+inline QColor qcolor(const Rgb& c, double opacity = 1.0)
+{
+    QColor color = QColor::fromRgbF(float(c.r), float(c.g), float(c.b));
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+inline QColor white(double opacity) { return qcolor(Palette::white, opacity); }
+
+// The system font at a size in points (drawn 1:1 as pixels) and a weight.
+inline QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
+{
+    QFont font;
+    font.setPixelSize(qMax(1, qRound(size)));
+    font.setWeight(weight);
+    return font;
+}
