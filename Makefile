@@ -1,8 +1,8 @@
-# The two commands: `make run` (scan a real tree) and `make test` (everything CI checks).
+# The two commands: `make run` (the application on a real tree) and `make test` (all CI checks).
 BUILD ?= build
-ARGS ?= $(HOME)
+ARGS ?=
 
-.PHONY: setup build test run bench clean
+.PHONY: setup build test run scan bench screenshots package clean
 
 setup:
 	@scripts/setup
@@ -16,11 +16,22 @@ build: setup $(BUILD)/build.ninja
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j2
 
+# The window; ARGS="--scan /usr" scans a path right after start.
 run: build
-	$(BUILD)/orbisight-scan $(ARGS)
+	$(BUILD)/orbisight $(ARGS)
+
+# The headless scanner; ARGS="/usr" (default: the home folder).
+scan: build
+	$(BUILD)/orbisight-scan $(or $(ARGS),$(HOME))
 
 bench: build
 	bench/compare-scan
+
+screenshots: build
+	scripts/screenshot
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) build-asan

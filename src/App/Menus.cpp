@@ -1,0 +1,91 @@
+// The menu bar: File, Go and Item, their shortcuts and when each command is enabled.
+#include "App/MainWindow.h"
+
+#include "Model/AppModel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenuBar>
+
+namespace {
+
+QAction* add(QMenu* menu, const QString& title, std::initializer_list<QKeySequence> keys)
+{
+    QAction* action = menu->addAction(title);
+    action->setShortcuts(QList<QKeySequence>(keys));
+    action->setShortcutContext(Qt::WindowShortcut);
+    return action;
+}
+
+} // namespace
+
+void MainWindow::buildMenus()
+{
+    AppModel& m = model_;
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    commands_.scanFolder = add(file, QStringLiteral("Scan Folder…"), {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    connect(commands_.scanFolder, &QAction::triggered, this, [&m] { m.scanFolderPanel(); });
+    commands_.scanHome = add(file, QStringLiteral("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
+    connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
+    file->addSeparator();
+    QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
+    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
+    connect(commands_.back, &QAction::triggered, this, [&m] { m.goBack(); });
+    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right)});
+    connect(commands_.forward, &QAction::triggered, this, [&m] { m.goForward(); });
+    commands_.enclosing = add(go, QStringLiteral("Enclosing Folder"), {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)});
+    connect(commands_.enclosing, &QAction::triggered, this, [&m] {
+        if (m.focus() && m.focus()->parent())
+            m.navigate(m.focus()->parent(), true, true);
+    });
+    go->addSeparator();
+    commands_.disks = add(go, QStringLiteral("Disks and Folders"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    connect(commands_.disks, &QAction::triggered, this, [&m] { m.showDisks(); });
+
+    QMenu* item = menuBar()->addMenu(QStringLiteral("Item"));
+    commands_.quickLook = add(item, QStringLiteral("Quick Look"), {QKeySequence(Qt::Key_Space)});
+    connect(commands_.quickLook, &QAction::triggered, this, [&m] { m.quickLook(); });
+    commands_.reveal = add(item, QStringLiteral("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.itemInQuestion()); });
+    commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
+                            {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
+    connect(commands_.collect, &QAction::triggered, this, [&m] { m.collect(m.itemInQuestion()); });
+
+    // Escape leaves the focus for its parent; it is not a menu item.
+    commands_.escape = new QAction(this);
+    commands_.escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    commands_.escape->setShortcutContext(Qt::WindowShortcut);
+    addAction(commands_.escape);
+    connect(commands_.escape, &QAction::triggered, this, [&m] {
+        if (m.screen() == Screen::map && m.focus() && m.focus()->parent())
+            m.navigate(m.focus()->parent(), true, true);
+    });
+}
+
+void MainWindow::updateCommands()
+{
+    const bool idle = !model_.active();
+    const bool map = model_.screen() == Screen::map;
+    commands_.scanFolder->setEnabled(idle);
+    commands_.scanHome->setEnabled(idle);
+    commands_.back->setEnabled(map && model_.historyIndex() >= 1);
+    commands_.forward->setEnabled(map && model_.canGoForward());
+    commands_.enclosing->setEnabled(map && model_.focus() && model_.focus()->parent());
+    commands_.disks->setEnabled(true);
+    commands_.quickLook->setEnabled(map);
+    commands_.reveal->setEnabled(map);
+    commands_.collect->setEnabled(map);
+}
+
+QAction* MainWindow::command(const QString& title) const
+{
+    for (QAction* menu : menuBar()->actions())
+        if (menu->menu())
+            for (QAction* action : menu->menu()->actions())
+                if (action->text() == title)
+                    return action;
+    return nullptr;
+}

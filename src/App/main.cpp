@@ -1,0 +1,79 @@
+// Orbisight: where the space on a disk went, as a ring chart.
+#include "App/MainWindow.h"
+#include "Model/AppModel.h"
+#include "Model/Permissions.h"
+#include "Model/ScanStore.h"
+#include "Platform/LinuxDesktop.h"
+#include "Platform/Preferences.h"
+#include "Platform/QtScheduler.h"
+#include "Platform/SystemEvents.h"
+#include "Views/Style.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyleFactory>
+#include <QThreadPool>
+
+namespace {
+
+// Dark whatever the desktop's appearance, on the window's own background.
+void forceDarkAppearance(QApplication& app)
+{
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette p;
+    p.setColor(QPalette::Window, qcolor(Palette::bg));
+    p.setColor(QPalette::WindowText, qcolor(Palette::text));
+    p.setColor(QPalette::Base, qcolor(Palette::panel));
+    p.setColor(QPalette::AlternateBase, qcolor(Palette::panelHi));
+    p.setColor(QPalette::Text, qcolor(Palette::text));
+    p.setColor(QPalette::Button, qcolor(Palette::panelHi));
+    p.setColor(QPalette::ButtonText, qcolor(Palette::text));
+    p.setColor(QPalette::Highlight, qcolor(Palette::accent));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::ToolTipBase, qcolor(Palette::panelHi));
+    p.setColor(QPalette::ToolTipText, qcolor(Palette::text));
+    p.setColor(QPalette::Disabled, QPalette::Text, qcolor(Palette::faint));
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, qcolor(Palette::faint));
+    p.setColor(QPalette::Disabled, QPalette::WindowText, qcolor(Palette::faint));
+    app.setPalette(p);
+}
+
+// Without a desktop the icon theme is "hicolor", which lacks folders and disks.
+void ensureIconTheme()
+{
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor")) {
+        QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orbisight"));
+    QApplication::setOrganizationName(QStringLiteral("Orbisight"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    forceDarkAppearance(app);
+    ensureIconTheme();
+
+    QtScheduler scheduler;
+    LinuxDesktop desktop;
+    TrashFiles files;
+    SettingsPreferences preferences;
+    LinuxSystemEvents events;
+    Services services{scheduler, desktop, files, preferences, events, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
+    int status = 0;
+    {
+        AppModel model(services, app.arguments());   // cancels a running walk when it goes
+        MainWindow window(model, desktop);
+        desktop.setDialogParent(&window);
+        window.show();
+        status = app.exec();
+    }
+    // Background work reports through the scheduler: let it end before the scheduler goes.
+    QThreadPool::globalInstance()->waitForDone();
+    ScanStore::waitForWrites();   // a scan saved just before quitting still lands on disk
+    return status;
+}

@@ -1,0 +1,181 @@
+#include "Views/MapView.h"
+
+#include "Model/AppModel.h"
+#include "Model/Format.h"
+#include "Views/BreadcrumbBar.h"
+#include "Views/CollectorView.h"
+#include "Views/SidebarView.h"
+#include "Views/Style.h"
+#include "Views/SunburstView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+// The passing notice: white text on a black capsule, 74 points above the bottom edge.
+class ToastView : public QWidget {
+public:
+    explicit ToastView(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGraphicsEffect(opacity_ = new QGraphicsOpacityEffect(this));
+        fade_ = new QPropertyAnimation(opacity_, "opacity", this);
+        fade_->setDuration(200);
+        fade_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(fade_, &QPropertyAnimation::finished, this, [this] {
+            if (opacity_->opacity() < 0.01)
+                hide();
+        });
+        hide();
+    }
+    void show(const std::optional<QString>& message)
+    {
+        if (message) {
+            text_ = *message;
+            const QFontMetricsF metrics(systemFont(12.5, QFont::Medium));
+            resize(int(std::ceil(metrics.horizontalAdvance(text_) + 32)), int(std::ceil(metrics.height() + 18)));
+            QWidget::show();
+            raise();
+            update();
+        }
+        fade_->stop();
+        fade_->setStartValue(opacity_->opacity());
+        fade_->setEndValue(message ? 1.0 : 0.0);
+        fade_->start();
+    }
+    const QString& text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, qRound(0.75 * 255)));
+        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        p.setPen(Qt::white);
+        p.setFont(systemFont(12.5, QFont::Medium));
+        p.drawText(QRectF(rect()), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+    QGraphicsOpacityEffect* opacity_;
+    QPropertyAnimation* fade_;
+};
+
+// The floating label of the item being dragged, just below and right of the pointer.
+class DragOverlay : public QWidget {
+public:
+    DragOverlay(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&model_, &AppModel::dragChanged, this, qOverload<>(&QWidget::update));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const auto& drag = model_.drag();
+        if (!drag || !drag->node)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFont font = systemFont(12.5, QFont::Medium);
+        const QFontMetricsF metrics(font);
+        const QString name = drag->node->name();
+        const QString size = Fmt::size(drag->node->size());
+        const double textWidth = std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(size));
+        const double lineHeight = metrics.height();
+        const QRectF label(drag->location + QPointF(14, 8), QSizeF(8 + 6 + 6 + textWidth + 8, 8 + 2 * lineHeight + 1 + 8));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, qRound(0.55 * 255)));
+        p.drawRoundedRect(label, 8, 8);
+        p.setBrush(white(0.6));
+        p.drawEllipse(QRectF(label.left() + 8, label.top() + 8 + 5, 6, 6));
+        p.setPen(Qt::white);
+        p.setFont(font);
+        const double x = label.left() + 8 + 6 + 6;
+        p.drawText(QRectF(x, label.top() + 8, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
+        p.drawText(QRectF(x, label.top() + 8 + lineHeight + 1, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, size);
+    }
+
+private:
+    AppModel& model_;
+};
+
+MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    crumbs_ = new BreadcrumbBar(model_, this);
+    column->addWidget(crumbs_);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    column->addLayout(row, 1);
+    chartColumn_ = new QWidget(this);
+    auto* chartLayout = new QVBoxLayout(chartColumn_);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(0);
+    chart_ = new SunburstView(model_, this, chartColumn_);
+    auto* chartBox = new QVBoxLayout;
+    chartBox->setContentsMargins(20, 6, 20, 0);
+    chartBox->addWidget(chart_);
+    chartLayout->addLayout(chartBox, 1);
+    bar_ = new CollectorBar(model_, this, chartColumn_);
+    auto* barBox = new QVBoxLayout;
+    barBox->setContentsMargins(18, 6, 10, 14);
+    barBox->addWidget(bar_);
+    chartLayout->addLayout(barBox);
+    row->addWidget(chartColumn_, 1);
+    sidebar_ = new SidebarView(model_, this, this);
+    sidebar_->setFixedWidth(320);
+    row->addWidget(sidebar_);
+
+    list_ = new CollectorList(model_, this, this);
+    list_->hide();
+    toast_ = new ToastView(this);
+    overlay_ = new DragOverlay(model_, this);
+
+    connect(&model_, &AppModel::collectorExpandedChanged, this, &MapView::showList);
+    connect(&model_, &AppModel::collectorChanged, this, &MapView::showList);
+    connect(&model_, &AppModel::toastChanged, this, [this] {
+        toast_->show(model_.toast());
+        placeOverlays();
+    });
+}
+
+void MapView::showList()
+{
+    const bool visible = model_.collectorExpanded() && !model_.collector().empty();
+    list_->setVisible(visible);
+    if (visible) {
+        list_->raise();
+        placeOverlays();
+    }
+    toast_->raise();
+    overlay_->raise();
+}
+
+void MapView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void MapView::placeOverlays()
+{
+    overlay_->setGeometry(rect());
+    overlay_->raise();
+    toast_->move((width() - toast_->width()) / 2, height() - 74 - toast_->height());
+    const QRect column = chartColumn_->geometry();
+    const int available = column.width() - 18 - 10 - 56;
+    const QSize hint = list_->sizeHint();
+    const int w = std::max(0, std::min({hint.width(), 560, available}));
+    list_->setGeometry(column.left() + 18 + 56, column.bottom() + 1 - 66 - hint.height(), w, hint.height());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class AppModel;
+class BreadcrumbBar;
+class CollectorBar;
+class CollectorList;
+class SidebarView;
+class SunburstView;
+class ToastView;
+class DragOverlay;
+
+// The screen that shows one scan: the breadcrumb bar across the top, the chart with the
+// collector bar under it, the sidebar at the right, and over them the collector's list,
+// the passing notice and the label of an item being dragged. Its own coordinates are the
+// "map" space in which drags and the collector's frames are measured.
+class MapView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MapView(AppModel& model, QWidget* parent = nullptr);
+
+    SunburstView* chart() const { return chart_; }
+    CollectorBar* collectorBar() const { return bar_; }
+    CollectorList* collectorList() const { return list_; }
+    SidebarView* sidebar() const { return sidebar_; }
+    BreadcrumbBar* breadcrumbs() const { return crumbs_; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void placeOverlays();
+    void showList();
+
+    AppModel& model_;
+    BreadcrumbBar* crumbs_;
+    SunburstView* chart_;
+    CollectorBar* bar_;
+    CollectorList* list_;
+    SidebarView* sidebar_;
+    ToastView* toast_;
+    DragOverlay* overlay_;
+    QWidget* chartColumn_;
+};

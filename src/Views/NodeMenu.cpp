@@ -1,0 +1,42 @@
+#include "Views/NodeMenu.h"
+
+#include "Model/AppModel.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QUrl>
+
+void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
+{
+    if (!node)
+        return;
+    // The menu may outlive a model that goes away while it is open.
+    QPointer<AppModel> m(&model);
+    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [m, node] {
+        if (m)
+            m->reveal(node);
+    });
+    menu.addAction(QStringLiteral("Open"), &menu, [m, node] {
+        if (m)
+            m->openItem(node);
+    });
+    menu.addAction(QStringLiteral("Quick Look"), &menu, [m, node] {
+        if (m)
+            m->setQlURL(QUrl::fromLocalFile(node->path()));
+    });
+    if (node->isDir()) {
+        menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {
+            if (m)
+                m->navigate(node, true, true);
+        });
+    }
+    menu.addAction(QStringLiteral("Copy Path"), &menu, [m, node] {
+        if (m)
+            m->copyPath(node);
+    });
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
+        if (m)
+            m->collect(node);
+    });
+}

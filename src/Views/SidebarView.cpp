@@ -1,0 +1,506 @@
+#include "Views/SidebarView.h"
+
+#include "Model/AppModel.h"
+#include "Model/Format.h"
+#include "Views/ItemDrag.h"
+#include "Views/NodeMenu.h"
+#include "Views/Style.h"
+
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int nodeRows = 36;         // children of a folder with rows of their own
+constexpr int smallRows = 40;        // small children listed for a smaller-objects arc
+constexpr std::int64_t thresholdShare = 500;
+
+const QString smallerTitle = QStringLiteral("smaller objects…");
+const QString hiddenTitle = QStringLiteral("hidden space…");
+const QString hiddenSubtitle = QStringLiteral("Used on this disk but not reachable by the scan");
+const QString hiddenNote = QStringLiteral(
+    "Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still "
+    "held open) and folders the app isn’t allowed to read.");
+const QString fileNote = QStringLiteral("Press Space to preview · drag to the circle below to collect");
+const QString unreadableNote = QStringLiteral("This folder couldn’t be read (permission denied).");
+const QString unreadableRootNote = QStringLiteral(
+    " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
+    "then rescan.");
+
+QString counted(std::int64_t n)
+{
+    const QString text = Fmt::count(n);
+    return text.isEmpty() ? QString::number(n) : text;
+}
+
+QString displayName(const FSNode* n)
+{
+    if (!n->parent())
+        if (auto title = n->title())
+            return *title;
+    return n->name();
+}
+
+// The children that a still chart of `focus` folds into the smaller-objects arc of `of`
+// (too narrow to draw), and their bytes with the bytes of `of` that have no node.
+std::pair<std::vector<FSNode*>, std::int64_t> smallerChildren(const FSNode& of, const FSNode& focus)
+{
+    const double threshold = double(focus.size()) * 0.4 / 360;
+    std::vector<FSNode*> nodes;
+    std::int64_t bytes = of.smallSize();
+    for (FSNode* child : of.children())
+        if (double(child->size()) < threshold) {
+            nodes.push_back(child);
+            bytes += child->size();
+        }
+    return {std::move(nodes), bytes};
+}
+
+SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
+{
+    auto [small, bytes] = smallerChildren(*folder, *focus);
+    SidebarContent c;
+    c.title = smallerTitle;
+    c.color = Palette::smaller;
+    c.size = bytes;
+    c.subtitle = QStringLiteral("Too small to draw, inside “") + displayName(folder) + QStringLiteral("”");
+    c.style = SidebarItem::Style::smaller;
+    const int shown = std::min<int>(smallRows, int(small.size()));
+    for (int i = 0; i < shown; ++i) {
+        FSNode* n = small[std::size_t(i)];
+        c.rows.push_back({i, n, n->name(), n->size(), model.sidebarColor(n), SidebarItem::Style::node});
+    }
+    if (folder->smallSize() >= 1)
+        c.rows.push_back({-1, nullptr, counted(folder->smallCount()) + QStringLiteral(" tiny items"),
+                          folder->smallSize(), Palette::smaller, SidebarItem::Style::smaller});
+    return c;
+}
+
+SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
+{
+    SidebarContent c;
+    c.title = displayName(s);
+    c.color = colour;
+    c.size = s->size();
+    c.subtitle = counted(s->itemCount()) + QStringLiteral(" items · ") + abbreviatedPath(s->path());
+    c.style = SidebarItem::Style::node;
+
+    const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
+    std::int64_t rest = s->smallSize();
+    int index = 0;
+    for (FSNode* child : s->children()) {
+        const int j = index++;
+        if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
+            rest += child->size();
+            continue;
+        }
+        const bool hidden = child->kind() == FSNode::Kind::hidden;
+        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.sidebarColor(child),
+                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node});
+    }
+    if (rest >= 1)
+        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller});
+
+    if (s->unreadable())
+        c.note = unreadableNote;
+
+    const auto& current = model.current();
+    if (!s->parent() && current && current->root() == s) {
+        const auto& v = current->volume();
+        if (v && v->path == current->path()) {
+            // The whole volume was scanned: its figures as they are now, if it is still listed.
+            c.volume = *v;
+            for (const VolumeInfo& fresh : model.volumes())
+                if (fresh.path == v->path) {
+                    c.volume = fresh;
+                    break;
+                }
+            if (current->unreadable() >= 1 && !model.fullDiskAccess())
+                c.note = counted(current->unreadable()) + unreadableRootNote;
+        }
+    }
+    return c;
+}
+
+// ---- Drawing helpers ----
+
+constexpr double rowPadV = 3.5;
+constexpr double rowPadH = 6;
+constexpr double rowSpacing = 9;
+
+int lineHeight(const QFont& f) { return QFontMetrics(f).height(); }
+
+QString sizeText(std::int64_t bytes) { return Fmt::size(bytes); }
+
+// Draws `name` left of `size`, the name shortened in the middle to leave at least 8 between.
+void drawNameAndSize(QPainter& p, const QRectF& box, const QString& name, const QColor& nameColor,
+                     const QString& size, const QColor& sizeColor)
+{
+    const QFontMetricsF fm(p.font());
+    const double sizeWidth = fm.horizontalAdvance(size);
+    p.setPen(sizeColor);
+    p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, size);
+    const double room = std::max(0.0, box.width() - sizeWidth - 8);
+    p.setPen(nameColor);
+    p.drawText(QRectF(box.left(), box.top(), room, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               fm.elidedText(name, Qt::ElideMiddle, room));
+}
+
+// The heading: dot, title and size on one line, the subtitle under it.
+class Heading : public QWidget {
+public:
+    explicit Heading(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(14 + lineHeight(titleFont()) + 3 + lineHeight(subtitleFont()) + 10);
+    }
+    void setContent(const SidebarContent* content)
+    {
+        content_ = content;
+        update();
+    }
+
+protected:
+    static QFont titleFont() { return systemFont(17); }
+    static QFont subtitleFont() { return systemFont(11); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!content_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double left = 6, right = width() - 22;
+        const double titleH = lineHeight(titleFont());
+        const QRectF line(left, 14, right - left, titleH);
+
+        p.setPen(Qt::NoPen);
+        p.setBrush(qcolor(content_->color));
+        p.drawEllipse(QRectF(left, line.center().y() - 5.5, 11, 11));
+
+        p.setFont(titleFont());
+        const QColor titleColor = qcolor(content_->style == SidebarItem::Style::hidden ? Palette::hidden : Palette::text);
+        drawNameAndSize(p, line.adjusted(11 + 9, 0, 0, 0), content_->title, titleColor, sizeText(content_->size),
+                        qcolor(Palette::text));
+
+        p.setFont(subtitleFont());
+        p.setPen(qcolor(Palette::faint));
+        const QRectF sub(left + 20, line.bottom() + 3, right - left - 20, lineHeight(subtitleFont()));
+        p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(content_->subtitle, Qt::ElideMiddle, qFloor(sub.width())));
+    }
+
+private:
+    const SidebarContent* content_ = nullptr;
+};
+
+// The volume's free space under the list: a divider, then "free space" and "free + purgeable".
+class FreeSpaceRows : public QWidget {
+public:
+    explicit FreeSpaceRows(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(int(10 + 1 + 10 + 2 * rowHeight()));
+    }
+    void setVolume(const std::optional<VolumeInfo>& volume)
+    {
+        volume_ = volume;
+        update();
+    }
+
+protected:
+    static double rowHeight() { return lineHeight(systemFont(13)) + 2 * rowPadV; }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!volume_)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(8, 10, width() - 8, 1), white(0.06));
+        const QColor dim = qcolor(Palette::dim);
+        const struct {
+            QString symbol;
+            QString name;
+            std::int64_t bytes;
+        } lines[] = {{QStringLiteral("●"), QStringLiteral("free space"), volume_->free},
+                     {QStringLiteral("~"), QStringLiteral("free + purgeable"), volume_->freePurgeable}};
+        double y = 21;
+        for (const auto& l : lines) {
+            const QRectF box(rowPadH, y + rowPadV, width() - 2 * rowPadH, rowHeight() - 2 * rowPadV);
+            p.setFont(systemFont(l.symbol == QStringLiteral("~") ? 13 : 8));
+            p.setPen(dim);
+            p.drawText(QRectF(box.left(), box.top(), 9, box.height()), Qt::AlignCenter, l.symbol);
+            p.setFont(systemFont(13));
+            drawNameAndSize(p, box.adjusted(9 + rowSpacing, 0, 0, 0), l.name, dim, sizeText(l.bytes), dim);
+            y += rowHeight();
+        }
+    }
+
+private:
+    std::optional<VolumeInfo> volume_;
+};
+
+} // namespace
+
+// ---- Content ----------------------------------------------------------------------------
+
+QString abbreviatedPath(const QString& path, const QString& home)
+{
+    if (home.isEmpty() || home == QStringLiteral("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home) && path.at(home.size()) == QLatin1Char('/'))
+        return QStringLiteral("~") + path.mid(home.size());
+    return path;
+}
+
+SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
+{
+    if (!focus)
+        return {};
+    if (hovered && hovered->kind() == HoverTarget::Kind::smaller && hovered->subject())
+        return smallerContent(model, hovered->subject(), focus);
+
+    FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
+    if (s->kind() == FSNode::Kind::hidden) {
+        SidebarContent c;
+        c.title = hiddenTitle;
+        c.color = Palette::hidden;
+        c.size = s->size();
+        c.subtitle = hiddenSubtitle;
+        c.style = SidebarItem::Style::hidden;
+        c.note = hiddenNote;
+        return c;
+    }
+    const Rgb colour = s == focus ? model.focusColor() : model.sidebarColor(s);
+    if (s->kind() == FSNode::Kind::file) {
+        SidebarContent c;
+        c.title = s->name();
+        c.color = colour;
+        c.size = s->size();
+        c.subtitle = abbreviatedPath(s->path());
+        c.note = fileNote;
+        return c;
+    }
+    return folderContent(model, s, colour);
+}
+
+// ---- SidebarRow -------------------------------------------------------------------------
+
+SidebarRow::SidebarRow(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(sizeHint().height());
+    new ItemDrag(model_, this, mapSpace, false, [this](QPointF) { return item_.node; });
+}
+
+QSize SidebarRow::sizeHint() const { return QSize(200, int(lineHeight(systemFont(13)) + 2 * rowPadV)); }
+
+void SidebarRow::setItem(const SidebarItem& item)
+{
+    item_ = item;
+    setToolTip(item_.node ? abbreviatedPath(item_.node->path()) : QString());
+    update();
+}
+
+bool SidebarRow::fillMenu(QMenu& menu)
+{
+    if (!item_.node || item_.node->kind() == FSNode::Kind::hidden)
+        return false;
+    addNodeMenuItems(menu, model_, item_.node);
+    return true;
+}
+
+void SidebarRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    if (hover_ && item_.node) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(white(0.06));
+        p.drawRoundedRect(r, 5, 5);
+    }
+    const QRectF box = r.adjusted(rowPadH, rowPadV, -rowPadH, -rowPadV);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(item_.color));
+    p.drawEllipse(QRectF(box.left() + 2, box.center().y() - 3.5, 7, 7));
+
+    p.setFont(systemFont(13));
+    const bool smaller = item_.style == SidebarItem::Style::smaller;
+    const QColor nameColor = qcolor(smaller                                        ? Palette::faint
+                                    : item_.style == SidebarItem::Style::hidden ? Palette::hidden
+                                                                                 : Palette::text);
+    const QColor sizeColor = smaller ? qcolor(Palette::faint) : qcolor(Palette::text, 0.85);
+    drawNameAndSize(p, box.adjusted(2 + 7 + rowSpacing, 0, 0, 0), item_.name, nameColor, sizeText(item_.size),
+                    sizeColor);
+}
+
+void SidebarRow::enterEvent(QEnterEvent*)
+{
+    hover_ = true;
+    if (item_.node)
+        model_.setHighlighted(item_.node);
+    else if (model_.highlighted() == item_.node)
+        model_.setHighlighted(nullptr);
+    update();
+}
+
+void SidebarRow::leaveEvent(QEvent*)
+{
+    hover_ = false;
+    if (model_.highlighted() == item_.node)
+        model_.setHighlighted(nullptr);
+    update();
+}
+
+void SidebarRow::hideEvent(QHideEvent*) { hover_ = false; }
+
+void SidebarRow::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        clicked_ = nullptr;
+        swallowRelease_ = false;
+    }
+    e->accept();
+}
+
+void SidebarRow::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    if (swallowRelease_) {
+        // The end of a double click, which has been handled.
+        swallowRelease_ = false;
+        return;
+    }
+    if (!rect().contains(e->position().toPoint()) || !item_.node)
+        return;
+    FSNode* node = item_.node;
+    clicked_ = node;
+    if (node->isDir())
+        model_.navigate(node, true, true);
+    else
+        model_.setSelected(node);
+}
+
+void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    swallowRelease_ = true;
+    if (FSNode* node = clicked_ ? clicked_ : item_.node)
+        model_.openItem(node);
+    clicked_ = nullptr;
+}
+
+void SidebarRow::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu;
+    if (fillMenu(menu))
+        menu.exec(e->globalPos());
+}
+
+// ---- SidebarView ------------------------------------------------------------------------
+
+SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
+    : QWidget(parent), model_(model), mapSpace_(mapSpace)
+{
+    setFixedWidth(sidebarWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    heading_ = new Heading(this);
+    column->addWidget(heading_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    list_ = new QVBoxLayout(body);
+    list_->setContentsMargins(6, 0, 22, 0);
+    list_->setSpacing(0);
+
+    freeSpace_ = new FreeSpaceRows(body);
+    list_->addWidget(freeSpace_);
+    note_ = new QLabel(body);
+    note_->setWordWrap(true);
+    note_->setFont(systemFont(11));
+    note_->setContentsMargins(20, 14, 0, 0);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette pal = note_->palette();
+    pal.setColor(QPalette::WindowText, qcolor(Palette::faint));
+    note_->setPalette(pal);
+    list_->addWidget(note_);
+    list_->addStretch(1);
+    scroll_->setWidget(body);
+    body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
+    column->addWidget(scroll_, 1);
+
+    for (auto changed : {&AppModel::focusChanged, &AppModel::hoveredChanged, &AppModel::focusColorChanged,
+                         &AppModel::treeVersionChanged, &AppModel::volumesChanged, &AppModel::fullDiskAccessChanged})
+        connect(&model_, changed, this, &SidebarView::rebuild);
+    // When the scan on display is replaced, the old focus may already be gone with its tree;
+    // the model sets the new focus right after, which rebuilds.
+    connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
+    rebuild();
+}
+
+std::vector<SidebarRow*> SidebarView::rows() const
+{
+    std::vector<SidebarRow*> out;
+    for (SidebarRow* r : rows_)
+        if (!r->isHidden())
+            out.push_back(r);
+    return out;
+}
+
+SidebarRow* SidebarView::row(const QString& name) const
+{
+    for (SidebarRow* r : rows())
+        if (r->item().name == name)
+            return r;
+    return nullptr;
+}
+
+void SidebarView::rebuild() { present(sidebarContent(model_, model_.focus(), model_.hovered())); }
+
+void SidebarView::clear() { present({}); }
+
+void SidebarView::present(SidebarContent content)
+{
+    content_ = std::move(content);
+    const bool empty = !model_.focus() || content_.title.isEmpty();
+    static_cast<Heading*>(heading_)->setContent(empty ? nullptr : &content_);
+    heading_->setVisible(!empty);
+    scroll_->setVisible(!empty);
+
+    while (rows_.size() < content_.rows.size()) {
+        auto* r = new SidebarRow(model_, mapSpace_, scroll_->widget());
+        list_->insertWidget(int(rows_.size()), r);
+        rows_.push_back(r);
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (i < content_.rows.size()) {
+            rows_[i]->setItem(content_.rows[i]);
+            rows_[i]->setVisible(true);
+        } else {
+            rows_[i]->setItem({});
+            rows_[i]->setVisible(false);
+        }
+    }
+    static_cast<FreeSpaceRows*>(freeSpace_)->setVolume(content_.volume);
+    freeSpace_->setVisible(content_.volume.has_value());
+    note_->setText(content_.note.value_or(QString()));
+    note_->setVisible(content_.note.has_value());
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Model/ChartFrame.h"
+#include "Model/Theme.h"
+#include "Model/Volumes.h"
+
+#include <QDir>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class AppModel;
+class FSNode;
+class QLabel;
+class QMenu;
+class QScrollArea;
+class QVBoxLayout;
+
+// One row of the sidebar's list.
+struct SidebarItem {
+    enum class Style { node, smaller, hidden };
+    int id = 0;              // index among the parent's children or the small children; −1 for an aggregate
+    FSNode* node = nullptr;  // absent for aggregate rows
+    QString name;
+    std::int64_t size = 0;
+    Rgb color;
+    Style style = Style::node;
+};
+
+// Everything the sidebar shows about one subject.
+struct SidebarContent {
+    QString title;
+    Rgb color;
+    std::int64_t size = 0;
+    QString subtitle;
+    SidebarItem::Style style = SidebarItem::Style::node;
+    std::vector<SidebarItem> rows;
+    std::optional<VolumeInfo> volume;   // free-space figures under the list
+    std::optional<QString> note;
+};
+
+// What the sidebar says about `hovered`, or about `focus` when the pointer was last over
+// the centre or nothing. A null focus gives empty content.
+SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
+
+// `path` with the home folder at its start written "~" ("/home/ann/x" -> "~/x"); only whole
+// folder names match, so "/home/anna" stays as it is.
+QString abbreviatedPath(const QString& path, const QString& home = QDir::homePath());
+
+// One entry of the list: a dot, the name and the size. Hovering highlights the node in the
+// chart, a click zooms into a folder or selects a file, a double click opens the item,
+// and the row can be dragged to the collector.
+class SidebarRow : public QWidget {
+    Q_OBJECT
+public:
+    SidebarRow(AppModel& model, QWidget* mapSpace, QWidget* parent = nullptr);
+
+    void setItem(const SidebarItem& item);
+    const SidebarItem& item() const { return item_; }
+    bool isHovered() const { return hover_; }
+    // Puts the row's context menu into `menu`; false when the row has none.
+    bool fillMenu(QMenu& menu);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+    void hideEvent(QHideEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+
+private:
+    AppModel& model_;
+    SidebarItem item_;
+    bool hover_ = false;
+    // The node the last click acted on: a double click opens it even when that click
+    // already replaced this row's item by zooming.
+    FSNode* clicked_ = nullptr;
+    bool swallowRelease_ = false;
+};
+
+// The column at the right of the map screen: a heading, a subtitle, the list, the volume's
+// free space and a note. Rebuilt from the model whenever what it shows may have changed.
+class SidebarView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sidebarWidth = 320;
+
+    SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent = nullptr);
+
+    const SidebarContent& content() const { return content_; }
+    // The rows on show, in list order.
+    std::vector<SidebarRow*> rows() const;
+    // The first row on show with this name, or null.
+    SidebarRow* row(const QString& name) const;
+    // The free-space rows and the note, shown only when the content has them.
+    QWidget* freeSpace() const { return freeSpace_; }
+    QLabel* note() const { return note_; }
+
+private:
+    void rebuild();
+    void clear();
+    void present(SidebarContent content);
+
+    AppModel& model_;
+    QWidget* mapSpace_;
+    SidebarContent content_;
+    QWidget* heading_;
+    QScrollArea* scroll_;
+    QVBoxLayout* list_;
+    std::vector<SidebarRow*> rows_;   // a pool; rows past the content's count are hidden
+    QWidget* freeSpace_;
+    QLabel* note_;
+};

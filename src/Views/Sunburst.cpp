@@ -1,0 +1,449 @@
+#include "Views/Sunburst.h"
+
+#include "Model/Format.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace Sunburst {
+
+namespace {
+
+constexpr double minimumAlpha = 0.01;
+constexpr double minimumRadius = 0.5;   // outer radius at or below: skipped; inner: a wedge
+constexpr double wideSegment = 2;       // degrees above which separators are 1.0 wide
+constexpr double centreInset = 1.5;
+constexpr double degreesToRadians = std::numbers::pi / 180;
+
+QColor toColor(const Rgb& c, double alpha)
+{
+    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(std::clamp(alpha, 0.0, 1.0)));
+}
+
+// Where the selected node was drawn, so its outline can go on top of everything drawn
+// after it (its children and later siblings would otherwise cover half of it).
+struct Outline {
+    double a = 0, b = 0;
+    int depth = 0;
+    double alpha = 0;
+};
+
+// Built once per frame and carried down the recursion.
+struct Env {
+    QPainter& painter;
+    RingGeometry geo;
+    RenderFrame frame;
+    double rootSize = 0;
+    FSNode* hovered = nullptr;
+    FSNode* hoveredSmaller = nullptr;
+    FSNode* highlighted = nullptr;
+    FSNode* selected = nullptr;
+    double opacity = 1;                 // the intro's fade, applied to everything drawn
+    // Ring radii by depth below the root, B(depth − d − 1), for the depths that can be drawn.
+    static constexpr int radiusSlots = ringLimit + 3;
+    int firstDepth = 0;
+    std::array<double, radiusSlots> radii{};
+    QPainterPath path;                  // one path reused by every segment
+    QPen wide, thin;                    // separators at `penAlpha`
+    double penAlpha = -1;
+    std::optional<Outline> outline;
+};
+
+// The fade of a segment on `ring` whose node is (or is under) the node zoomed away from
+// and/or the node zoomed to.
+double fade(const Env& e, bool inFrom, bool inTo, double ring)
+{
+    double alpha;
+    if (!e.frame.from || (inFrom && inTo))
+        alpha = 1;
+    else if (inFrom)
+        alpha = 1 - e.frame.t;
+    else if (inTo)
+        alpha = e.frame.t;
+    else
+        alpha = 0;
+    if (ring < 0)
+        alpha *= 1 + ring;
+    return alpha;
+}
+
+// A circular arc from angle a to angle b as cubic Bézier pieces of at most 90 degrees,
+// each with control points at 4/3 tan(sweep / 4) of the radius along the tangents. Built
+// once per segment and used for both of its arcs, so the trigonometry is done once.
+struct Arc {
+    static constexpr int maxPieces = 4;
+    int pieces = 1;
+    double handle = 0;                   // control distance per unit radius
+    QPointF unit[maxPieces + 1];         // the pieces' ends on the unit circle
+    Arc(double a, double b)
+    {
+        const double sweep = b - a;
+        pieces = std::clamp(int(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9)), 1, maxPieces);
+        const double step = sweep / pieces;
+        handle = 4.0 / 3.0 * std::tan(step / 4);
+        for (int i = 0; i <= pieces; ++i) {
+            const double t = i == pieces ? b : a + step * i;
+            unit[i] = QPointF(std::cos(t), std::sin(t));
+        }
+    }
+    // Tangent at a point of the unit circle, in the direction of growing angle.
+    static QPointF tangent(QPointF u) { return {-u.y(), u.x()}; }
+    void forward(QPainterPath& path, QPointF c, double r) const
+    {
+        const double h = handle * r;
+        for (int i = 0; i < pieces; ++i)
+            path.cubicTo(c + unit[i] * r + tangent(unit[i]) * h, c + unit[i + 1] * r - tangent(unit[i + 1]) * h,
+                         c + unit[i + 1] * r);
+    }
+    void backward(QPainterPath& path, QPointF c, double r) const
+    {
+        const double h = handle * r;
+        for (int i = pieces; i > 0; --i)
+            path.cubicTo(c + unit[i] * r - tangent(unit[i]) * h, c + unit[i - 1] * r + tangent(unit[i - 1]) * h,
+                         c + unit[i - 1] * r);
+    }
+};
+
+// The inner radius of the ring that nodes `depth` levels below the root are drawn on.
+double radiusAt(const Env& e, int depth)
+{
+    const int slot = depth - e.firstDepth;
+    if (slot >= 0 && slot < Env::radiusSlots)
+        return e.radii[slot];
+    return e.geo.boundary(depth - e.frame.view.d - 1);
+}
+
+// Builds into e.path the annular segment from a to b (fractions of the root) on the ring
+// of nodes `depth` levels below the root, clipped to the visible window; returns the
+// compass angle of the drawn part's middle.
+std::optional<double> segment(Env& e, double a, double b, int depth)
+{
+    const ViewSpec& v = e.frame.view;
+    const double a1 = std::max(a, v.s);
+    const double b1 = std::min(b, v.s + v.z);
+    if (b1 <= a1)
+        return std::nullopt;
+    const double r1 = radiusAt(e, depth + 1);
+    const double r0 = std::max(radiusAt(e, depth), 0.0);
+    if (r1 <= minimumRadius || r1 <= r0)
+        return std::nullopt;
+
+    // Radians clockwise from 3 o'clock on the y-down screen.
+    const double thetaA = (a1 - v.s) / v.z * 360 * degreesToRadians;
+    const double thetaB = (b1 - v.s) / v.z * 360 * degreesToRadians;
+    const Arc arc(thetaA, thetaB);
+    const QPointF c = e.geo.center;
+
+    QPainterPath& path = e.path;
+    path.clear();
+    path.moveTo(c + arc.unit[0] * r1);
+    arc.forward(path, c, r1);
+    if (r0 > minimumRadius) {
+        path.lineTo(c + arc.unit[arc.pieces] * r0);
+        arc.backward(path, c, r0);
+    } else {
+        path.lineTo(c);
+    }
+    path.closeSubpath();
+    return ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90;
+}
+
+// Separator pens are only re-coloured when the fade changes, which a still frame never does.
+const QPen& separator(Env& e, double alpha, bool wide)
+{
+    if (alpha != e.penAlpha) {
+        const QColor colour = toColor(Palette::bg, e.opacity * alpha);
+        e.wide.setColor(colour);
+        e.thin.setColor(colour);
+        e.penAlpha = alpha;
+    }
+    return wide ? e.wide : e.thin;
+}
+
+void fillAndSeparate(Env& e, const Rgb& colour, double alpha, double separatorWidthAngle)
+{
+    e.painter.fillPath(e.path, QBrush(toColor(colour, e.opacity * alpha)));
+    e.painter.strokePath(e.path, separator(e, alpha, separatorWidthAngle > wideSegment));
+}
+
+Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
+{
+    switch (node.kind()) {
+    case FSNode::Kind::dir:
+        return Palette::folder(phi, ring, lift);
+    case FSNode::Kind::file:
+        return Palette::file(ring, lift);
+    case FSNode::Kind::hidden:
+        return Palette::hiddenColor(lift);
+    }
+    return Palette::file(ring, lift);
+}
+
+// Draws `node` (starting at `start`, a fraction of the root, `depth` levels below it),
+// then its children, then its smaller-objects arc.
+void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo, double lift)
+{
+    const ViewSpec& v = e.frame.view;
+    const double frac = double(node->size()) / e.rootSize;
+    const double end = start + frac;
+    if (v.s >= end || start >= v.s + v.z)
+        return;
+    const double angle = frac / v.z * 360;
+    if (angle < minimumAngle)
+        return;
+    inFrom = inFrom || !e.frame.from || node == e.frame.from;
+    inTo = inTo || node == e.frame.to;
+    if (node == e.hovered || node == e.highlighted)
+        lift = 1;
+    const double ring = depth - v.d - 1;
+    if (ring >= ringLimit)
+        return;
+
+    if (ring > -1) {
+        const double alpha = fade(e, inFrom, inTo, ring);
+        if (alpha > minimumAlpha) {
+            if (const auto phi = segment(e, start, end, depth)) {
+                fillAndSeparate(e, colourOf(*node, *phi, ring, lift), alpha, angle);
+                if (node == e.selected)
+                    e.outline = Outline{start, end, depth, alpha};
+            }
+        }
+    }
+
+    if (!node->isDir() || ring + 1 >= ringLimit)
+        return;
+    // A lifted folder's children get 0.35, everything deeper 0.3.
+    const double childLift = lift > 0 ? std::max(0.35 * lift, 0.3) : 0;
+    // Children are largest first: once one is too narrow, so are all after it. Finding
+    // the drawn ones first reads their sizes back to back, so that the memory waits of a
+    // big tree overlap instead of coming one child at a time between drawing calls.
+    const auto children = node->children();
+    std::size_t drawn = 0;
+    while (drawn < children.size() && double(children[drawn]->size()) / e.rootSize / v.z * 360 >= minimumAngle)
+        ++drawn;
+    double pos = start;
+    for (std::size_t i = 0; i < drawn; ++i) {
+        walk(e, children[i], pos, depth + 1, inFrom, inTo, childLift);
+        pos += double(children[i]->size()) / e.rootSize;
+    }
+
+    // Everything of the folder without a drawn child: narrow children, small items, itself.
+    const double r = ring + 1;
+    const double arcAngle = (end - pos) / v.z * 360;
+    if (r <= -1 || arcAngle < minimumAngle)
+        return;
+    const double alpha = fade(e, inFrom, inTo, r);
+    if (alpha <= minimumAlpha)
+        return;
+    if (segment(e, pos, end, depth + 1)) {
+        const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
+        e.painter.fillPath(e.path, QBrush(toColor(Rgb::white(0.3 + 0.18 * arcLift), e.opacity * alpha)));
+        e.painter.strokePath(e.path, separator(e, alpha, false));
+    }
+}
+
+// The size of the focus in two lines, centred on the disc.
+void drawLabel(QPainter& painter, const RingGeometry& geo, const FSNode* to, const Rgb& colour, double opacity)
+{
+    if (!to)
+        return;
+    const auto [number, unit] = Fmt::parts(to->size());
+    const double fs = std::max(0.34 * geo.c, 11.0);
+    // Sizes are in drawing-area units; fonts are set in points of the device's resolution.
+    const QPaintDevice* device = painter.device();
+    const double pointsPerUnit = 72.0 / (device ? device->logicalDpiY() : 96);
+
+    auto centred = [&](const QString& text, double y, double size, QFont::Weight weight, double alpha) {
+        QFont font;
+        font.setPointSizeF(size * pointsPerUnit);
+        font.setWeight(weight);
+        const QFontMetricsF metrics(font, device);
+        const double width = metrics.horizontalAdvance(text);
+        const double baseline = y - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
+        painter.setFont(font);
+        painter.setPen(toColor(colour, alpha));
+        painter.drawText(QPointF(geo.center.x() - width / 2, baseline), text);
+    };
+    centred(number, geo.center.y() - 0.48 * fs, fs, QFont::Medium, opacity);
+    centred(unit, geo.center.y() + 0.55 * fs, 0.72 * fs, QFont::Normal, 0.85 * opacity);
+}
+
+void drawDisc(Env& e, const Rgb& colour)
+{
+    const double r = e.geo.c - centreInset;
+    e.path.clear();
+    e.path.addEllipse(e.geo.center, r, r);
+    e.painter.fillPath(e.path, QBrush(toColor(colour, e.opacity)));
+}
+
+} // namespace
+
+void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& frame, const Inputs& inputs)
+{
+    if (!frame || !frame->root)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+
+    Env e{painter, RingGeometry(area), *frame};
+    const FSNode* to = frame->to ? frame->to : frame->root;
+    const bool overCentre = inputs.hovered && inputs.hovered->kind() == HoverTarget::Kind::center;
+
+    if (frame->root->size() <= 0) {
+        drawDisc(e, Palette::centerDisk);
+        drawLabel(painter, e.geo, to, inputs.focusColor, 1);
+        painter.restore();
+        return;
+    }
+
+    if (frame->intro < 1) {
+        const double intro = std::max(frame->intro, 0.0);
+        const double eased = 1 - std::pow(1 - intro, 3);
+        e.opacity = std::min(1.6 * intro, 1.0);
+        const QPointF c = e.geo.center;
+        painter.translate(c);
+        painter.rotate(-35 * (1 - eased));
+        painter.scale(0.55 + 0.45 * eased, 0.55 + 0.45 * eased);
+        painter.translate(-c);
+    }
+
+    e.rootSize = double(frame->root->size());
+    if (inputs.hovered) {
+        if (inputs.hovered->kind() == HoverTarget::Kind::node)
+            e.hovered = inputs.hovered->subject();
+        else if (inputs.hovered->kind() == HoverTarget::Kind::smaller)
+            e.hoveredSmaller = inputs.hovered->subject();
+    }
+    e.highlighted = inputs.highlighted;
+    e.selected = inputs.selected;
+    // Segments meet with sharp corners; separators are butt-ended.
+    for (QPen* pen : {&e.wide, &e.thin}) {
+        pen->setCapStyle(Qt::FlatCap);
+        pen->setJoinStyle(Qt::MiterJoin);
+        pen->setMiterLimit(10);
+    }
+    e.wide.setWidthF(1.0);
+    e.thin.setWidthF(0.5);
+
+    e.path.setFillRule(Qt::WindingFill);
+    e.firstDepth = std::isfinite(frame->view.d) ? std::clamp(int(std::floor(frame->view.d)), 0, 1 << 20) : 0;
+    for (int i = 0; i < Env::radiusSlots; ++i)
+        e.radii[i] = e.geo.boundary(e.firstDepth + i - frame->view.d - 1);
+
+    walk(e, frame->root, 0, 0, false, false, 0);
+
+    if (e.outline && segment(e, e.outline->a, e.outline->b, e.outline->depth)) {
+        QPen pen(toColor(Palette::white, e.opacity * 0.9 * e.outline->alpha), 2, Qt::SolidLine, Qt::FlatCap,
+                 Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.strokePath(e.path, pen);
+    }
+
+    drawDisc(e, overCentre ? Palette::panelHi : Palette::centerDisk);
+    drawLabel(painter, e.geo, to, inputs.focusColor, e.opacity);
+    painter.restore();
+}
+
+Smaller smallerChildren(const FSNode& of, const FSNode& focus)
+{
+    const double threshold = double(focus.size()) * minimumAngle / 360;
+    Smaller result;
+    result.bytes = of.smallSize();
+    for (FSNode* child : of.children()) {
+        if (double(child->size()) < threshold) {
+            result.nodes.push_back(child);
+            result.bytes += child->size();
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// The ring at distance r, with exact boundaries in the outer ring. The logarithm that
+// RingGeometry::ring inverts the boundaries with can land a hair inside the inner ring,
+// so the guess is checked against the radii the drawing uses.
+std::optional<int> ringAt(const RingGeometry& g, double r)
+{
+    if (std::isnan(r))
+        return std::nullopt;
+    if (r < g.c)
+        return -1;
+    if (r >= g.boundary(ringLimit))
+        return std::nullopt;
+    int k = std::clamp(g.ring(r).value_or(ringLimit - 1), 0, ringLimit - 1);
+    while (k + 1 < ringLimit && r >= g.boundary(k + 1))
+        ++k;
+    while (k > 0 && r < g.boundary(k))
+        --k;
+    return k;
+}
+
+} // namespace
+
+std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus)
+{
+    const RingGeometry g(size);
+    const double dx = at.x() - size.width() * 0.5;
+    const double dy = at.y() - size.height() * 0.5;
+    const auto k = ringAt(g, std::hypot(dx, dy));
+    if (!k)
+        return std::nullopt;
+    if (*k == -1)
+        return HoverTarget::center();
+    if (!focus || focus->size() <= 0 || !focus->isDir())
+        return std::nullopt;
+
+    double deg = std::atan2(dx, -dy) / degreesToRadians;   // compass: 0 at 12 o'clock, clockwise
+    if (deg < 0)
+        deg += 360;
+    double a = std::fmod(deg - 90, 360.0);
+    if (a < 0)
+        a += 360;
+    // Just above 3 o'clock, a + 360 can round up to a full turn; it still ends the circle.
+    const double f = std::min(a / 360, std::nextafter(1.0, 0.0));
+
+    const double total = double(focus->size());
+    FSNode* q = focus;
+    int ring = 0;       // the ring of q's children
+    double base = 0;    // q's start
+    for (;;) {
+        double pos = base;
+        FSNode* into = nullptr;
+        for (FSNode* child : q->children()) {
+            const double cf = double(child->size()) / total;
+            if (cf * 360 < minimumAngle)
+                break;
+            if (pos <= f && f < pos + cf) {
+                if (ring == *k)
+                    return HoverTarget::node(child);
+                if (!child->isDir())
+                    return std::nullopt;   // nothing lies beyond a file or hidden segment
+                into = child;
+                break;
+            }
+            pos += cf;
+        }
+        if (!into) {
+            const double end = base + double(q->size()) / total;
+            if (pos <= f && f < end && (end - pos) * 360 >= minimumAngle && ring == *k)
+                return HoverTarget::smaller(q);
+            return std::nullopt;
+        }
+        q = into;
+        base = pos;
+        ++ring;
+    }
+}
+
+} // namespace Sunburst

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Model/ChartFrame.h"
+#include "Model/Theme.h"
+
+#include <QPointF>
+#include <QSizeF>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+// The ring chart: drawing one frame, the children folded into a folder's smaller-objects
+// arc, and what lies under a point. Stateless; everything comes from the arguments.
+namespace Sunburst {
+
+// Nothing narrower than this many degrees at the current zoom is drawn or hit.
+inline constexpr double minimumAngle = 0.4;
+// Rings 0 to 10 exist; nothing is drawn or hit on ring 11 or beyond.
+inline constexpr int ringLimit = 11;
+
+// The model's fields that change how a frame looks.
+struct Inputs {
+    std::optional<HoverTarget> hovered;
+    FSNode* highlighted = nullptr;   // emphasised from the sidebar
+    FSNode* selected = nullptr;      // outlined
+    Rgb focusColor = Palette::white; // the centre label's colour
+};
+
+// Draws `frame` into an area of `area` points starting at the painter's origin. No frame
+// draws nothing. The painter's state is left as it was found.
+void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& frame, const Inputs& inputs);
+
+struct Smaller {
+    std::vector<FSNode*> nodes;
+    std::int64_t bytes = 0;
+};
+
+// The children of `of` that a still view of `focus` draws too narrow to see, and their
+// bytes together with the bytes of `of` that have no node.
+Smaller smallerChildren(const FSNode& of, const FSNode& focus);
+
+// What lies under `at` in the still view of `focus` drawn into an area of `size`.
+std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus);
+
+} // namespace Sunburst

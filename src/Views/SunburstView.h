@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Model/ChartFrame.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class AppModel;
+class ItemDrag;
+class QTimer;
+
+// The ring chart on screen: draws the model's frame for the moment, turns pointer
+// activity into hover, clicks, the context menu and item drags. A frame clock runs only
+// while a zoom or the intro animates; otherwise the chart redraws only when the model
+// fields it shows change.
+class SunburstView : public QWidget {
+    Q_OBJECT
+public:
+    SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent = nullptr);
+
+    // Frames painted since creation, for measuring how smoothly a zoom runs.
+    int framesPainted() const { return framesPainted_; }
+    bool clockRunning() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+
+private:
+    std::optional<HoverTarget> hitAt(QPointF local) const;
+    void followAnimation();
+    void click(QPointF local);
+
+    AppModel& model_;
+    QWidget* mapSpace_;
+    QTimer* clock_;
+    ItemDrag* drag_;
+    std::optional<HoverTarget> renderedHover_;   // what the last frame showed as hovered
+    int framesPainted_ = 0;
+};

@@ -1,0 +1,704 @@
+// The ring chart: pixels of painted frames against the palette, the minimum angle and
+// ring limit, the intro and zoom fades, and the hit test with its agreement with the drawing.
+#include "Views/Sunburst.h"
+
+#include "TestTrees.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <ranges>
+#include <set>
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr std::int64_t unit = 1000;   // fixture sizes are in thousands of bytes
+const QSizeF area(800, 600);
+const RingGeometry geo(area);
+
+Spec hidden(std::string name, std::int64_t size) { return {std::move(name), size, FSNode::Kind::hidden, {}}; }
+
+// A chain of `levels` folders of one child each, ending in a file, all of `size`.
+Spec chain(const std::string& name, int levels, std::int64_t size)
+{
+    Spec s = file(name + std::to_string(levels), size);
+    for (int i = levels - 1; i >= 0; --i)
+        s = dir(name + std::to_string(i), {s});
+    return s;
+}
+
+FSNode* at(FSNode* n, std::initializer_list<std::string_view> path)
+{
+    for (std::string_view name : path)
+        n = child(n, name);
+    return n;
+}
+
+RenderFrame still(FSNode* focus, double intro = 1) { return {focus, {0, 1, 0}, 1, nullptr, focus, intro}; }
+
+QColor qcolor(const Rgb& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b)); }
+
+QImage render(const std::optional<RenderFrame>& frame, const Sunburst::Inputs& inputs = {})
+{
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qcolor(Palette::bg));
+    QPainter painter(&image);
+    Sunburst::draw(painter, area, frame, inputs);
+    return image;
+}
+
+// Middle radius of a (possibly fractional) ring.
+double mid(double ring) { return (geo.boundary(ring) + geo.boundary(ring + 1)) / 2; }
+
+// The point at position f of the circle (from 3 o'clock, clockwise) and radius r.
+QPointF polar(double f, double r, double turnDegrees = 0, double scale = 1)
+{
+    const double a = f * 2 * pi + turnDegrees * pi / 180;
+    return geo.center + QPointF(std::cos(a), std::sin(a)) * r * scale;
+}
+
+QRgb pixel(const QImage& image, QPointF p) { return image.pixel(int(std::floor(p.x())), int(std::floor(p.y()))); }
+
+// `colour` drawn at `alpha` over `under`, in 8-bit sRGB as the painter blends it.
+Rgb over(const Rgb& colour, double alpha, const Rgb& under = Palette::bg)
+{
+    return {colour.r * alpha + under.r * (1 - alpha), colour.g * alpha + under.g * (1 - alpha),
+            colour.b * alpha + under.b * (1 - alpha)};
+}
+
+::testing::AssertionResult near(QRgb actual, const Rgb& expected, int tolerance = 2)
+{
+    const int e[] = {int(std::lround(expected.r * 255)), int(std::lround(expected.g * 255)),
+                     int(std::lround(expected.b * 255))};
+    const int a[] = {qRed(actual), qGreen(actual), qBlue(actual)};
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - e[i]) > tolerance)
+            return ::testing::AssertionFailure() << "pixel (" << a[0] << ", " << a[1] << ", " << a[2]
+                                                 << ") expected (" << e[0] << ", " << e[1] << ", " << e[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+int distanceFromBackground(QRgb p)
+{
+    const Rgb bg = Palette::bg;
+    return std::max({std::abs(qRed(p) - int(std::lround(bg.r * 255))), std::abs(qGreen(p) - int(std::lround(bg.g * 255))),
+                     std::abs(qBlue(p) - int(std::lround(bg.b * 255)))});
+}
+
+double phiOf(double a, double b) { return (a + b) / 2 * 360 + 90; }
+
+// root (1000): a 400 [0, .4) with a1 > a11 > a111 > x and a file a2; f file 250 [.4, .65);
+// s folder 200 [.65, .85) with only its own bytes; h hidden 150 [.85, 1).
+struct Fixture {
+    std::shared_ptr<FSTree> tree = makeTree(dir("root", {
+        dir("a", {dir("a1", {dir("a11", {dir("a111", {file("x", 300 * unit)})})}),
+                  file("a2", 100 * unit)}),
+        file("f", 250 * unit),
+        dir("s", {}, 200 * unit),
+        hidden("h", 150 * unit),
+    }));
+    FSNode* root = tree->root();
+    FSNode* a = child(root, "a");
+    FSNode* f = child(root, "f");
+    FSNode* s = child(root, "s");
+    FSNode* h = child(root, "h");
+};
+
+struct Sample {
+    const char* what;
+    double a, b;   // the segment's span
+    double ring;
+    Rgb colour;
+};
+
+void expectSamples(const QImage& image, const std::vector<Sample>& samples, const std::string& context)
+{
+    for (const Sample& s : samples)
+        EXPECT_TRUE(near(pixel(image, polar((s.a + s.b) / 2, mid(s.ring))), s.colour)) << context << ": " << s.what;
+}
+
+} // namespace
+
+TEST(SunburstDraw, SegmentsHaveThePaletteColours)
+{
+    Fixture t;
+    const QImage image = render(still(t.root));
+    expectSamples(image,
+                  {
+                      {"folder on ring 0", 0, 0.4, 0, Palette::folder(phiOf(0, 0.4), 0, 0)},
+                      {"folder on ring 3", 0, 0.3, 3, Palette::folder(phiOf(0, 0.3), 3, 0)},
+                      {"file on ring 4", 0, 0.3, 4, Palette::file(4, 0)},
+                      {"file on ring 1", 0.3, 0.4, 1, Palette::file(1, 0)},
+                      {"file on ring 0", 0.4, 0.65, 0, Palette::file(0, 0)},
+                      {"folder with only its own bytes", 0.65, 0.85, 0, Palette::folder(phiOf(0.65, 0.85), 0, 0)},
+                      {"its smaller-objects arc", 0.65, 0.85, 1, Rgb::white(0.3)},
+                      {"hidden space", 0.85, 1, 0, Palette::hiddenColor(0)},
+                      {"nothing beyond a file", 0.4, 0.65, 1, Palette::bg},
+                      {"nothing beyond hidden space", 0.85, 1, 1, Palette::bg},
+                      {"nothing beyond the deepest file", 0, 0.3, 5, Palette::bg},
+                  },
+                  "still");
+    EXPECT_TRUE(near(pixel(image, geo.center + QPointF(-40, 0)), Palette::centerDisk));
+    EXPECT_TRUE(near(pixel(image, geo.center + QPointF(geo.maxR + 3, 0)), Palette::bg));
+}
+
+TEST(SunburstDraw, HoveredAndHighlightedNodesAreLifted)
+{
+    Fixture t;
+    const double aPhi = phiOf(0, 0.4), a1Phi = phiOf(0, 0.3), sPhi = phiOf(0.65, 0.85);
+    const std::vector<Sample> liftedA = {
+        {"the lifted folder", 0, 0.4, 0, Palette::folder(aPhi, 0, 1)},
+        {"its child folder", 0, 0.3, 1, Palette::folder(a1Phi, 1, 0.35)},
+        {"its child file", 0.3, 0.4, 1, Palette::file(1, 0.35)},
+        {"its grandchild", 0, 0.3, 2, Palette::folder(a1Phi, 2, 0.3)},
+        {"deeper still", 0, 0.3, 3, Palette::folder(a1Phi, 3, 0.3)},
+        {"the deepest file", 0, 0.3, 4, Palette::file(4, 0.3)},
+        {"a sibling stays plain", 0.4, 0.65, 0, Palette::file(0, 0)},
+        {"another sibling's arc stays plain", 0.65, 0.85, 1, Rgb::white(0.3)},
+    };
+    struct Case {
+        const char* what;
+        Sunburst::Inputs inputs;
+        std::vector<Sample> samples;
+    };
+    const std::vector<Case> cases = {
+        {"hovered a", {HoverTarget::node(t.a)}, liftedA},
+        {"highlighted a", {std::nullopt, t.a}, liftedA},
+        {"hovered file", {HoverTarget::node(t.f)}, {{"file", 0.4, 0.65, 0, Palette::file(0, 1)}}},
+        {"hovered hidden", {HoverTarget::node(t.h)}, {{"hidden", 0.85, 1, 0, Palette::hiddenColor(1)}}},
+        {"hovered s",
+         {HoverTarget::node(t.s)},
+         {{"folder", 0.65, 0.85, 0, Palette::folder(sPhi, 0, 1)}, {"its arc", 0.65, 0.85, 1, Rgb::white(0.3 + 0.18 * 0.35)}}},
+        {"hovered arc of s",
+         {HoverTarget::smaller(t.s)},
+         {{"folder stays plain", 0.65, 0.85, 0, Palette::folder(sPhi, 0, 0)}, {"the arc", 0.65, 0.85, 1, Rgb::white(0.48)}}},
+    };
+    for (const Case& c : cases)
+        expectSamples(render(still(t.root), c.inputs), c.samples, c.what);
+}
+
+TEST(SunburstDraw, CentreDiscAndLabel)
+{
+    Fixture t;
+    const QPointF onDisc = geo.center + QPointF(-40, 0);
+    struct Case {
+        std::optional<HoverTarget> hovered;
+        Rgb disc;
+    };
+    for (const Case& c : {Case{std::nullopt, Palette::centerDisk}, Case{HoverTarget::center(), Palette::panelHi},
+                          Case{HoverTarget::node(t.a), Palette::centerDisk}})
+        EXPECT_TRUE(near(pixel(render(still(t.root), {c.hovered}), onDisc), c.disc));
+
+    // The label is in the focus colour: the number above the centre, the unit below it.
+    const Rgb red{1, 0, 0};
+    const QImage image = render(still(t.root), {std::nullopt, nullptr, nullptr, red});
+    const double fs = std::max(0.34 * geo.c, 11.0);
+    auto reddest = [&](double y0, double y1) {
+        int best = 0;
+        for (int y = int(geo.center.y() + y0); y <= int(geo.center.y() + y1); ++y)
+            for (int x = int(geo.center.x() - 30); x <= int(geo.center.x() + 30); ++x) {
+                const QRgb p = image.pixel(x, y);
+                best = std::max(best, qRed(p) - qGreen(p));
+            }
+        return best;
+    };
+    EXPECT_GT(reddest(-0.48 * fs - 0.3 * fs, -0.48 * fs + 0.3 * fs), 200);   // "1" at full strength
+    EXPECT_GT(reddest(0.55 * fs - 0.25 * fs, 0.55 * fs + 0.25 * fs), 150);   // "MB" at 0.85
+    EXPECT_LT(reddest(-0.48 * fs - 1.5 * fs, -0.48 * fs - 0.8 * fs), 10);    // nothing well above
+}
+
+TEST(SunburstDraw, AnEmptyRootShowsOnlyTheDiscAndItsLabel)
+{
+    auto tree = makeTree(dir("empty", {}));
+    FSNode* root = tree->root();
+    // Even during the intro and with the pointer over it: no transform, no hover colour.
+    const QImage image = render(still(root, 0), {HoverTarget::center(), nullptr, nullptr, Rgb{1, 0, 0}});
+    EXPECT_TRUE(near(pixel(image, geo.center + QPointF(-40, 0)), Palette::centerDisk));
+    int redPixels = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const double r = std::hypot(x + 0.5 - geo.center.x(), y + 0.5 - geo.center.y());
+            redPixels += qRed(p) - qGreen(p) > 100;
+            other += r > geo.c && distanceFromBackground(p) > 0;
+        }
+    EXPECT_GT(redPixels, 20);   // "0" and "bytes"
+    EXPECT_EQ(other, 0);
+}
+
+TEST(SunburstDraw, NoFrameDrawsNothing)
+{
+    QImage blank(800, 600, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(qcolor(Palette::bg));
+    EXPECT_EQ(render(std::nullopt), blank);
+}
+
+// A wedge of exactly 0.4 degrees, carried out to ring 10 where it is about 2 px wide.
+TEST(SunburstDraw, TheMinimumAngleIsDrawnAndNothingNarrower)
+{
+    struct Case {
+        std::int64_t bytes;   // of 900,000
+        bool drawn;
+    };
+    for (const Case& c : {Case{1000, true}, Case{999, false}}) {
+        auto tree = makeTree(dir("root", {file("big", 900'000 - c.bytes), chain("narrow", 10, c.bytes)}));
+        ASSERT_EQ(child(tree->root(), "big"), tree->root()->children()[0]);
+        const QImage image = render(still(tree->root()));
+        const double start = double(900'000 - c.bytes) / 900'000;
+        int strongest = 0;
+        for (double f = start - 0.0005; f < 1.0005; f += 0.00005)
+            for (double ring : {3.0, 10.0})
+                strongest = std::max(strongest, distanceFromBackground(pixel(image, polar(f, mid(ring)))));
+        if (c.drawn)
+            EXPECT_GT(strongest, 40) << c.bytes;
+        else
+            EXPECT_LE(strongest, 2) << c.bytes;
+    }
+}
+
+TEST(SunburstDraw, NothingIsDrawnOnRingEleven)
+{
+    // Twelve levels below the root; the folder on ring 10 has own bytes, so it would have an arc.
+    Spec deep = chain("c", 12, 1000 * unit);
+    Spec* ring10 = &deep;
+    for (int i = 0; i < 10; ++i)
+        ring10 = &ring10->children[0];
+    ring10->size = 100 * unit;
+    auto tree = makeTree(dir("root", {deep}));
+    FSNode* c10 = tree->root();
+    for (int i = 0; i <= 10; ++i)
+        c10 = c10->children()[0];
+    ASSERT_EQ(c10->rawName(), "c10");
+
+    const QImage plain = render(still(tree->root()));
+    EXPECT_TRUE(near(pixel(plain, polar(0.5, mid(10))), Palette::folder(270, 10, 0)));
+    for (double r = geo.maxR + 1.5; r < geo.boundary(12) + 3; r += 1)
+        for (double f : {0.125, 0.5, 0.875, 0.95})   // c10's own bytes would be an arc from 0.91 on
+            EXPECT_TRUE(near(pixel(plain, polar(f, r)), Palette::bg)) << r << " " << f;
+
+    // The selected folder's outline: the outer half lies on the background beyond ring 10,
+    // whose outer edge is exactly 286 here, so the pixel left of x = 114 is fully covered.
+    ASSERT_DOUBLE_EQ(geo.boundary(11), 286);
+    const QImage selected = render(still(tree->root()), {std::nullopt, nullptr, c10});
+    EXPECT_TRUE(near(selected.pixel(113, 300), over(Palette::white, 0.9)));
+    EXPECT_TRUE(near(plain.pixel(113, 300), Palette::bg));
+}
+
+TEST(SunburstDraw, TheSelectedNodeIsOutlinedOnTopOfItsNeighbours)
+{
+    Fixture t;
+    // f is a file on ring 0 from 0.4 to 0.65; its outer edge at 9 o'clock borders the empty
+    // ring 1 and its start edge borders a, drawn before it; its end edge borders s, after it.
+    const QImage plain = render(still(t.root));
+    const QImage image = render(still(t.root), {std::nullopt, nullptr, t.f});
+    int changed = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            changed += image.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_GT(changed, 200);
+    const QPointF inside = polar(0.5, mid(0));
+    EXPECT_EQ(pixel(image, inside), pixel(plain, inside));
+    // Both sides of the end edge, s's side included, are white: nothing drawn later covers it.
+    for (double side : {-1.0, 1.0}) {
+        const double f = 0.65 + side * 0.6 / (2 * pi * mid(0));
+        const QRgb p = pixel(image, polar(f, mid(0)));
+        EXPECT_GT(qRed(p), 150) << side;
+        EXPECT_GT(qBlue(p), 150) << side;
+    }
+
+    // A selection outside the window or below the minimum angle shows nothing.
+    auto tree = makeTree(dir("root", {file("big", 900'000), file("tiny", 100)}));
+    const QImage none = render(still(tree->root()));
+    EXPECT_EQ(render(still(tree->root()), {std::nullopt, nullptr, child(tree->root(), "tiny")}), none);
+    RenderFrame zoomed = still(t.root);
+    zoomed.view = {0, 0.4, 0};
+    EXPECT_EQ(render(zoomed, {std::nullopt, nullptr, t.f}), render(zoomed));
+}
+
+// Intro 0.5: opacity 0.8, scale 0.94375, turned 4.375 degrees anticlockwise.
+TEST(SunburstDraw, TheIntroFadesTurnsAndGrows)
+{
+    auto tree = makeTree(dir("root", {chain("a", 10, 500 * unit), file("b", 500 * unit)}));
+    FSNode* root = tree->root();
+    ASSERT_EQ(root->children()[0]->rawName(), "a0");
+
+    const QImage invisible = render(still(root, 0));
+    QImage blank(800, 600, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(qcolor(Palette::bg));
+    EXPECT_EQ(invisible, blank);
+
+    struct Case {
+        double intro, opacity, turn, scale;
+    };
+    for (const Case& c : {Case{0.25, 0.4, -35 * std::pow(0.75, 3), 0.55 + 0.45 * (1 - std::pow(0.75, 3))},
+                          Case{0.5, 0.8, -4.375, 0.94375}, Case{0.625, 1, -35 * std::pow(0.375, 3), 0.55 + 0.45 * (1 - std::pow(0.375, 3))},
+                          Case{1, 1, 0, 1}}) {
+        const QImage image = render(still(root, c.intro));
+        const Rgb a0 = over(Palette::folder(phiOf(0, 0.5), 0, 0), c.opacity);
+        const Rgb b = over(Palette::file(0, 0), c.opacity);
+        EXPECT_TRUE(near(pixel(image, polar(0.25, mid(0), c.turn, c.scale)), a0)) << c.intro;
+        EXPECT_TRUE(near(pixel(image, polar(0.75, mid(0), c.turn, c.scale)), b)) << c.intro;
+        EXPECT_TRUE(near(pixel(image, polar(0.25, mid(10), c.turn, c.scale)), over(Palette::file(10, 0), c.opacity)))
+            << c.intro;
+        EXPECT_TRUE(near(pixel(image, geo.center + QPointF(-40, 0) * c.scale), over(Palette::centerDisk, c.opacity)))
+            << c.intro;
+    }
+
+    // At 0.5, geometrically: the a/b boundary at 3 o'clock has turned up by 4.375 degrees,
+    // and the outer edge of ring 10 has shrunk from 286 to 269.9.
+    const QImage image = render(still(root, 0.5));
+    const Rgb a0 = over(Palette::folder(phiOf(0, 0.5), 0, 0), 0.8);
+    const Rgb b = over(Palette::file(0, 0), 0.8);
+    const Rgb a10 = over(Palette::file(10, 0), 0.8);
+    EXPECT_TRUE(near(pixel(image, polar(0, mid(0), -2.5)), a0));
+    EXPECT_TRUE(near(pixel(image, polar(0, mid(0), -6.5)), b));
+    EXPECT_TRUE(near(pixel(image, polar(0.5, mid(0), -2.5)), b));
+    EXPECT_TRUE(near(pixel(image, polar(0.5, mid(0), -6.5)), a0));
+    EXPECT_TRUE(near(pixel(image, polar(0.25, 266, -4.375)), a10));
+    EXPECT_TRUE(near(pixel(image, polar(0.25, 273, -4.375)), Palette::bg));
+    EXPECT_TRUE(near(pixel(image, polar(0.25, 0.94375 * geo.boundary(10) + 1.5, -4.375)), a10));
+    EXPECT_TRUE(near(pixel(image, polar(0.25, 0.94375 * geo.boundary(10) - 1.5, -4.375)),
+                     over(Palette::folder(phiOf(0, 0.5), 9, 0), 0.8)));
+}
+
+// Zooming: what lies only under `from` fades out with 1 − t, what lies only under `to` fades
+// in with t, what lies under both stays, and a segment on ring −1 < r < 0 fades with 1 + r.
+TEST(SunburstDraw, ZoomFramesFadeByFromAndTo)
+{
+    auto tree = makeTree(dir("F", {dir("D", {file("d1", 250 * unit)}), dir("C", {file("c1", 250 * unit)}),
+                                   file("E", 250 * unit), file("G", 250 * unit)}));
+    FSNode* F = tree->root();
+    FSNode* C = child(F, "C");
+    FSNode* D = child(F, "D");
+    ASSERT_EQ(F->children()[1], C);
+
+    // Into C, half way: the window [0.2, 0.6] fills the circle and rings sit half a ring inwards.
+    const RenderFrame into{F, {0.2, 0.4, 0.5}, 0.5, F, C, 1};
+    const QImage zoom = render(into);
+    const double inner = (geo.c + geo.boundary(0.5)) / 2;
+    struct Probe {
+        const char* what;
+        double f, r;
+        Rgb colour;
+    };
+    const std::vector<Probe> intoProbes = {
+        {"C: under both, ring -0.5", 0.4375, inner, over(Palette::folder(phiOf(0.125, 0.75), -0.5, 0), 0.5)},
+        {"D: from only, ring -0.5", 0.0625, inner, over(Palette::folder(phiOf(0, 0.125), -0.5, 0), 0.25)},
+        {"E: from only, clipped", 0.875, inner, over(Palette::file(0, 0), 0.25)},
+        {"c1: under both", 0.4375, mid(0.5), Palette::file(0.5, 0)},
+        {"d1: from only", 0.0625, mid(0.5), over(Palette::file(0.5, 0), 0.5)},
+        {"nothing beyond c1", 0.4375, mid(1.5), Palette::bg},
+    };
+    for (const Probe& p : intoProbes)
+        EXPECT_TRUE(near(pixel(zoom, polar(p.f, p.r)), p.colour)) << p.what;
+
+    // From D across to C with F as the common root, a quarter of the way.
+    const RenderFrame across{F, {0, 1, 0}, 0.25, D, C, 1};
+    const QImage image = render(across);
+    const std::vector<Probe> acrossProbes = {
+        {"D fades out", 0.125, mid(0), over(Palette::folder(phiOf(0, 0.25), 0, 0), 0.75)},
+        {"d1 fades out", 0.125, mid(1), over(Palette::file(1, 0), 0.75)},
+        {"C fades in", 0.375, mid(0), over(Palette::folder(phiOf(0.25, 0.5), 0, 0), 0.25)},
+        {"c1 fades in", 0.375, mid(1), over(Palette::file(1, 0), 0.25)},
+        {"E is under neither", 0.625, mid(0), Palette::bg},
+    };
+    for (const Probe& p : acrossProbes)
+        EXPECT_TRUE(near(pixel(image, polar(p.f, p.r)), p.colour)) << p.what;
+}
+
+TEST(SunburstSmaller, ListsTheChildrenTooNarrowForTheFocus)
+{
+    // 50 %, 30 %, 19.95 % and 0.05 %: only the last is under 0.4 degrees.
+    auto tree = makeTree(dir("F", {file("a", 500'000), file("b", 300'000), file("c", 199'500), file("d", 500)}, 0, 7000, 3));
+    FSNode* F = tree->root();
+    auto smaller = Sunburst::smallerChildren(*F, *F);
+    ASSERT_EQ(smaller.nodes.size(), 1u);
+    EXPECT_EQ(smaller.nodes[0], child(F, "d"));
+    EXPECT_EQ(smaller.bytes, 500 + 7000);
+
+    // A folder further down is measured against the focus, not against itself.
+    auto deep = makeTree(dir("F", {dir("x", {file("x1", 5000), file("x2", 1111), file("x3", 1110)}, 0, 40), file("y", 992'739)}));
+    FSNode* x = child(deep->root(), "x");
+    smaller = Sunburst::smallerChildren(*x, *deep->root());   // threshold 1111.11 bytes
+    ASSERT_EQ(smaller.nodes.size(), 2u);
+    EXPECT_EQ(smaller.nodes[0], child(x, "x2"));
+    EXPECT_EQ(smaller.nodes[1], child(x, "x3"));
+    EXPECT_EQ(smaller.bytes, 1111 + 1110 + 40);
+    EXPECT_TRUE(Sunburst::smallerChildren(*x, *x).nodes.empty());
+}
+
+namespace {
+
+// F (1000): A 500 [0, .5) with a1 file 300, a2 folder 150 (a21 file 150), a3 file 49 and 1
+// own; B file 250 [.5, .75); H hidden 150 [.75, .9); D folder 90 [.9, .99) with d1 file 60,
+// ten 1-unit files and 20 own (its arc [.96, .99) on ring 1); t 1 and 9 small [.99, 1).
+struct HitFixture {
+    std::shared_ptr<FSTree> tree = makeTree(dir("F", {
+        dir("A", {file("a1", 300 * unit), dir("a2", {file("a21", 150 * unit)}), file("a3", 49 * unit)}, 1 * unit),
+        file("B", 250 * unit),
+        hidden("H", 150 * unit),
+        dir("D", {file("d1", 60 * unit), file("e0", unit), file("e1", unit), file("e2", unit), file("e3", unit),
+                  file("e4", unit), file("e5", unit), file("e6", unit), file("e7", unit), file("e8", unit), file("e9", unit)},
+            20 * unit),
+        file("t", unit),
+    }, 0, 9 * unit, 3));
+    FSNode* F = tree->root();
+};
+
+std::optional<HoverTarget> hitAt(double f, double r, FSNode* focus)
+{
+    return Sunburst::hit(polar(f, r), area, focus);
+}
+
+} // namespace
+
+TEST(SunburstHit, TargetsOfTheStillView)
+{
+    HitFixture t;
+    FSNode* F = t.F;
+    FSNode* A = child(F, "A");
+    ASSERT_EQ(F->size(), 1000 * unit);
+    const auto node = HoverTarget::node;
+    const auto smaller = HoverTarget::smaller;
+    struct Case {
+        const char* what;
+        QPointF at;
+        std::optional<HoverTarget> expected;
+    };
+    const std::vector<Case> cases = {
+        {"ring 0 just below 3 o'clock", {470, 305}, node(A)},
+        {"the centre", {400, 300}, HoverTarget::center()},
+        {"beyond the outer ring", {690, 300}, std::nullopt},
+        {"far outside", {0, 0}, std::nullopt},
+        {"exactly 3 o'clock on ring 0", {400 + mid(0), 300}, node(A)},
+        {"exactly 3 o'clock on ring 1", {400 + mid(1), 300}, node(child(A, "a1"))},
+        {"9 o'clock: A ends, B starts", {400 - mid(0), 300}, node(child(F, "B"))},
+        {"12 o'clock: B ends, H starts", {400, 300 - mid(0)}, node(child(F, "H"))},
+        {"a folder on ring 1", polar(0.375, mid(1)), node(child(A, "a2"))},
+        {"a file on ring 2", polar(0.375, mid(2)), node(at(A, {"a2", "a21"}))},
+        {"beyond that file", polar(0.375, mid(3)), std::nullopt},
+        {"a file on ring 0", polar(0.6, mid(0)), node(child(F, "B"))},
+        {"beyond a file on ring 0", polar(0.6, mid(1)), std::nullopt},
+        {"hidden space on ring 0", polar(0.8, mid(0)), node(child(F, "H"))},
+        {"beyond hidden space", polar(0.8, mid(1)), std::nullopt},
+        {"beyond hidden space, far out", polar(0.8, mid(10)), std::nullopt},
+        {"a narrow file in A's span: A's arc is 1 unit, too narrow", polar(0.4995, mid(1)), std::nullopt},
+        {"D's arc on ring 1", polar(0.975, mid(1)), smaller(child(F, "D"))},
+        {"D's arc is not on ring 2", polar(0.975, mid(2)), std::nullopt},
+        {"D's arc is not D", polar(0.975, mid(0)), node(child(F, "D"))},
+        {"F's arc on ring 0", polar(0.995, mid(0)), smaller(F)},
+        {"nothing beyond F's arc", polar(0.995, mid(1)), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sunburst::hit(c.at, area, F), c.expected) << c.what;
+
+    // The remainder after the last drawn child is under 0.4 degrees: nothing there.
+    auto narrow = makeTree(dir("F", {file("x", 999'000), file("y", 500)}, 0, 500, 1));
+    EXPECT_EQ(hitAt(0.9995, mid(0), narrow->root()), std::nullopt);
+    EXPECT_EQ(hitAt(0.5, mid(0), narrow->root()), node(child(narrow->root(), "x")));
+}
+
+// The same 0.4-degree limit as the drawing: a child exactly that wide is hit, one just
+// narrower folds into its parent's arc, here too narrow itself to be hit.
+TEST(SunburstHit, TheMinimumAngleIsHitAndNothingNarrower)
+{
+    struct Case {
+        std::int64_t bytes;   // of 900,000
+        bool hit;
+    };
+    for (const Case& c : {Case{1000, true}, Case{999, false}}) {
+        auto tree = makeTree(dir("root", {file("big", 900'000 - c.bytes), chain("narrow", 10, c.bytes)}));
+        FSNode* narrow = child(tree->root(), "narrow0");
+        const double middle = 1 - double(c.bytes) / 900'000 / 2;
+        for (int ring : {0, 4, 10}) {
+            FSNode* expected = narrow;
+            for (int i = 0; i < ring; ++i)
+                expected = expected->children()[0];
+            EXPECT_EQ(hitAt(middle, mid(ring), tree->root()),
+                      c.hit ? std::optional(HoverTarget::node(expected)) : std::nullopt)
+                << c.bytes << " ring " << ring;
+        }
+    }
+}
+
+// A point on a ring boundary belongs to the outer ring; at exactly c it is ring 0.
+TEST(SunburstHit, RingBoundariesBelongToTheOuterRing)
+{
+    auto tree = makeTree(dir("root", {chain("c", 11, 1000 * unit)}));
+    std::vector<FSNode*> ring{tree->root()->children()[0]};
+    while (!ring.back()->children().empty())
+        ring.push_back(ring.back()->children()[0]);
+    ASSERT_EQ(ring.size(), 12u);
+
+    // At 3 o'clock, x − 400 is exact, so these are the two distances either side of B(k).
+    for (int k = 0; k <= 11; ++k) {
+        double x = 400 + geo.boundary(k);
+        while (x - 400 < geo.boundary(k))
+            x = std::nextafter(x, 1000.0);
+        while (std::nextafter(x, 0.0) - 400 >= geo.boundary(k))
+            x = std::nextafter(x, 0.0);
+        const auto onOrAfter = Sunburst::hit({x, 300}, area, tree->root());
+        const auto before = Sunburst::hit({std::nextafter(x, 0.0), 300}, area, tree->root());
+        EXPECT_EQ(onOrAfter, k <= 10 ? std::optional(HoverTarget::node(ring[k])) : std::nullopt) << k;
+        EXPECT_EQ(before, k == 0 ? HoverTarget::center() : HoverTarget::node(ring[k - 1])) << k;
+    }
+
+    // Around a centre at the origin the distances are the boundaries themselves.
+    const QSizeF none(0, 0);
+    const RingGeometry g(none);
+    for (int k = 0; k <= 11; ++k) {
+        const auto expected = k <= 10 ? std::optional(HoverTarget::node(ring[k])) : std::nullopt;
+        EXPECT_EQ(Sunburst::hit({g.boundary(k), 0}, none, tree->root()), expected) << k;
+    }
+}
+
+TEST(SunburstHit, FocusWithoutSizeOrChildren)
+{
+    auto tree = makeTree(dir("root", {dir("empty", {}), file("f", 10)}));
+    FSNode* empty = child(tree->root(), "empty");
+    FSNode* f = child(tree->root(), "f");
+    for (FSNode* focus : {empty, f, static_cast<FSNode*>(nullptr)}) {
+        EXPECT_EQ(Sunburst::hit({400, 300}, area, focus), HoverTarget::center());
+        EXPECT_EQ(Sunburst::hit({400 + geo.c - 0.01, 300}, area, focus), HoverTarget::center());
+        for (double ring : {0, 3, 10})
+            EXPECT_EQ(hitAt(0.3, mid(ring), focus), std::nullopt) << ring;
+        EXPECT_EQ(Sunburst::hit({799, 599}, area, focus), std::nullopt);
+    }
+}
+
+TEST(SunburstHit, TargetsCompareByIdentity)
+{
+    auto tree = makeTree(dir("root", {file("same", 10), file("same", 10)}));
+    FSNode* x = tree->root()->children()[0];
+    FSNode* y = tree->root()->children()[1];
+    EXPECT_EQ(HoverTarget::node(x), HoverTarget::node(x));
+    EXPECT_NE(HoverTarget::node(x), HoverTarget::node(y));
+    EXPECT_NE(HoverTarget::node(x), HoverTarget::smaller(x));
+    EXPECT_EQ(HoverTarget::smaller(x), HoverTarget::smaller(x));
+    EXPECT_EQ(HoverTarget::center(), HoverTarget::center());
+    EXPECT_NE(HoverTarget::center(), HoverTarget::node(x));
+}
+
+namespace {
+
+// A disk-like tree of about `budget` nodes: folders with a few big subfolders and a tail of
+// files of widely spread sizes, some bytes in items too small for nodes, one hidden entry.
+Spec generated(std::mt19937_64& random, int depth, int& budget)
+{
+    std::lognormal_distribution<double> fileSize(11.5, 2.2);
+    std::uniform_real_distribution<double> uniform(0, 1);
+    std::vector<Spec> children;
+    --budget;
+    const int files = std::min(budget, 1 + int(random() % 25));
+    for (int i = 0; i < files; ++i, --budget)
+        children.push_back(file("f" + std::to_string(i), 65536 + std::int64_t(fileSize(random))));
+    const int folders = depth < 7 && budget > 0 ? 1 + int(random() % 5) : 0;
+    for (int i = 0; i < folders && budget > 0; ++i) {
+        // A few big subtrees, the last one taking what is left.
+        int share = i + 1 == folders ? budget : int(budget * std::pow(uniform(random), 2));
+        if (share <= 0)
+            continue;
+        budget -= share;
+        children.push_back(generated(random, depth + 1, share));
+        children.back().name = "d" + std::to_string(i);
+        budget += share;   // what the subtree did not use goes back
+    }
+    return dir("d", std::move(children), 4096, std::int64_t(std::pow(uniform(random), 3) * 2e8), 3);
+}
+
+std::shared_ptr<FSTree> generatedTree(int nodes)
+{
+    std::mt19937_64 random(7);
+    int budget = nodes;
+    Spec root = generated(random, 0, budget);
+    root.children.push_back(hidden("hidden space", 40'000'000));
+    return makeTree(root);
+}
+
+int countNodes(const FSNode* n)
+{
+    int total = 1;
+    for (const FSNode* c : n->children())
+        total += countNodes(c);
+    return total;
+}
+
+// The colour the still view of `focus` paints for a hit target.
+Rgb colourOf(const HoverTarget& target, FSNode* focus)
+{
+    FSNode* n = target.subject();
+    int depth = 0;
+    for (FSNode* p = n; p != focus; p = p->parent())
+        ++depth;
+    const auto [a, b] = *n->range(focus);
+    if (target.kind() == HoverTarget::Kind::smaller)
+        return Rgb::white(0.3);
+    const double ring = depth - 1;
+    switch (n->kind()) {
+    case FSNode::Kind::dir:
+        return Palette::folder(phiOf(a, b), ring, 0);
+    case FSNode::Kind::file:
+        return Palette::file(ring, 0);
+    case FSNode::Kind::hidden:
+        return Palette::hiddenColor(0);
+    }
+    return {};
+}
+
+} // namespace
+
+// Every point whose neighbourhood hits one target lies on a pixel of that target's colour.
+TEST(SunburstHit, AgreesWithTheDrawing)
+{
+    auto tree = generatedTree(3000);
+    FSNode* focus = tree->root();
+    ASSERT_GT(countNodes(focus), 2000);
+    const QImage image = render(still(focus));
+
+    int nodes = 0, arcs = 0, empty = 0, mismatches = 0;
+    std::set<FSNode*> seen;
+    for (int y = 1; y < 600; y += 3)
+        for (int x = 1; x < 800; x += 3) {
+            const QPointF p(x + 0.5, y + 0.5);
+            const auto target = Sunburst::hit(p, area, focus);
+            if (target && target->kind() == HoverTarget::Kind::center)
+                continue;
+            // Separators are stroked along the edges: skip points within 2.5 px of another
+            // target. Within one ring the target depends only on the angle, so the
+            // neighbourhood is checked along the arc, more finely than the narrowest segment.
+            const double r = std::hypot(p.x() - geo.center.x(), p.y() - geo.center.y());
+            if (r < geo.maxR + 2.5 && std::ranges::any_of(std::views::iota(0, 12), [&](int k) {
+                    return std::abs(r - geo.boundary(k)) < 2.5;
+                }))
+                continue;
+            const double f = std::atan2(p.y() - geo.center.y(), p.x() - geo.center.x()) / (2 * pi);
+            const double reach = std::asin(std::min(1.0, 2.5 / r)) / (2 * pi) * 1.05;
+            bool uniform = true;
+            for (double d = 0.2 / (2 * pi * r); d <= reach && uniform; d += 0.2 / (2 * pi * r))
+                uniform = hitAt(f + d, r, focus) == target && hitAt(f - d, r, focus) == target;
+            if (!uniform)
+                continue;
+            const Rgb expected = target ? colourOf(*target, focus) : Palette::bg;
+            const auto ok = near(image.pixel(x, y), expected);
+            mismatches += !ok;
+            EXPECT_TRUE(ok) << x << ", " << y << (target ? " " + target->subject()->path().toStdString() : " (nothing)");
+            if (mismatches > 10)
+                return;
+            if (!target)
+                ++empty;
+            else if (target->kind() == HoverTarget::Kind::smaller)
+                ++arcs;
+            else
+                ++nodes, seen.insert(target->subject());
+        }
+    EXPECT_GT(nodes, 8000);
+    EXPECT_GT(seen.size(), 120u);
+    EXPECT_GT(arcs, 300);
+    EXPECT_GT(empty, 10000);
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The real application under Xvfb with a temporary home: a scan from the command line is
+# saved and reopened at the next start, and quitting leaves nothing half written.
+# usage: app-smoke.sh ORBISIGHT_BINARY SOURCE_DIR
+set -euo pipefail
+app=$1 src=$2
+if [ -z "${ORBISIGHT_IN_XVFB:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "no xvfb-run: skipped"; exit 77; }
+  export ORBISIGHT_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$src/scripts/make-fixture" "$work/fixture" >/dev/null
+index=$XDG_DATA_HOME/Orbisight/Scans/index.json
+settings=$XDG_CONFIG_HOME/Orbisight/Orbisight.conf
+
+wait_for() {   # wait_for SECONDS COMMAND...
+  local limit=$1; shift
+  for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
+  echo "timed out waiting for: $*" >&2; return 1
+}
+window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
+quit() {
+  xdotool windowfocus --sync "$(window)" key ctrl+q
+  wait_for 20 bash -c "! kill -0 $1 2>/dev/null"
+}
+
+"$app" --scan "$work/fixture" & pid=$!
+wait_for 30 test -n "$(window)"
+wait_for 30 grep -q "\"path\":\"$work/fixture\"" "$index"
+wait_for 10 grep -q "reopenPath=$work/fixture" "$settings"
+quit $pid
+scan_file=$XDG_DATA_HOME/Orbisight/Scans/$(ls "$XDG_DATA_HOME/Orbisight/Scans" | grep obscan)
+test -s "$scan_file"
+
+# A second start restores the saved scan and reopens it (reopenPath stays set).
+"$app" & pid=$!
+wait_for 30 test -n "$(window)"
+sleep 2
+kill -0 $pid
+grep -q "reopenPath=$work/fixture" "$settings"
+quit $pid
+echo "app smoke: scanned, saved, restored"
