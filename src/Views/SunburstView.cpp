@@ -112,6 +112,13 @@ void SunburstView::click(QPointF local)
 void SunburstView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
+    fillMenu(menu);
+    if (!menu.isEmpty())
+        menu.exec(event->globalPos());
+}
+
+void SunburstView::fillMenu(QMenu& menu)
+{
     FSNode* node = renderedHover_ ? renderedHover_->nodeTarget() : nullptr;
     if (node && node->kind() != FSNode::Kind::hidden) {
         addNodeMenuItems(menu, model_, node);
@@ -121,6 +128,4 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
                 model_.navigate(model_.focus()->parent(), true, true);
         });
     }
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
 }

@@ -8,6 +8,7 @@
 
 class AppModel;
 class ItemDrag;
+class QMenu;
 class QTimer;
 
 // The ring chart on screen: draws the model's frame for the moment, turns pointer
@@ -22,6 +23,8 @@ public:
     // Frames painted since creation, for measuring how smoothly a zoom runs.
     int framesPainted() const { return framesPainted_; }
     bool clockRunning() const;
+    // The context menu for what the chart last showed as hovered.
+    void fillMenu(QMenu& menu);
 
 protected:
     void paintEvent(QPaintEvent*) override;
