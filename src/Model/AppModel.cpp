@@ -202,6 +202,9 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     // Another scan must not replace the tree whose items are being deleted.
     if (current_ != result && !canChangeScan())
         return;
+    // Views answering the change of `current` still see the old focus: keep its tree alive
+    // until every node field has moved to the new one.
+    const std::shared_ptr<ScanResult> previous = current_;
     userActed_ = true;
     services_.preferences.setString(reopenKey, result->path());
     if (current_ != result)
@@ -223,6 +226,7 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
 
 void AppModel::forget(const QString& path)
 {
+    const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
     if (current_ && current_->path() == path) {
         if (!canChangeScan())
             return;

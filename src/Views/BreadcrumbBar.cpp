@@ -211,6 +211,14 @@ std::vector<Crumb*> BreadcrumbBar::crumbs() const
     return out;
 }
 
+QStringList BreadcrumbBar::crumbTitles() const
+{
+    QStringList out;
+    for (Crumb* c : crumbs())
+        out << c->title();
+    return out;
+}
+
 Crumb* BreadcrumbBar::crumb(const QString& title) const
 {
     for (Crumb* c : crumbs())

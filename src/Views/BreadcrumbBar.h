@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPainterPath>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -64,6 +65,8 @@ public:
     QAbstractButton* forwardButton() const { return forward_; }
     // Every crumb, "Disks and Folders" first.
     std::vector<Crumb*> crumbs() const;
+    // Their titles, in order.
+    QStringList crumbTitles() const;
     // The first crumb with this title, or null.
     Crumb* crumb(const QString& title) const;
     // The space right of the crumbs that drags the window.

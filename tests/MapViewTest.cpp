@@ -1,0 +1,233 @@
+// The map screen with real widgets: the chart's hover, clicks, menus and drags, the
+// crumbs of a deep focus, and the window's commands on each screen.
+#include "App/MainWindow.h"
+#include "FakeServices.h"
+#include "Model/ScanStore.h"
+#include "TestTrees.h"
+#include "Views/BreadcrumbBar.h"
+#include "Views/CollectorView.h"
+#include "Views/MapView.h"
+#include "Views/SidebarView.h"
+#include "Views/SunburstView.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        model = world.model();
+        window = std::make_unique<MainWindow>(*model, world.desktop);
+        window->resize(1160, 760);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ScanStore::waitForWrites();
+    }
+
+    // /t: big (600: inner 400 dir, x 200), film (250 file), small (150: s 150)
+    void openSample()
+    {
+        tree = makeTree(dir("/t", {dir("big", {dir("inner", {file("deep", 400)}), file("x", 200)}),
+                                   file("film", 250), dir("small", {file("s", 150)})}));
+        model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/t"), std::nullopt, 0, 0, QStringLiteral("t")));
+        settle();
+    }
+    // Lets the intro and any zoom run out on the driven clock, and the widgets catch up.
+    void settle()
+    {
+        world.scheduler.advance(1.0);
+        QApplication::processEvents();
+    }
+    SunburstView* chart() const { return window->mapView()->chart(); }
+    FSNode* node(std::initializer_list<const char*> names) const
+    {
+        FSNode* n = tree->root();
+        for (const char* name : names)
+            n = child(n, name);
+        return n;
+    }
+    // The middle of `n`'s segment in the still view of the focus.
+    QPoint pointOn(const FSNode* n) const
+    {
+        const RingGeometry g(QSizeF(chart()->size()));
+        const auto span = *n->range(model->focus());
+        int ring = -1;
+        for (const FSNode* p = n; p != model->focus(); p = p->parent())
+            ++ring;
+        const double r = (g.boundary(ring) + g.boundary(ring + 1)) / 2;
+        const double a = (span.first + span.second) / 2 * 2 * M_PI;
+        return QPoint(int(std::lround(g.center.x() + r * std::cos(a))), int(std::lround(g.center.y() + r * std::sin(a))));
+    }
+    // Moves the pointer over the chart with no button down (QTest sends nothing then).
+    void hover(QPoint at) const
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), chart()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(chart(), &move);
+    }
+    QStringList menuTitles(QMenu& menu) const
+    {
+        QStringList titles;
+        for (QAction* a : menu.actions())
+            titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return titles;
+    }
+
+    QTemporaryDir data;
+    FakeWorld world;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainWindow> window;
+    std::shared_ptr<FSTree> tree;
+};
+
+} // namespace
+
+TEST_F(MapViewTest, HoveringTheChartSetsHoveredAndClearsTheHighlight)
+{
+    openSample();
+    model->setHighlighted(node({"small"}));
+    hover(pointOn(node({"film"})));
+    ASSERT_TRUE(model->hovered());
+    EXPECT_EQ(model->hovered()->nodeTarget(), node({"film"}));
+    EXPECT_FALSE(model->highlighted());
+    hover(chart()->rect().center());
+    EXPECT_EQ(model->hovered(), HoverTarget::center());
+}
+
+TEST_F(MapViewTest, ClicksZoomIntoFoldersAndToggleTheSelectionOfFiles)
+{
+    openSample();
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
+    EXPECT_EQ(model->selected(), node({"film"}));
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
+    EXPECT_FALSE(model->selected());
+
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"big"})));
+    EXPECT_EQ(model->focus(), node({"big"}));
+    EXPECT_TRUE(model->isAnimating());
+    EXPECT_TRUE(chart()->clockRunning());
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());   // ignored while zooming
+    EXPECT_EQ(model->focus(), node({"big"}));
+    settle();
+    QTest::qWait(40);
+    EXPECT_FALSE(chart()->clockRunning());   // no timer while nothing moves
+    QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
+    EXPECT_EQ(model->focus(), tree->root());
+}
+
+TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
+{
+    openSample();
+    FSNode* hidden = tree->makeNode("hidden space", 500, FSNode::Kind::hidden, tree->root());
+    tree->insertChild(tree->root(), hidden, tree->root()->children().size());
+    tree->root()->setSize(tree->root()->size() + 500);
+    hover(pointOn(node({"film"})));
+    chart()->grab();   // renders, as the screen would
+    QMenu onFile;
+    chart()->fillMenu(onFile);
+    EXPECT_EQ(menuTitles(onFile), QStringList({"Reveal in File Manager", "Open", "Quick Look", "Copy Path", "-",
+                                               "Collect for Deletion"}));
+    hover(pointOn(node({"big"})));
+    chart()->grab();   // renders, as the screen would
+    QMenu onFolder;
+    chart()->fillMenu(onFolder);
+    EXPECT_TRUE(menuTitles(onFolder).contains("Zoom In"));
+
+    hover(pointOn(hidden));
+    chart()->grab();   // renders, as the screen would
+    QMenu atRoot;
+    chart()->fillMenu(atRoot);
+    EXPECT_TRUE(atRoot.isEmpty());   // hidden space at the root: nothing to zoom out to
+}
+
+TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItBack)
+{
+    openSample();
+    MapView* map = window->mapView();
+    FSNode* film = node({"film"});
+    const QPoint from = pointOn(film);
+    const QPoint barCentre = chart()->mapFromGlobal(map->collectorBar()->mapToGlobal(map->collectorBar()->rect().center()));
+    QTest::mousePress(chart(), Qt::LeftButton, {}, from);
+    hover(from + QPoint(3, 0));   // under 5 points: no drag yet
+    EXPECT_FALSE(model->drag());
+    QMouseEvent move(QEvent::MouseMove, QPointF(barCentre), chart()->mapToGlobal(QPointF(barCentre)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart(), &move);
+    ASSERT_TRUE(model->drag());
+    EXPECT_TRUE(model->dropTargeted());
+    QTest::mouseRelease(chart(), Qt::LeftButton, {}, barCentre);
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{film});
+    EXPECT_FALSE(model->selected());   // the release of a drag is not a click
+
+    model->requestDelete();
+    EXPECT_EQ(model->deletion().kind, Deletion::Kind::countdown);
+    model->stopDelete();
+    EXPECT_TRUE(model->deletion().isIdle());
+}
+
+TEST_F(MapViewTest, ADeepFocusShowsTheRootAnEllipsisAndTheLastFourCrumbs)
+{
+    tree = makeTree(dir("/r", {dir("a", {dir("b", {dir("c", {dir("d", {dir("e", {dir("f", {dir("g", {file("z", 100)})})})})})})})}));
+    tree->setTitle(tree->root(), QStringLiteral("Root"));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/r"), std::nullopt, 0, 0, QStringLiteral("Root")));
+    FSNode* g = tree->root();
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        g = child(g, name);
+    model->navigate(g, true, false);
+    QApplication::processEvents();
+    EXPECT_EQ(window->mapView()->breadcrumbs()->crumbTitles(),
+              QStringList({"Disks and Folders", "Root", "…", "d", "e", "f", "g"}));
+}
+
+TEST_F(MapViewTest, CommandsAreEnabledAsTheScreenAllows)
+{
+    struct Expect { const char* title; bool onDisks; bool onMapRoot; bool onMapDeeper; };
+    const Expect table[] = {
+        {"Scan Folder…", true, true, true},       {"Scan Home Folder", true, true, true},
+        {"Back", false, false, true},             {"Forward", false, false, false},
+        {"Enclosing Folder", false, false, true}, {"Disks and Folders", true, true, true},
+        {"Quick Look", false, true, true},        {"Reveal in File Manager", false, true, true},
+        {"Collect for Deletion", false, true, true},
+    };
+    auto check = [&](auto column, const char* where) {
+        for (const Expect& e : table) {
+            QAction* action = window->command(QString::fromUtf8(e.title));
+            ASSERT_TRUE(action) << e.title;
+            EXPECT_EQ(action->isEnabled(), e.*column) << e.title << " on " << where;
+        }
+    };
+    check(&Expect::onDisks, "the disks screen");
+    openSample();
+    check(&Expect::onMapRoot, "the map at the root");
+    model->navigate(node({"big"}), true, true);
+    check(&Expect::onMapDeeper, "the map below the root");
+
+    model->startScan(QStringLiteral("/usr"));
+    EXPECT_FALSE(window->command(QStringLiteral("Scan Folder…"))->isEnabled());
+    EXPECT_FALSE(window->command(QStringLiteral("Scan Home Folder"))->isEnabled());
+    model->cancelScan();
+    EXPECT_TRUE(window->command(QStringLiteral("Scan Folder…"))->isEnabled());
+}
+
+TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
+{
+    openSample();
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(model->focus(), tree->root());
+    model->navigate(node({"big"}), true, false);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(model->focus(), tree->root());
+}

@@ -1,0 +1,528 @@
+// The sidebar: its content rules over small fixture trees, and its rows driven with real
+// mouse events on the offscreen platform.
+#include "FakeServices.h"
+#include "TestTrees.h"
+#include "Views/NodeMenu.h"
+#include "Views/SidebarView.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Style = SidebarItem::Style;
+
+QString q(const char* s) { return QString::fromUtf8(s); }
+
+Spec hiddenSpace(std::int64_t size) { return {"hidden space", size, FSNode::Kind::hidden, {}}; }
+
+// n files named <prefix>0, <prefix>1, … of `size` bytes each, the later ones smaller by `step`.
+std::vector<Spec> files(const std::string& prefix, int n, std::int64_t size, std::int64_t step = 0)
+{
+    std::vector<Spec> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(file(prefix + std::to_string(i), size - i * step));
+    return out;
+}
+
+class SidebarViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
+
+    AppModel& open(const Spec& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
+                   bool fullDiskAccess = true)
+    {
+        Services services = world.services();
+        services.hasFullDiskAccess = [fullDiskAccess] { return fullDiskAccess; };
+        model = std::make_unique<AppModel>(services, QStringList{QStringLiteral("orbisight")});
+        tree = makeTree(root);
+        const QString path = QString::fromStdString(root.name);
+        model->open(std::make_shared<ScanResult>(tree, path, volume, unreadable, 0, QStringLiteral("t")));
+        world.scheduler.advance(1);   // past the intro
+        return *model;
+    }
+    FSNode* node(std::initializer_list<const char*> path)
+    {
+        FSNode* n = tree->root();
+        for (const char* name : path)
+            n = child(n, name);
+        return n;
+    }
+    SidebarContent contentFor(const std::optional<HoverTarget>& hovered)
+    {
+        return sidebarContent(*model, model->focus(), hovered);
+    }
+    static std::vector<QString> rowNames(const SidebarContent& c)
+    {
+        std::vector<QString> out;
+        for (const auto& r : c.rows)
+            out.push_back(r.name);
+        return out;
+    }
+
+    // A sidebar inside a host that stands for the map screen.
+    SidebarView& sidebar()
+    {
+        host = std::make_unique<QWidget>();
+        host->resize(900, 700);
+        view = new SidebarView(*model, host.get(), host.get());
+        view->setGeometry(580, 40, SidebarView::sidebarWidth, 660);
+        host->show();
+        QApplication::processEvents();
+        return *view;
+    }
+    static void enter(QWidget* w)
+    {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(w, &e);
+    }
+    static void leave(QWidget* w)
+    {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(w, &e);
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(20, w->height() / 2)); }
+    // A real double click: press and release, then the second press as a double click.
+    static void doubleClick(QWidget* w)
+    {
+        const QPoint at(20, w->height() / 2);
+        QTest::mouseClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+    }
+
+    QTemporaryDir data;
+    FakeWorld world;
+    std::unique_ptr<AppModel> model;
+    std::shared_ptr<FSTree> tree;
+    std::unique_ptr<QWidget> host;
+    SidebarView* view = nullptr;
+};
+
+} // namespace
+
+// ---- Content rules ----
+
+TEST_F(SidebarViewTest, ChildrenBelowAFiveHundredthGoIntoTheAggregate)
+{
+    const struct {
+        const char* label;
+        Spec tree;
+        std::vector<QString> rows;
+        std::int64_t aggregate;   // 0: no aggregate row
+    } cases[] = {
+        // 1,000,000 bytes: the threshold is 2,000.
+        {"million", dir("/t", {file("big", 990'001), file("edge", 2000), file("under", 1999)}, 0, 6000, 4),
+         {q("big"), q("edge"), q("smaller objects…")}, 1999 + 6000},
+        // Under 500 bytes every child of at least one byte has a row; nothing remains.
+        {"tiny", dir("/t", {file("a", 498), file("b", 1), file("empty", 0)}), {q("a"), q("b")}, 0},
+        // Only the small size remains.
+        {"small only", dir("/t", {file("a", 400)}, 0, 99, 3), {q("a"), q("smaller objects…")}, 99},
+    };
+    for (const auto& c : cases) {
+        open(c.tree);
+        const SidebarContent content = contentFor(std::nullopt);
+        EXPECT_EQ(rowNames(content), c.rows) << c.label;
+        const SidebarItem& last = content.rows.back();
+        if (c.aggregate) {
+            EXPECT_EQ(last.id, -1) << c.label;
+            EXPECT_EQ(last.node, nullptr) << c.label;
+            EXPECT_EQ(last.size, c.aggregate) << c.label;
+            EXPECT_EQ(last.style, Style::smaller) << c.label;
+            EXPECT_EQ(last.color, Palette::smaller) << c.label;
+        } else {
+            EXPECT_NE(last.node, nullptr) << c.label;
+        }
+    }
+}
+
+TEST_F(SidebarViewTest, AFolderListsItsThirtySixLargestChildren)
+{
+    open(dir("/t", files("f", 50, 2000, 10), 0, 7, 2));
+    const SidebarContent c = contentFor(std::nullopt);
+    ASSERT_EQ(c.rows.size(), 37u);
+    for (int i = 0; i < 36; ++i) {
+        EXPECT_EQ(c.rows[std::size_t(i)].id, i);
+        EXPECT_EQ(c.rows[std::size_t(i)].name, QString("f%1").arg(i));
+        EXPECT_EQ(c.rows[std::size_t(i)].node, tree->root()->children()[std::size_t(i)]);
+        EXPECT_EQ(c.rows[std::size_t(i)].color, model->sidebarColor(c.rows[std::size_t(i)].node));
+    }
+    std::int64_t rest = 7;
+    for (int i = 36; i < 50; ++i)
+        rest += 2000 - i * 10;
+    EXPECT_EQ(c.rows.back().name, q("smaller objects…"));
+    EXPECT_EQ(c.rows.back().size, rest);
+    // The heading describes the focus.
+    EXPECT_EQ(c.title, q("/t"));
+    EXPECT_EQ(c.size, tree->root()->size());
+    EXPECT_EQ(c.color, model->focusColor());
+    EXPECT_EQ(c.subtitle, q("53 items · /t"));
+    EXPECT_EQ(c.style, Style::node);
+    EXPECT_FALSE(c.note);
+    EXPECT_FALSE(c.volume);
+}
+
+TEST_F(SidebarViewTest, TheSmallerObjectsArcListsFortySmallChildrenAndTheTinyItems)
+{
+    // Beside 900,000 bytes a child of 100 bytes is far below the 0.4-degree width.
+    const struct {
+        const char* label;
+        std::int64_t smallSize;
+        std::int32_t smallCount;
+        std::size_t rows;
+    } cases[] = {{"with tiny items", 5, 3, 41}, {"without", 0, 0, 40}};
+    for (const auto& c : cases) {
+        std::vector<Spec> kids = files("s", 100, 100);
+        kids.push_back(file("large", 5'000));   // wide enough to draw
+        open(dir("/t", {file("big", 900'000), dir("many", kids, 0, c.smallSize, c.smallCount)}));
+        FSNode* many = node({"many"});
+        const SidebarContent content = contentFor(HoverTarget::smaller(many));
+        EXPECT_EQ(content.title, q("smaller objects…")) << c.label;
+        EXPECT_EQ(content.subtitle, q("Too small to draw, inside “many”")) << c.label;
+        EXPECT_EQ(content.size, 100 * 100 + c.smallSize) << c.label;
+        EXPECT_EQ(content.style, Style::smaller) << c.label;
+        EXPECT_EQ(content.color, Palette::smaller) << c.label;
+        ASSERT_EQ(content.rows.size(), c.rows) << c.label;
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(content.rows[std::size_t(i)].id, i);
+            EXPECT_EQ(content.rows[std::size_t(i)].node, many->children()[std::size_t(i) + 1]);   // after "large"
+            EXPECT_EQ(content.rows[std::size_t(i)].style, Style::node);
+        }
+        if (c.smallSize) {
+            EXPECT_EQ(content.rows.back().name, q("3 tiny items"));
+            EXPECT_EQ(content.rows.back().size, 5);
+            EXPECT_EQ(content.rows.back().style, Style::smaller);
+            EXPECT_EQ(content.rows.back().node, nullptr);
+        }
+        EXPECT_FALSE(content.note) << c.label;
+    }
+}
+
+TEST_F(SidebarViewTest, SubjectsOtherThanTheFocus)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000), hiddenSpace(5000)}));
+    FSNode* docs = node({"docs"});
+    FSNode* movie = node({"movie.mkv"});
+    FSNode* hidden = node({"hidden space"});
+
+    // The root lists the hidden space like a child, in its own style.
+    const SidebarContent root = contentFor(HoverTarget::center());
+    EXPECT_EQ(rowNames(root), (std::vector<QString>{q("movie.mkv"), q("hidden space…"), q("docs")}));
+    EXPECT_EQ(root.rows[1].style, Style::hidden);
+    EXPECT_EQ(root.rows[1].node, hidden);
+    EXPECT_EQ(root.rows[1].id, 1);
+    EXPECT_EQ(root.title, q("/t"));
+
+    const SidebarContent f = contentFor(HoverTarget::node(movie));
+    EXPECT_EQ(f.title, q("movie.mkv"));
+    EXPECT_EQ(f.subtitle, q("/t/movie.mkv"));
+    EXPECT_EQ(f.size, 9000);
+    EXPECT_EQ(f.color, model->sidebarColor(movie));
+    EXPECT_TRUE(f.rows.empty());
+    EXPECT_EQ(f.note, q("Press Space to preview · drag to the circle below to collect"));
+
+    const SidebarContent h = contentFor(HoverTarget::node(hidden));
+    EXPECT_EQ(h.title, q("hidden space…"));
+    EXPECT_EQ(h.subtitle, q("Used on this disk but not reachable by the scan"));
+    EXPECT_EQ(h.style, Style::hidden);
+    EXPECT_EQ(h.color, Palette::hidden);
+    EXPECT_EQ(h.size, 5000);
+    EXPECT_TRUE(h.rows.empty());
+    EXPECT_EQ(h.note, q("Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files "
+                        "still held open) and folders the app isn’t allowed to read."));
+
+    const SidebarContent d = contentFor(HoverTarget::node(docs));
+    EXPECT_EQ(d.title, q("docs"));
+    EXPECT_EQ(d.subtitle, q("2 items · /t/docs"));
+    EXPECT_EQ(d.color, model->sidebarColor(docs));
+    EXPECT_EQ(rowNames(d), (std::vector<QString>{q("a.txt")}));
+    EXPECT_FALSE(d.volume);   // not a root
+}
+
+TEST_F(SidebarViewTest, TheRootOfAVolumeScanShowsTheFreshFreeSpace)
+{
+    const VolumeInfo atScan{q("/t"), q("Data"), 100'000, 40'000, 45'000, q("ext4"), true, false, true};
+    VolumeInfo now = atScan;
+    now.free = 30'000;
+    const VolumeInfo other{q("/"), q("Computer"), 500'000, 1, 1, q("ext4"), true, false, true};
+    const Spec t = dir("/t", {file("a", 60'000)});
+    const struct {
+        const char* label;
+        std::optional<VolumeInfo> scanned;
+        std::vector<VolumeInfo> listed;
+        std::optional<VolumeInfo> shown;
+    } cases[] = {
+        {"listed now", atScan, {other, now}, now},
+        {"no longer listed", atScan, {other}, atScan},
+        {"folder on another volume", other, {other}, std::nullopt},
+        {"no volume", std::nullopt, {other}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        world.volumes = c.listed;
+        open(t, c.scanned);
+        EXPECT_EQ(contentFor(std::nullopt).volume, c.shown) << c.label;
+        // A folder below the root never shows the volume.
+        world.volumes = c.listed;
+        EXPECT_FALSE(contentFor(HoverTarget::node(node({"a"}))).volume) << c.label;
+    }
+}
+
+TEST_F(SidebarViewTest, NotesAboutUnreadableFolders)
+{
+    const VolumeInfo vol{q("/t"), q("Data"), 100'000, 40'000, 40'000, q("ext4"), true, false, true};
+    const QString rootNote = q("3 folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › "
+                               "Privacy & Security, then rescan.");
+    const QString folderNote = q("This folder couldn’t be read (permission denied).");
+    const struct {
+        const char* label;
+        std::optional<VolumeInfo> volume;
+        bool rootUnreadable;
+        bool access;
+        std::optional<QString> note;
+    } cases[] = {
+        {"volume, no access", vol, false, false, rootNote},
+        {"volume, no access, root unreadable", vol, true, false, rootNote},
+        {"volume, access", vol, false, true, std::nullopt},
+        {"volume, access, root unreadable", vol, true, true, folderNote},
+        {"folder scan, no access", std::nullopt, false, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        world.volumes = {vol};
+        open(dir("/t", {file("a", 60'000)}), c.volume, 3, c.access);
+        tree->root()->setUnreadable(c.rootUnreadable);
+        EXPECT_EQ(contentFor(std::nullopt).note, c.note) << c.label;
+    }
+}
+
+TEST_F(SidebarViewTest, TheHomeFolderIsWrittenAsATilde)
+{
+    const struct {
+        const char* path;
+        const char* shown;
+    } cases[] = {
+        {"/home/ann", "~"},
+        {"/home/ann/x/y", "~/x/y"},
+        {"/home/anna/x", "/home/anna/x"},
+        {"/srv/home/ann", "/srv/home/ann"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(abbreviatedPath(q(c.path), q("/home/ann")), q(c.shown)) << c.path;
+    EXPECT_EQ(abbreviatedPath(QDir::homePath() + q("/Music")), q("~/Music"));
+}
+
+// ---- The widget ----
+
+TEST_F(SidebarViewTest, TheViewShowsTheContentAndFollowsTheHover)
+{
+    const VolumeInfo vol{q("/t"), q("Data"), 100'000, 40'000, 45'000, q("ext4"), true, false, true};
+    world.volumes = {vol};
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}, 0, 10, 1), vol);
+    SidebarView& s = sidebar();
+    EXPECT_EQ(s.width(), 320);
+    ASSERT_EQ(s.rows().size(), 3u);
+    EXPECT_EQ(s.rows()[0]->item().name, q("movie.mkv"));
+    EXPECT_EQ(s.rows()[2]->item().name, q("smaller objects…"));
+    EXPECT_TRUE(s.freeSpace()->isVisible());
+    EXPECT_FALSE(s.note()->isVisible());
+    // Rows stack downwards, one under the other.
+    EXPECT_LT(s.rows()[0]->mapTo(&s, QPoint()).y(), s.rows()[1]->mapTo(&s, QPoint()).y());
+    EXPECT_EQ(s.row(q("docs"))->toolTip(), q("/t/docs"));
+    EXPECT_EQ(s.row(q("smaller objects…"))->toolTip(), QString());
+
+    model->setHovered(HoverTarget::node(node({"movie.mkv"})));
+    EXPECT_EQ(s.content().title, q("movie.mkv"));
+    EXPECT_TRUE(s.rows().empty());
+    EXPECT_FALSE(s.freeSpace()->isVisible());
+    EXPECT_TRUE(s.note()->isVisible());
+    EXPECT_EQ(s.note()->text(), q("Press Space to preview · drag to the circle below to collect"));
+
+    model->setHovered(HoverTarget::node(node({"docs"})));
+    ASSERT_EQ(s.rows().size(), 1u);
+    EXPECT_EQ(s.rows()[0]->item().name, q("a.txt"));
+
+    model->setHovered(HoverTarget::center());
+    EXPECT_EQ(s.rows().size(), 3u);
+    EXPECT_EQ(s.content().title, q("/t"));
+}
+
+TEST_F(SidebarViewTest, HoveringRowsHighlightsTheirNodes)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}, 0, 10, 1));
+    SidebarView& s = sidebar();
+    SidebarRow* movie = s.row(q("movie.mkv"));
+    SidebarRow* docs = s.row(q("docs"));
+    SidebarRow* rest = s.row(q("smaller objects…"));
+
+    enter(movie);
+    EXPECT_EQ(model->highlighted(), node({"movie.mkv"}));
+    EXPECT_TRUE(movie->isHovered());
+    // Entering the next row before the first one reports leaving: the first leaves the
+    // highlight alone because it is no longer its node.
+    enter(docs);
+    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    leave(movie);
+    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    // An aggregate row highlights nothing and leaves another row's highlight alone.
+    enter(rest);
+    leave(rest);
+    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    leave(docs);
+    EXPECT_EQ(model->highlighted(), nullptr);
+    EXPECT_FALSE(docs->isHovered());
+}
+
+TEST_F(SidebarViewTest, ClickingRowsZoomsOrSelects)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000), file("b.txt", 2000)}), file("movie.mkv", 9000), hiddenSpace(4000)},
+             0, 10, 1));
+    SidebarView& s = sidebar();
+
+    click(s.row(q("movie.mkv")));
+    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    click(s.row(q("movie.mkv")));   // no toggling
+    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    click(s.row(q("hidden space…")));
+    EXPECT_EQ(model->selected(), node({"hidden space"}));
+    EXPECT_EQ(model->focus(), tree->root());
+
+    click(s.row(q("smaller objects…")));   // an aggregate row does nothing
+    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->history().size(), 1u);
+
+    click(s.row(q("docs")));
+    EXPECT_EQ(model->focus(), node({"docs"}));
+    EXPECT_EQ(model->historyIndex(), 1);
+    EXPECT_TRUE(model->transition().has_value());   // animated
+    EXPECT_EQ(s.content().title, q("docs"));
+    ASSERT_EQ(s.rows().size(), 2u);
+    EXPECT_EQ(s.rows()[0]->item().name, q("a.txt"));
+}
+
+TEST_F(SidebarViewTest, DoubleClickingOpensTheItemClicked)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}));
+    SidebarView& s = sidebar();
+
+    doubleClick(s.row(q("movie.mkv")));
+    EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
+    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+
+    // The first click zooms into the folder and puts its file on this row; the double
+    // click still opens the folder, and the release after it does not click again.
+    SidebarRow* row = s.row(q("docs"));
+    doubleClick(row);
+    EXPECT_EQ(world.desktop.opened, (std::vector<std::string>{"/t/movie.mkv", "/t/docs"}));
+    EXPECT_EQ(model->focus(), node({"docs"}));
+    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+}
+
+TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}, 0, 10, 1));
+    SidebarView& s = sidebar();
+    const struct {
+        const char* row;
+        FSNode* dragged;
+    } cases[] = {{"movie.mkv", node({"movie.mkv"})}, {"smaller objects…", nullptr}};
+    for (const auto& c : cases) {
+        SidebarRow* row = s.row(q(c.row));
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(20, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(40, 12), row->mapToGlobal(QPointF(40, 12)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(row, &move);
+        EXPECT_EQ(model->drag() ? model->drag()->node : nullptr, c.dragged) << c.row;
+        if (c.dragged)   // in the map screen's coordinates
+            EXPECT_EQ(model->drag()->location, QPointF(row->mapTo(host.get(), QPoint(40, 12))));
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 12));
+        EXPECT_FALSE(model->drag()) << c.row;
+        EXPECT_EQ(model->selected(), nullptr) << c.row;   // the release of a drag is no click
+    }
+}
+
+TEST_F(SidebarViewTest, RowMenus)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000), hiddenSpace(5000)}, 0, 10, 1));
+    SidebarView& s = sidebar();
+    const auto titles = [](QMenu& m) {
+        std::vector<QString> out;
+        for (QAction* a : m.actions())
+            out.push_back(a->isSeparator() ? q("—") : a->text());
+        return out;
+    };
+    const std::vector<QString> common{q("Reveal in File Manager"), q("Open"), q("Quick Look"), q("Copy Path"), q("—"),
+                                      q("Collect for Deletion")};
+    std::vector<QString> folder = common;
+    folder.insert(folder.begin() + 3, q("Zoom In"));
+    const struct {
+        const char* row;
+        bool has;
+        std::vector<QString> items;
+    } cases[] = {
+        {"movie.mkv", true, common},
+        {"docs", true, folder},
+        {"hidden space…", false, {}},
+        {"smaller objects…", false, {}},
+    };
+    for (const auto& c : cases) {
+        QMenu menu;
+        EXPECT_EQ(s.row(q(c.row))->fillMenu(menu), c.has) << c.row;
+        EXPECT_EQ(titles(menu), c.items) << c.row;
+    }
+}
+
+TEST_F(SidebarViewTest, NodeMenuActions)
+{
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}));
+    const auto trigger = [&](FSNode* n, const char* title) {
+        QMenu menu;
+        addNodeMenuItems(menu, *model, n);
+        for (QAction* a : menu.actions())
+            if (a->text() == q(title)) {
+                a->trigger();
+                return true;
+            }
+        return false;
+    };
+    FSNode* docs = node({"docs"});
+    FSNode* movie = node({"movie.mkv"});
+
+    ASSERT_TRUE(trigger(movie, "Reveal in File Manager"));
+    EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{"/t/movie.mkv"});
+    ASSERT_TRUE(trigger(movie, "Open"));
+    EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
+    ASSERT_TRUE(trigger(movie, "Quick Look"));
+    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(q("/t/movie.mkv")));
+    ASSERT_TRUE(trigger(movie, "Copy Path"));
+    EXPECT_EQ(world.desktop.copied, q("/t/movie.mkv"));
+    EXPECT_EQ(model->toast(), q("Path copied"));
+    EXPECT_FALSE(trigger(movie, "Zoom In"));
+    ASSERT_TRUE(trigger(docs, "Zoom In"));
+    EXPECT_EQ(model->focus(), docs);
+    EXPECT_EQ(model->historyIndex(), 1);
+    EXPECT_TRUE(model->transition().has_value());
+    ASSERT_TRUE(trigger(movie, "Collect for Deletion"));
+    EXPECT_EQ(model->collector(), std::vector<FSNode*>{movie});
+}
+
+TEST_F(SidebarViewTest, ReplacingTheScanOnDisplayShowsTheNewOne)
+{
+    open(dir("/t", {file("old", 9000)}));
+    SidebarView& s = sidebar();
+    ASSERT_NE(s.row(q("old")), nullptr);
+    // The first tree is held by nothing but the model, so it goes as the next scan opens.
+    tree.reset();
+    auto next = makeTree(dir("/u", {file("new", 500)}));
+    model->open(std::make_shared<ScanResult>(next, q("/u"), std::nullopt, 0, 0, q("u")));
+    EXPECT_EQ(s.content().title, q("/u"));
+    ASSERT_EQ(s.rows().size(), 1u);
+    EXPECT_EQ(s.rows()[0]->item().name, q("new"));
+
+    model->forget(q("/u"));
+    EXPECT_TRUE(s.rows().empty());
+    EXPECT_TRUE(s.content().title.isEmpty());
+}
