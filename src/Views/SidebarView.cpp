@@ -1,4 +1,5 @@
 #include "Views/SidebarView.h"
+#include "Views/Sunburst.h"
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
@@ -47,24 +48,9 @@ QString displayName(const FSNode* n)
     return n->name();
 }
 
-// The children that a still chart of `focus` folds into the smaller-objects arc of `of`
-// (too narrow to draw), and their bytes with the bytes of `of` that have no node.
-std::pair<std::vector<FSNode*>, std::int64_t> smallerChildren(const FSNode& of, const FSNode& focus)
-{
-    const double threshold = double(focus.size()) * 0.4 / 360;
-    std::vector<FSNode*> nodes;
-    std::int64_t bytes = of.smallSize();
-    for (FSNode* child : of.children())
-        if (double(child->size()) < threshold) {
-            nodes.push_back(child);
-            bytes += child->size();
-        }
-    return {std::move(nodes), bytes};
-}
-
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
-    auto [small, bytes] = smallerChildren(*folder, *focus);
+    auto [small, bytes] = Sunburst::smallerChildren(*folder, *focus);
     SidebarContent c;
     c.title = smallerTitle;
     c.color = Palette::smaller;
