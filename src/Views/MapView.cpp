@@ -173,9 +173,9 @@ void MapView::placeOverlays()
     overlay_->setGeometry(rect());
     overlay_->raise();
     toast_->move((width() - toast_->width()) / 2, height() - 74 - toast_->height());
+    // The list spans the chart column less its paddings; its panel sets itself 56 points in.
     const QRect column = chartColumn_->geometry();
-    const int available = column.width() - 18 - 10 - 56;
     const QSize hint = list_->sizeHint();
-    const int w = std::max(0, std::min({hint.width(), 560, available}));
-    list_->setGeometry(column.left() + 18 + 56, column.bottom() + 1 - 66 - hint.height(), w, hint.height());
+    list_->setGeometry(column.left() + 18, column.bottom() + 1 - 66 - hint.height(), std::max(0, column.width() - 28),
+                       hint.height());
 }

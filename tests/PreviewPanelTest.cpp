@@ -1,0 +1,139 @@
+// The Quick Look window follows the model's qlURL: text, images, other items, and closing.
+#include "FakeServices.h"
+#include "Model/Format.h"
+#include "TestTrees.h"
+#include "Views/PreviewPanel.h"
+
+#include <QFile>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PreviewPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        model = world.model();
+        panel = std::make_unique<PreviewPanel>(*model);
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = temp.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    void preview(const QString& path) { model->setQlURL(QUrl::fromLocalFile(path)); }
+
+    QTemporaryDir temp;
+    FakeWorld world;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<PreviewPanel> panel;
+};
+
+} // namespace
+
+TEST_F(PreviewPanelTest, ShowsTheFirstLinesOfATextFile)
+{
+    QByteArray text = "first line\r\nsecond line\n";
+    for (int i = 3; i <= 250; ++i)
+        text += "line " + QByteArray::number(i) + "\n";
+    const QString path = write(QStringLiteral("notes.txt"), text);
+    EXPECT_FALSE(panel->isVisible());
+    preview(path);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->isWindow());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes.txt"));
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::text);
+    const QStringList lines = panel->text().split('\n');
+    ASSERT_EQ(lines.size(), PreviewPanel::maxLines);
+    EXPECT_EQ(lines.front(), QStringLiteral("first line"));
+    EXPECT_EQ(lines.back(), QStringLiteral("line 200"));
+}
+
+TEST_F(PreviewPanelTest, ShowsAnImageScaledToFit)
+{
+    QImage picture(1200, 300, QImage::Format_RGB32);   // wider than the window: scaled down
+    picture.fill(QColor(200, 30, 40));
+    const QString path = temp.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(picture.save(path));
+    preview(path);
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::image);
+    EXPECT_EQ(panel->image().size(), QSize(1200, 300));
+    const QImage shown = panel->grab().toImage();
+    const QPoint centre = panel->rect().center();
+    EXPECT_EQ(shown.pixelColor(centre), QColor(200, 30, 40));
+    // Kept in proportion: the band is a quarter as high as it is wide, so the top is empty.
+    EXPECT_NE(shown.pixelColor(centre.x(), 20), QColor(200, 30, 40));
+    EXPECT_EQ(shown.pixelColor(20, centre.y()), QColor(200, 30, 40));   // it spans the width
+}
+
+TEST_F(PreviewPanelTest, OtherItemsShowNameSizeTypeAndDate)
+{
+    const QString path = write(QStringLiteral("data.bin"), QByteArray(10000, '\0') + QByteArray("\x01\x02\xff", 3));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    preview(path);
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
+    const QStringList details = panel->details();
+    ASSERT_EQ(details.size(), 4);
+    EXPECT_EQ(details[0], QStringLiteral("data.bin"));
+    EXPECT_EQ(details[1], Fmt::size(std::int64_t(st.st_blocks) * 512));
+    EXPECT_FALSE(details[2].isEmpty());
+    EXPECT_TRUE(details[3].startsWith(QStringLiteral("Modified ")));
+}
+
+TEST_F(PreviewPanelTest, AScannedFolderShowsItsScannedSize)
+{
+    const QString root = temp.path();
+    auto tree = makeTree(dir(root.toStdString(), {dir("sub", {file("a", 3'000'000)}), file("b", 10)}));
+    model->open(std::make_shared<ScanResult>(tree, root, std::nullopt, 0, 0, QStringLiteral("t")));
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("sub")));
+    preview(root + QStringLiteral("/sub"));
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
+    EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
+    // Still found once the folder has been collected out of the tree.
+    model->collect(child(tree->root(), "sub"));
+    model->setQlURL(std::nullopt);
+    preview(root + QStringLiteral("/sub"));
+    EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
+}
+
+TEST_F(PreviewPanelTest, SpaceEscapeOrClosingClearTheTarget)
+{
+    const QString path = write(QStringLiteral("a.txt"), "hello\n");
+    const std::vector<std::function<void()>> closers{
+        [&] { QTest::keyClick(panel.get(), Qt::Key_Escape); },
+        [&] { QTest::keyClick(panel.get(), Qt::Key_Space); },
+        [&] { panel->close(); },
+    };
+    for (std::size_t i = 0; i < closers.size(); ++i) {
+        SCOPED_TRACE(i);
+        preview(path);
+        ASSERT_TRUE(panel->isVisible());
+        closers[i]();
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_FALSE(model->qlURL());
+    }
+}
+
+TEST_F(PreviewPanelTest, FollowsTheModelToAnotherFileAndAway)
+{
+    const QString a = write(QStringLiteral("a.txt"), "from a\n");
+    const QString b = write(QStringLiteral("b.txt"), "from b\n");
+    preview(a);
+    EXPECT_EQ(panel->text(), QStringLiteral("from a"));
+    preview(b);
+    EXPECT_EQ(panel->text(), QStringLiteral("from b"));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("b.txt"));
+    model->setQlURL(std::nullopt);
+    EXPECT_FALSE(panel->isVisible());
+}
