@@ -172,6 +172,23 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     EXPECT_EQ(model->collector(), std::vector<FSNode*>{film});
     EXPECT_FALSE(model->selected());   // the release of a drag is not a click
 
+    // Out of the open list and onto the chart: the item goes back into the tree.
+    model->setCollectorExpanded(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(map->collectorList()->isVisible());
+    CollectedRow* row = map->collectorList()->rows().at(0);
+    const QPoint onRow = row->rect().center();
+    const QPoint onChart = row->mapFromGlobal(chart()->mapToGlobal(pointOn(node({"big"}))));
+    QTest::mousePress(row, Qt::LeftButton, {}, onRow);
+    QMouseEvent out(QEvent::MouseMove, QPointF(onChart), row->mapToGlobal(QPointF(onChart)), Qt::NoButton,
+                    Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &out);
+    EXPECT_FALSE(model->dropTargeted());
+    QTest::mouseRelease(row, Qt::LeftButton, {}, onChart);
+    EXPECT_TRUE(model->collector().empty());
+    EXPECT_FALSE(film->detached());
+    model->collect(film);
+
     model->requestDelete();
     EXPECT_EQ(model->deletion().kind, Deletion::Kind::countdown);
     model->stopDelete();
