@@ -100,15 +100,24 @@ double phaseAt(qint64 msecsSinceEpoch)
 
 // ---- CapacityView ----------------------------------------------------------------------
 
-CapacityView::CapacityView(const VolumeInfo& volume, QWidget* parent) : QWidget(parent)
+CapacityView::CapacityView(const VolumeInfo& volume, QWidget* parent) : QWidget(parent), volume_(volume)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setVolume(volume);
+    applyVolume();
 }
 
 void CapacityView::setVolume(const VolumeInfo& volume)
 {
+    // Rows hand the volume over on every model change; only a real change costs a layout.
+    if (volume == volume_)
+        return;
     volume_ = volume;
+    applyVolume();
+}
+
+void CapacityView::applyVolume()
+{
+    const VolumeInfo& volume = volume_;
     setToolTip(Fmt::size(std::max<std::int64_t>(volume.total - volume.free, 0)) + QStringLiteral(" used of ")
                + Fmt::size(volume.total) + QStringLiteral(" \u00B7 ") + Fmt::size(volume.freePurgeable)
                + QStringLiteral(" available including purgeable space"));

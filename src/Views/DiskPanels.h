@@ -54,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void applyVolume();
+
     VolumeInfo volume_;
 };
 

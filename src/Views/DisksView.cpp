@@ -684,7 +684,7 @@ void DisksView::syncList()
     }
     // A scan whose path has no row of its own gets one at the end: a folder's first scan,
     // or a volume's scan after the volume left the list (so it can still be cancelled).
-    if (const auto& active = model_.active(); active && !active->volume && !model_.folderScans().contains(active->path)) {
+    if (const auto& active = model_.active(); active && !listed.contains(active->path)) {
         DiskRow* r = take(false, active->path);
         rows.push_back(r ? r : new FolderRow(model_, desktop_, active->path, panel_));
     }
