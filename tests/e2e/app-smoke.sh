@@ -24,13 +24,14 @@ wait_for() {   # wait_for SECONDS COMMAND...
   echo "timed out waiting for: $*" >&2; return 1
 }
 window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
+has_window() { [ -n "$(window)" ]; }
 quit() {
   xdotool windowfocus --sync "$(window)" key ctrl+q
   wait_for 20 bash -c "! kill -0 $1 2>/dev/null"
 }
 
 "$app" --scan "$work/fixture" & pid=$!
-wait_for 30 test -n "$(window)"
+wait_for 30 has_window
 wait_for 30 grep -q "\"path\":\"$work/fixture\"" "$index"
 wait_for 10 grep -q "reopenPath=$work/fixture" "$settings"
 quit $pid
@@ -39,7 +40,7 @@ test -s "$scan_file"
 
 # A second start restores the saved scan and reopens it (reopenPath stays set).
 "$app" & pid=$!
-wait_for 30 test -n "$(window)"
+wait_for 30 has_window
 sleep 2
 kill -0 $pid
 grep -q "reopenPath=$work/fixture" "$settings"
