@@ -39,3 +39,12 @@ TEST(Format, ScannedAgoUsesTheLargestFittingUnit)
     for (const Case& c : cases)
         EXPECT_EQ(scannedAgo(now.addSecs(-c.secondsAgo), now), QString::fromLatin1(c.text)) << c.secondsAgo;
 }
+
+TEST(Format, TildeStandsForTheHomeFolderOnlyAsAWholeFolder)
+{
+    struct Case { const char* path; const char* shown; };
+    for (const Case& c : {Case{"/home/ann", "~"}, Case{"/home/ann/Music", "~/Music"}, Case{"/home/anna", "/home/anna"},
+                          Case{"/srv/home/ann", "/srv/home/ann"}})
+        EXPECT_EQ(Fmt::tildePath(QString::fromLatin1(c.path), QStringLiteral("/home/ann")), QString::fromLatin1(c.shown));
+    EXPECT_EQ(Fmt::tildePath(QStringLiteral("/x"), QStringLiteral("/")), QStringLiteral("/x"));
+}

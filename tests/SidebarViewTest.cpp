@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 #include "TestTrees.h"
 #include "Views/NodeMenu.h"
+#include "Model/Format.h"
 #include "Views/SidebarView.h"
 
 #include <QLabel>
@@ -311,8 +312,8 @@ TEST_F(SidebarViewTest, TheHomeFolderIsWrittenAsATilde)
         {"/", "/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(abbreviatedPath(q(c.path), q("/home/ann")), q(c.shown)) << c.path;
-    EXPECT_EQ(abbreviatedPath(QDir::homePath() + q("/Music")), q("~/Music"));
+        EXPECT_EQ(Fmt::tildePath(q(c.path), q("/home/ann")), q(c.shown)) << c.path;
+    EXPECT_EQ(Fmt::tildePath(QDir::homePath() + q("/Music")), q("~/Music"));
 }
 
 // ---- The widget ----

@@ -38,6 +38,17 @@ QString count(std::int64_t n, const QLocale& locale)
     return text.isEmpty() ? QString::number(n) : text;
 }
 
+QString tildePath(const QString& path, const QString& home)
+{
+    if (home.isEmpty() || home == QLatin1String("/"))
+        return path;
+    if (path == home)
+        return QStringLiteral("~");
+    if (path.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(home.size());
+    return path;
+}
+
 QString relative(const QDateTime& date, const QDateTime& now)
 {
     const qint64 seconds = date.secsTo(now);

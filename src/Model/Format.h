@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDir>
 #include <QLocale>
 #include <QString>
 
@@ -16,6 +17,9 @@ std::pair<QString, QString> parts(std::int64_t bytes);
 QString size(std::int64_t bytes);
 // A count grouped by the locale: 1,234,567 in English, 1.234.567 in German.
 QString count(std::int64_t n, const QLocale& locale = QLocale());
+// The path with the home folder at its start written as "~" (a whole folder name only:
+// /home/anna is not below /home/ann).
+QString tildePath(const QString& path, const QString& home = QDir::homePath());
 // The largest fitting unit in full words: "5 minutes ago", "2 days ago".
 QString relative(const QDateTime& date, const QDateTime& now);
 }

@@ -96,18 +96,6 @@ void stackJustAbove(QWidget* widget, QWidget* holder, QWidget* space)
     widget->raise();
 }
 
-QString homeAbbreviated(const QString& path)
-{
-    const QString home = QDir::homePath();
-    if (home.isEmpty() || home == QStringLiteral("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QStringLiteral("~") + path.mid(home.size());
-    return path;
-}
-
 QString itemsText(std::size_t n)
 {
     return QStringLiteral("· %1 item%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
@@ -593,7 +581,7 @@ CollectedRow::CollectedRow(AppModel& model, FSNode* node, QWidget* mapSpace, QWi
       putBack_(new PutBackButton(this))
 {
     setFixedHeight(rowHeight);
-    setToolTip(homeAbbreviated(node->path()));
+    setToolTip(Fmt::tildePath(node->path()));
     connect(putBack_, &QAbstractButton::clicked, this, [this] { model_.uncollect(node_); });
     new ItemDrag(model, this, mapSpace, true, [node](QPointF) { return node; });
 }

@@ -44,19 +44,6 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     return l;
 }
 
-// The path with the home folder written as "~".
-QString abbreviated(const QString& path)
-{
-    const QString home = QDir::homePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
-
 // A plain button showing one of the drawn symbols.
 class SymbolButton : public QAbstractButton {
 public:
@@ -285,7 +272,7 @@ QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::disp
 
 QString DiskRow::detail() const
 {
-    QString text = volume_ ? volume_->subtitle() : abbreviated(path_);
+    QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
     if (auto r = result())
         text += separator + scannedAgo(r->date());
     return text;

@@ -74,7 +74,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     c.title = displayName(s);
     c.color = colour;
     c.size = s->size();
-    c.subtitle = counted(s->itemCount()) + QStringLiteral(" items · ") + abbreviatedPath(s->path());
+    c.subtitle = counted(s->itemCount()) + QStringLiteral(" items · ") + Fmt::tildePath(s->path());
     c.style = SidebarItem::Style::node;
 
     const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
@@ -235,17 +235,6 @@ private:
 
 // ---- Content ----------------------------------------------------------------------------
 
-QString abbreviatedPath(const QString& path, const QString& home)
-{
-    if (home.isEmpty() || home == QStringLiteral("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home) && path.at(home.size()) == QLatin1Char('/'))
-        return QStringLiteral("~") + path.mid(home.size());
-    return path;
-}
-
 SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
 {
     if (!focus)
@@ -270,7 +259,7 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         c.title = s->name();
         c.color = colour;
         c.size = s->size();
-        c.subtitle = abbreviatedPath(s->path());
+        c.subtitle = Fmt::tildePath(s->path());
         c.note = fileNote;
         return c;
     }
@@ -291,7 +280,7 @@ QSize SidebarRow::sizeHint() const { return QSize(200, int(lineHeight(systemFont
 void SidebarRow::setItem(const SidebarItem& item)
 {
     item_ = item;
-    setToolTip(item_.node ? abbreviatedPath(item_.node->path()) : QString());
+    setToolTip(item_.node ? Fmt::tildePath(item_.node->path()) : QString());
     update();
 }
 

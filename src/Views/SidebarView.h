@@ -46,9 +46,6 @@ struct SidebarContent {
 // the centre or nothing. A null focus gives empty content.
 SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
 
-// `path` with the home folder at its start written "~" ("/home/ann/x" -> "~/x"); only whole
-// folder names match, so "/home/anna" stays as it is.
-QString abbreviatedPath(const QString& path, const QString& home = QDir::homePath());
 
 // One entry of the list: a dot, the name and the size. Hovering highlights the node in the
 // chart, a click zooms into a folder or selects a file, a double click opens the item,
