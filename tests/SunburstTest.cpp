@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -260,6 +261,25 @@ TEST(SunburstDraw, TheMinimumAngleIsDrawnAndNothingNarrower)
         else
             EXPECT_LE(strongest, 2) << c.bytes;
     }
+}
+
+// A file of 2 degrees ends just above 3 o'clock; its outer edge there is a vertical line
+// at x ≈ 497.8. Its separator is 0.5 wide, so that edge stays lighter than at 2.01 degrees.
+TEST(SunburstDraw, SeparatorsAreThinnerUpToTwoDegrees)
+{
+    auto edgeLightness = [](std::int64_t bytes) {
+        auto tree = makeTree(dir("root", {file("a", 27'000'000 - bytes), file("b", 9'000'000), file("x", bytes)}));
+        EXPECT_EQ(tree->root()->children()[2]->rawName(), "x");
+        const QImage image = render(still(tree->root()));
+        int sum = 0;
+        for (int y = 298; y <= 299; ++y)
+            for (int x = 495; x <= 500; ++x)
+                sum += qRed(image.pixel(x, y));
+        return sum;
+    };
+    const int thin = edgeLightness(200'000);   // exactly 2 degrees of 36,000,000
+    const int wide = edgeLightness(201'000);   // 2.01 degrees
+    EXPECT_GT(thin - wide, 40) << thin << " " << wide;
 }
 
 TEST(SunburstDraw, NothingIsDrawnOnRingEleven)
