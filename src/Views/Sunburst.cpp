@@ -29,6 +29,17 @@ QColor toColor(const Rgb& c, double alpha)
     return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(std::clamp(alpha, 0.0, 1.0)));
 }
 
+// A segment faded to `alpha`, already laid over the window's background. Segments never
+// overlap and the chart sits on Palette::bg, so this gives the faded pixels with an opaque
+// fill, which QPainter draws far faster than a translucent one (it hands large
+// translucent fills to worker threads and waits for them, several times a frame).
+QColor faded(const Rgb& c, double alpha)
+{
+    const double a = std::clamp(alpha, 0.0, 1.0);
+    const Rgb& bg = Palette::bg;
+    return QColor::fromRgbF(float(bg.r + (c.r - bg.r) * a), float(bg.g + (c.g - bg.g) * a), float(bg.b + (c.b - bg.b) * a));
+}
+
 // Where the selected node was drawn, so its outline can go on top of everything drawn
 // after it (its children and later siblings would otherwise cover half of it).
 struct Outline {
@@ -171,7 +182,7 @@ const QPen& separator(Env& e, double alpha, bool wide)
 
 void fillAndSeparate(Env& e, const Rgb& colour, double alpha, double separatorWidthAngle)
 {
-    e.painter.fillPath(e.path, QBrush(toColor(colour, e.opacity * alpha)));
+    e.painter.fillPath(e.path, QBrush(faded(colour, e.opacity * alpha)));
     e.painter.strokePath(e.path, separator(e, alpha, separatorWidthAngle > wideSegment));
 }
 
@@ -246,7 +257,7 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
         return;
     if (segment(e, pos, end, depth + 1)) {
         const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
-        e.painter.fillPath(e.path, QBrush(toColor(Rgb::white(0.3 + 0.18 * arcLift), e.opacity * alpha)));
+        e.painter.fillPath(e.path, QBrush(faded(Rgb::white(0.3 + 0.18 * arcLift), e.opacity * alpha)));
         e.painter.strokePath(e.path, separator(e, alpha, false));
     }
 }
