@@ -44,6 +44,15 @@ void settle()
     }
 }
 
+// Keeps a picture of the screen for scripts/screenshot, which sets ORBISIGHT_SHOTS: states a
+// window under Xvfb cannot easily be brought into (a drop hovering, a scan still loading).
+void keepShot(QWidget* widget, const char* name)
+{
+    const QString folder = qEnvironmentVariable("ORBISIGHT_SHOTS");
+    if (!folder.isEmpty())
+        widget->grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
 // The disks screen over a model with the given volumes and saved scans.
 struct DisksScreen {
     explicit DisksScreen(std::vector<VolumeInfo> volumes, const QStringList& saved = {}, bool load = true)
@@ -235,6 +244,8 @@ TEST(DisksViewTest, EachRowStateShowsItsRightHandPartAndMenu)
             s.model->startScan(*c.scanning);
             settle();
         }
+        if (!c.load)
+            keepShot(s.view.get(), "disks-loading");
         // Scanning a listed path never adds a row.
         EXPECT_EQ(s.paths(), (QStringList{v1, v2, v3, f1}));
         for (const RowCase& r : c.rows) {
@@ -446,6 +457,8 @@ TEST(DisksViewTest, OnlyFileDragsLightTheBorder)
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(s.view.get(), &enter);
     EXPECT_TRUE(s.view->dropHover());
+    settle();
+    keepShot(s.view.get(), "disks-drop");
     QDragLeaveEvent leave;
     QApplication::sendEvent(s.view.get(), &leave);
     EXPECT_FALSE(s.view->dropHover());
