@@ -22,7 +22,7 @@ protected:
         model = world.model();
         // /t holds a chain l1 ⊃ l2 ⊃ … ⊃ l8, each beside a file so that zooms have room, and
         // a folder with a long name.
-        Spec chain = dir("l8", {file("f8", 100)});
+        Shape chain = dir("l8", {file("f8", 100)});
         for (int i = 7; i >= 1; --i)
             chain = dir("l" + std::to_string(i), {chain, file("f" + std::to_string(i), 100)});
         tree = makeTree(dir("/t", {chain, file("top", 100), dir(longName, {dir("sub", {file("f", 10)})})}));

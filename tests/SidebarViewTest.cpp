@@ -19,12 +19,12 @@ using Style = SidebarItem::Style;
 
 QString q(const char* s) { return QString::fromUtf8(s); }
 
-Spec hiddenSpace(std::int64_t size) { return {"hidden space", size, FSNode::Kind::hidden, {}}; }
+Shape hiddenSpace(std::int64_t size) { return {"hidden space", size, FSNode::Kind::hidden, {}}; }
 
 // n files named <prefix>0, <prefix>1, … of `size` bytes each, the later ones smaller by `step`.
-std::vector<Spec> files(const std::string& prefix, int n, std::int64_t size, std::int64_t step = 0)
+std::vector<Shape> files(const std::string& prefix, int n, std::int64_t size, std::int64_t step = 0)
 {
-    std::vector<Spec> out;
+    std::vector<Shape> out;
     for (int i = 0; i < n; ++i)
         out.push_back(file(prefix + std::to_string(i), size - i * step));
     return out;
@@ -34,7 +34,7 @@ class SidebarViewTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
 
-    AppModel& open(const Spec& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
+    AppModel& open(const Shape& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
                    bool fullDiskAccess = true)
     {
         Services services = world.services();
@@ -112,7 +112,7 @@ TEST_F(SidebarViewTest, ChildrenBelowAFiveHundredthGoIntoTheAggregate)
 {
     const struct {
         const char* label;
-        Spec tree;
+        Shape tree;
         std::vector<QString> rows;
         std::int64_t aggregate;   // 0: no aggregate row
     } cases[] = {
@@ -177,7 +177,7 @@ TEST_F(SidebarViewTest, TheSmallerObjectsArcListsFortySmallChildrenAndTheTinyIte
         std::size_t rows;
     } cases[] = {{"with tiny items", 5, 3, 41}, {"without", 0, 0, 40}};
     for (const auto& c : cases) {
-        std::vector<Spec> kids = files("s", 100, 100);
+        std::vector<Shape> kids = files("s", 100, 100);
         kids.push_back(file("large", 5'000));   // wide enough to draw
         open(dir("/t", {file("big", 900'000), dir("many", kids, 0, c.smallSize, c.smallCount)}));
         FSNode* many = node({"many"});
@@ -250,7 +250,7 @@ TEST_F(SidebarViewTest, TheRootOfAVolumeScanShowsTheFreshFreeSpace)
     VolumeInfo now = atScan;
     now.free = 30'000;
     const VolumeInfo other{q("/"), q("Computer"), 500'000, 1, 1, q("ext4"), true, false, true};
-    const Spec t = dir("/t", {file("a", 60'000)});
+    const Shape t = dir("/t", {file("a", 60'000)});
     const struct {
         const char* label;
         std::optional<VolumeInfo> scanned;

@@ -23,12 +23,12 @@ constexpr std::int64_t unit = 1000;   // fixture sizes are in thousands of bytes
 const QSizeF area(800, 600);
 const RingGeometry geo(area);
 
-Spec hidden(std::string name, std::int64_t size) { return {std::move(name), size, FSNode::Kind::hidden, {}}; }
+Shape hidden(std::string name, std::int64_t size) { return {std::move(name), size, FSNode::Kind::hidden, {}}; }
 
 // A chain of `levels` folders of one child each, ending in a file, all of `size`.
-Spec chain(const std::string& name, int levels, std::int64_t size)
+Shape chain(const std::string& name, int levels, std::int64_t size)
 {
-    Spec s = file(name + std::to_string(levels), size);
+    Shape s = file(name + std::to_string(levels), size);
     for (int i = levels - 1; i >= 0; --i)
         s = dir(name + std::to_string(i), {s});
     return s;
@@ -285,8 +285,8 @@ TEST(SunburstDraw, SeparatorsAreThinnerUpToTwoDegrees)
 TEST(SunburstDraw, NothingIsDrawnOnRingEleven)
 {
     // Twelve levels below the root; the folder on ring 10 has own bytes, so it would have an arc.
-    Spec deep = chain("c", 12, 1000 * unit);
-    Spec* ring10 = &deep;
+    Shape deep = chain("c", 12, 1000 * unit);
+    Shape* ring10 = &deep;
     for (int i = 0; i < 10; ++i)
         ring10 = &ring10->children[0];
     ring10->size = 100 * unit;
@@ -609,11 +609,11 @@ namespace {
 
 // A disk-like tree of about `budget` nodes: folders with a few big subfolders and a tail of
 // files of widely spread sizes, some bytes in items too small for nodes, one hidden entry.
-Spec generated(std::mt19937_64& random, int depth, int& budget)
+Shape generated(std::mt19937_64& random, int depth, int& budget)
 {
     std::lognormal_distribution<double> fileSize(11.5, 2.2);
     std::uniform_real_distribution<double> uniform(0, 1);
-    std::vector<Spec> children;
+    std::vector<Shape> children;
     --budget;
     const int files = std::min(budget, 1 + int(random() % 25));
     for (int i = 0; i < files; ++i, --budget)
@@ -636,7 +636,7 @@ std::shared_ptr<FSTree> generatedTree(int nodes)
 {
     std::mt19937_64 random(7);
     int budget = nodes;
-    Spec root = generated(random, 0, budget);
+    Shape root = generated(random, 0, budget);
     root.children.push_back(hidden("hidden space", 40'000'000));
     return makeTree(root);
 }

@@ -8,29 +8,29 @@
 #include <string>
 #include <vector>
 
-struct Spec {
+struct Shape {
     std::string name;
     std::int64_t size = 0;          // a file's size, or a folder's own allocation
     FSNode::Kind kind = FSNode::Kind::file;
-    std::vector<Spec> children;
+    std::vector<Shape> children;
     std::int64_t smallSize = 0;
     std::int32_t smallCount = 0;
 };
 
-inline Spec file(std::string name, std::int64_t size) { return {std::move(name), size, FSNode::Kind::file, {}}; }
-inline Spec dir(std::string name, std::vector<Spec> children, std::int64_t own = 0, std::int64_t smallSize = 0,
+inline Shape file(std::string name, std::int64_t size) { return {std::move(name), size, FSNode::Kind::file, {}}; }
+inline Shape dir(std::string name, std::vector<Shape> children, std::int64_t own = 0, std::int64_t smallSize = 0,
                 std::int32_t smallCount = 0)
 {
     return {std::move(name), own, FSNode::Kind::dir, std::move(children), smallSize, smallCount};
 }
 
-inline FSNode* build(FSTree& tree, const Spec& s, FSNode* parent)
+inline FSNode* build(FSTree& tree, const Shape& s, FSNode* parent)
 {
     FSNode* n = tree.makeNode(s.name, s.size, s.kind, parent);
     std::vector<FSNode*> kids;
     std::int64_t size = s.size + s.smallSize;
     std::int32_t items = 1 + s.smallCount;
-    for (const Spec& c : s.children) {
+    for (const Shape& c : s.children) {
         kids.push_back(build(tree, c, n));
         size += kids.back()->size();
         items += kids.back()->itemCount();
@@ -43,7 +43,7 @@ inline FSNode* build(FSTree& tree, const Spec& s, FSNode* parent)
     return n;
 }
 
-inline std::shared_ptr<FSTree> makeTree(const Spec& root)
+inline std::shared_ptr<FSTree> makeTree(const Shape& root)
 {
     auto tree = FSTree::make();
     tree->setRoot(build(*tree, root, nullptr));
