@@ -35,16 +35,6 @@ QPainterPath capsule(const QRectF& r)
     return p;
 }
 
-// A label in one of the palette's colours.
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
 
 // One of the drawn symbols at a fixed size.
 class SymbolView : public QWidget {
@@ -326,9 +316,9 @@ AccessBanner::AccessBanner(std::function<void()> openSettings, QWidget* parent) 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(QStringLiteral("Give Orbisight Full Disk Access for complete results"),
+    texts->addWidget(styledLabel(QStringLiteral("Give Orbisight Full Disk Access for complete results"),
                            systemFont(13, QFont::Medium), qcolor(Palette::text), this));
-    QLabel* body = label(QStringLiteral("Without it, protected folders (Mail, Messages, Safari, other apps\u2019 data) "
+    QLabel* body = styledLabel(QStringLiteral("Without it, protected folders (Mail, Messages, Safari, other apps\u2019 data) "
                                         "are counted as hidden space, and macOS may ask about Desktop, Documents "
                                         "and Downloads."),
                          systemFont(11.5), qcolor(Palette::dim), this);

@@ -34,15 +34,6 @@ const QUrl makerPage = QUrl::fromLocalFile(QStringLiteral("/usr/share/doc/orbisi
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
 
 // A plain button showing one of the drawn symbols.
 class SymbolButton : public QAbstractButton {
@@ -331,7 +322,7 @@ void DiskRow::rebuildTrailing()
         if (volume_)
             addCapacity();
         else {
-            sizeLabel_ = label(QString(), systemFont(12.5, QFont::Medium), qcolor(Palette::dim), trailing_);
+            sizeLabel_ = styledLabel(QString(), systemFont(12.5, QFont::Medium), qcolor(Palette::dim), trailing_);
             box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
         }
         showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), false, trailing_);
@@ -577,7 +568,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     // Header: the title with the refresh button on its baseline.
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    QLabel* title = label(QStringLiteral("Disks and Folders"), systemFont(26, QFont::DemiBold),
+    QLabel* title = styledLabel(QStringLiteral("Disks and Folders"), systemFont(26, QFont::DemiBold),
                           qcolor(Palette::text), column);
     header->addWidget(title, 0, Qt::AlignBottom);
     header->addStretch(1);
@@ -604,7 +595,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     bottom->setSpacing(10);
     scanFolder_ = new ScanFolderButton(model_, column);
     bottom->addWidget(scanFolder_, 0, Qt::AlignVCenter);
-    bottom->addWidget(label(QStringLiteral("or drop a folder here"), systemFont(12), qcolor(Palette::faint), column), 0,
+    bottom->addWidget(styledLabel(QStringLiteral("or drop a folder here"), systemFont(12), qcolor(Palette::faint), column), 0,
                       Qt::AlignVCenter);
     bottom->addStretch(1);
     credit_ = new MakerCredit(column);

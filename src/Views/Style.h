@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLabel>
 
 inline QColor qcolor(const Rgb& c, double opacity = 1.0)
 {
@@ -22,4 +23,15 @@ inline QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
     font.setPixelSize(qMax(1, qRound(size)));
     font.setWeight(weight);
     return font;
+}
+
+// A label in one of the palette's colours.
+inline QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
 }
