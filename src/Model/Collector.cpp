@@ -19,13 +19,6 @@ FSNode* topOf(FSNode* n)
     return n;
 }
 
-bool insideDetached(const FSNode* n)
-{
-    for (; n; n = n->parent())
-        if (n->detached())
-            return true;
-    return false;
-}
 
 // Rectangles hold their left and top edges but not their right and bottom ones.
 bool inside(const QRectF& r, QPointF p)
@@ -41,7 +34,7 @@ void AppModel::collect(FSNode* node)
         return;
     if (topOf(node) != current_->root() || !node->parent() || node->kind() == FSNode::Kind::hidden)
         return;
-    if (insideDetached(node))
+    if (node->insideDetached())
         return;
     if (Permissions::isProtected(node->path())) {
         flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);

@@ -50,6 +50,14 @@ bool FSNode::isDescendant(const FSNode* of) const
     return false;
 }
 
+bool FSNode::insideDetached() const
+{
+    for (auto* n = this; n; n = n->parent_)
+        if (n->detached_)
+            return true;
+    return false;
+}
+
 std::optional<std::pair<double, double>> FSNode::range(const FSNode* root) const
 {
     if (root->size_ <= 0)

@@ -58,6 +58,8 @@ public:
     // The full path as text.
     QString path() const;
     bool isDescendant(const FSNode* of) const;
+    // Whether this node or one of its ancestors has been taken out of the tree.
+    bool insideDetached() const;
     // This node's share of `root` as fractions of its size, for angles in the chart.
     std::optional<std::pair<double, double>> range(const FSNode* root) const;
 

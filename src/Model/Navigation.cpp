@@ -19,13 +19,6 @@ int depthOf(const FSNode* n)
     return depth;
 }
 
-bool insideDetached(const FSNode* n)
-{
-    for (; n; n = n->parent())
-        if (n->detached())
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -34,7 +27,7 @@ void AppModel::navigate(FSNode* target, bool record, bool animated)
     if (!focus_ || !target)
         return;
     FSNode* old = focus_;
-    while (insideDetached(target) && target->parent())
+    while (target->insideDetached() && target->parent())
         target = target->parent();
     if (!target->isDir() || target == old)
         return;
