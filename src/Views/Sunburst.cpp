@@ -1,13 +1,14 @@
 #include "Views/Sunburst.h"
 
 #include "Model/Format.h"
+#include "Views/VectorState.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <array>
@@ -21,6 +22,8 @@ namespace {
 constexpr double minimumAlpha = 0.01;
 constexpr double minimumRadius = 0.5;   // outer radius at or below: skipped; inner: a wedge
 constexpr double wideSegment = 2;       // degrees above which separators are 1.0 wide
+constexpr double wideSeparator = 1.0, thinSeparator = 0.5;
+constexpr double arcTolerance = 0.05;   // device pixels between a drawn arc and the circle
 constexpr double centreInset = 1.5;
 constexpr double degreesToRadians = std::numbers::pi / 180;
 
@@ -40,6 +43,15 @@ QColor faded(const Rgb& c, double alpha)
     return QColor::fromRgbF(float(bg.r + (c.r - bg.r) * a), float(bg.g + (c.g - bg.g) * a), float(bg.b + (c.b - bg.b) * a));
 }
 
+// A ring segment as drawn: angles in radians clockwise from 3 o'clock, radii in drawing
+// units (r0 at or below minimumRadius: a wedge to the centre), and the compass angle of
+// its middle.
+struct Piece {
+    double thetaA = 0, thetaB = 0;
+    double r0 = 0, r1 = 0;
+    double phi = 0;
+};
+
 // Where the selected node was drawn, so its outline can go on top of everything drawn
 // after it (its children and later siblings would otherwise cover half of it).
 struct Outline {
@@ -58,14 +70,18 @@ struct Env {
     FSNode* hoveredSmaller = nullptr;
     FSNode* highlighted = nullptr;
     FSNode* selected = nullptr;
-    double opacity = 1;                 // the intro's fade, applied to everything drawn
+    // The intro: a fade applied to everything drawn, and a turn (radians, clockwise) and
+    // scale about the centre, which the rings and the disc take into their geometry so
+    // that the raster engine fills them untransformed; only the label is drawn turned.
+    double opacity = 1;
+    double turn = 0;
+    double scale = 1;
     // Ring radii by depth below the root, B(depth − d − 1), for the depths that can be drawn.
     static constexpr int radiusSlots = ringLimit + 3;
     int firstDepth = 0;
     std::array<double, radiusSlots> radii{};
-    QPainterPath path;                  // one path reused by every segment
-    QPen wide, thin;                    // separators at `penAlpha`
-    double penAlpha = -1;
+    double tolerance = arcTolerance;    // in drawing units
+    QPolygonF polygon;                  // one outline reused by every segment
     std::optional<Outline> outline;
 };
 
@@ -87,43 +103,6 @@ double fade(const Env& e, bool inFrom, bool inTo, double ring)
     return alpha;
 }
 
-// A circular arc from angle a to angle b as cubic Bézier pieces of at most 90 degrees,
-// each with control points at 4/3 tan(sweep / 4) of the radius along the tangents. Built
-// once per segment and used for both of its arcs, so the trigonometry is done once.
-struct Arc {
-    static constexpr int maxPieces = 4;
-    int pieces = 1;
-    double handle = 0;                   // control distance per unit radius
-    QPointF unit[maxPieces + 1];         // the pieces' ends on the unit circle
-    Arc(double a, double b)
-    {
-        const double sweep = b - a;
-        pieces = std::clamp(int(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9)), 1, maxPieces);
-        const double step = sweep / pieces;
-        handle = 4.0 / 3.0 * std::tan(step / 4);
-        for (int i = 0; i <= pieces; ++i) {
-            const double t = i == pieces ? b : a + step * i;
-            unit[i] = QPointF(std::cos(t), std::sin(t));
-        }
-    }
-    // Tangent at a point of the unit circle, in the direction of growing angle.
-    static QPointF tangent(QPointF u) { return {-u.y(), u.x()}; }
-    void forward(QPainterPath& path, QPointF c, double r) const
-    {
-        const double h = handle * r;
-        for (int i = 0; i < pieces; ++i)
-            path.cubicTo(c + unit[i] * r + tangent(unit[i]) * h, c + unit[i + 1] * r - tangent(unit[i + 1]) * h,
-                         c + unit[i + 1] * r);
-    }
-    void backward(QPainterPath& path, QPointF c, double r) const
-    {
-        const double h = handle * r;
-        for (int i = pieces; i > 0; --i)
-            path.cubicTo(c + unit[i] * r - tangent(unit[i]) * h, c + unit[i - 1] * r + tangent(unit[i - 1]) * h,
-                         c + unit[i - 1] * r);
-    }
-};
-
 // The inner radius of the ring that nodes `depth` levels below the root are drawn on.
 double radiusAt(const Env& e, int depth)
 {
@@ -133,10 +112,9 @@ double radiusAt(const Env& e, int depth)
     return e.geo.boundary(depth - e.frame.view.d - 1);
 }
 
-// Builds into e.path the annular segment from a to b (fractions of the root) on the ring
-// of nodes `depth` levels below the root, clipped to the visible window; returns the
-// compass angle of the drawn part's middle.
-std::optional<double> segment(Env& e, double a, double b, int depth)
+// The annular segment from a to b (fractions of the root) on the ring of nodes `depth`
+// levels below the root, clipped to the visible window; absent when nothing of it shows.
+std::optional<Piece> segment(const Env& e, double a, double b, int depth)
 {
     const ViewSpec& v = e.frame.view;
     const double a1 = std::max(a, v.s);
@@ -147,43 +125,94 @@ std::optional<double> segment(Env& e, double a, double b, int depth)
     const double r0 = std::max(radiusAt(e, depth), 0.0);
     if (r1 <= minimumRadius || r1 <= r0)
         return std::nullopt;
+    return Piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
+                 ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
+}
 
-    // Radians clockwise from 3 o'clock on the y-down screen.
-    const double thetaA = (a1 - v.s) / v.z * 360 * degreesToRadians;
-    const double thetaB = (b1 - v.s) / v.z * 360 * degreesToRadians;
-    const Arc arc(thetaA, thetaB);
+// Appends the arc on radius r from angle `from` to `to` (either way round) as chords that
+// stay within `tolerance` of the circle. The points between the ends lie on a grid of
+// angles that depends only on the radius and includes the quarter turns, so arcs on the
+// same circle share their corners; the ends are exact, so neighbours meet on one line.
+void appendArc(QPolygonF& polygon, QPointF c, double r, double from, double to, double tolerance)
+{
+    constexpr double quarter = std::numbers::pi / 2;
+    const double widest = tolerance < r ? 2 * std::acos(1 - tolerance / r) : quarter;
+    const double grid = quarter / std::max(1.0, std::ceil(quarter / widest));
+    auto add = [&](double x, double y) { polygon.append(QPointF(c.x() + r * x, c.y() + r * y)); };
+
+    add(std::cos(from), std::sin(from));
+    const bool clockwise = to >= from;
+    const double first = clockwise ? std::floor(from / grid) + 1 : std::ceil(from / grid) - 1;
+    const double last = clockwise ? std::ceil(to / grid) - 1 : std::floor(to / grid) + 1;
+    const int inner = int(clockwise ? last - first : first - last) + 1;
+    if (inner > 0) {
+        const double step = clockwise ? grid : -grid;
+        const double cs = std::cos(step), sn = std::sin(step);
+        double x = std::cos(first * grid), y = std::sin(first * grid);
+        for (int i = 0; i < inner; ++i) {
+            add(x, y);
+            const double turned = x * cs - y * sn;
+            y = x * sn + y * cs;
+            x = turned;
+        }
+    }
+    add(std::cos(to), std::sin(to));
+}
+
+// Builds into e.polygon the outline of `p` moved `inset` inwards from each of its edges
+// (0 gives the segment itself: outer arc clockwise, the line in, inner arc back); false
+// when nothing of it is left. The straight edges move parallel to themselves, so on each
+// arc they start asin(inset / r) later and end as much earlier; where they meet before the
+// inner arc, the outline ends in that point.
+bool outline(Env& e, const Piece& p, double inset)
+{
+    QPolygonF& polygon = e.polygon;
+    polygon.clear();
     const QPointF c = e.geo.center;
-
-    QPainterPath& path = e.path;
-    path.clear();
-    path.moveTo(c + arc.unit[0] * r1);
-    arc.forward(path, c, r1);
-    if (r0 > minimumRadius) {
-        path.lineTo(c + arc.unit[arc.pieces] * r0);
-        arc.backward(path, c, r0);
+    inset *= e.scale;
+    const double a = p.thetaA + e.turn, b = p.thetaB + e.turn;
+    const double outer = p.r1 * e.scale - inset;
+    const double inner = p.r0 > minimumRadius ? p.r0 * e.scale + inset : 0;
+    if (outer <= inner || outer <= 0)
+        return false;
+    const double outerTurn = inset > 0 ? std::asin(inset / outer) : 0;
+    if (b - a <= 2 * outerTurn)
+        return false;
+    appendArc(polygon, c, outer, a + outerTurn, b - outerTurn, e.tolerance);
+    const double innerTurn = inner > inset ? std::asin(inset / inner) : std::numbers::pi / 2;
+    const double half = (b - a) / 2;
+    if (inner > 0 && b - a > 2 * innerTurn) {
+        appendArc(polygon, c, inner, b - innerTurn, a + innerTurn, e.tolerance);
     } else {
-        path.lineTo(c);
+        const double meet = half < std::numbers::pi / 2 ? inset / std::sin(half) : inset;
+        polygon.append(QPointF(c.x() + meet * std::cos(a + half), c.y() + meet * std::sin(a + half)));
     }
-    path.closeSubpath();
-    return ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90;
+    return true;
 }
 
-// Separator pens are only re-coloured when the fade changes, which a still frame never does.
-const QPen& separator(Env& e, double alpha, bool wide)
+void fillOutline(Env& e, const QColor& colour)
 {
-    if (alpha != e.penAlpha) {
-        const QColor colour = toColor(Palette::bg, e.opacity * alpha);
-        e.wide.setColor(colour);
-        e.thin.setColor(colour);
-        e.penAlpha = alpha;
-    }
-    return wide ? e.wide : e.thin;
+    e.painter.setBrush(colour);
+    e.painter.drawPolygon(e.polygon, Qt::WindingFill);
+    clearVectorUpperHalves();
 }
 
-void fillAndSeparate(Env& e, const Rgb& colour, double alpha, double separatorWidthAngle)
+// Fills `p` in `colour` at `alpha` with its separator, the segment's outline stroked
+// `separatorWidth` wide in the background colour at the same alpha. A segment is drawn
+// after the neighbours on its inner and starting edges (its parent, earlier siblings),
+// whose own separators already cover the half of its stroke that falls outside it; what
+// shows of its stroke is the half inside. So the segment is filled shrunk by that half,
+// and when faded, the rim left around it gets the colour the stroke gives over the faded
+// fill. This needs only opaque fills, which the raster engine draws several times faster
+// than strokes and translucent fills. (Where a wider segment of another folder follows a
+// narrower one, that one's gap is up to a quarter pixel narrower than a stroke leaves.)
+void paint(Env& e, const Piece& p, const Rgb& colour, double alpha, double separatorWidth)
 {
-    e.painter.fillPath(e.path, QBrush(faded(colour, e.opacity * alpha)));
-    e.painter.strokePath(e.path, separator(e, alpha, separatorWidthAngle > wideSegment));
+    const double a = std::clamp(e.opacity * alpha, 0.0, 1.0);
+    if (a < 1 && outline(e, p, 0))
+        fillOutline(e, faded(colour, a * (1 - a)));
+    if (outline(e, p, separatorWidth / 2))
+        fillOutline(e, faded(colour, a));
 }
 
 Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
@@ -222,8 +251,9 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
     if (ring > -1) {
         const double alpha = fade(e, inFrom, inTo, ring);
         if (alpha > minimumAlpha) {
-            if (const auto phi = segment(e, start, end, depth)) {
-                fillAndSeparate(e, colourOf(*node, *phi, ring, lift), alpha, angle);
+            if (const auto piece = segment(e, start, end, depth)) {
+                paint(e, *piece, colourOf(*node, piece->phi, ring, lift), alpha,
+                      angle > wideSegment ? wideSeparator : thinSeparator);
                 if (node == e.selected)
                     e.outline = Outline{start, end, depth, alpha};
             }
@@ -255,10 +285,9 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
     const double alpha = fade(e, inFrom, inTo, r);
     if (alpha <= minimumAlpha)
         return;
-    if (segment(e, pos, end, depth + 1)) {
+    if (const auto piece = segment(e, pos, end, depth + 1)) {
         const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
-        e.painter.fillPath(e.path, QBrush(faded(Rgb::white(0.3 + 0.18 * arcLift), e.opacity * alpha)));
-        e.painter.strokePath(e.path, separator(e, alpha, false));
+        paint(e, *piece, Rgb::white(0.3 + 0.18 * arcLift), alpha, thinSeparator);
     }
 }
 
@@ -290,10 +319,9 @@ void drawLabel(QPainter& painter, const RingGeometry& geo, const FSNode* to, con
 
 void drawDisc(Env& e, const Rgb& colour)
 {
-    const double r = e.geo.c - centreInset;
-    e.path.clear();
-    e.path.addEllipse(e.geo.center, r, r);
-    e.painter.fillPath(e.path, QBrush(toColor(colour, e.opacity)));
+    const double r = (e.geo.c - centreInset) * e.scale;
+    e.painter.setBrush(toColor(colour, e.opacity));
+    e.painter.drawEllipse(e.geo.center, r, r);
 }
 
 } // namespace
@@ -306,6 +334,8 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
+    clearVectorUpperHalves();   // the window's background was just filled
+    painter.setPen(Qt::NoPen);
     Env e{painter, RingGeometry(area), *frame};
     const FSNode* to = frame->to ? frame->to : frame->root;
     const bool overCentre = inputs.hovered && inputs.hovered->kind() == HoverTarget::Kind::center;
@@ -321,11 +351,8 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
         const double intro = std::max(frame->intro, 0.0);
         const double eased = 1 - std::pow(1 - intro, 3);
         e.opacity = std::min(1.6 * intro, 1.0);
-        const QPointF c = e.geo.center;
-        painter.translate(c);
-        painter.rotate(-35 * (1 - eased));
-        painter.scale(0.55 + 0.45 * eased, 0.55 + 0.45 * eased);
-        painter.translate(-c);
+        e.turn = -35 * (1 - eased) * degreesToRadians;
+        e.scale = 0.55 + 0.45 * eased;
     }
 
     e.rootSize = double(frame->root->size());
@@ -337,30 +364,35 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     }
     e.highlighted = inputs.highlighted;
     e.selected = inputs.selected;
-    // Segments meet with sharp corners; separators are butt-ended.
-    for (QPen* pen : {&e.wide, &e.thin}) {
-        pen->setCapStyle(Qt::FlatCap);
-        pen->setJoinStyle(Qt::MiterJoin);
-        pen->setMiterLimit(10);
-    }
-    e.wide.setWidthF(1.0);
-    e.thin.setWidthF(0.5);
-
-    e.path.setFillRule(Qt::WindingFill);
+    // Arcs are flattened finely enough for the device's pixels, under any scale.
+    e.tolerance = arcTolerance / std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-3);
     e.firstDepth = std::isfinite(frame->view.d) ? std::clamp(int(std::floor(frame->view.d)), 0, 1 << 20) : 0;
     for (int i = 0; i < Env::radiusSlots; ++i)
         e.radii[i] = e.geo.boundary(e.firstDepth + i - frame->view.d - 1);
 
     walk(e, frame->root, 0, 0, false, false, 0);
 
-    if (e.outline && segment(e, e.outline->a, e.outline->b, e.outline->depth)) {
-        QPen pen(toColor(Palette::white, e.opacity * 0.9 * e.outline->alpha), 2, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        painter.strokePath(e.path, pen);
+    if (e.outline) {
+        const auto piece = segment(e, e.outline->a, e.outline->b, e.outline->depth);
+        if (piece && outline(e, *piece, 0)) {
+            QPen pen(toColor(Palette::white, e.opacity * 0.9 * e.outline->alpha), 2 * e.scale, Qt::SolidLine,
+                     Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(e.polygon);
+            painter.setPen(Qt::NoPen);
+        }
     }
 
     drawDisc(e, overCentre ? Palette::panelHi : Palette::centerDisk);
+    if (e.turn != 0 || e.scale != 1) {
+        const QPointF c = e.geo.center;
+        painter.translate(c);
+        painter.rotate(e.turn / degreesToRadians);
+        painter.scale(e.scale, e.scale);
+        painter.translate(-c);
+    }
     drawLabel(painter, e.geo, to, inputs.focusColor, e.opacity);
     painter.restore();
 }
