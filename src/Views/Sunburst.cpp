@@ -3,6 +3,7 @@
 #include "Model/Format.h"
 #include "Views/VectorState.h"
 
+#include <QBrush>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -82,6 +83,8 @@ struct Env {
     std::array<double, radiusSlots> radii{};
     double tolerance = arcTolerance;    // in drawing units
     QPolygonF polygon;                  // one outline reused by every segment
+    std::array<QBrush, 2> brushes{QBrush(Qt::SolidPattern), QBrush(Qt::SolidPattern)};
+    int nextBrush = 0;
     std::optional<Outline> outline;
 };
 
@@ -190,9 +193,14 @@ bool outline(Env& e, const Piece& p, double inset)
     return true;
 }
 
+// Two brushes are recoloured in turn: the painter holds on to the one it was given last,
+// so the other can change colour without being copied.
 void fillOutline(Env& e, const QColor& colour)
 {
-    e.painter.setBrush(colour);
+    QBrush& brush = e.brushes[e.nextBrush];
+    e.nextBrush ^= 1;
+    brush.setColor(colour);
+    e.painter.setBrush(brush);
     e.painter.drawPolygon(e.polygon, Qt::WindingFill);
     clearVectorUpperHalves();
 }
