@@ -437,8 +437,9 @@ TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(row, &move);
         EXPECT_EQ(model->drag() ? model->drag()->node : nullptr, c.dragged) << c.row;
-        if (c.dragged)   // in the map screen's coordinates
+        if (c.dragged) {   // in the map screen's coordinates
             EXPECT_EQ(model->drag()->location, QPointF(row->mapTo(host.get(), QPoint(40, 12))));
+        }
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 12));
         EXPECT_FALSE(model->drag()) << c.row;
         EXPECT_EQ(model->selected(), nullptr) << c.row;   // the release of a drag is no click
