@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     FSNode* target = tree->root()->children()[0];
     for (int round = 0; round < 6; ++round) {
         const int before = chart->framesPainted();
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
         model.navigate(round % 2 == 0 ? target : tree->root(), true, true);
@@ -116,8 +117,10 @@ int main(int argc, char** argv)
                 loop.quit();
         });
         loop.exec();
-        const double fps = (chart->framesPainted() - before) / (double(t.elapsed()) / 1000.0);
-        std::printf("zoom %s: %.1f frames per second\n", round % 2 == 0 ? "in " : "out", fps);
+        const int frames = chart->framesPainted() - before;
+        const double fps = frames / (double(t.elapsed()) / 1000.0);
+        std::printf("zoom %s: %.1f frames per second, %.1f ms of CPU a frame\n", round % 2 == 0 ? "in " : "out", fps,
+                    (cpuSeconds() - cpuBefore) * 1000 / std::max(frames, 1));
         worst = std::min(worst, fps);
         if (round % 2 == 0 && !target->children().empty() && round >= 2)
             target = target->children()[0]->isDir() ? target->children()[0] : target;
