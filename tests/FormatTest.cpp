@@ -48,3 +48,14 @@ TEST(Format, TildeStandsForTheHomeFolderOnlyAsAWholeFolder)
         EXPECT_EQ(Fmt::tildePath(QString::fromLatin1(c.path), QStringLiteral("/home/ann")), QString::fromLatin1(c.shown));
     EXPECT_EQ(Fmt::tildePath(QStringLiteral("/x"), QStringLiteral("/")), QStringLiteral("/x"));
 }
+
+TEST(Format, FolderNameIsTheLastComponent)
+{
+    const std::pair<QString, QString> names[] = {{"/", "/"},
+                                                 {"/home/a/Documents", "Documents"},
+                                                 {"/home/a/My Files/", "My Files"},
+                                                 {"/data//é", "é"},
+                                                 {"relative", "relative"}};
+    for (const auto& [path, name] : names)
+        EXPECT_EQ(Fmt::folderName(path), name) << path.toStdString();
+}

@@ -1,25 +1,13 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
+#include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/ScanStore.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
-
-namespace {
-
-QString displayName(const QString& path)
-{
-    if (path == QLatin1String("/"))
-        return path;
-    const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
-}
-
-} // namespace
 
 AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
     : QObject(parent), services_(std::move(services))
@@ -101,7 +89,7 @@ void AppModel::startScan(const QString& path, std::optional<VolumeInfo> volume)
     auto scanner = std::make_shared<Scanner>(path);
     ActiveScan scan;
     scan.path = path;
-    scan.title = volume ? volume->name : displayName(path);
+    scan.title = volume ? volume->name : Fmt::folderName(path);
     scan.volume = volume;
     scan.scanner = scanner;
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);

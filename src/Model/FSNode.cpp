@@ -8,6 +8,11 @@ QString FSNode::name() const
     return QString::fromUtf8(name_, qsizetype(nameLength_));
 }
 
+QString FSNode::displayName() const
+{
+    return title().value_or(name());
+}
+
 std::optional<QString> FSNode::title() const
 {
     if (!hasTitle_)

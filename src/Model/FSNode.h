@@ -43,6 +43,8 @@ public:
     bool unreadable() const { return unreadable_; }
     // Display title of a scan's root; absent on every other node.
     std::optional<QString> title() const;
+    // What the interface calls the node: the root's title when it has one, else its name.
+    QString displayName() const;
     bool isDir() const { return kind_ == Kind::dir; }
 
     // Counters the scanner and the scan-file reader fill in.

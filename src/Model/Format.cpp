@@ -1,5 +1,7 @@
 #include "Model/Format.h"
 
+#include <QFileInfo>
+
 #include <array>
 #include <cstdio>
 
@@ -83,4 +85,12 @@ QString scannedAgo(const QDateTime& date, const QDateTime& now)
     if (date.secsTo(now) < 45)
         return QStringLiteral("scanned just now");
     return QStringLiteral("scanned ") + Fmt::relative(date, now);
+}
+
+QString Fmt::folderName(const QString& path)
+{
+    if (path == QLatin1String("/"))
+        return path;
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? path : name;
 }

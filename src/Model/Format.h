@@ -22,6 +22,9 @@ QString count(std::int64_t n, const QLocale& locale = QLocale());
 QString tildePath(const QString& path, const QString& home = QDir::homePath());
 // The largest fitting unit in full words: "5 minutes ago", "2 days ago".
 QString relative(const QDateTime& date, const QDateTime& now);
+// The name a folder is shown by: its last component ("Documents" for /home/a/Documents/),
+// "/" for the root, and the path itself when it has no name.
+QString folderName(const QString& path);
 }
 
 // "scanned just now" under 45 seconds (or in the future), else "scanned 5 minutes ago".

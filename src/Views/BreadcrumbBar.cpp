@@ -20,14 +20,6 @@ constexpr double trailingPadding = 13;
 constexpr int maxFullPath = 6;   // longer paths show the root, a gap and the last four
 constexpr int tailLength = 4;
 
-QString displayName(const FSNode* n)
-{
-    if (!n->parent())
-        if (auto title = n->title())
-            return *title;
-    return n->name();
-}
-
 QFont crumbFont() { return systemFont(12, QFont::Medium); }
 
 // Back and forward: a chevron on nothing, dimmed while there is nowhere to go.
@@ -254,7 +246,7 @@ void BreadcrumbBar::rebuildCrumbs()
 
     if (FSNode* focus = model_.focus()) {
         for (FSNode* node : crumbEntries(focus->ancestry())) {
-            Crumb* c = node ? new Crumb(displayName(node), false, node == focus, false,
+            Crumb* c = node ? new Crumb(node->displayName(), false, node == focus, false,
                                         [this, node] { model_.navigate(node, true, true); }, this)
                             : new Crumb(QStringLiteral("…"), false, false, false, {}, this);
             c->show();

@@ -1,5 +1,6 @@
 #include "Views/IconCache.h"
 
+#include "Model/Format.h"
 #include "Model/Theme.h"
 #include "Views/Style.h"
 
@@ -119,15 +120,7 @@ QString displayName(const QString& path)
     auto it = names.constFind(path);
     if (it != names.constEnd())
         return *it;
-    QString name;
-    if (path == QLatin1String("/"))
-        name = path;
-    else {
-        name = QFileInfo(QDir::cleanPath(path)).fileName();
-        if (name.isEmpty())
-            name = path;
-    }
-    return *names.insert(path, name);
+    return *names.insert(path, Fmt::folderName(path));
 }
 
 } // namespace IconCache

@@ -40,14 +40,6 @@ QString counted(std::int64_t n)
     return text.isEmpty() ? QString::number(n) : text;
 }
 
-QString displayName(const FSNode* n)
-{
-    if (!n->parent())
-        if (auto title = n->title())
-            return *title;
-    return n->name();
-}
-
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
     auto [small, bytes] = Sunburst::smallerChildren(*folder, *focus);
@@ -55,7 +47,7 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
     c.title = smallerTitle;
     c.color = Palette::smaller;
     c.size = bytes;
-    c.subtitle = QStringLiteral("Too small to draw, inside “") + displayName(folder) + QStringLiteral("”");
+    c.subtitle = QStringLiteral("Too small to draw, inside “") + folder->displayName() + QStringLiteral("”");
     c.style = SidebarItem::Style::smaller;
     const int shown = std::min<int>(smallRows, int(small.size()));
     for (int i = 0; i < shown; ++i) {
@@ -71,7 +63,7 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
 SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
 {
     SidebarContent c;
-    c.title = displayName(s);
+    c.title = s->displayName();
     c.color = colour;
     c.size = s->size();
     c.subtitle = counted(s->itemCount()) + QStringLiteral(" items · ") + Fmt::tildePath(s->path());
