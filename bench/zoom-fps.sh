@@ -5,4 +5,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD:-$root/build}
 cmake --build "$build" --target zoom-fps >/dev/null
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1400x900x24" "$build/zoom-fps"
+QT_QPA_PLATFORM=xcb "$root/scripts/with-xvfb" "$build/zoom-fps"

@@ -5,9 +5,9 @@
 set -euo pipefail
 app=$1 src=$2
 if [ -z "${ORBISIGHT_IN_XVFB:-}" ]; then
-  command -v xvfb-run >/dev/null || { echo "no xvfb-run: skipped"; exit 77; }
+  command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
   export ORBISIGHT_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1400x900x24" dbus-run-session -- "$0" "$@"
+  exec "$src/scripts/with-xvfb" dbus-run-session -- "$0" "$@"
 fi
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
