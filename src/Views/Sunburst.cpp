@@ -128,8 +128,12 @@ std::optional<Piece> segment(const Env& e, double a, double b, int depth)
     const double r0 = std::max(radiusAt(e, depth), 0.0);
     if (r1 <= minimumRadius || r1 <= r0)
         return std::nullopt;
-    return Piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
-                 ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
+    const Piece piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
+                      ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
+    // A view that is not a number draws nothing rather than a polygon of endless points.
+    if (!std::isfinite(piece.thetaA) || !std::isfinite(piece.thetaB) || !std::isfinite(r1))
+        return std::nullopt;
+    return piece;
 }
 
 // Appends the arc on radius r from angle `from` to `to` (either way round) as chords that
