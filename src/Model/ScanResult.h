@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/Unreadable.h"
 #include "Model/Volumes.h"
 
 #include <QDateTime>
@@ -17,7 +18,8 @@ class ScanResult {
 public:
     ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
                std::int64_t unreadable, std::int64_t scannedBytes, QString title,
-               QDateTime date = QDateTime::currentDateTimeUtc());
+               QDateTime date = QDateTime::currentDateTimeUtc(),
+               std::optional<UnreadableFolders> unreadableFolders = std::nullopt);
 
     const QUuid& id() const { return id_; }
     FSNode* root() const { return tree_->root(); }
@@ -28,6 +30,8 @@ public:
     std::int64_t unreadable() const { return unreadable_; }
     std::int64_t scannedBytes() const { return scannedBytes_; }
     const QString& title() const { return title_; }
+    // Which folders could not be read and why; for a saved scan, found in the tree.
+    const UnreadableFolders& unreadableFolders() const { return unreadableFolders_; }
 
 private:
     const QUuid id_ = QUuid::createUuid();
@@ -38,6 +42,7 @@ private:
     const std::int64_t unreadable_;
     const std::int64_t scannedBytes_;
     const QString title_;
+    const UnreadableFolders unreadableFolders_;
 };
 
 // The space a volume reports as used that a walk of its mount point did not reach.
