@@ -2,6 +2,7 @@
 // save and restore.
 #include "FakeServices.h"
 #include "Model/Format.h"
+#include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
@@ -291,7 +292,7 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     struct Case { QStringList args; std::optional<QString> scans; };
     const Case cases[] = {
         {{"orbisight", "--scan", root, "--scan", "/usr"}, root},
-        {{"orbisight", "--scan", "--scan", root}, QStringLiteral("--scan")},
+        {{"orbisight", "--scan", "--scan", root}, RootPath::clean(QStringLiteral("--scan"))},   // a relative path
         {{"orbisight", "--scan=" + root}, std::nullopt},
         {{"orbisight", "--scan"}, std::nullopt},
     };
@@ -332,4 +333,46 @@ TEST_F(AppModelTest, DestroyingTheModelWithWorkPendingIsHarmless)
     }
     EXPECT_TRUE(w.scheduler.runUntil([] { return true; }));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+}
+
+TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = scanned(w, root);
+    auto older = m->current();
+
+    // During a countdown the path on screen cannot be scanned again…
+    m->collect(at(older->root(), {"notes.txt"}));
+    m->requestDelete();
+    m->startScan(root);
+    EXPECT_FALSE(m->active());
+    m->stopDelete();
+    m->putAllBack();
+
+    // …and a rescan started before it that finishes during it is not overwritten by its save.
+    m->startScan(root);
+    ASSERT_TRUE(m->active());
+    m->open(older);
+    m->collect(at(older->root(), {"movie.mkv"}));
+    m->requestDelete();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    auto newer = m->scans().at(root);
+    ASSERT_NE(newer, older);
+    EXPECT_EQ(m->current(), older);
+    w.scheduler.advance(5.01);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    EXPECT_FALSE(QFile::exists(root + "/movie.mkv"));
+
+    ScanStore::waitForWrites();
+    m.reset();
+    FakeWorld restarted;
+    restarted.preferences.setString(AppModel::reopenKey, root);
+    auto again = restarted.model();
+    ASSERT_TRUE(restarted.scheduler.runUntil([&] { return again->loadingSaved().isEmpty(); }));
+    ASSERT_TRUE(again->current());
+    EXPECT_EQ(again->current()->date(), newer->date());
+    EXPECT_TRUE(at(again->current()->root(), {"movie.mkv"}));
 }

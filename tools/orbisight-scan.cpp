@@ -1,6 +1,7 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
 #include "Model/FSNode.h"
 #include "Model/Format.h"
+#include "Model/RootPath.h"
 #include "Model/ScanFile.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanStore.h"
@@ -262,10 +263,11 @@ QString displayName(const QString& path)
 
 int scan(const Options& o)
 {
-    const QString path = QDir::cleanPath(QFileInfo(o.path).absoluteFilePath());
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        fail(2, QStringLiteral("cannot examine %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    // The real path, so that the saved scan is keyed as the window keys it.
+    const std::optional<QString> real = RootPath::canonical(o.path);
+    if (!real)
+        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
+    const QString path = *real;
 
     std::optional<VolumeInfo> volume;
     for (const VolumeInfo& v : VolumeInfo::load())

@@ -3,8 +3,10 @@
 
 #include "Model/Format.h"
 #include "Model/Permissions.h"
+#include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <algorithm>
@@ -76,16 +78,20 @@ void AppModel::refreshVolumes()
 
 // ---- Scan lifecycle ------------------------------------------------------------------
 
-void AppModel::startScan(const QString& path, std::optional<VolumeInfo> volume)
+void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> volume)
 {
     if (active_)
         return;
-    userActed_ = true;
-    if (!volume) {
-        auto it = std::find_if(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == path; });
-        if (it != volumes_.end())
-            volume = *it;
+    // Links are resolved by the walk, off the main thread; the rest of the path is cleaned here.
+    const QString path = RootPath::clean(requested);
+    // The deletion's save would otherwise write the older tree over the newer scan.
+    if (current_ && current_->path() == path && !deletion_.isIdle()) {
+        flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
+        return;
     }
+    userActed_ = true;
+    if (!volume)
+        volume = volumeAt(path);
     auto scanner = std::make_shared<Scanner>(path);
     ActiveScan scan;
     scan.path = path;
@@ -109,6 +115,20 @@ void AppModel::startScan(const QString& path, std::optional<VolumeInfo> volume)
                 self->finishScan(std::move(tree), scanner);
         });
     });
+}
+
+std::optional<VolumeInfo> AppModel::volumeAt(const QString& path) const
+{
+    auto it = std::find_if(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == path; });
+    if (it == volumes_.end())
+        return std::nullopt;
+    return *it;
+}
+
+bool AppModel::isLatest(const std::shared_ptr<ScanResult>& result) const
+{
+    const auto it = scans_.find(result->path());
+    return it != scans_.end() && it->second == result;
 }
 
 void AppModel::stopPollTimer()
@@ -136,12 +156,19 @@ void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Sc
     if (!active_ || active_->scanner != scanner)
         return;
     stopPollTimer();
-    const ActiveScan a = *active_;
+    ActiveScan a = *active_;
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
     if (!tree)
         return;
 
     const auto finish = scanner->progress().finish();
+    // The walk names its root by the real path, which a link or a mount point may change.
+    const QString path = tree->root()->path();
+    if (path != a.path) {
+        a.path = path;
+        a.volume = volumeAt(path);
+        a.title = a.volume ? a.volume->name : Fmt::folderName(path);
+    }
     tree->setTitle(tree->root(), a.title);
     if (HiddenSpace::isVolumeScan(a.path, a.volume)) {
         refreshVolumes();
@@ -248,10 +275,12 @@ void AppModel::scanFolderPanel()
 
 void AppModel::loadSavedScans()
 {
-    std::vector<ScanStore::Entry> entries = ScanStore::loadIndex();
+    std::vector<ScanStore::Entry> entries = cleanKeys(ScanStore::loadIndex(), storedKeys_);
     if (entries.empty())
         return;
-    const std::optional<QString> reopen = services_.preferences.string(reopenKey);
+    std::optional<QString> reopen = services_.preferences.string(reopenKey);
+    if (reopen)
+        reopen = RootPath::clean(*reopen);
     for (const auto& e : entries)
         loadingSaved_.insert(e.path);
     Q_EMIT loadingSavedChanged();
@@ -270,12 +299,36 @@ void AppModel::loadSavedScans()
     scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
         for (const auto& entry : entries) {
             std::shared_ptr<FSTree> tree = ScanStore::load(entry);
+            if (tree && tree->root()->path() != entry.path)
+                tree->rename(tree->root(), QFile::encodeName(entry.path).toStdString());
             scheduler.post([self, entry, tree = std::move(tree), reopen]() mutable {
                 if (self)
                     self->restored(entry, std::move(tree), reopen);
             });
         }
     });
+}
+
+// Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
+// is listed and opened under its clean path and saved again under it once loaded; its old
+// entry goes. Of two entries for one clean path the newer one wins.
+std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys)
+{
+    std::vector<ScanStore::Entry> kept;
+    QSet<QString> seen;
+    for (ScanStore::Entry& e : entries) {
+        const QString stored = e.path;
+        e.path = RootPath::clean(stored);
+        if (seen.contains(e.path)) {
+            ScanStore::remove(stored);
+            continue;
+        }
+        seen.insert(e.path);
+        if (e.path != stored)
+            storedKeys.insert(e.path, stored);
+        kept.push_back(std::move(e));
+    }
+    return kept;
 }
 
 void AppModel::restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen)
@@ -300,6 +353,11 @@ void AppModel::restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> t
                                                entry.scannedBytes, entry.title, entry.date);
     scans_[entry.path] = result;
     Q_EMIT scansChanged();
+    if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
+        ScanStore::save(*result);   // now kept under its clean path; the old entry goes after it
+        ScanStore::remove(stored.value());
+        storedKeys_.erase(stored);
+    }
     if (reopen && entry.path == *reopen && !userActed_ && !active_)
         open(result);
 }

@@ -9,6 +9,7 @@
 #include "Model/Theme.h"
 #include "Model/Volumes.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
@@ -236,7 +237,12 @@ private:
     void pollScan();
     void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner);
     void stopPollTimer();
+    std::optional<VolumeInfo> volumeAt(const QString& path) const;
+    // Whether `result` is still the newest scan of its path.
+    bool isLatest(const std::shared_ptr<ScanResult>& result) const;
     void loadSavedScans();
+    static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
+                                                   QHash<QString, QString>& storedKeys);
     void restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen);
     void releaseCollector();
     std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
@@ -276,6 +282,7 @@ private:
     QRectF collectorFrame_;
     QRectF collectorListFrame_;
     bool userActed_ = false;
+    QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;

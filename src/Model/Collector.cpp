@@ -222,7 +222,8 @@ void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector
     assign(deletion_, Deletion::idle(), &AppModel::deletionChanged);
     bumpTreeVersion();
     refreshVolumes();
-    if (freed > 0 && current_)
+    // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
+    if (freed > 0 && current_ && isLatest(current_))
         ScanStore::save(*current_);
 
     if (!failed.empty()) {

@@ -228,3 +228,12 @@ void FSTree::setTitle(FSNode* node, const std::optional<QString>& title)
     node->name_ = copyName(node->rawName(), std::string_view(utf8.constData(), std::size_t(utf8.size())));
     node->hasTitle_ = true;
 }
+
+void FSTree::rename(FSNode* node, std::string_view name)
+{
+    const std::optional<QString> title = node->title();
+    node->name_ = copyName(name, std::nullopt);
+    node->nameLength_ = std::uint32_t(name.size());
+    node->hasTitle_ = false;
+    setTitle(node, title);
+}

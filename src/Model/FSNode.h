@@ -122,6 +122,8 @@ public:
     // Inserts `child` (whose parent is `node`) at `index` of node's children.
     void insertChild(FSNode* node, FSNode* child, std::size_t index);
     void setTitle(FSNode* node, const std::optional<QString>& title);
+    // Gives `node` another name, keeping its title.
+    void rename(FSNode* node, std::string_view name);
 
     NodeRef share(FSNode* node) { return NodeRef(shared_from_this(), node); }
     // Bytes the arena holds, for measurements.

@@ -1,5 +1,7 @@
 #include "Model/Scanner.h"
 
+#include "Model/RootPath.h"
+
 #include <QFile>
 
 #include <tbb/global_control.h>
@@ -174,7 +176,12 @@ bool Scanner::firstLink(dev_t dev, ino_t ino)
 
 std::shared_ptr<FSTree> Scanner::run()
 {
-    const std::string root = QFile::encodeName(rootPath_).toStdString();
+    // A root given through a link, or with "." or "..", is walked and named as the folder it
+    // really is, so that the rules about protected places see real paths below it.
+    const std::optional<QString> real = RootPath::canonical(rootPath_);
+    if (!real)
+        return nullptr;
+    const std::string root = QFile::encodeName(*real).toStdString();
     struct stat st {};
     if (::lstat(root.c_str(), &st) != 0)
         return nullptr;

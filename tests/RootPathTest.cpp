@@ -1,0 +1,170 @@
+// Scan roots are real paths whatever the user typed: a trailing slash, a relative path, a
+// link. Otherwise the rules about protected places compare the wrong paths.
+#include "FakeServices.h"
+#include "Model/RootPath.h"
+#include "Model/ScanStore.h"
+#include "Model/Scanner.h"
+#include "TempTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RootPathTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
+    void TearDown() override { ScanStore::waitForWrites(); }
+
+    std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
+    {
+        auto m = w.model();
+        m->startScan(path);
+        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        return m;
+    }
+    QTemporaryDir data;
+};
+
+FSNode* child(FSNode* n, const char* name)
+{
+    for (FSNode* c : n->children())
+        if (c->rawName() == name)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(RootPath, CleaningNeedsNoDisk)
+{
+    const QString here = QDir::currentPath();
+    const struct { const char* typed; QString clean; } cases[] = {
+        {"/usr/", QStringLiteral("/usr")},
+        {"/usr//share/./doc/..", QStringLiteral("/usr/share")},
+        {"/", QStringLiteral("/")},
+        {"no/such/../thing", here + QStringLiteral("/no/thing")},
+        {".", here},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RootPath::clean(QString::fromUtf8(c.typed)), c.clean) << c.typed;
+}
+
+TEST(RootPath, TheRealPathResolvesLinksAndNeedsTheFolder)
+{
+    TempTree t;
+    t.folder("real");
+    t.symlink(t.at("real"), "link");
+    const QString real = QString::fromStdString(t.at("real"));
+    EXPECT_EQ(RootPath::canonical(QString::fromStdString(t.at("link")) + "/"), real);
+    EXPECT_EQ(RootPath::canonical(real + "/../real/."), real);
+    EXPECT_FALSE(RootPath::canonical(real + "/missing"));
+    EXPECT_FALSE(RootPath::canonical(QString()));
+}
+
+TEST_F(RootPathTest, TheWindowScansAndKeepsTheRealPath)
+{
+    TempTree t;
+    t.folder("real");
+    t.file("real/big.bin", 100000);
+    t.symlink(t.at("real"), "link");
+    const QString real = QString::fromStdString(t.at("real"));
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(t.root()));
+    for (const QString& typed : {real + "/", QStringLiteral("real"), QStringLiteral("./real/../real/"),
+                                 QString::fromStdString(t.at("link")), QStringLiteral("link/")}) {
+        FakeWorld w;
+        auto m = scanned(w, typed);
+        ASSERT_TRUE(m->current()) << qPrintable(typed);
+        EXPECT_EQ(m->current()->path(), real) << qPrintable(typed);
+        EXPECT_EQ(m->current()->root()->path(), real) << qPrintable(typed);
+        EXPECT_EQ(m->folderScans(), QStringList{real}) << qPrintable(typed);
+        EXPECT_EQ(m->current()->root()->displayName(), QStringLiteral("real")) << qPrintable(typed);
+        EXPECT_EQ(child(m->current()->root(), "big.bin")->path(), real + "/big.bin") << qPrintable(typed);
+        ScanStore::waitForWrites();
+        const auto index = ScanStore::loadIndex();
+        ASSERT_EQ(index.size(), 1u);
+        EXPECT_EQ(index.front().path, real);
+    }
+    QDir::setCurrent(saved);
+}
+
+TEST_F(RootPathTest, AHomeTypedWithASlashKeepsItsPlacesProtected)
+{
+    TempTree t;
+    t.folder("Documents");
+    t.file("Documents/thesis.pdf", 100000);
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(t.root()));
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()) + "/");
+    ASSERT_TRUE(m->current());
+    FSNode* documents = child(m->current()->root(), "Documents");
+    ASSERT_TRUE(documents);
+    m->collect(documents);
+    qputenv("HOME", home);
+    EXPECT_TRUE(m->collector().empty());
+    EXPECT_FALSE(documents->detached());
+    EXPECT_EQ(m->toast(), QStringLiteral("“Documents” is needed by the system and is protected"));
+}
+
+TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
+{
+    TempTree t;
+    t.file("big.bin", 100000);
+    const QString real = QString::fromStdString(t.root());
+    const QString typed = real + "/";
+    // As an earlier version saved it: keyed, and its root named, by the path as typed.
+    auto tree = Scanner(real).run();
+    ASSERT_TRUE(tree);
+    tree->rename(tree->root(), typed.toStdString());
+    tree->setTitle(tree->root(), QStringLiteral("typed"));
+    ScanStore::save(ScanResult(tree, typed, std::nullopt, 0, 0, QStringLiteral("typed")));
+    ScanStore::waitForWrites();
+
+    FakeWorld w;
+    w.preferences.setString(AppModel::reopenKey, typed);
+    auto m = w.model();
+    EXPECT_EQ(m->folderScans(), QStringList{real});
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    ASSERT_TRUE(m->current());
+    EXPECT_EQ(m->current()->path(), real);
+    EXPECT_EQ(child(m->current()->root(), "big.bin")->path(), real + "/big.bin");
+    EXPECT_EQ(m->current()->root()->displayName(), QStringLiteral("typed"));
+
+    ScanStore::waitForWrites();
+    const auto index = ScanStore::loadIndex();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index.front().path, real);
+    EXPECT_EQ(index.front().file, ScanStore::fileName(real));
+    auto again = ScanStore::load(index.front());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->root()->path(), real);
+    EXPECT_FALSE(QFile::exists(QDir(ScanStore::folder()).filePath(ScanStore::fileName(typed))));
+}
+
+TEST_F(RootPathTest, TheHeadlessScannerReportsAndSavesTheRealPath)
+{
+    TempTree t;
+    t.folder("real");
+    t.symlink(t.at("real"), "link");
+    const QString real = QString::fromStdString(t.at("real"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(t.root()));
+    p.start(QStringLiteral(ORBISIGHT_SCAN_BIN), {QStringLiteral("--json"), QStringLiteral("--save"), QStringLiteral("link/")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("path").toString(), real);
+    const auto index = ScanStore::loadIndex();
+    ASSERT_EQ(index.size(), 1u);
+    EXPECT_EQ(index.front().path, real);
+}
