@@ -9,6 +9,8 @@
 #include "Views/MapView.h"
 #include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
+#include "Views/ToastView.h"
+#include "Views/DisksView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -247,4 +249,43 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
     model->navigate(node({"big"}), true, false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(model->focus(), tree->root());
+}
+
+TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
+{
+    openSample();
+    // Leaving the map by its shortcut during the countdown stops it.
+    model->collect(node({"film"}));
+    model->requestDelete();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model->screen(), Screen::disks);
+    EXPECT_TRUE(model->deletion().isIdle());
+
+    // A deletion already running ends while the disks screen shows: its notice is seen
+    // there. The fixture's files do not exist, so the notice reports the failure.
+    model->open(model->current());
+    settle();
+    model->requestDelete();
+    world.scheduler.advance(5.01);
+    EXPECT_EQ(model->deletion().kind, Deletion::Kind::running);
+    model->showDisks();
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
+    QApplication::processEvents();
+    DisksView* disks = window->disksView();
+    ASSERT_TRUE(disks->isVisible());
+    ToastView* toast = disks->toast();
+    ASSERT_TRUE(model->toast());
+    EXPECT_TRUE(model->toast()->startsWith(QStringLiteral("1 item could not be removed: ")));
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(toast->showing());
+    EXPECT_EQ(toast->text(), *model->toast());
+    // Centred, 74 points above the bottom edge, over the list.
+    EXPECT_EQ(toast->geometry().bottom() + 1, disks->height() - 74);
+    EXPECT_LE(std::abs(toast->geometry().center().x() - disks->rect().center().x()), 1);
+    EXPECT_NE(disks->childAt(toast->geometry().center()), toast);   // lets clicks through
+
+    model->flash(QStringLiteral("Path copied"), 3.5);
+    EXPECT_EQ(toast->text(), QStringLiteral("Path copied"));
+    world.scheduler.advance(3.6);
+    EXPECT_FALSE(toast->showing());
 }

@@ -231,6 +231,10 @@ void AppModel::forget(const QString& path)
 
 void AppModel::showDisks()
 {
+    // The countdown is shown only on the map screen: one left running out of sight would
+    // delete with nobody able to stop it. A deletion already running goes on; its notice
+    // shows on the disks screen.
+    stopDelete();
     userActed_ = true;
     services_.preferences.remove(reopenKey);
     assign(screen_, Screen::disks, &AppModel::screenChanged);
