@@ -1,6 +1,7 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/ScanStore.h"
@@ -328,13 +329,25 @@ void AppModel::quickLook()
     FSNode* node = itemInQuestion();
     if (!node || node->kind() == FSNode::Kind::hidden)
         return;
-    setQlURL(QUrl::fromLocalFile(node->path()));
+    previewItem(node);
+}
+
+void AppModel::previewItem(const FSNode* node)
+{
+    if (node && node->kind() != FSNode::Kind::hidden)
+        setQlURL(FileUrl::fromNative(node->nativePath()));
 }
 
 void AppModel::reveal(FSNode* node)
 {
     if (node && node->kind() != FSNode::Kind::hidden)
         services_.desktop.reveal(node->nativePath());
+}
+
+void AppModel::revealPath(const std::string& path)
+{
+    if (!path.empty())
+        services_.desktop.reveal(path);
 }
 
 void AppModel::openItem(FSNode* node)
