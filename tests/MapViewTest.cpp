@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,30 @@ protected:
         QMouseEvent move(QEvent::MouseMove, QPointF(at), chart()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(chart(), &move);
+    }
+    // Opens `w`'s context menu at `at` and, while it is open, moves the pointer to `then`
+    // (global) and closes the menu by choosing `choose` (or dismissing it when empty).
+    static void useMenu(QWidget* w, QPoint at, QPoint then, const QString& choose = {})
+    {
+        QTimer::singleShot(0, [then, choose] {
+            QCursor::setPos(then);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (!choose.isEmpty() && a->text() == choose)
+                    menu->setActiveAction(a);
+            if (choose.isEmpty())
+                menu->close();
+            else
+                QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QCursor::setPos(w->mapToGlobal(at));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+        // A desktop gives the window the keyboard back once the menu has gone; here the
+        // test does.
+        w->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
     }
     QStringList menuTitles(QMenu& menu) const
     {
@@ -288,4 +313,71 @@ TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
     EXPECT_EQ(toast->text(), QStringLiteral("Path copied"));
     world.scheduler.advance(3.6);
     EXPECT_FALSE(toast->showing());
+}
+
+TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
+{
+    const struct {
+        const char* label;
+        const char* choose;   // empty: dismissed
+        bool overBig;         // the pointer ends on "big", else off the chart
+    } cases[] = {
+        {"dismissed, pointer off the chart", "", false},
+        {"Copy Path chosen, pointer off the chart", "Copy Path", false},
+        {"dismissed, pointer on another segment", "", true},
+    };
+    for (const auto& c : cases) {
+        openSample();
+        FSNode* film = node({"film"});
+        hover(pointOn(film));
+        chart()->grab();   // renders, as the screen would
+        const QPoint offChart = window->mapToGlobal(QPoint(window->width() - 40, window->height() - 20));
+        useMenu(chart(), pointOn(film), c.overBig ? chart()->mapToGlobal(pointOn(node({"big"}))) : offChart,
+                QString::fromUtf8(c.choose));
+        if (c.overBig) {
+            ASSERT_TRUE(model->hovered()) << c.label;
+            EXPECT_EQ(model->hovered()->nodeTarget(), node({"big"})) << c.label;
+        } else {
+            EXPECT_FALSE(model->hovered()) << c.label;
+        }
+        EXPECT_NE(model->itemInQuestion(), film) << c.label;
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
+        model->setQlURL(std::nullopt);
+        QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_FALSE(film->detached()) << c.label;
+        model->putAllBack();
+    }
+}
+
+TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
+{
+    openSample();
+    SidebarView* sidebar = window->mapView()->sidebar();
+    FSNode* film = node({"film"});
+    const struct {
+        const char* label;
+        const char* choose;
+        bool stay;   // the pointer ends on the row again
+    } cases[] = {
+        {"dismissed, pointer elsewhere", "", false},
+        {"Open chosen, pointer elsewhere", "Open", false},
+        {"dismissed, pointer back on the row", "", true},
+    };
+    for (const auto& c : cases) {
+        SidebarRow* row = sidebar->row(QStringLiteral("film"));
+        ASSERT_TRUE(row);
+        QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), row->mapToGlobal(QPointF(20, 5)));
+        QApplication::sendEvent(row, &enter);
+        ASSERT_EQ(model->highlighted(), film);
+        const QPoint on(20, row->height() / 2);
+        const QPoint elsewhere = sidebar->mapToGlobal(QPoint(sidebar->width() / 2, sidebar->height() - 10));
+        useMenu(row, on, c.stay ? row->mapToGlobal(on) : elsewhere, QString::fromUtf8(c.choose));
+        EXPECT_EQ(model->highlighted(), c.stay ? film : nullptr) << c.label;
+        EXPECT_EQ(row->isHovered(), c.stay) << c.label;
+        QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(film->detached(), c.stay) << c.label;
+        model->putAllBack();
+        model->setHighlighted(nullptr);
+    }
 }

@@ -8,11 +8,13 @@
 #include "Views/Style.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -370,8 +372,26 @@ void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
 void SidebarRow::contextMenuEvent(QContextMenuEvent* e)
 {
     QMenu menu;
-    if (fillMenu(menu))
-        menu.exec(e->globalPos());
+    if (!fillMenu(menu))
+        return;
+    FSNode* node = item_.node;
+    QPointer<SidebarRow> self(this);
+    menu.exec(e->globalPos());
+    if (self)
+        followPointer(node);
+}
+
+void SidebarRow::followPointer(FSNode* menuNode)
+{
+    // While the menu was open the pointer may have left without a leave event reaching the
+    // row; a highlight it left behind would be what Space and Ctrl+Backspace act on.
+    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    hover_ = over;
+    if (over && item_.node)
+        model_.setHighlighted(item_.node);
+    else if (model_.highlighted() == menuNode)
+        model_.setHighlighted(nullptr);
+    update();
 }
 
 // ---- SidebarView ------------------------------------------------------------------------

@@ -60,6 +60,8 @@ public:
     bool isHovered() const { return hover_; }
     // Puts the row's context menu into `menu`; false when the row has none.
     bool fillMenu(QMenu& menu);
+    // After the row's menu closes: hovered and highlighted only if the pointer is on it.
+    void followPointer(FSNode* menuNode);
 
     QSize sizeHint() const override;
 
