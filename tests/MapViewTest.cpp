@@ -13,6 +13,7 @@
 #include "Views/DisksView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,4 +381,37 @@ TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
         model->putAllBack();
         model->setHighlighted(nullptr);
     }
+}
+
+TEST_F(MapViewTest, TheRootSaysWhichFoldersCouldNotBeRead)
+{
+    using Reason = UnreadableFolder::Reason;
+    const std::string home = QDir::homePath().toStdString();
+    tree = makeTree(dir(home, {dir("Projects", {file("orbit.tar", 48'000'000), file("site.zip", 9'000'000)}),
+                               file("Holiday film.mkv", 26'000'000), dir("Photos", {file("2024.tar", 13'000'000)}),
+                               dir(".cache", {file("blob", 5'000'000)}), file("readme.txt", 4'000)}));
+    UnreadableFolders folders;
+    folders.add({home + "/.local/share/containers/storage", Reason::permission});
+    folders.add({home + "/Projects/site/node_modules/.cache", Reason::permission});
+    folders.add({home + "/mnt/usb-stick/DCIM", Reason::ioError});
+    folders.add({home + "/.cache/thumbnails/tmp-4181", Reason::vanished});
+    folders.add({home + "/Photos/2019", Reason::unknown});
+    folders.omitted = 12;
+    model->open(std::make_shared<ScanResult>(tree, QString::fromStdString(home), std::nullopt, folders.total(), 0,
+                                             QStringLiteral("Home"), QDateTime::currentDateTimeUtc(), folders));
+    settle();
+    UnreadableSection* section = window->mapView()->sidebar()->unreadable();
+    ASSERT_TRUE(section->isVisible());
+    EXPECT_EQ(section->rows().size(), 5u);
+    EXPECT_EQ(section->rows()[0]->row().shown, QStringLiteral("~/.local/share/containers/storage"));
+    EXPECT_EQ(section->more()->text(), QStringLiteral("and 12 more"));
+    // Every row is inside the sidebar's width, its reveal button at the right end.
+    for (UnreadableFolderRow* r : section->rows()) {
+        const QRect inSidebar(r->mapTo(window->mapView()->sidebar(), QPoint()), r->size());
+        EXPECT_LE(inSidebar.right(), SidebarView::sidebarWidth);
+        EXPECT_GT(r->revealButton()->x(), r->width() / 2);
+    }
+    const QString shots = qEnvironmentVariable("ORBISIGHT_SHOTS");
+    if (!shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/map-unreadable.png"));
 }
