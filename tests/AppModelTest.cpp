@@ -201,6 +201,33 @@ TEST_F(AppModelTest, StopDuringTheCountdownDeletesNothing)
     EXPECT_EQ(m->collector(), std::vector<FSNode*>{movie});
 }
 
+TEST_F(AppModelTest, LeavingTheMapDuringTheCountdownDeletesNothing)
+{
+    // The countdown is drawn only on the map screen; away from it nobody could stop it.
+    TempTree t;
+    makeFixture(t);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    FSNode* movie = at(m->current()->root(), {"movie.mkv"});
+    FSNode* notes = at(m->current()->root(), {"notes.txt"});
+    m->collect(movie);
+    m->collect(notes);
+    const std::int64_t rootSize = m->current()->root()->size();
+    m->requestDelete();
+    w.scheduler.advance(2);
+    m->showDisks();
+    EXPECT_EQ(m->screen(), Screen::disks);
+    EXPECT_TRUE(m->deletion().isIdle());
+    w.scheduler.advance(10);
+    w.scheduler.runPosted();
+    EXPECT_TRUE(m->deletion().isIdle());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("notes.txt"))));
+    EXPECT_EQ(m->collector(), (std::vector<FSNode*>{movie, notes}));
+    EXPECT_EQ(m->current()->root()->size(), rootSize);
+    EXPECT_FALSE(m->toast());
+}
+
 TEST_F(AppModelTest, NoOtherScanReplacesTheTreeWhileItsItemsAreBeingDeleted)
 {
     TempTree t, other;

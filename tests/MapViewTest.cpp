@@ -9,11 +9,15 @@
 #include "Views/MapView.h"
 #include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
+#include "Views/ToastView.h"
+#include "Views/DisksView.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,30 @@ protected:
         QMouseEvent move(QEvent::MouseMove, QPointF(at), chart()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(chart(), &move);
+    }
+    // Opens `w`'s context menu at `at` and, while it is open, moves the pointer to `then`
+    // (global) and closes the menu by choosing `choose` (or dismissing it when empty).
+    static void useMenu(QWidget* w, QPoint at, QPoint then, const QString& choose = {})
+    {
+        QTimer::singleShot(0, [then, choose] {
+            QCursor::setPos(then);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu);
+            for (QAction* a : menu->actions())
+                if (!choose.isEmpty() && a->text() == choose)
+                    menu->setActiveAction(a);
+            if (choose.isEmpty())
+                menu->close();
+            else
+                QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QCursor::setPos(w->mapToGlobal(at));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, w->mapToGlobal(at));
+        QApplication::sendEvent(w, &event);
+        // A desktop gives the window the keyboard back once the menu has gone; here the
+        // test does.
+        w->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
     }
     QStringList menuTitles(QMenu& menu) const
     {
@@ -247,4 +275,143 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
     model->navigate(node({"big"}), true, false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(model->focus(), tree->root());
+}
+
+TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
+{
+    openSample();
+    // Leaving the map by its shortcut during the countdown stops it.
+    model->collect(node({"film"}));
+    model->requestDelete();
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(model->screen(), Screen::disks);
+    EXPECT_TRUE(model->deletion().isIdle());
+
+    // A deletion already running ends while the disks screen shows: its notice is seen
+    // there. The fixture's files do not exist, so the notice reports the failure.
+    model->open(model->current());
+    settle();
+    model->requestDelete();
+    world.scheduler.advance(5.01);
+    EXPECT_EQ(model->deletion().kind, Deletion::Kind::running);
+    model->showDisks();
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
+    QApplication::processEvents();
+    DisksView* disks = window->disksView();
+    ASSERT_TRUE(disks->isVisible());
+    ToastView* toast = disks->toast();
+    ASSERT_TRUE(model->toast());
+    EXPECT_TRUE(model->toast()->startsWith(QStringLiteral("1 item could not be removed: ")));
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_TRUE(toast->showing());
+    EXPECT_EQ(toast->text(), *model->toast());
+    // Centred, 74 points above the bottom edge, over the list.
+    EXPECT_EQ(toast->geometry().bottom() + 1, disks->height() - 74);
+    EXPECT_LE(std::abs(toast->geometry().center().x() - disks->rect().center().x()), 1);
+    EXPECT_NE(disks->childAt(toast->geometry().center()), toast);   // lets clicks through
+
+    model->flash(QStringLiteral("Path copied"), 3.5);
+    EXPECT_EQ(toast->text(), QStringLiteral("Path copied"));
+    world.scheduler.advance(3.6);
+    EXPECT_FALSE(toast->showing());
+}
+
+TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
+{
+    const struct {
+        const char* label;
+        const char* choose;   // empty: dismissed
+        bool overBig;         // the pointer ends on "big", else off the chart
+    } cases[] = {
+        {"dismissed, pointer off the chart", "", false},
+        {"Copy Path chosen, pointer off the chart", "Copy Path", false},
+        {"dismissed, pointer on another segment", "", true},
+    };
+    for (const auto& c : cases) {
+        openSample();
+        FSNode* film = node({"film"});
+        hover(pointOn(film));
+        chart()->grab();   // renders, as the screen would
+        const QPoint offChart = window->mapToGlobal(QPoint(window->width() - 40, window->height() - 20));
+        useMenu(chart(), pointOn(film), c.overBig ? chart()->mapToGlobal(pointOn(node({"big"}))) : offChart,
+                QString::fromUtf8(c.choose));
+        if (c.overBig) {
+            ASSERT_TRUE(model->hovered()) << c.label;
+            EXPECT_EQ(model->hovered()->nodeTarget(), node({"big"})) << c.label;
+        } else {
+            EXPECT_FALSE(model->hovered()) << c.label;
+        }
+        EXPECT_NE(model->itemInQuestion(), film) << c.label;
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
+        model->setQlURL(std::nullopt);
+        QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_FALSE(film->detached()) << c.label;
+        model->putAllBack();
+    }
+}
+
+TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
+{
+    openSample();
+    SidebarView* sidebar = window->mapView()->sidebar();
+    FSNode* film = node({"film"});
+    const struct {
+        const char* label;
+        const char* choose;
+        bool stay;   // the pointer ends on the row again
+    } cases[] = {
+        {"dismissed, pointer elsewhere", "", false},
+        {"Open chosen, pointer elsewhere", "Open", false},
+        {"dismissed, pointer back on the row", "", true},
+    };
+    for (const auto& c : cases) {
+        SidebarRow* row = sidebar->row(QStringLiteral("film"));
+        ASSERT_TRUE(row);
+        QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), row->mapToGlobal(QPointF(20, 5)));
+        QApplication::sendEvent(row, &enter);
+        ASSERT_EQ(model->highlighted(), film);
+        const QPoint on(20, row->height() / 2);
+        const QPoint elsewhere = sidebar->mapToGlobal(QPoint(sidebar->width() / 2, sidebar->height() - 10));
+        useMenu(row, on, c.stay ? row->mapToGlobal(on) : elsewhere, QString::fromUtf8(c.choose));
+        EXPECT_EQ(model->highlighted(), c.stay ? film : nullptr) << c.label;
+        EXPECT_EQ(row->isHovered(), c.stay) << c.label;
+        QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
+        EXPECT_EQ(film->detached(), c.stay) << c.label;
+        model->putAllBack();
+        model->setHighlighted(nullptr);
+    }
+}
+
+TEST_F(MapViewTest, TheRootSaysWhichFoldersCouldNotBeRead)
+{
+    using Reason = UnreadableFolder::Reason;
+    const std::string home = QDir::homePath().toStdString();
+    tree = makeTree(dir(home, {dir("Projects", {file("orbit.tar", 48'000'000), file("site.zip", 9'000'000)}),
+                               file("Holiday film.mkv", 26'000'000), dir("Photos", {file("2024.tar", 13'000'000)}),
+                               dir(".cache", {file("blob", 5'000'000)}), file("readme.txt", 4'000)}));
+    UnreadableFolders folders;
+    folders.add({home + "/.local/share/containers/storage", Reason::permission});
+    folders.add({home + "/Projects/site/node_modules/.cache", Reason::permission});
+    folders.add({home + "/mnt/usb-stick/DCIM", Reason::ioError});
+    folders.add({home + "/.cache/thumbnails/tmp-4181", Reason::vanished});
+    folders.add({home + "/Photos/2019", Reason::unknown});
+    folders.omitted = 12;
+    model->open(std::make_shared<ScanResult>(tree, QString::fromStdString(home), std::nullopt, folders.total(), 0,
+                                             QStringLiteral("Home"), QDateTime::currentDateTimeUtc(), folders));
+    settle();
+    UnreadableSection* section = window->mapView()->sidebar()->unreadable();
+    ASSERT_TRUE(section->isVisible());
+    EXPECT_EQ(section->rows().size(), 5u);
+    EXPECT_EQ(section->rows()[0]->row().shown, QStringLiteral("~/.local/share/containers/storage"));
+    EXPECT_EQ(section->more()->text(), QStringLiteral("and 12 more"));
+    // Every row is inside the sidebar's width, its reveal button at the right end.
+    for (UnreadableFolderRow* r : section->rows()) {
+        const QRect inSidebar(r->mapTo(window->mapView()->sidebar(), QPoint()), r->size());
+        EXPECT_LE(inSidebar.right(), SidebarView::sidebarWidth);
+        EXPECT_GT(r->revealButton()->x(), r->width() / 2);
+    }
+    const QString shots = qEnvironmentVariable("ORBISIGHT_SHOTS");
+    if (!shots.isEmpty())
+        window->grab().save(shots + QStringLiteral("/map-unreadable.png"));
 }

@@ -1,15 +1,18 @@
 // The Quick Look window follows the model's qlURL: text, images, other items, and closing.
 #include "FakeServices.h"
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "TestTrees.h"
 #include "Views/PreviewPanel.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -136,4 +139,69 @@ TEST_F(PreviewPanelTest, FollowsTheModelToAnotherFileAndAway)
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("b.txt"));
     model->setQlURL(std::nullopt);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
+{
+    // Each file's name holds the byte 0xFF; a path made from the name as text names nothing.
+    const std::string root = QFile::encodeName(temp.path()).toStdString();
+    const auto writeRaw = [&](const std::string& name, const QByteArray& bytes) {
+        QFile f;
+        const int fd = ::open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write(bytes);
+    };
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(QColor(20, 160, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    writeRaw("photo\xff.png", png);
+    writeRaw("notes\xff.txt", "first\nsecond\n");
+    writeRaw("data\xff.bin", QByteArray(5000, '\0') + QByteArray("\x01\x02", 2));
+    auto tree = makeTree(dir(root, {file("photo\xff.png", 4096), file("notes\xff.txt", 4096),
+                                    file("data\xff.bin", 8192)}));
+    model->open(std::make_shared<ScanResult>(tree, temp.path(), std::nullopt, 0, 0, QStringLiteral("t")));
+    world.scheduler.advance(1);
+
+    const auto look = [&](const char* name) {
+        model->setQlURL(std::nullopt);
+        model->setHovered(HoverTarget::node(child(tree->root(), name)));
+        model->quickLook();
+        ASSERT_TRUE(model->qlURL());
+        EXPECT_EQ(FileUrl::toNative(*model->qlURL()), root + "/" + name);
+    };
+    look("photo\xff.png");
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::image);
+    EXPECT_EQ(panel->image().size(), QSize(40, 20));
+    EXPECT_EQ(panel->image().pixelColor(5, 5), QColor(20, 160, 60));
+
+    look("notes\xff.txt");
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::text);
+    EXPECT_EQ(panel->text(), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes\uFFFD.txt"));
+
+    look("data\xff.bin");
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
+    struct stat st {};
+    ASSERT_EQ(::stat((root + "/data\xff.bin").c_str(), &st), 0);
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+    ASSERT_EQ(panel->details().size(), 4);
+    EXPECT_EQ(panel->details()[1], Fmt::size(8192));   // the size the scan gave it
+    EXPECT_EQ(panel->details()[3], QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat));
+}
+
+TEST(FileUrlTest, AFileUrlKeepsThePathsBytes)
+{
+    for (const std::string path : {"/", "/t/a b", "/t/50%25 off", "/t/x\xff\xfe", "/t/caf\xc3\xa9", "/t/#?;"}) {
+        const QUrl url = FileUrl::fromNative(path);
+        EXPECT_TRUE(url.isLocalFile()) << path;
+        EXPECT_EQ(FileUrl::toNative(url), path);
+        EXPECT_EQ(FileUrl::toNative(QUrl::fromEncoded(url.toEncoded())), path);   // as sent to other programs
+    }
+    // A URL made from UTF-8 text names the same bytes.
+    EXPECT_EQ(FileUrl::toNative(QUrl::fromLocalFile(QStringLiteral("/t/café"))), "/t/caf\xc3\xa9");
+    EXPECT_EQ(FileUrl::toNative(QUrl(QStringLiteral("https://example.org/x"))), "");
 }

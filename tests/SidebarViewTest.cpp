@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QAbstractButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,20 @@ protected:
         const QString path = QString::fromStdString(root.name);
         model->open(std::make_shared<ScanResult>(tree, path, volume, unreadable, 0, QStringLiteral("t")));
         world.scheduler.advance(1);   // past the intro
+        return *model;
+    }
+    // Opens `root` as a scan whose walk kept these unreadable folders (none: found in the tree).
+    AppModel& openUnreadable(const Shape& root, std::optional<UnreadableFolders> folders,
+                             const std::function<void(FSTree&)>& mark = {})
+    {
+        model = world.model();
+        tree = makeTree(root);
+        if (mark)
+            mark(*tree);
+        const std::int64_t count = folders ? folders->total() : 0;
+        model->open(std::make_shared<ScanResult>(tree, QString::fromStdString(root.name), std::nullopt, count, 0,
+                                                 QStringLiteral("t"), QDateTime::currentDateTimeUtc(), folders));
+        world.scheduler.advance(1);
         return *model;
     }
     FSNode* node(std::initializer_list<const char*> path)
@@ -316,6 +331,66 @@ TEST_F(SidebarViewTest, TheHomeFolderIsWrittenAsATilde)
     EXPECT_EQ(Fmt::tildePath(QDir::homePath() + q("/Music")), q("~/Music"));
 }
 
+TEST_F(SidebarViewTest, TheRootListsTheFoldersThatCouldNotBeRead)
+{
+    using Reason = UnreadableFolder::Reason;
+    const Shape t = dir("/t", {dir("docs", {file("a", 3000)}), file("b", 2000)});
+    UnreadableFolders five;
+    five.add({QDir::homePath().toStdString() + "/private", Reason::permission});
+    five.add({"/t/disk\xff", Reason::ioError});
+    five.add({"/t/gone", Reason::vanished});
+    five.add({"/t/deep", Reason::tooManyOpen});
+    five.add({"/t/old", Reason::unknown});
+    UnreadableFolders many;
+    for (int i = 0; i < 1000; ++i)
+        many.add({"/t/d" + std::to_string(i), Reason::permission});
+    for (int i = 0; i < 7; ++i)
+        many.add({"/t/e" + std::to_string(i), Reason::permission});
+    UnreadableFolders one;
+    one.add({"/t/x", Reason::permission});
+
+    openUnreadable(t, five);
+    std::optional<UnreadableList> list = contentFor(std::nullopt).unreadable;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->heading, q("5 folders couldn’t be read"));
+    const std::vector<std::pair<QString, QString>> shown{
+        {q("~/private"), q("permission denied")},      {q("/t/disk\uFFFD"), q("input/output error")},
+        {q("/t/gone"), q("vanished during the scan")}, {q("/t/deep"), q("too many open files")},
+        {q("/t/old"), q("could not be read")},
+    };
+    ASSERT_EQ(list->rows.size(), shown.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(list->rows[i].shown, shown[i].first) << i;
+        EXPECT_EQ(list->rows[i].why, shown[i].second) << i;
+        EXPECT_EQ(list->rows[i].path, five.listed[i].path) << i;   // the bytes, to reveal it
+    }
+    EXPECT_EQ(list->more, 0);
+    // Only the root says it: not a folder below it, nor a file.
+    EXPECT_FALSE(contentFor(HoverTarget::node(node({"docs"}))).unreadable);
+    EXPECT_FALSE(contentFor(HoverTarget::node(node({"b"}))).unreadable);
+
+    openUnreadable(t, many);
+    list = contentFor(std::nullopt).unreadable;
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->heading, Fmt::count(1007) + q(" folders couldn’t be read"));
+    EXPECT_EQ(list->rows.size(), std::size_t(UnreadableList::shownRows));
+    EXPECT_EQ(list->more, 1007 - UnreadableList::shownRows);
+
+    openUnreadable(t, one);
+    EXPECT_EQ(contentFor(std::nullopt).unreadable->heading, q("1 folder couldn’t be read"));
+
+    openUnreadable(t, UnreadableFolders{});
+    EXPECT_FALSE(contentFor(std::nullopt).unreadable);
+
+    // A saved scan keeps no reasons: the folders are found in the tree.
+    openUnreadable(t, std::nullopt, [](FSTree& tr) { child(tr.root(), "docs")->setUnreadable(true); });
+    list = contentFor(std::nullopt).unreadable;
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rows.size(), 1u);
+    EXPECT_EQ(list->rows[0].shown, q("/t/docs"));
+    EXPECT_EQ(list->rows[0].why, q("could not be read"));
+}
+
 // ---- The widget ----
 
 TEST_F(SidebarViewTest, TheViewShowsTheContentAndFollowsTheHover)
@@ -349,6 +424,44 @@ TEST_F(SidebarViewTest, TheViewShowsTheContentAndFollowsTheHover)
     model->setHovered(HoverTarget::center());
     EXPECT_EQ(s.rows().size(), 3u);
     EXPECT_EQ(s.content().title, q("/t"));
+}
+
+TEST_F(SidebarViewTest, UnreadableFoldersAreListedAndRevealed)
+{
+    using Reason = UnreadableFolder::Reason;
+    UnreadableFolders folders;
+    for (int i = 0; i < 45; ++i)
+        folders.add({"/t/locked\xff" + std::to_string(i), Reason::permission});
+    openUnreadable(dir("/t", {dir("docs", {file("a", 3000)}), file("b", 2000)}), folders);
+    SidebarView& s = sidebar();
+    UnreadableSection* section = s.unreadable();
+    ASSERT_TRUE(section->isVisible());
+    EXPECT_EQ(section->heading()->text(), q("45 folders couldn’t be read"));
+    const auto rows = section->rows();
+    ASSERT_EQ(rows.size(), 40u);
+    EXPECT_EQ(rows[0]->row().shown, q("/t/locked\uFFFD0"));
+    EXPECT_EQ(rows[0]->toolTip(), q("/t/locked\uFFFD0 — permission denied"));
+    EXPECT_TRUE(section->more()->isVisible());
+    EXPECT_EQ(section->more()->text(), q("and 5 more"));
+    // Under the root's own rows, one under the other.
+    EXPECT_LT(s.rows().back()->mapTo(&s, QPoint()).y(), section->mapTo(&s, QPoint()).y());
+    EXPECT_LT(rows[0]->mapTo(&s, QPoint()).y(), rows[1]->mapTo(&s, QPoint()).y());
+
+    ASSERT_TRUE(rows[1]->revealButton()->isVisible());
+    QTest::mouseClick(rows[1]->revealButton(), Qt::LeftButton);
+    EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{"/t/locked\xff" "1"});
+    QMenu menu;
+    rows[2]->fillMenu(menu);
+    ASSERT_EQ(menu.actions().size(), 1);
+    EXPECT_EQ(menu.actions()[0]->text(), q("Reveal in File Manager"));
+    menu.actions()[0]->trigger();
+    EXPECT_EQ(world.desktop.revealed.back(), "/t/locked\xff" "2");
+
+    model->setHovered(HoverTarget::node(node({"docs"})));
+    EXPECT_FALSE(section->isVisible());
+    model->setHovered(HoverTarget::center());
+    EXPECT_TRUE(section->isVisible());
+    EXPECT_EQ(section->rows().size(), 40u);
 }
 
 TEST_F(SidebarViewTest, HoveringRowsHighlightsTheirNodes)

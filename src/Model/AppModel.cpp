@@ -1,6 +1,7 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/RootPath.h"
@@ -258,6 +259,10 @@ void AppModel::forget(const QString& path)
 
 void AppModel::showDisks()
 {
+    // The countdown is shown only on the map screen: one left running out of sight would
+    // delete with nobody able to stop it. A deletion already running goes on; its notice
+    // shows on the disks screen.
+    stopDelete();
     userActed_ = true;
     services_.preferences.remove(reopenKey);
     assign(screen_, Screen::disks, &AppModel::screenChanged);
@@ -382,13 +387,25 @@ void AppModel::quickLook()
     FSNode* node = itemInQuestion();
     if (!node || node->kind() == FSNode::Kind::hidden)
         return;
-    setQlURL(QUrl::fromLocalFile(node->path()));
+    previewItem(node);
+}
+
+void AppModel::previewItem(const FSNode* node)
+{
+    if (node && node->kind() != FSNode::Kind::hidden)
+        setQlURL(FileUrl::fromNative(node->nativePath()));
 }
 
 void AppModel::reveal(FSNode* node)
 {
     if (node && node->kind() != FSNode::Kind::hidden)
         services_.desktop.reveal(node->nativePath());
+}
+
+void AppModel::revealPath(const std::string& path)
+{
+    if (!path.empty())
+        services_.desktop.reveal(path);
 }
 
 void AppModel::openItem(FSNode* node)

@@ -155,6 +155,10 @@ public:
     // ---- Item actions and notices ----
     void quickLook();
     void reveal(FSNode* node);
+    // Reveals a path that is not a node of the tree (an unreadable folder).
+    void revealPath(const std::string& path);
+    // Previews the node: `qlURL` made from its path's bytes.
+    void previewItem(const FSNode* node);
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);

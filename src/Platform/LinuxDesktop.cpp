@@ -1,5 +1,7 @@
 #include "Platform/LinuxDesktop.h"
 
+#include "Model/FileUrl.h"
+
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -21,37 +23,46 @@ namespace {
 
 QString text(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-void openParentFolder(const QString& path)
+// The folder that holds `path`, by its bytes.
+std::string parentOf(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void openParentFolder(const std::string& path)
+{
+    QDesktopServices::openUrl(FileUrl::fromNative(parentOf(path)));
 }
 
 } // namespace
 
+// URLs are made from the path's bytes, so an item whose name is not UTF-8 is still found.
 void LinuxDesktop::reveal(const std::string& path)
 {
-    const QString file = text(path);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openParentFolder(file);
+        openParentFolder(path);
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(file).toString()} << QString();
+    call << QStringList{FileUrl::fromNative(path).toString(QUrl::FullyEncoded)} << QString();
     // Asynchronous, so a file manager that never answers cannot hang the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [file](QDBusPendingCallWatcher* w) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* w) {
         if (w->isError())
-            openParentFolder(file);
+            openParentFolder(path);
         w->deleteLater();
     });
 }
 
 void LinuxDesktop::open(const std::string& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(text(path)));
+    QDesktopServices::openUrl(FileUrl::fromNative(path));
 }
 
 void LinuxDesktop::copyText(const QString& value)

@@ -628,7 +628,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
     });
     menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
         if (FSNode* n = collected())
-            self->model_.setQlURL(QUrl::fromLocalFile(n->path()));
+            self->model_.previewItem(n);
     });
     return menu;
 }

@@ -6,6 +6,7 @@
 #include "Views/PillButton.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
+#include "Views/ToastView.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -616,6 +617,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
             [this] { banner_->setVisible(!model_.fullDiskAccess()); });
     banner_->setVisible(!model_.fullDiskAccess());
     syncList();
+    toast_ = new ToastView(model_, this);   // last, so it lies over the list
 }
 
 DiskRow* DisksView::row(const QString& path) const

@@ -25,6 +25,7 @@ class CapacityView;
 class LoadingSaved;
 class PillButton;
 class ScanProgressView;
+class ToastView;
 
 // A borderless "chevron.down" button that opens a menu filled at the moment of the click,
 // so its items always match the model. The menu pops up without blocking.
@@ -197,6 +198,7 @@ public:
     ScanFolderButton* scanFolderButton() const { return scanFolder_; }
     QAbstractButton* refreshButton() const { return refresh_; }
     MakerCredit* credit() const { return credit_; }
+    ToastView* toast() const { return toast_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -219,5 +221,6 @@ private:
     ScanFolderButton* scanFolder_ = nullptr;
     QAbstractButton* refresh_ = nullptr;
     MakerCredit* credit_ = nullptr;
+    ToastView* toast_ = nullptr;
     std::vector<DiskRow*> rows_;
 };

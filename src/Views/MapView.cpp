@@ -7,65 +7,12 @@
 #include "Views/SidebarView.h"
 #include "Views/Style.h"
 #include "Views/SunburstView.h"
+#include "Views/ToastView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPropertyAnimation>
 #include <QVBoxLayout>
-
-// The passing notice: white text on a black capsule, 74 points above the bottom edge.
-class ToastView : public QWidget {
-public:
-    explicit ToastView(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGraphicsEffect(opacity_ = new QGraphicsOpacityEffect(this));
-        fade_ = new QPropertyAnimation(opacity_, "opacity", this);
-        fade_->setDuration(200);
-        fade_->setEasingCurve(QEasingCurve::OutCubic);
-        connect(fade_, &QPropertyAnimation::finished, this, [this] {
-            if (opacity_->opacity() < 0.01)
-                hide();
-        });
-        hide();
-    }
-    void show(const std::optional<QString>& message)
-    {
-        if (message) {
-            text_ = *message;
-            const QFontMetricsF metrics(systemFont(12.5, QFont::Medium));
-            resize(int(std::ceil(metrics.horizontalAdvance(text_) + 32)), int(std::ceil(metrics.height() + 18)));
-            QWidget::show();
-            raise();
-            update();
-        }
-        fade_->stop();
-        fade_->setStartValue(opacity_->opacity());
-        fade_->setEndValue(message ? 1.0 : 0.0);
-        fade_->start();
-    }
-    const QString& text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, qRound(0.75 * 255)));
-        p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        p.setPen(Qt::white);
-        p.setFont(systemFont(12.5, QFont::Medium));
-        p.drawText(QRectF(rect()), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-    QGraphicsOpacityEffect* opacity_;
-    QPropertyAnimation* fade_;
-};
 
 // The floating label of the item being dragged, just below and right of the pointer.
 class DragOverlay : public QWidget {
@@ -139,15 +86,11 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
 
     list_ = new CollectorList(model_, this, this);
     list_->hide();
-    toast_ = new ToastView(this);
+    toast_ = new ToastView(model_, this);
     overlay_ = new DragOverlay(model_, this);
 
     connect(&model_, &AppModel::collectorExpandedChanged, this, &MapView::showList);
     connect(&model_, &AppModel::collectorChanged, this, &MapView::showList);
-    connect(&model_, &AppModel::toastChanged, this, [this] {
-        toast_->show(model_.toast());
-        placeOverlays();
-    });
 }
 
 void MapView::showList()
@@ -172,7 +115,6 @@ void MapView::placeOverlays()
 {
     overlay_->setGeometry(rect());
     overlay_->raise();
-    toast_->move((width() - toast_->width()) / 2, height() - 74 - toast_->height());
     // The list spans the chart column less its paddings; its panel sets itself 56 points in.
     const QRect column = chartColumn_->geometry();
     const QSize hint = list_->sizeHint();

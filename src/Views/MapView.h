@@ -25,6 +25,7 @@ public:
     CollectorList* collectorList() const { return list_; }
     SidebarView* sidebar() const { return sidebar_; }
     BreadcrumbBar* breadcrumbs() const { return crumbs_; }
+    ToastView* toast() const { return toast_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -4,7 +4,6 @@
 
 #include <QMenu>
 #include <QPointer>
-#include <QUrl>
 
 void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
 {
@@ -22,7 +21,7 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     });
     menu.addAction(QStringLiteral("Quick Look"), &menu, [m, node] {
         if (m)
-            m->setQlURL(QUrl::fromLocalFile(node->path()));
+            m->previewItem(node);
     });
     if (node->isDir()) {
         menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {

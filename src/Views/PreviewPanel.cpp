@@ -1,13 +1,13 @@
 #include "Views/PreviewPanel.h"
 
 #include "Model/AppModel.h"
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Views/Style.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileIconProvider>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -17,7 +17,9 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,20 +27,26 @@ constexpr int margin = 16;
 constexpr qint64 maxTextBytes = 512 * 1024;   // enough for 200 lines of any sane text
 constexpr int maxImageSide = 4096;            // huge images are decoded smaller
 
-// The node of the scan on screen with this path, also inside collected items.
-const FSNode* findNode(const FSNode* from, const QString& path)
+// The node of the scan on screen with this path (its bytes), also inside collected items.
+const FSNode* findNode(const FSNode* from, const std::string& path)
 {
-    const QString base = from->path();
+    const std::string base = from->nativePath();
     if (path == base)
         return from;
-    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
-    if (!path.startsWith(prefix))
+    const std::string prefix = base.ends_with('/') ? base : base + '/';
+    if (!path.starts_with(prefix))
         return nullptr;
     const FSNode* node = from;
-    for (const QString& part : path.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    std::string_view rest = std::string_view(path).substr(prefix.size());
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty())
+            continue;
         const FSNode* next = nullptr;
         for (const FSNode* c : node->children())
-            if (c->name() == part) {
+            if (c->rawName() == part) {
                 next = c;
                 break;
             }
@@ -49,11 +57,18 @@ const FSNode* findNode(const FSNode* from, const QString& path)
     return node;
 }
 
-QStringList firstLines(const QString& path, int count)
+// The last component of a path, as text.
+QString lastName(const std::string& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 1 && name.ends_with('/'))
+        name.pop_back();
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QStringList firstLines(QIODevice& file, int count)
+{
     const QString text = QString::fromUtf8(file.read(maxTextBytes));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > count)
@@ -64,6 +79,16 @@ QStringList firstLines(const QString& path, int count)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     return lines;
+}
+
+// The desktop's icon for a type; the generic file or folder icon when the theme has none.
+QIcon iconFor(const QMimeType& mime, bool folder)
+{
+    const QFileIconProvider provider;
+    if (folder)
+        return provider.icon(QFileIconProvider::Folder);
+    QIcon icon = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return icon.isNull() ? provider.icon(QFileIconProvider::File) : icon;
 }
 
 // A sheet with a folded corner, for items the desktop has no icon for.
@@ -133,7 +158,7 @@ void PreviewPanel::sync()
         hide();
         return;
     }
-    load(url->toLocalFile());
+    load(FileUrl::toNative(*url));
     if (!sized_) {
         resize(640, 480);
         sized_ = true;
@@ -144,7 +169,9 @@ void PreviewPanel::sync()
     setFocus();
 }
 
-std::int64_t PreviewPanel::sizeOf(const QString& path) const
+QString PreviewPanel::path() const { return QFile::decodeName(QByteArray::fromStdString(path_)); }
+
+std::int64_t PreviewPanel::sizeOf(const std::string& path) const
 {
     // A scanned item shows the size the chart gives it; anything else its allocated size.
     if (const auto& current = model_.current()) {
@@ -155,25 +182,38 @@ std::int64_t PreviewPanel::sizeOf(const QString& path) const
                 return n->size();
     }
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) == 0)
+    if (::lstat(path.c_str(), &st) == 0)
         return std::int64_t(st.st_blocks) * 512;
-    return QFileInfo(path).size();
+    return 0;
 }
 
-void PreviewPanel::load(const QString& path)
+// Everything is read through the path's bytes (POSIX calls and a descriptor), so a name
+// that is not UTF-8 previews like any other.
+void PreviewPanel::load(const std::string& path)
 {
     path_ = path;
     image_ = QImage();
     details_.clear();
     textView_->clear();
     textView_->hide();
-    const QFileInfo info(path);
-    setWindowTitle(info.fileName().isEmpty() ? path : info.fileName());
+    const QString name = lastName(path);
+    setWindowTitle(name.isEmpty() ? this->path() : name);
 
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool folder = exists && S_ISDIR(st.st_mode);
     const QMimeDatabase mimes;
-    const QMimeType mime = mimes.mimeTypeForFile(info);
-    if (info.isFile()) {
-        QImageReader reader(path);
+    QMimeType mime = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    QFile file;
+    if (exists && S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            ::close(fd);
+    }
+    if (file.isOpen()) {
+        mime = mimes.mimeTypeForFileNameAndData(name, &file);
+        file.seek(0);
+        QImageReader reader(&file);
         reader.setAutoTransform(true);
         if (reader.canRead()) {
             const QSize natural = reader.size();
@@ -187,7 +227,8 @@ void PreviewPanel::load(const QString& path)
             return;
         }
         if (mime.name().startsWith(QLatin1String("text/")) || mime.inherits(QStringLiteral("text/plain"))) {
-            textView_->setPlainText(firstLines(path, maxLines).join(QLatin1Char('\n')));
+            file.seek(0);
+            textView_->setPlainText(firstLines(file, maxLines).join(QLatin1Char('\n')));
             textView_->setGeometry(rect().adjusted(margin, margin, -margin, -margin));
             textView_->show();
             mode_ = Mode::text;
@@ -197,11 +238,15 @@ void PreviewPanel::load(const QString& path)
     }
 
     mode_ = Mode::info;
-    details_ << (info.fileName().isEmpty() ? path : info.fileName());
+    icon_ = iconFor(mime, folder);
+    details_ << (name.isEmpty() ? this->path() : name);
     details_ << Fmt::size(sizeOf(path));
-    details_ << (info.isDir() ? QStringLiteral("Folder") : mime.comment());
-    if (info.exists())
-        details_ << QStringLiteral("Modified ") + QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+    details_ << (folder ? QStringLiteral("Folder") : mime.comment());
+    if (exists) {
+        const QDateTime modified = QDateTime::fromMSecsSinceEpoch(
+            std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
+        details_ << QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat);
+    }
     update();
 }
 
@@ -233,8 +278,7 @@ void PreviewPanel::paintEvent(QPaintEvent*)
     const int textHeight = 26 + 3 * 20;
     const int top = area.top() + std::max(0, (area.height() - iconSide - 20 - textHeight) / 2);
     const QRect iconBox(area.center().x() - iconSide / 2, top, iconSide, iconSide);
-    const QIcon icon = QFileIconProvider().icon(QFileInfo(path_));
-    const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(iconSide, iconSide);
+    const QPixmap pixmap = icon_.isNull() ? QPixmap() : icon_.pixmap(iconSide, iconSide);
     if (!pixmap.isNull())
         p.drawPixmap(iconBox, pixmap);
     else

@@ -1,9 +1,12 @@
 #pragma once
 // The Quick Look window: a separate tool window that previews the model's `qlURL`.
 
+#include <QIcon>
 #include <QImage>
 #include <QStringList>
 #include <QWidget>
+
+#include <string>
 
 class AppModel;
 class QPlainTextEdit;
@@ -22,7 +25,8 @@ public:
     explicit PreviewPanel(AppModel& model, QWidget* parent = nullptr);
 
     Mode mode() const { return mode_; }
-    QString path() const { return path_; }
+    // The path previewed, as text (its bytes may not be UTF-8).
+    QString path() const;
     // What is shown: the text's lines, the image, or the info lines (name, size, type, date).
     QString text() const;
     QImage image() const { return image_; }
@@ -36,13 +40,14 @@ protected:
 
 private:
     void sync();
-    void load(const QString& path);
-    std::int64_t sizeOf(const QString& path) const;
+    void load(const std::string& path);
+    std::int64_t sizeOf(const std::string& path) const;
 
     AppModel& model_;
     Mode mode_ = Mode::none;
-    QString path_;
+    std::string path_;   // the file system's own bytes
     QImage image_;
+    QIcon icon_;
     QStringList details_;
     QPlainTextEdit* textView_;
     bool sized_ = false;

@@ -6,13 +6,17 @@
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
+#include "Views/Symbols.h"
 
+#include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -90,6 +94,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
 
     const auto& current = model.current();
     if (!s->parent() && current && current->root() == s) {
+        c.unreadable = unreadableList(model);
         const auto& v = current->volume();
         if (v && v->path == current->path()) {
             // The whole volume was scanned: its figures as they are now, if it is still listed.
@@ -258,6 +263,173 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
     return folderContent(model, s, colour);
 }
 
+std::optional<UnreadableList> unreadableList(const AppModel& model)
+{
+    const auto& current = model.current();
+    if (!current)
+        return std::nullopt;
+    const UnreadableFolders& folders = current->unreadableFolders();
+    const std::int64_t total = folders.total();
+    if (total < 1)
+        return std::nullopt;
+    UnreadableList list;
+    list.heading = counted(total) + (total == 1 ? QStringLiteral(" folder couldn’t be read")
+                                                : QStringLiteral(" folders couldn’t be read"));
+    const std::size_t shown = std::min<std::size_t>(UnreadableList::shownRows, folders.listed.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        const UnreadableFolder& f = folders.listed[i];
+        list.rows.push_back({f.path, Fmt::tildePath(QString::fromUtf8(f.path)), f.why()});
+    }
+    list.more = total - std::int64_t(shown);
+    return list;
+}
+
+// ---- Unreadable folders -----------------------------------------------------------------
+
+namespace {
+
+constexpr double unreadablePadV = 4;
+
+// The small "reveal" button: an arrow out of the row, brighter under the pointer.
+class RevealButton : public QAbstractButton {
+public:
+    explicit RevealButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFixedSize(20, 20);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Reveal in File Manager"));
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool lit = isDown() || underMouse();
+        if (lit) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(white(0.08));
+            p.drawRoundedRect(QRectF(rect()), 5, 5);
+        }
+        const QRectF box(QPointF(), QSizeF(9, 9));
+        drawSymbol(p, Symbol::arrowUpRight, box.translated(QRectF(rect()).center() - box.center()),
+                   qcolor(lit ? Palette::text : Palette::dim), 1.1);
+    }
+};
+
+QFont unreadablePathFont() { return systemFont(12.5); }
+QFont unreadableWhyFont() { return systemFont(11); }
+
+} // namespace
+
+UnreadableFolderRow::UnreadableFolderRow(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model), reveal_(new RevealButton(this))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(int(std::ceil(2 * unreadablePadV + lineHeight(unreadablePathFont()) + lineHeight(unreadableWhyFont()))));
+    connect(reveal_, &QAbstractButton::clicked, this, &UnreadableFolderRow::reveal);
+}
+
+void UnreadableFolderRow::setRow(const UnreadableRow& row)
+{
+    row_ = row;
+    setToolTip(row_.shown.isEmpty() ? QString() : row_.shown + QStringLiteral(" — ") + row_.why);
+    update();
+}
+
+void UnreadableFolderRow::reveal() { model_.revealPath(row_.path); }
+
+void UnreadableFolderRow::fillMenu(QMenu& menu)
+{
+    menu.addAction(QStringLiteral("Reveal in File Manager"), this, &UnreadableFolderRow::reveal);
+}
+
+void UnreadableFolderRow::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu menu;
+    fillMenu(menu);
+    menu.exec(e->globalPos());
+}
+
+void UnreadableFolderRow::resizeEvent(QResizeEvent*)
+{
+    reveal_->move(width() - rowPadH - reveal_->width() + 4, (height() - reveal_->height()) / 2);
+}
+
+void UnreadableFolderRow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double left = rowPadH + 2 + 7 + rowSpacing;
+    const double right = reveal_->x() - 6;
+    const double pathH = lineHeight(unreadablePathFont());
+    const QRectF pathBox(left, unreadablePadV, std::max(0.0, right - left), pathH);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(Palette::hidden));
+    p.drawEllipse(QRectF(rowPadH + 2, pathBox.center().y() - 3.5, 7, 7));
+
+    p.setFont(unreadablePathFont());
+    p.setPen(qcolor(Palette::text, 0.85));
+    p.drawText(pathBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetricsF(p.font()).elidedText(row_.shown, Qt::ElideMiddle, pathBox.width()));
+    p.setFont(unreadableWhyFont());
+    p.setPen(qcolor(Palette::faint));
+    const QRectF whyBox(left, pathBox.bottom(), pathBox.width(), lineHeight(unreadableWhyFont()));
+    p.drawText(whyBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               QFontMetricsF(p.font()).elidedText(row_.why, Qt::ElideRight, whyBox.width()));
+}
+
+// A divider, then the heading, the rows and "and N more".
+UnreadableSection::UnreadableSection(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
+{
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addSpacing(21);   // room for the divider
+    heading_ = styledLabel({}, systemFont(12, QFont::Medium), qcolor(Palette::dim), this);
+    heading_->setContentsMargins(int(rowPadH), 0, 0, 4);
+    column_->addWidget(heading_);
+    more_ = styledLabel({}, systemFont(11), qcolor(Palette::faint), this);
+    more_->setContentsMargins(int(rowPadH + 2 + 7 + rowSpacing), 4, 0, 0);
+    column_->addWidget(more_);
+}
+
+void UnreadableSection::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(QRectF(8, 10, width() - 8, 1), white(0.06));
+}
+
+std::vector<UnreadableFolderRow*> UnreadableSection::rows() const
+{
+    std::vector<UnreadableFolderRow*> out;
+    for (UnreadableFolderRow* r : rows_)
+        if (!r->isHidden())
+            out.push_back(r);
+    return out;
+}
+
+void UnreadableSection::setList(const std::optional<UnreadableList>& list)
+{
+    const std::size_t count = list ? list->rows.size() : 0;
+    while (rows_.size() < count) {
+        auto* r = new UnreadableFolderRow(model_, this);
+        column_->insertWidget(2 + int(rows_.size()), r);   // after the divider and the heading
+        rows_.push_back(r);
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        rows_[i]->setRow(i < count ? list->rows[i] : UnreadableRow{});
+        rows_[i]->setVisible(i < count);
+    }
+    heading_->setText(list ? list->heading : QString());
+    more_->setText(list && list->more > 0 ? QStringLiteral("and ") + counted(list->more) + QStringLiteral(" more")
+                                          : QString());
+    more_->setVisible(list && list->more > 0);
+    setVisible(list.has_value());
+}
+
 // ---- SidebarRow -------------------------------------------------------------------------
 
 SidebarRow::SidebarRow(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
@@ -370,8 +542,26 @@ void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
 void SidebarRow::contextMenuEvent(QContextMenuEvent* e)
 {
     QMenu menu;
-    if (fillMenu(menu))
-        menu.exec(e->globalPos());
+    if (!fillMenu(menu))
+        return;
+    FSNode* node = item_.node;
+    QPointer<SidebarRow> self(this);
+    menu.exec(e->globalPos());
+    if (self)
+        followPointer(node);
+}
+
+void SidebarRow::followPointer(FSNode* menuNode)
+{
+    // While the menu was open the pointer may have left without a leave event reaching the
+    // row; a highlight it left behind would be what Space and Ctrl+Backspace act on.
+    const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    hover_ = over;
+    if (over && item_.node)
+        model_.setHighlighted(item_.node);
+    else if (model_.highlighted() == menuNode)
+        model_.setHighlighted(nullptr);
+    update();
 }
 
 // ---- SidebarView ------------------------------------------------------------------------
@@ -409,6 +599,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     pal.setColor(QPalette::WindowText, qcolor(Palette::faint));
     note_->setPalette(pal);
     list_->addWidget(note_);
+    unreadable_ = new UnreadableSection(model_, body);
+    list_->addWidget(unreadable_);
     list_->addStretch(1);
     scroll_->setWidget(body);
     body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
@@ -470,4 +662,5 @@ void SidebarView::present(SidebarContent content)
     freeSpace_->setVisible(content_.volume.has_value());
     note_->setText(content_.note.value_or(QString()));
     note_->setVisible(content_.note.has_value());
+    unreadable_->setList(content_.unreadable);
 }

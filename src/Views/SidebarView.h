@@ -10,9 +10,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AppModel;
+class QAbstractButton;
 class FSNode;
 class QLabel;
 class QMenu;
@@ -30,6 +32,22 @@ struct SidebarItem {
     Style style = Style::node;
 };
 
+// One folder the walk could not read, as the root's sidebar lists it.
+struct UnreadableRow {
+    std::string path;   // the file system's own bytes, to reveal it
+    QString shown;      // the path, the home folder written as ~
+    QString why;        // "permission denied", …
+};
+
+// The folders of the scan that could not be read: a heading, the first of them, and how
+// many more there are.
+struct UnreadableList {
+    static constexpr int shownRows = 40;
+    QString heading;                 // "3 folders couldn’t be read"
+    std::vector<UnreadableRow> rows;
+    std::int64_t more = 0;           // listed as "and N more" when not zero
+};
+
 // Everything the sidebar shows about one subject.
 struct SidebarContent {
     QString title;
@@ -40,11 +58,63 @@ struct SidebarContent {
     std::vector<SidebarItem> rows;
     std::optional<VolumeInfo> volume;   // free-space figures under the list
     std::optional<QString> note;
+    std::optional<UnreadableList> unreadable;   // only at the scan's root
 };
 
 // What the sidebar says about `hovered`, or about `focus` when the pointer was last over
 // the centre or nothing. A null focus gives empty content.
 SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
+// The unreadable folders of the scan on display, or nothing when every folder was read.
+std::optional<UnreadableList> unreadableList(const AppModel& model);
+
+// One unreadable folder: its path over the reason, and a button that reveals it in the
+// file manager (also the row's context menu).
+class UnreadableFolderRow : public QWidget {
+    Q_OBJECT
+public:
+    UnreadableFolderRow(AppModel& model, QWidget* parent = nullptr);
+
+    void setRow(const UnreadableRow& row);
+    const UnreadableRow& row() const { return row_; }
+    QAbstractButton* revealButton() const { return reveal_; }
+    void fillMenu(QMenu& menu);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+
+private:
+    void reveal();
+
+    AppModel& model_;
+    UnreadableRow row_;
+    QAbstractButton* reveal_;
+};
+
+// Under the root's list: how many folders could not be read, which, and why.
+class UnreadableSection : public QWidget {
+    Q_OBJECT
+public:
+    UnreadableSection(AppModel& model, QWidget* parent = nullptr);
+
+    void setList(const std::optional<UnreadableList>& list);
+    QLabel* heading() const { return heading_; }
+    // The rows on show, in list order.
+    std::vector<UnreadableFolderRow*> rows() const;
+    // "and N more", shown only when some are not listed.
+    QLabel* more() const { return more_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    AppModel& model_;
+    QLabel* heading_;
+    QVBoxLayout* column_;
+    std::vector<UnreadableFolderRow*> rows_;   // a pool, like the sidebar's rows
+    QLabel* more_;
+};
 
 
 // One entry of the list: a dot, the name and the size. Hovering highlights the node in the
@@ -60,6 +130,8 @@ public:
     bool isHovered() const { return hover_; }
     // Puts the row's context menu into `menu`; false when the row has none.
     bool fillMenu(QMenu& menu);
+    // After the row's menu closes: hovered and highlighted only if the pointer is on it.
+    void followPointer(FSNode* menuNode);
 
     QSize sizeHint() const override;
 
@@ -100,6 +172,7 @@ public:
     // The free-space rows and the note, shown only when the content has them.
     QWidget* freeSpace() const { return freeSpace_; }
     QLabel* note() const { return note_; }
+    UnreadableSection* unreadable() const { return unreadable_; }
 
 private:
     void rebuild();
@@ -115,4 +188,5 @@ private:
     std::vector<SidebarRow*> rows_;   // a pool; rows past the content's count are hidden
     QWidget* freeSpace_;
     QLabel* note_;
+    UnreadableSection* unreadable_;
 };

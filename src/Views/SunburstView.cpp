@@ -6,9 +6,11 @@
 #include "Views/Sunburst.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
@@ -113,8 +115,28 @@ void SunburstView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     fillMenu(menu);
-    if (!menu.isEmpty())
-        menu.exec(event->globalPos());
+    if (menu.isEmpty())
+        return;
+    QPointer<SunburstView> self(this);
+    menu.exec(event->globalPos());
+    if (self)
+        followPointer();
+}
+
+void SunburstView::followPointer()
+{
+    // The pointer may have left for good while the menu was open: the segment the menu was
+    // for must not stay lifted, or Space and Ctrl+Backspace would act on it.
+    const QPointF at = mapFromGlobal(QCursor::pos());
+    if (!isVisible() || !rect().contains(at.toPoint())) {
+        model_.setHovered(std::nullopt);
+        return;
+    }
+    if (model_.isAnimating() || !model_.focus())
+        return;
+    model_.setHovered(hitAt(at));
+    if (model_.highlighted())
+        model_.setHighlighted(nullptr);
 }
 
 void SunburstView::fillMenu(QMenu& menu)

@@ -25,6 +25,8 @@ public:
     bool clockRunning() const;
     // The context menu for what the chart last showed as hovered.
     void fillMenu(QMenu& menu);
+    // After a context menu closes: hover what the pointer is over now, nothing off the chart.
+    void followPointer();
 
 protected:
     void paintEvent(QPaintEvent*) override;
