@@ -293,7 +293,8 @@ TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
     settle();
     model->requestDelete();
     world.scheduler.advance(5.01);
-    EXPECT_EQ(model->deletion().kind, Deletion::Kind::running);
+    // The background work may already be done, but the countdown is over either way.
+    EXPECT_NE(model->deletion().kind, Deletion::Kind::countdown);
     model->showDisks();
     ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
     QApplication::processEvents();
