@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -136,6 +137,9 @@ private:
     bool ok_ = false;
 };
 
+// The notice as text, so that a failure shows it readably.
+std::string toast(const AppModel& m) { return m.toast() ? m.toast()->toStdString() : "(no notice)"; }
+
 enum class Way { trash, forever };
 const char* wayName(Way way) { return way == Way::trash ? "to the Trash" : "for good"; }
 
@@ -200,8 +204,7 @@ TEST_F(DeletionTest, AFolderHoldingABindMountIsNotTouchedEitherWay)
         EXPECT_FALSE(item->detached());
         EXPECT_EQ(item->size(), itemSize);
         EXPECT_EQ(top->size(), topSize);
-        EXPECT_EQ(m->toast(), QStringLiteral("1 item could not be removed: “item” holds the mount point ")
-                                  + QString::fromStdString(t.at("item/mnt")));
+        EXPECT_EQ(toast(*m), "1 item could not be removed: “item” holds the mount point " + t.at("item/mnt"));
     }
 }
 
@@ -281,7 +284,7 @@ TEST_F(DeletionTest, AnItemThatChangedSinceTheScanIsNotTouched)
             EXPECT_FALSE(exists(PrivateHome::trash() + "/files/item"));
             EXPECT_FALSE(item->detached());
             EXPECT_EQ(item->size(), itemSize);
-            EXPECT_EQ(m->toast(), QStringLiteral("1 item could not be removed: “item” changed since the scan"));
+            EXPECT_EQ(toast(*m), "1 item could not be removed: “item” changed since the scan");
         }
     }
 }
@@ -303,7 +306,7 @@ TEST_F(DeletionTest, ANameThatIsNotUtf8GoesToTheTrashUnderItsOwnBytes)
     const std::string info = slurp(PrivateHome::trash() + "/info/" + name + ".trashinfo");
     EXPECT_NE(info.find("caf%E9-%FF.bin"), std::string::npos) << info;
     EXPECT_TRUE(item->detached());
-    EXPECT_EQ(m->toast(), Fmt::size(item->size()) + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"));
+    EXPECT_EQ(toast(*m), (Fmt::size(item->size()) + " moved to the Trash — empty the Trash to get the space back").toStdString());
 }
 
 TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
@@ -349,8 +352,7 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
             EXPECT_EQ(ItemIdentity::of(vol + "/data.bin"), before);
             EXPECT_FALSE(exists(trashed));
             EXPECT_FALSE(item->detached());
-            EXPECT_TRUE(m->toast()->startsWith(QStringLiteral("1 item could not be removed: “data.bin” could not be moved to the Trash: ")))
-                << m->toast()->toStdString();
+            EXPECT_THAT(toast(*m), ::testing::StartsWith("1 item could not be removed: “data.bin” could not be moved to the Trash: "));
         }
     }
 }
@@ -391,7 +393,7 @@ TEST_F(DeletionTest, AFolderRemovedOnlyInPartComesBackWithWhatIsLeft)
     EXPECT_TRUE(at(now, {"keep", "stuck.bin"}));
     EXPECT_FALSE(at(now, {"a.bin"}));
     EXPECT_EQ(top->children()[0], now);   // at its sorted place: it is still the largest
-    EXPECT_TRUE(m->toast()->startsWith(QStringLiteral("1 item could not be removed: “docs”: "))) << m->toast()->toStdString();
+    EXPECT_THAT(toast(*m), ::testing::StartsWith("1 item could not be removed: “docs”: "));
 }
 
 TEST_F(DeletionTest, SkippingTheTrashIsAChoiceForOneDeletion)

@@ -222,9 +222,8 @@ void AppModel::performDelete()
         for (std::size_t i = 0; i < work.size(); ++i) {
             const Work& w = work[i];
             std::optional<DeleteFailure> failure;
-            if (!w.identity) {
-                const QString name = QString::fromUtf8(w.path.substr(w.path.find_last_of('/') + 1));
-                failure = DeleteFailure{QStringLiteral("“") + name + QStringLiteral("” changed since the scan")};
+            if (!w.identity) {   // already gone when it was collected
+                failure = DeleteFailure{Removal::lostReason(w.path)};
             } else {
                 failure = forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
             }

@@ -25,8 +25,6 @@ QString itemName(const std::string& path)
     return QString::fromUtf8(path.substr(path.find_last_of('/') + 1));
 }
 
-QString changedReason(const std::string& path) { return quoted(itemName(path)) + QStringLiteral(" changed since the scan"); }
-
 QString errorText(int error) { return QString::fromStdString(std::system_category().message(error)); }
 
 // What a walk needs to know of one entry. The mount ID tells a bind mount of the same
@@ -276,6 +274,14 @@ private:
 
 namespace Removal {
 
+QString lostReason(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return errorText(ENOENT);
+    return quoted(itemName(path)) + QStringLiteral(" changed since the scan");
+}
+
 std::optional<QString> mountReason(const std::string& path, const QByteArray& mountInfo)
 {
     const QString item = QFile::decodeName(QByteArray::fromStdString(path));
@@ -299,7 +305,7 @@ std::optional<DeleteFailure> refuse(const std::string& path, const ItemIdentity&
     if (auto reason = mountReason(path, table.readAll()))
         return DeleteFailure{*reason};
     if (!findItem(path, identity))
-        return DeleteFailure{changedReason(path)};
+        return DeleteFailure{lostReason(path)};
     return std::nullopt;
 }
 
@@ -308,7 +314,7 @@ std::optional<DeleteFailure> removeFound(const FoundItem& item, const std::strin
     const std::optional<Facts> facts = factsAt(item.folder.get(), item.name.c_str());
     const std::optional<Facts> folder = factsOf(item.folder.get());
     if (!facts || !folder)
-        return DeleteFailure{changedReason(path)};
+        return DeleteFailure{lostReason(path)};
     if (!sameMount(*facts, *folder))
         return DeleteFailure{quoted(itemName(path)) + QStringLiteral(" is a mount point")};
     return Walk(path, *folder).run(item.folder.get(), item.name, *facts);
@@ -320,7 +326,7 @@ std::optional<DeleteFailure> removeItem(const std::string& path, const ItemIdent
         return refused;
     const std::optional<FoundItem> item = findItem(path, identity);
     if (!item)
-        return DeleteFailure{changedReason(path)};
+        return DeleteFailure{lostReason(path)};
     return removeFound(*item, path);
 }
 

@@ -26,6 +26,9 @@ namespace Removal {
 // table (the text of /proc/self/mountinfo) sits at `path` or below it.
 std::optional<QString> mountReason(const std::string& path, const QByteArray& mountInfo);
 
+// Why the item collected at `path` is not there as it was: gone, or changed since the scan.
+QString lostReason(const std::string& path);
+
 // The checks made before an item is touched, in this order: no mount at or below it (as
 // the live mount table says), and its path still leads to the item of `identity`.
 std::optional<DeleteFailure> refuse(const std::string& path, const ItemIdentity& identity);
