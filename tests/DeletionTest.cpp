@@ -70,33 +70,53 @@ std::string slurp(const std::string& path)
     return text;
 }
 
-// A mount made for one test and gone after it, whatever happens in between.
+// A mount made for one test and gone after it, whatever happens in between: it is found by
+// its mount ID, so a deletion that wrongly carried it elsewhere cannot strand it.
 class Mounted {
 public:
     Mounted(const std::string& source, const std::string& target, const char* type, unsigned long flags,
             const char* options = nullptr)
-        : target_(target), ok_(::mount(source.c_str(), target.c_str(), type, flags, options) == 0)
     {
+        if (::mount(source.c_str(), target.c_str(), type, flags, options) == 0)
+            id_ = idOf(target);
     }
     // A small ext4 file system in an image file, through a loop device.
     static std::unique_ptr<Mounted> ext4(const std::string& image, const std::string& target)
     {
-        const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F '" + image + "' >/dev/null 2>&1 && mount -o loop '"
-                               + image + "' '" + target + "' 2>/dev/null";
-        auto m = std::unique_ptr<Mounted>(new Mounted(target, std::system(make.c_str()) == 0));
+        const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -F '" + image
+                               + "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + target + "' 2>/dev/null";
+        auto m = std::unique_ptr<Mounted>(new Mounted);
+        if (std::system(make.c_str()) == 0)
+            m->id_ = idOf(target);
         return m;
     }
     ~Mounted()
     {
-        if (ok_)
-            ::umount2(target_.c_str(), MNT_DETACH);
+        QFile table(QStringLiteral("/proc/self/mountinfo"));
+        if (id_ && table.open(QIODevice::ReadOnly))
+            for (const Volumes::Mount& m : Volumes::parseMountInfo(table.readAll()))
+                if (std::uint64_t(m.id) == *id_)
+                    ::umount2(QFile::encodeName(m.mountPoint).constData(), MNT_DETACH);
     }
-    bool ok() const { return ok_; }
+    bool ok() const { return id_.has_value(); }
 
 private:
-    Mounted(std::string target, bool ok) : target_(std::move(target)), ok_(ok) {}
-    std::string target_;
-    bool ok_;
+    Mounted() = default;
+    static std::optional<std::uint64_t> idOf(const std::string& path)
+    {
+        struct statx sx {};
+        if (::statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &sx) != 0 || !(sx.stx_mask & STATX_MNT_ID))
+            return std::nullopt;
+        return sx.stx_mnt_id;
+    }
+    std::optional<std::uint64_t> id_;
+};
+
+// Removes a file by its own bytes when a test ends; Qt's temporary folder cannot remove a
+// name that is not UTF-8.
+struct UnlinkOnExit {
+    std::string path;
+    ~UnlinkOnExit() { ::unlink(path.c_str()); }
 };
 
 bool isMountPoint(const std::string& path)
@@ -294,6 +314,7 @@ TEST_F(DeletionTest, ANameThatIsNotUtf8GoesToTheTrashUnderItsOwnBytes)
     TempTree t;
     const std::string name = "caf\xe9-\xff.bin";   // Latin-1, as old disks write it
     t.file(name, 100000);
+    const UnlinkOnExit cleanup{t.at(name)};
     t.file("other.bin", 100000);
     auto m = scanned(t.root());
     FSNode* item = child(m->current()->root(), name);
