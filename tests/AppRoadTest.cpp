@@ -8,6 +8,7 @@
 #include "Platform/Preferences.h"
 #include "Platform/QtScheduler.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/TrashFiles.h"
 #include "TempTree.h"
 #include "Views/DisksView.h"
 #include "Views/MapView.h"

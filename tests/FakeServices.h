@@ -3,7 +3,7 @@
 // queue the test runs by hand, and desktop services that record what they were asked.
 
 #include "Model/AppModel.h"
-#include "Platform/LinuxDesktop.h"
+#include "Platform/TrashFiles.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

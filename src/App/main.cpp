@@ -7,6 +7,7 @@
 #include "Platform/Preferences.h"
 #include "Platform/QtScheduler.h"
 #include "Platform/SystemEvents.h"
+#include "Platform/TrashFiles.h"
 #include "Views/Style.h"
 
 #include <QApplication>

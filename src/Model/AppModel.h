@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 enum class Screen { disks, map };
@@ -74,6 +75,18 @@ struct Deletion {
         return kind == o.kind && (kind != Kind::countdown || start == o.start)
             && (kind != Kind::running || fraction == o.fraction);
     }
+};
+
+// A collected item whose deletion failed, and what is left of it on disk.
+struct FailedDeletion {
+    enum class Left { asScanned, rewalked, nothing };
+    FSNode* item = nullptr;
+    QString reason;
+    Left left = Left::asScanned;
+    std::shared_ptr<FSTree> now;   // rewalked: the item as it is on disk now
+
+    // After a failure that touched the item, walks again what is left of it at `path`.
+    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure);
 };
 
 // Everything the window shows and every operation on it. Confined to the main thread.
@@ -251,8 +264,9 @@ private:
     void releaseCollector();
     std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
     void performDelete();
-    void finishDelete(const std::vector<FSNode*>& items, const std::vector<std::pair<FSNode*, QString>>& failed,
-                      bool forever);
+    void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
+    // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
+    std::int64_t putBack(const FailedDeletion& failed);
     void clearNodeFields();
 
     Services services_;
@@ -271,6 +285,8 @@ private:
     FSNode* highlighted_ = nullptr;
     FSNode* selected_ = nullptr;
     std::vector<FSNode*> collector_;
+    // What each collected item was when collected (lstat of its path): only that item is deleted.
+    std::unordered_map<const FSNode*, ItemIdentity> identities_;
     bool collectorExpanded_ = false;
     bool dropTargeted_ = false;
     bool deleteForever_ = false;

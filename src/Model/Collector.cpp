@@ -5,10 +5,14 @@
 #include "Model/Permissions.h"
 #include "Model/ScanStore.h"
 
+#include <QFile>
 #include <QPointer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <unordered_set>
+#include <cerrno>
+#include <unordered_map>
 
 namespace {
 
@@ -45,11 +49,18 @@ void AppModel::collect(FSNode* node)
 
     std::vector<FSNode*> kept;
     for (FSNode* c : collector_) {
-        if (c->isDescendant(node))
+        if (c->isDescendant(node)) {
             c->reattach();   // carried along inside the folder, whole
-        else
+            identities_.erase(c);
+        } else {
             kept.push_back(c);
+        }
     }
+    // Only this very item may be deleted later, not whatever has its name by then.
+    if (auto identity = ItemIdentity::of(node->nativePath()))
+        identities_[node] = *identity;
+    else
+        identities_.erase(node);
     node->detach();
     kept.push_back(node);
     replace(collector_, std::move(kept), &AppModel::collectorChanged);
@@ -67,6 +78,7 @@ void AppModel::uncollect(FSNode* node)
         return;
     node->reattach();
     collector_.erase(it);
+    identities_.erase(node);
     Q_EMIT collectorChanged();
     if (collector_.empty())
         assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
@@ -79,6 +91,7 @@ void AppModel::releaseCollector()
         if ((*it)->parent() && (*it)->detached())
             (*it)->reattach();
     replace(collector_, {}, &AppModel::collectorChanged);
+    identities_.clear();
     assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
     bumpTreeVersion();
 }
@@ -164,14 +177,37 @@ void AppModel::stopDelete()
         assign(deletion_, Deletion::idle(), &AppModel::deletionChanged);
 }
 
+FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, DeleteFailure failure)
+{
+    FailedDeletion failed{item, std::move(failure.reason)};
+    if (failure.effect == DeleteFailure::Effect::untouched)
+        return failed;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        failed.left = Left::nothing;
+        return failed;
+    }
+    failed.now = Scanner(QFile::decodeName(QByteArray::fromStdString(path))).run();
+    if (failed.now)
+        failed.left = Left::rewalked;
+    return failed;
+}
+
 void AppModel::performDelete()
 {
     if (deletion_.kind != Deletion::Kind::countdown)
         return;
-    struct Work { std::string path; std::int64_t size; };
+    struct Work {
+        std::string path;
+        std::int64_t size;
+        std::optional<ItemIdentity> identity;
+    };
     std::vector<Work> work;
-    for (const FSNode* n : collector_)
-        work.push_back({n->nativePath(), n->size()});   // the background never touches the tree
+    for (const FSNode* n : collector_) {   // the background never touches the tree
+        auto identity = identities_.find(n);
+        work.push_back({n->nativePath(), n->size(),
+                        identity == identities_.end() ? std::nullopt : std::optional(identity->second)});
+    }
     const std::vector<FSNode*> items = collector_;
     const bool forever = deleteForever_;
     const double total = double(std::max<std::int64_t>(collectedTotal(), 1));
@@ -181,54 +217,79 @@ void AppModel::performDelete()
     Scheduler& scheduler = services_.scheduler;
     FileOperations& files = services_.files;
     scheduler.background([self, work = std::move(work), items, forever, total, &scheduler, &files] {
-        std::vector<std::pair<std::size_t, QString>> failed;
+        std::vector<FailedDeletion> failed;
         std::int64_t done = 0;
         for (std::size_t i = 0; i < work.size(); ++i) {
-            const auto error = forever ? files.remove(work[i].path) : files.moveToTrash(work[i].path);
-            if (error)
-                failed.emplace_back(i, *error);
-            done += work[i].size;
+            const Work& w = work[i];
+            std::optional<DeleteFailure> failure;
+            if (!w.identity) {   // already gone when it was collected
+                failure = DeleteFailure{Removal::lostReason(w.path)};
+            } else {
+                failure = forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
+            }
+            if (failure)
+                failed.push_back(FailedDeletion::after(items[i], w.path, std::move(*failure)));
+            done += w.size;
             const double fraction = double(done) / total;
             scheduler.post([self, fraction] {
                 if (self)
                     self->assign(self->deletion_, Deletion::running(fraction), &AppModel::deletionChanged);
             });
         }
-        scheduler.post([self, items, failed, forever] {
-            if (!self)
-                return;
-            std::vector<std::pair<FSNode*, QString>> failedItems;
-            for (const auto& [i, reason] : failed)
-                failedItems.emplace_back(items[i], reason);
-            self->finishDelete(items, failedItems, forever);
+        scheduler.post([self, items, failed = std::move(failed), forever] {
+            if (self)
+                self->finishDelete(items, failed, forever);
         });
     });
 }
 
-void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector<std::pair<FSNode*, QString>>& failed,
-                            bool forever)
+std::int64_t AppModel::putBack(const FailedDeletion& failed)
 {
-    std::unordered_set<const FSNode*> failedSet;
-    for (const auto& f : failed)
-        failedSet.insert(f.first);
+    FSNode* item = failed.item;
+    if (failed.left == FailedDeletion::Left::nothing)
+        return item->size();
+    if (failed.left == FailedDeletion::Left::asScanned || !current_ || !failed.now || !failed.now->root()) {
+        item->reattach();
+        return 0;
+    }
+    FSNode* fresh = current_->tree()->copySubtree(*failed.now->root(), item->rawName());
+    current_->tree()->putInPlaceOf(item, fresh);
+    return std::max<std::int64_t>(item->size() - fresh->size(), 0);
+}
+
+void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever)
+{
+    std::unordered_map<const FSNode*, const FailedDeletion*> failedBy;
+    for (const FailedDeletion& f : failed)
+        failedBy.emplace(f.item, &f);
     std::int64_t freed = 0;
+    bool rewalked = false;
+    std::vector<const FailedDeletion*> stayed;
     for (FSNode* item : items) {
-        if (failedSet.count(item))
-            item->reattach();
-        else
+        auto f = failedBy.find(item);
+        if (f == failedBy.end()) {
             freed += item->size();
+            continue;
+        }
+        freed += putBack(*f->second);
+        rewalked = rewalked || f->second->left == FailedDeletion::Left::rewalked;
+        if (f->second->left != FailedDeletion::Left::nothing)   // gone altogether: deleted after all
+            stayed.push_back(f->second);
     }
     replace(collector_, {}, &AppModel::collectorChanged);
+    identities_.clear();
     assign(deletion_, Deletion::idle(), &AppModel::deletionChanged);
+    // Skipping the Trash is a choice for one deletion, not a setting that lingers unseen.
+    assign(deleteForever_, false, &AppModel::deleteForeverChanged);
     bumpTreeVersion();
     refreshVolumes();
     // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
-    if (freed > 0 && current_ && isLatest(current_))
+    if ((freed > 0 || rewalked) && current_ && isLatest(current_))
         ScanStore::save(*current_);
 
-    if (!failed.empty()) {
-        const std::size_t n = failed.size();
-        flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + failed.front().second, 7);
+    if (!stayed.empty()) {
+        const std::size_t n = stayed.size();
+        flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + stayed.front()->reason, 7);
     } else if (forever) {
         flash(Fmt::size(freed) + QStringLiteral(" deleted"), 3.5);
     } else {

@@ -237,3 +237,38 @@ void FSTree::rename(FSNode* node, std::string_view name)
     node->hasTitle_ = false;
     setTitle(node, title);
 }
+
+FSNode* FSTree::copySubtree(const FSNode& from, std::string_view name)
+{
+    auto copyOne = [this](const FSNode& n, std::string_view nodeName) {
+        FSNode* copy = makeNode(nodeName, n.size_, n.kind_, nullptr);
+        copy->smallSize_ = n.smallSize_;
+        copy->smallCount_ = n.smallCount_;
+        copy->itemCount_ = n.itemCount_;
+        copy->unreadable_ = n.unreadable_;
+        return copy;
+    };
+    FSNode* top = copyOne(from, name);
+    // A list of folders still to copy rather than recursion: trees can be very deep.
+    std::vector<std::pair<const FSNode*, FSNode*>> todo{{&from, top}};
+    std::vector<FSNode*> children;
+    while (!todo.empty()) {
+        const auto [source, copy] = todo.back();
+        todo.pop_back();
+        children.clear();
+        for (const FSNode* child : source->children()) {
+            children.push_back(copyOne(*child, child->rawName()));
+            todo.emplace_back(child, children.back());
+        }
+        setChildren(copy, children);
+    }
+    return top;
+}
+
+void FSTree::putInPlaceOf(FSNode* old, FSNode* fresh)
+{
+    Q_ASSERT(old->detached_ && old->parent_ && !fresh->parent_);
+    fresh->parent_ = old->parent_;
+    fresh->detached_ = true;
+    fresh->reattach();
+}

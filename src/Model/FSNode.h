@@ -124,6 +124,13 @@ public:
     void setTitle(FSNode* node, const std::optional<QString>& title);
     // Gives `node` another name, keeping its title.
     void rename(FSNode* node, std::string_view name);
+    // Copies `from` (of any tree) and everything below it into this tree, the copy named
+    // `name`; the copy has no parent yet.
+    FSNode* copySubtree(const FSNode& from, std::string_view name);
+    // Puts `fresh`, a parentless node of this tree, where the detached `old` was: at its
+    // sorted place among old's siblings, every total above grown by it. `old` stays out of
+    // the tree for good, and its free slot is what `fresh` takes.
+    void putInPlaceOf(FSNode* old, FSNode* fresh);
 
     NodeRef share(FSNode* node) { return NodeRef(shared_from_this(), node); }
     // Bytes the arena holds, for measurements.

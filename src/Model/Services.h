@@ -2,6 +2,8 @@
 // The desktop services the model asks for. The model declares them; src/Platform
 // implements them for Linux and tests pass fakes.
 
+#include "Model/ItemIdentity.h"
+#include "Model/Removal.h"
 #include "Model/Volumes.h"
 
 #include <QString>
@@ -53,12 +55,13 @@ public:
     virtual std::optional<QString> chooseFolder() = 0;
 };
 
-// Deleting items; both run on a background thread and return the reason of a failure.
+// Deleting items; both run on a background thread. Each acts only on the item that was
+// collected (`identity`, recorded then) and never on one that is or holds a mount point.
 class FileOperations {
 public:
     virtual ~FileOperations() = default;
-    virtual std::optional<QString> moveToTrash(const std::string& path) = 0;
-    virtual std::optional<QString> remove(const std::string& path) = 0;
+    virtual std::optional<DeleteFailure> moveToTrash(const std::string& path, const ItemIdentity& identity) = 0;
+    virtual std::optional<DeleteFailure> remove(const std::string& path, const ItemIdentity& identity) = 0;
 };
 
 // The one persistent user setting, "reopenPath".

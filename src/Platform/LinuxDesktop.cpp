@@ -13,11 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QUrl>
-
-#include <filesystem>
-#include <sys/stat.h>
 
 namespace {
 
@@ -80,30 +76,4 @@ std::optional<QString> LinuxDesktop::chooseFolder()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
-}
-
-std::optional<QString> TrashFiles::moveToTrash(const std::string& path)
-{
-    // Without the data folder, Qt would "trash" the item into the working directory.
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-    const QString file = text(path);
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    QFile item(file);
-    QString inTrash;
-    if (!QFile::moveToTrash(file, &inTrash))
-        return item.exists() ? QStringLiteral("could not move it to the Trash") : QStringLiteral("No such file or directory");
-    if (!QDir::isAbsolutePath(inTrash))
-        return QStringLiteral("the Trash folder could not be found");
-    return std::nullopt;
-}
-
-std::optional<QString> TrashFiles::remove(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::remove_all(std::filesystem::path(path), error);   // never follows links
-    if (error)
-        return QString::fromStdString(error.message());
-    return std::nullopt;
 }

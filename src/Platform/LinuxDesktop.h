@@ -18,10 +18,3 @@ public:
 private:
     QWidget* parent_ = nullptr;
 };
-
-// Moving to the freedesktop.org Trash and removing for good.
-class TrashFiles : public FileOperations {
-public:
-    std::optional<QString> moveToTrash(const std::string& path) override;
-    std::optional<QString> remove(const std::string& path) override;
-};
