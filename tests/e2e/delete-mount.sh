@@ -79,11 +79,12 @@ drag_victim_to_collector; shot collected
 delete_now; shot after-trash
 unchanged || { echo "moving to the Trash touched the mount or what is in it" >&2; exit 1; }
 
-# For good: the list opens with a click on the bar, its box is ticked with the keyboard-free
-# route of a click on its label.
+# For good, once the first notice has gone: the list opens with a click on the bar, and its
+# "Delete immediately" box sits under the one collected row.
+sleep 6
 drag_victim_to_collector
 xdotool mousemove --sync $((cx0 + 120)) "$bar_y" click 1; sleep 0.6; shot list
-xdotool mousemove --sync $((cx0 + 60)) $((bar_y - 48)) click 1; sleep 0.3; shot ticked
+xdotool mousemove --sync $((cx0 + 72)) $((bar_y - 49)) click 1; sleep 0.3; shot ticked
 delete_now; shot after-delete
 unchanged || { echo "deleting for good touched the mount or what is in it" >&2; exit 1; }
 kill -0 $pid
