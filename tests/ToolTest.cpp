@@ -91,11 +91,11 @@ QStringList limited(const char* limit)
 }
 
 // The unreadable folders a JSON report names, with the reason of each.
-std::map<QString, QString> unreadablePaths(const QJsonObject& o)
+std::map<std::string, std::string> unreadablePaths(const QJsonObject& o)
 {
-    std::map<QString, QString> out;
+    std::map<std::string, std::string> out;
     for (const QJsonValue& v : o.value("unreadablePaths").toArray())
-        out[v.toObject().value("path").toString()] = v.toObject().value("reason").toString();
+        out[v.toObject().value("path").toString().toStdString()] = v.toObject().value("reason").toString().toStdString();
     return out;
 }
 
@@ -237,9 +237,9 @@ TEST(Tool, UnreadableFoldersAreNamedWithTheReasonAndKept)
     ASSERT_EQ(r.status, 0) << r.err.constData();
     const QJsonObject o = json(r);
     EXPECT_EQ(o.value("unreadable").toInteger(), 3);
-    const QString denied = QStringLiteral("permission denied");
-    EXPECT_EQ(unreadablePaths(o), (std::map<QString, QString>{
-                                      {root + "/listable", denied}, {root + "/locked", denied}, {root + "/tiny/inner", denied}}));
+    const std::string at = t.root(), denied = "permission denied";
+    EXPECT_EQ(unreadablePaths(o), (std::map<std::string, std::string>{
+                                      {at + "/listable", denied}, {at + "/locked", denied}, {at + "/tiny/inner", denied}}));
     EXPECT_EQ(o.value("unreadableOmitted").toInteger(), 0);
     // Each stays in the tree however small; the tiny readable folder "open" folds.
     const QJsonObject top = o.value("root").toObject();
@@ -271,7 +271,7 @@ TEST(Tool, RunningOutOfDescriptorsNeverHidesAFolder)
         const auto listed = unreadablePaths(o);
         EXPECT_EQ(std::int64_t(listed.size()) + o.value("unreadableOmitted").toInteger(), o.value("unreadable").toInteger());
         for (const auto& [path, reason] : listed)
-            EXPECT_EQ(reason, "too many open files") << c.limit << " " << path.toStdString();
+            EXPECT_EQ(reason, "too many open files") << c.limit << " " << path;
         if (c.exact) {
             EXPECT_EQ(o.value("unreadable").toInteger(), 0) << c.limit;
             EXPECT_EQ(o.value("size").toInteger(), duBytes(root)) << c.limit;
