@@ -254,6 +254,17 @@ TEST(Tool, UnreadableFoldersAreNamedWithTheReasonAndKept)
         EXPECT_TRUE(text.out.contains((root + name + "  (permission denied)\n").toUtf8())) << text.out.constData();
 }
 
+TEST(Tool, TheTextReportNamesTenUnreadableFoldersAndCountsTheRest)
+{
+    TempTree t;
+    for (int i = 0; i < 12; ++i)
+        t.folder("locked" + std::to_string(i), 0);
+    const Outcome r = run({QString::fromStdString(t.root())}, unprivileged());
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(r.out.count("  (permission denied)\n"), 10) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("\n              … and 2 more\n")) << r.out.constData();
+}
+
 TEST(Tool, RunningOutOfDescriptorsNeverHidesAFolder)
 {
     TempTree t;
