@@ -146,6 +146,8 @@ TEST(Scanner, MissingRootGivesNothingAndAFileRootIsUnreadable)
     EXPECT_TRUE(tree->root()->unreadable());
     EXPECT_EQ(scanner.progress().finish().unreadable, 1);
     EXPECT_EQ(tree->root()->name(), QString::fromStdString(t.at("plain")));
+    ASSERT_EQ(scanner.unreadableFolders().listed.size(), 1u);
+    EXPECT_EQ(scanner.unreadableFolders().listed[0].path, t.at("plain"));
 }
 
 TEST(Scanner, CancelledWalkGivesNothing)

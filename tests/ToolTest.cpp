@@ -12,6 +12,9 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstring>
+#include <map>
+#include <sys/mount.h>
 
 namespace {
 
@@ -67,6 +70,60 @@ QStringList unprivileged()
             QStringLiteral("--clear-groups"), QStringLiteral("--")};
 }
 
+// A count from the text report's header: "items       6,001" gives 6001.
+std::int64_t figure(const QByteArray& report, const char* name)
+{
+    for (const QByteArray& line : report.split('\n'))
+        if (line.startsWith("  " + QByteArray(name) + " ")) {
+            const QByteArray value = line.mid(qsizetype(std::strlen(name)) + 2).trimmed().split(' ').first();
+            QByteArray digits;
+            for (char ch : value)
+                if (ch >= '0' && ch <= '9')
+                    digits += ch;
+            return digits.toLongLong();
+        }
+    return -1;
+}
+
+QStringList limited(const char* limit)
+{
+    return {QStringLiteral("prlimit"), QString::fromLatin1(limit), QStringLiteral("--")};
+}
+
+// The unreadable folders a JSON report names, with the reason of each.
+std::map<std::string, std::string> unreadablePaths(const QJsonObject& o)
+{
+    std::map<std::string, std::string> out;
+    for (const QJsonValue& v : o.value("unreadablePaths").toArray())
+        out[v.toObject().value("path").toString().toStdString()] = v.toObject().value("reason").toString().toStdString();
+    return out;
+}
+
+QJsonObject childNamed(const QJsonObject& folder, const QString& name)
+{
+    for (const QJsonValue& v : folder.value("children").toArray())
+        if (v.toObject().value("name").toString() == name)
+            return v.toObject();
+    return {};
+}
+
+// A bind mount for the length of a test, taken away even when the test fails.
+class BindMount {
+public:
+    BindMount(const std::string& from, const std::string& to)
+        : to_(to), mounted_(::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0) {}
+    ~BindMount()
+    {
+        if (mounted_)
+            ::umount2(to_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string to_;
+    bool mounted_;
+};
+
 } // namespace
 
 TEST(Tool, TotalsMatchDuAndFindOnAnAwkwardTree)
@@ -119,20 +176,121 @@ TEST(Tool, TotalsMatchDuAndFindOnUsr)
     EXPECT_EQ(o.value("itemCount").toInteger(), findCount(QStringLiteral("/usr")));
 }
 
-TEST(Tool, UnreadableFoldersAreCountedAndKept)
+TEST(Tool, TotalsMatchDuAndFindHoweverDeepOrLongThePaths)
+{
+    struct Case { int levels; std::size_t nameLength; std::size_t fileBytes; };
+    // Paths of about 12 KB, far past PATH_MAX; then 1,000 levels, walked by one walker on a
+    // 64 KiB stack, which a walk that recursed once per level would overflow. The text
+    // report, since the JSON tree nests as deep as the folders.
+    for (const Case c : {Case{60, 200, 70000}, Case{1000, 1, 0}}) {
+        TempTree t;
+        t.folder("top");
+        t.chain("top", c.levels, c.nameLength, c.fileBytes > 0 ? 1 : 0, c.fileBytes);
+        const QString root = QString::fromStdString(t.root());
+        const Outcome r = run({QStringLiteral("--quiet"), QStringLiteral("--threads"), QStringLiteral("1"), root},
+                              limited("--stack=65536"));
+        ASSERT_EQ(r.status, 0) << c.levels << " levels: " << r.err.constData();
+        EXPECT_TRUE(r.out.contains("(" + QByteArray::number(qint64(duBytes(root))) + " bytes)")) << r.out.constData();
+        EXPECT_EQ(figure(r.out, "items"), findCount(root)) << r.out.constData();
+        EXPECT_EQ(figure(r.out, "unreadable"), 0) << r.out.constData();
+    }
+}
+
+TEST(Tool, AFolderMountedInsideItselfIsWalkedOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "bind mounts need root";
+    struct Case { const char* folder; const char* mountPoint; };
+    for (const Case c : {Case{"", "sub/m"}, Case{"sub", "sub/deeper/m"}}) {
+        TempTree t;
+        t.file("big", 200000);
+        t.folder("sub");
+        t.folder("sub/m");
+        t.folder("sub/deeper");
+        t.folder("sub/deeper/m");
+        t.file("sub/deeper/f", 100000);
+        const BindMount loop(t.at(c.folder), t.at(c.mountPoint));
+        ASSERT_TRUE(loop.mounted());
+        const QString root = QString::fromStdString(t.root());
+        const Outcome r = run({QStringLiteral("--json"), root});
+        ASSERT_EQ(r.status, 0) << r.err.constData();
+        const QJsonObject o = json(r);
+        EXPECT_EQ(o.value("size").toInteger(), duBytes(root)) << c.mountPoint;
+        EXPECT_EQ(o.value("itemCount").toInteger(), findCount(root)) << c.mountPoint;
+        EXPECT_EQ(o.value("unreadable").toInteger(), 0);
+    }
+}
+
+TEST(Tool, UnreadableFoldersAreNamedWithTheReasonAndKept)
 {
     TempTree t;
     t.folder("open");
     t.file("open/f", 1000);
-    t.folder("locked", 0);
-    const Outcome r = run({QStringLiteral("--json"), QString::fromStdString(t.root())}, unprivileged());
+    t.folder("locked", 0);             // cannot be opened
+    t.folder("listable");              // its names can be read, nothing about them
+    t.file("listable/f", 1000);
+    ::chmod(t.at("listable").c_str(), 0444);
+    t.folder("tiny");                  // tiny, but it holds an unreadable folder
+    t.folder("tiny/inner", 0);
+    const QString root = QString::fromStdString(t.root());
+    const Outcome r = run({QStringLiteral("--json"), root}, unprivileged());
     ASSERT_EQ(r.status, 0) << r.err.constData();
     const QJsonObject o = json(r);
-    EXPECT_EQ(o.value("unreadable").toInteger(), 1);
-    const QJsonArray children = o.value("root").toObject().value("children").toArray();
-    ASSERT_EQ(children.size(), 1);   // the tiny readable folder folds; the locked one stays
-    EXPECT_EQ(children[0].toObject().value("name").toString(), "locked");
-    EXPECT_TRUE(children[0].toObject().value("unreadable").toBool());
+    EXPECT_EQ(o.value("unreadable").toInteger(), 3);
+    const std::string at = t.root(), denied = "permission denied";
+    EXPECT_EQ(unreadablePaths(o), (std::map<std::string, std::string>{
+                                      {at + "/listable", denied}, {at + "/locked", denied}, {at + "/tiny/inner", denied}}));
+    EXPECT_EQ(o.value("unreadableOmitted").toInteger(), 0);
+    // Each stays in the tree however small; the tiny readable folder "open" folds.
+    const QJsonObject top = o.value("root").toObject();
+    EXPECT_EQ(top.value("children").toArray().size(), 3);
+    EXPECT_TRUE(childNamed(top, "locked").value("unreadable").toBool());
+    EXPECT_TRUE(childNamed(top, "listable").value("unreadable").toBool());
+    EXPECT_TRUE(childNamed(childNamed(top, "tiny"), "inner").value("unreadable").toBool());
+
+    const Outcome text = run({root}, unprivileged());
+    ASSERT_EQ(text.status, 0);
+    for (const char* name : {"/listable", "/locked", "/tiny/inner"})
+        EXPECT_TRUE(text.out.contains((root + name + "  (permission denied)\n").toUtf8())) << text.out.constData();
+}
+
+TEST(Tool, TheTextReportNamesTenUnreadableFoldersAndCountsTheRest)
+{
+    TempTree t;
+    for (int i = 0; i < 12; ++i)
+        t.folder("locked" + std::to_string(i), 0);
+    const Outcome r = run({QString::fromStdString(t.root())}, unprivileged());
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    EXPECT_EQ(r.out.count("  (permission denied)\n"), 10) << r.out.constData();
+    EXPECT_TRUE(r.out.contains("\n              … and 2 more\n")) << r.out.constData();
+}
+
+TEST(Tool, RunningOutOfDescriptorsNeverHidesAFolder)
+{
+    TempTree t;
+    t.folder("top");
+    t.chain("top", 150, 20, 4);   // eight empty folders beside each level's next one
+    const QString root = QString::fromStdString(t.root());
+    struct Case { const char* limit; bool exact; };
+    // With 20 descriptors a walker gives back its own and opens them again later, and the
+    // walk stays exact; with 10 the parallel levels alone need more, and every folder that
+    // could not be opened is named.
+    for (const Case c : {Case{"--nofile=20:20", true}, Case{"--nofile=10:10", false}}) {
+        const Outcome r = run({QStringLiteral("--json"), root}, limited(c.limit));
+        ASSERT_EQ(r.status, 0) << c.limit << ": " << r.err.constData();
+        const QJsonObject o = json(r);
+        const auto listed = unreadablePaths(o);
+        EXPECT_EQ(std::int64_t(listed.size()) + o.value("unreadableOmitted").toInteger(), o.value("unreadable").toInteger());
+        for (const auto& [path, reason] : listed)
+            EXPECT_EQ(reason, "too many open files") << c.limit << " " << path;
+        if (c.exact) {
+            EXPECT_EQ(o.value("unreadable").toInteger(), 0) << c.limit;
+            EXPECT_EQ(o.value("size").toInteger(), duBytes(root)) << c.limit;
+            EXPECT_EQ(o.value("itemCount").toInteger(), findCount(root)) << c.limit;
+        } else {
+            EXPECT_GT(o.value("unreadable").toInteger(), 0) << "the walk never ran out";
+        }
+    }
 }
 
 TEST(Tool, TheTextReportShowsTheLargestItemsToTheAskedDepth)

@@ -61,7 +61,11 @@ struct Report {
     std::int64_t unreadable = 0;
     std::int64_t scannedBytes = 0;
     double seconds = 0;
+    UnreadableFolders unreadableFolders;
 };
+
+// Unreadable folders the text report names; the rest are counted.
+constexpr std::size_t unreadableShown = 10;
 
 std::atomic<bool> interrupted{false};
 
@@ -114,13 +118,17 @@ Options parse(const QStringList& args)
 
 // Names are the file system's bytes: show them as text, with control characters escaped
 // so that one name is always one line.
-QString shown(const FSNode& n)
+QString shown(const QString& name)
 {
-    QString name = n.kind() == FSNode::Kind::hidden ? QString::fromLatin1(HiddenSpace::name) : n.name();
     QString out;
     for (QChar c : name)
         out += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
     return out;
+}
+
+QString shown(const FSNode& n)
+{
+    return shown(n.kind() == FSNode::Kind::hidden ? QString::fromLatin1(HiddenSpace::name) : n.name());
 }
 
 void printChildren(const FSNode& folder, int level, const Options& o)
@@ -154,6 +162,11 @@ void printText(const Report& r, const Options& o)
     std::printf("  total       %s (%lld bytes)\n", qPrintable(Fmt::size(root.size())), static_cast<long long>(root.size()));
     std::printf("  items       %s\n", qPrintable(Fmt::count(root.itemCount())));
     std::printf("  unreadable  %s %s\n", qPrintable(Fmt::count(r.unreadable)), r.unreadable == 1 ? "folder" : "folders");
+    const auto& listed = r.unreadableFolders.listed;
+    for (std::size_t i = 0; i < std::min(listed.size(), unreadableShown); ++i)
+        std::printf("              %s  (%s)\n", qPrintable(shown(QFile::decodeName(QByteArray::fromStdString(listed[i].path)))), qPrintable(listed[i].why()));
+    if (const std::int64_t rest = r.unreadableFolders.total() - std::int64_t(std::min(listed.size(), unreadableShown)); rest > 0)
+        std::printf("              … and %s more\n", qPrintable(Fmt::count(rest)));
     std::printf("  elapsed     %.2f s\n", r.seconds);
     if (o.quiet || o.depth == 0)
         return;
@@ -199,7 +212,17 @@ void printJson(const Report& r)
          + ",\"itemCount\":" + QByteArray::number(root.itemCount())
          + ",\"unreadable\":" + QByteArray::number(qint64(r.unreadable))
          + ",\"scannedBytes\":" + QByteArray::number(qint64(r.scannedBytes))
-         + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3) + ",\"root\":";
+         + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3) + ",\"unreadablePaths\":[";
+    bool first = true;
+    for (const UnreadableFolder& f : r.unreadableFolders.listed) {
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        jsonText(out, QFile::decodeName(QByteArray::fromStdString(f.path)));
+        out += ",\"reason\":";
+        jsonText(out, f.why());
+        out += '}';
+    }
+    out += "],\"unreadableOmitted\":" + QByteArray::number(qint64(r.unreadableFolders.omitted)) + ",\"root\":";
     jsonNode(out, root);
     out += "}\n";
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
@@ -300,9 +323,10 @@ int scan(const Options& o)
         HiddenSpace::add(*tree, now->total - now->free);
     }
     const auto finish = scanner.progress().finish();
-    Report report{path, tree, finish.unreadable, finish.bytes, seconds};
+    Report report{path, tree, finish.unreadable, finish.bytes, seconds, scanner.unreadableFolders()};
     if (o.save) {
-        ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title));
+        ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title, QDateTime::currentDateTimeUtc(),
+                                   report.unreadableFolders));
         ScanStore::waitForWrites();
     }
     o.json ? printJson(report) : printText(report, o);
@@ -320,7 +344,8 @@ int read(const Options& o)
     if (!tree)
         fail(1, QStringLiteral("%1 is not a valid scan file").arg(o.read));
     Report report{tree->root()->name(), tree, 0, 0,
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  UnreadableFolders::fromTree(tree->root())};
     // The counters live in the index when the file is one of the saved scans.
     const QString canonical = QFileInfo(o.read).canonicalFilePath();
     for (const ScanStore::Entry& e : ScanStore::loadIndex())

@@ -181,7 +181,8 @@ void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Sc
             }
         HiddenSpace::add(*tree, volume.total - volume.free);
     }
-    auto result = std::make_shared<ScanResult>(tree, a.path, a.volume, finish.unreadable, finish.bytes, a.title);
+    auto result = std::make_shared<ScanResult>(tree, a.path, a.volume, finish.unreadable, finish.bytes, a.title,
+                                               QDateTime::currentDateTimeUtc(), scanner->unreadableFolders());
     scans_[a.path] = result;
     Q_EMIT scansChanged();
     ScanStore::save(*result);

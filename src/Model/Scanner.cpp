@@ -9,10 +9,13 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <deque>
 #include <dirent.h>
-#include <sys/syscall.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // ---- ScanProgress --------------------------------------------------------------------
@@ -80,10 +83,17 @@ void ScanProgress::folderRead(std::int64_t entries, std::int64_t bytes, const st
     _current.assign(path);
 }
 
-void ScanProgress::addUnreadable()
+void ScanProgress::addUnreadable(const std::string& path, UnreadableFolder::Reason reason)
 {
     std::lock_guard guard(lock_);
     ++_unreadable;
+    unreadableFolders_.add({path, reason});
+}
+
+UnreadableFolders ScanProgress::unreadableFolders() const
+{
+    std::lock_guard guard(lock_);
+    return unreadableFolders_;
 }
 
 // ---- Scanner -------------------------------------------------------------------------
@@ -96,7 +106,33 @@ struct Scanner::Folder {
     std::int32_t smallCount = 0;
     std::int32_t itemCount = 1;
     bool unreadable = false;
+    bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
     std::vector<FSNode*> children;
+};
+
+struct Scanner::Subfolder {
+    std::string name;
+    std::int64_t ownSize;
+    LinkKey id;
+};
+
+// One folder's entries, read before the walk goes deeper.
+struct Scanner::Listing {
+    std::int64_t entries = 0;     // examined, skipped ones included (progress)
+    std::int64_t bytes = 0;       // counted (progress)
+    std::int64_t smallSize = 0;
+    std::int32_t smallCount = 0;
+    std::vector<FSNode*> direct;  // become children without being walked
+    std::vector<Subfolder> subfolders;
+};
+
+// A folder whose subfolders are being walked.
+struct Scanner::Frame {
+    Folder* folder;
+    int depth;
+    Listing listing;
+    std::vector<Folder> walked;   // one per subfolder, filled as they finish
+    std::size_t next = 0;         // the next subfolder to walk
 };
 
 namespace {
@@ -114,43 +150,205 @@ std::string childPath(const std::string& parent, std::string_view name)
     return path;
 }
 
-struct Subfolder {
-    std::string name;
-    std::int64_t ownSize;
-};
+// Links that replaced a folder since it was examined are not followed.
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 
-// A folder is opened relative to its parent's descriptor: a lookup of one name instead of
-// a walk of the whole path, which halves the kernel's name lookups on a deep tree. Links
-// that replaced a folder since it was examined are not followed.
-int openFolder(int parentFd, const char* name, const std::string& path, bool isRoot)
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// The soft limit on open files is often far below the hard one; a deep walk may need more.
+void raiseDescriptorLimit()
 {
-    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    return parentFd >= 0 ? ::openat(parentFd, name, flags) : ::open(path.c_str(), flags);
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
 }
 
 // Reads a folder's entries in large batches into one buffer per thread: a folder is read
-// completely before the walk goes deeper, so the buffer is free again by then.
+// completely before the walk goes deeper, so the buffer is free again by then. `visit`
+// returns false to stop. The result is 0, or the error that ended the reading.
 template <typename Visit>
-void readEntries(int fd, Visit&& visit)
+int readEntries(int fd, Visit&& visit)
 {
     static thread_local std::vector<char> buffer(1 << 16);
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
         if (n <= 0)
-            return;
+            return n == 0 ? 0 : errno;
         for (ssize_t at = 0; at < n;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             at += entry->d_reclen;
-            visit(entry->d_name);
+            if (!visit(entry->d_name))
+                return 0;
         }
     }
 }
 
-// Below this depth a walker keeps each folder's descriptor for opening its subfolders;
-// deeper folders are opened by path, so open descriptors stay bounded by walkers × depth.
-constexpr int keptDescriptorDepth = 48;
-
 } // namespace
+
+// The folders from the walk's root down to the one a walker is in: their path, their
+// identities (a folder met again below itself is a bind-mount loop) and the descriptors
+// their subfolders are opened through. When the process runs out of descriptors, a walker
+// closes those it opened itself and later opens a folder again from the nearest one still
+// open, one name at a time, checking that it is still the same folder.
+class Scanner::Route {
+public:
+    explicit Route(std::string root) : path_(std::move(root)) {}
+
+    // A route for a parallel branch: the folders so far are shared, and their descriptors
+    // stay with the walker that opened them.
+    Route branch() const
+    {
+        Route r(path_);
+        r.steps_ = steps_;
+        for (Step& s : r.steps_)
+            s.hold = Hold::borrowed;
+        return r;
+    }
+
+    const std::string& path() const { return path_; }
+    bool atRoot() const { return steps_.empty(); }
+
+    bool contains(LinkKey id) const
+    {
+        const std::size_t scanned = std::min(steps_.size(), hashedFrom);
+        for (std::size_t i = 0; i < scanned; ++i)
+            if (steps_[i].id == id)
+                return true;
+        return !deep_.empty() && deep_.contains(id);
+    }
+
+    // The path of the last folder's subfolder `name`, about to be opened.
+    void extend(std::string_view name)
+    {
+        if (path_.back() != '/')
+            path_ += '/';
+        nameAt_ = path_.size();
+        path_ += name;
+    }
+    void retract() { path_.resize(steps_.empty() ? path_.size() : steps_.back().end); }
+
+    // The folder at the path, opened as `fd`, becomes the last one.
+    void enter(int fd, LinkKey id)
+    {
+        steps_.push_back({fd, steps_.empty() ? Hold::pinned : Hold::own, nameAt_, path_.size(), id});
+        if (steps_.size() > hashedFrom)
+            deep_.insert(id);
+    }
+    void leave()
+    {
+        const Step& s = steps_.back();
+        if (s.fd >= 0 && s.hold != Hold::borrowed)
+            ::close(s.fd);
+        if (steps_.size() > hashedFrom)
+            deep_.erase(s.id);
+        steps_.pop_back();
+        retract();
+    }
+
+    // Opens the subfolder named by the path below the last folder.
+    int openLast(int& error)
+    {
+        if (steps_.empty())   // the root: a link given as the root is followed
+            return openAt(AT_FDCWD, path_.c_str(), folderFlags & ~O_NOFOLLOW, none, error);
+        const int parent = descriptor(steps_.size() - 1, error);
+        return parent < 0 ? -1 : openAt(parent, path_.c_str() + nameAt_, folderFlags, steps_.size() - 1, error);
+    }
+    // The last folder's subfolders are all open: its descriptor can go.
+    void closeLast()
+    {
+        Step& s = steps_.back();
+        if (s.hold == Hold::own && s.fd >= 0) {
+            ::close(s.fd);
+            s.fd = -1;
+        }
+    }
+
+private:
+    // own: opened by this walker; pinned: the walk's root, never given back; borrowed: a
+    // folder shared with other walkers.
+    enum class Hold : std::uint8_t { own, pinned, borrowed };
+    struct Step {
+        int fd;
+        Hold hold;
+        std::size_t nameAt, end;   // its name within the path
+        LinkKey id;
+    };
+    static constexpr std::size_t none = std::size_t(-1);
+    // Ancestors up to this depth are compared one by one, deeper ones through a set, so a
+    // very deep tree costs no quadratic time.
+    static constexpr std::size_t hashedFrom = 64;
+
+    // The descriptor of step i, opened again when it was given back.
+    int descriptor(std::size_t i, int& error)
+    {
+        if (steps_[i].fd >= 0)
+            return steps_[i].fd;
+        std::size_t open = i;
+        while (steps_[open].fd < 0)
+            --open;   // the first step is never given back
+        int fd = steps_[open].fd;
+        for (std::size_t k = open + 1; k <= i; ++k) {
+            const Step& s = steps_[k];
+            const std::string name = path_.substr(s.nameAt, s.end - s.nameAt);
+            const int next = openAt(fd, name.c_str(), folderFlags, open, error);
+            if (k > open + 1)
+                ::close(fd);
+            struct stat st {};
+            if (next >= 0 && (::fstat(next, &st) != 0 || LinkKey{st.st_dev, st.st_ino} != s.id)) {
+                ::close(next);
+                error = ENOENT;   // renamed or replaced since it was read
+                return -1;
+            }
+            if (next < 0)
+                return -1;
+            fd = next;
+        }
+        steps_[i].fd = fd;
+        return fd;
+    }
+
+    // Out of descriptors, gives back those of its own that it can spare (all but step
+    // `keep`), then waits a little for other walkers to close theirs.
+    int openAt(int dirFd, const char* name, int flags, std::size_t keep, int& error)
+    {
+        for (int waits = 0;;) {
+            const int fd = ::openat(dirFd, name, flags);
+            if (fd >= 0)
+                return fd;
+            error = errno;
+            if (!outOfDescriptors(error))
+                return -1;
+            if (release(keep))
+                continue;
+            if (waits == maxWaits)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(waits++, 5)));
+        }
+    }
+    static constexpr int maxWaits = 12;   // about a quarter of a second
+
+    bool release(std::size_t keep)
+    {
+        bool released = false;
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            if (i != keep && steps_[i].hold == Hold::own && steps_[i].fd >= 0) {
+                ::close(steps_[i].fd);
+                steps_[i].fd = -1;
+                released = true;
+            }
+        return released;
+    }
+
+    std::string path_;
+    std::size_t nameAt_ = 0;
+    std::vector<Step> steps_;
+    std::unordered_set<LinkKey, LinkHash> deep_;   // the ids of steps beyond hashedFrom
+};
 
 std::size_t Scanner::LinkHash::operator()(const LinkKey& k) const noexcept
 {
@@ -176,6 +374,7 @@ bool Scanner::firstLink(dev_t dev, ino_t ino)
 
 std::shared_ptr<FSTree> Scanner::run()
 {
+    raiseDescriptorLimit();
     // A root given through a link, or with "." or "..", is walked and named as the folder it
     // really is, so that the rules about protected places see real paths below it.
     const std::optional<QString> real = RootPath::canonical(rootPath_);
@@ -195,12 +394,13 @@ std::shared_ptr<FSTree> Scanner::run()
 
     tree_ = FSTree::make();
     Folder top;
-    top.size = allocated(st);
     {
         // Both are needed to run more walkers than cores; they live for this walk only.
         tbb::global_control control(tbb::global_control::max_allowed_parallelism, std::size_t(threads_));
         tbb::task_arena arena(threads_);
-        arena.execute([&] { scan(top, root, 0, -1, nullptr); });
+        Route route(root);
+        const Subfolder self{{}, allocated(st), {st.st_dev, st.st_ino}};
+        arena.execute([&] { walk(route, self, top, 0); });
     }
     if (progress_.cancelled())
         return nullptr;
@@ -214,95 +414,168 @@ std::shared_ptr<FSTree> Scanner::run()
     return std::move(tree_);
 }
 
-void Scanner::scan(Folder& folder, const std::string& path, int depth, int parentFd, const char* name)
+void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth)
 {
-    if (progress_.cancelled())
-        return;
-
-    progress_.beginOpen(&path);
-    const int fd = openFolder(parentFd, name, path, depth == 0);
-    progress_.endOpen(&path);
-    if (fd < 0) {
-        folder.unreadable = true;
-        progress_.addUnreadable();
-        return;
+    // A deque keeps every frame in place while deeper ones are added, so the references
+    // into a frame's lists stay valid.
+    std::deque<Frame> frames;
+    auto descend = [&](const Subfolder& s, Folder& f, int d, ParentAfter parent) {
+        Frame frame{&f, d, {}, {}, 0};
+        if (!enter(route, s, frame, parent))
+            return;
+        if (d <= parallelDepth && frame.listing.subfolders.size() >= 2) {
+            walkParallel(route, frame);
+            fold(frame);
+            route.leave();
+        } else {
+            frames.push_back(std::move(frame));
+        }
+    };
+    descend(sub, folder, depth, ParentAfter::needed);
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        const std::size_t count = top.listing.subfolders.size();
+        if (top.next < count) {
+            const std::size_t i = top.next++;
+            descend(top.listing.subfolders[i], top.walked[i], top.depth + 1,
+                    i + 1 == count ? ParentAfter::done : ParentAfter::needed);
+            continue;
+        }
+        fold(top);
+        route.leave();
+        frames.pop_back();
     }
+}
 
-    std::int64_t entries = 0, bytes = 0, smallSize = 0;
-    std::int32_t smallCount = 0;
-    std::vector<FSNode*> direct;
-    std::vector<Subfolder> subfolders;
-    readEntries(fd, [&](const char* entryName) {
-        if (entryName[0] == '.' && (entryName[1] == 0 || (entryName[1] == '.' && entryName[2] == 0)))
-            return;
+void Scanner::walkParallel(const Route& route, Frame& frame)
+{
+    tbb::parallel_for(std::size_t(0), frame.listing.subfolders.size(), [&](std::size_t i) {
+        Route branch = route.branch();
+        walk(branch, frame.listing.subfolders[i], frame.walked[i], frame.depth + 1);
+    });
+}
+
+bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfter parent)
+{
+    Folder& folder = *frame.folder;
+    folder.size = sub.ownSize;
+    if (progress_.cancelled())
+        return false;
+
+    const bool root = route.atRoot();
+    if (!root)
+        route.extend(sub.name);
+    int error = 0;
+    progress_.beginOpen(&route.path());
+    const int fd = route.openLast(error);
+    progress_.endOpen(&route.path());
+    if (fd < 0) {
+        markUnreadable(folder, route.path(), error);
+        route.retract();
+        return false;
+    }
+    if (parent == ParentAfter::done)
+        route.closeLast();
+    LinkKey id = sub.id;
+    if (struct stat st {}; root && ::fstat(fd, &st) == 0)
+        id = {st.st_dev, st.st_ino};   // the folder a root given as a link leads to
+    route.enter(fd, id);
+
+    if (const int failed = list(fd, route, frame.listing)) {
+        markUnreadable(folder, route.path(), failed);
+        route.leave();
+        return false;
+    }
+    progress_.folderRead(frame.listing.entries, frame.listing.bytes, route.path());
+    if (frame.listing.subfolders.empty()) {
+        fold(frame);
+        route.leave();
+        return false;
+    }
+    frame.walked.resize(frame.listing.subfolders.size());
+    return true;
+}
+
+int Scanner::list(int fd, const Route& route, Listing& out)
+{
+    int denied = 0;
+    const int failed = readEntries(fd, [&](const char* name) {
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            return true;
         struct stat st {};
-        if (::fstatat(fd, entryName, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-            return;
-        ++entries;
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+            // Without search permission the names can be listed but nothing about them
+            // can be learnt: the folder is unreadable. Other failures (an entry removed
+            // meanwhile) leave out that entry alone.
+            denied = errno == EACCES ? EACCES : 0;
+            return denied == 0;
+        }
+        ++out.entries;
         const std::int64_t s = allocated(st);
         if (S_ISDIR(st.st_mode)) {
             if (!allowed(st.st_dev))
-                return;
+                return true;
             if (!skipPaths_.empty()
-                && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(path, entryName)) != skipPaths_.end())
-                return;
-            bytes += s;
-            subfolders.push_back({entryName, s});
-            return;
+                && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(route.path(), name)) != skipPaths_.end())
+                return true;
+            // A folder mounted into itself: walked once, where it was met first, as du does.
+            if (route.contains({st.st_dev, st.st_ino}))
+                return true;
+            out.bytes += s;
+            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}});
+            return true;
         }
         if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !firstLink(st.st_dev, st.st_ino)) {
-            ++smallCount;   // a repeated hard link: one item, no bytes
-            return;
+            ++out.smallCount;   // a repeated hard link: one item, no bytes
+            return true;
         }
-        bytes += s;
+        out.bytes += s;
         if (s < smallThreshold) {
-            smallSize += s;
-            ++smallCount;
+            out.smallSize += s;
+            ++out.smallCount;
         } else {
-            direct.push_back(tree_->makeNode(entryName, s, FSNode::Kind::file, nullptr));
+            out.direct.push_back(tree_->makeNode(name, s, FSNode::Kind::file, nullptr));
         }
+        return true;
     });
-    const bool keepFd = depth < keptDescriptorDepth && !subfolders.empty();
-    if (!keepFd)
-        ::close(fd);
-    progress_.folderRead(entries, bytes, path);
+    return denied ? denied : failed;
+}
 
-    std::vector<Folder> walked(subfolders.size());
-    auto walk = [&](std::size_t i) {
-        walked[i].size = subfolders[i].ownSize;
-        scan(walked[i], childPath(path, subfolders[i].name), depth + 1, keepFd ? fd : -1, subfolders[i].name.c_str());
-    };
-    if (depth <= parallelDepth && subfolders.size() >= 2)
-        tbb::parallel_for(std::size_t(0), subfolders.size(), walk);
-    else
-        for (std::size_t i = 0; i < subfolders.size(); ++i)
-            walk(i);
-    if (keepFd)
-        ::close(fd);
-
-    folder.size += smallSize;
-    folder.itemCount += smallCount + std::int32_t(direct.size());
-    for (FSNode* n : direct)
+void Scanner::fold(Frame& frame)
+{
+    Folder& folder = *frame.folder;
+    Listing& l = frame.listing;
+    folder.size += l.smallSize;
+    folder.itemCount += l.smallCount + std::int32_t(l.direct.size());
+    for (FSNode* n : l.direct)
         folder.size += n->size();
-    folder.children = std::move(direct);
-    for (std::size_t i = 0; i < walked.size(); ++i) {
-        Folder& sub = walked[i];
+    folder.children = std::move(l.direct);
+    for (std::size_t i = 0; i < frame.walked.size(); ++i) {
+        Folder& sub = frame.walked[i];
         folder.size += sub.size;
         folder.itemCount += sub.itemCount;
-        if (sub.size >= smallThreshold || sub.unreadable) {
-            FSNode* node = tree_->makeNode(subfolders[i].name, sub.size, FSNode::Kind::dir, nullptr);
+        const bool showsUnreadable = sub.unreadable || sub.holdsUnreadable;
+        folder.holdsUnreadable |= showsUnreadable;
+        if (sub.size >= smallThreshold || showsUnreadable) {
+            FSNode* node = tree_->makeNode(l.subfolders[i].name, sub.size, FSNode::Kind::dir, nullptr);
             node->setSmall(sub.smallSize, sub.smallCount);
             node->setItemCount(sub.itemCount);
             node->setUnreadable(sub.unreadable);
             tree_->setChildren(node, sub.children);
             folder.children.push_back(node);
         } else {
-            smallSize += sub.size;
-            smallCount += sub.itemCount;
+            l.smallSize += sub.size;
+            l.smallCount += sub.itemCount;
         }
     }
     std::stable_sort(folder.children.begin(), folder.children.end(),
                      [](const FSNode* a, const FSNode* b) { return a->size() > b->size(); });
-    folder.smallSize = smallSize;
-    folder.smallCount = smallCount;
+    folder.smallSize = l.smallSize;
+    folder.smallCount = l.smallCount;
+}
+
+void Scanner::markUnreadable(Folder& folder, const std::string& path, int error)
+{
+    folder.unreadable = true;
+    progress_.addUnreadable(path, UnreadableFolder::fromErrno(error));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/Unreadable.h"
 
 #include <QString>
 
@@ -36,7 +37,8 @@ public:
     void beginOpen(const std::string* path, Clock::time_point start = Clock::now());
     void endOpen(const std::string* path);
     void folderRead(std::int64_t entries, std::int64_t bytes, const std::string& path);
-    void addUnreadable();
+    void addUnreadable(const std::string& path, UnreadableFolder::Reason reason);
+    UnreadableFolders unreadableFolders() const;
 
 private:
     struct InFlight { const std::string* path; Clock::time_point start; };
@@ -47,12 +49,16 @@ private:
     std::string _current;
     bool _cancelled = false;
     std::int64_t _unreadable = 0;
+    UnreadableFolders unreadableFolders_;
     std::vector<InFlight> inFlight_;   // one entry per walker opening a folder right now
 };
 
 // Walks one path into a size tree: never follows symbolic links, never leaves the devices
-// it started on, counts each hard-linked file once and folds items under 64 KiB into their
-// folder. One instance serves one walk; `run` blocks and belongs on a background thread.
+// it started on, counts each hard-linked file once, enters a folder reached again below
+// itself (a bind-mount loop) only once, and folds items under 64 KiB into their folder.
+// Every folder is opened relative to its parent's descriptor, so neither depth nor path
+// length is limited. One instance serves one walk; `run` blocks and belongs on a
+// background thread.
 class Scanner {
 public:
     static constexpr std::int64_t smallThreshold = 65536;
@@ -69,18 +75,33 @@ public:
 
     // The finished tree, or nothing when the root cannot be examined or the walk was cancelled.
     std::shared_ptr<FSTree> run();
+    // The folders the walk could not read and why; complete once `run` has returned.
+    UnreadableFolders unreadableFolders() const { return progress_.unreadableFolders(); }
 
 private:
-    struct Folder;
     struct LinkKey {
         dev_t dev;        // full width: 32 bits would merge distinct devices
         ino_t ino;
         bool operator==(const LinkKey&) const = default;
     };
     struct LinkHash { std::size_t operator()(const LinkKey& k) const noexcept; };
+    struct Folder;
+    struct Subfolder;
+    struct Listing;
+    struct Frame;
+    class Route;
+    enum class ParentAfter { needed, done };
 
-    // Fills `folder` from the folder at `path`, opened relative to `parentFd` when that is open.
-    void scan(Folder& folder, const std::string& path, int depth, int parentFd, const char* name);
+    // Walks the subfolder `sub` of the route's last folder (the root when the route is
+    // empty) and everything below it into `folder`, without recursion below the levels
+    // that run in parallel.
+    void walk(Route& route, const Subfolder& sub, Folder& folder, int depth);
+    void walkParallel(const Route& route, Frame& frame);
+    // Opens and reads one folder; true when it has subfolders left to walk.
+    bool enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfter parent);
+    int list(int fd, const Route& route, Listing& out);
+    void fold(Frame& frame);
+    void markUnreadable(Folder& folder, const std::string& path, int error);
     bool firstLink(dev_t dev, ino_t ino);
     bool allowed(dev_t dev) const;
 
