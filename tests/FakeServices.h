@@ -182,7 +182,7 @@ struct FakeWorld {
                             ++volumeLoads;
                             return volumes;
                         },
-                        [] { return true; }};
+                        [] { return true; }, VolumeListing::atHand};
     }
     std::unique_ptr<AppModel> model(QStringList arguments = {QStringLiteral("orbisight")})
     {

@@ -197,6 +197,11 @@ public:
     ScanFolderButton* scanFolderButton() const { return scanFolder_; }
     QAbstractButton* refreshButton() const { return refresh_; }
     MakerCredit* credit() const { return credit_; }
+    // Dropped items still being checked off the main thread.
+    int dropsInCheck() const { return dropsInCheck_; }
+
+    // How long a dropped item has to say whether it is a folder.
+    static constexpr double dropCheckSeconds = 2.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -206,8 +211,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct DropCheck;
     void syncList();
     void setDropHover(bool hover);
+    void scanIfFolder(const QString& path);
+    void settleDrop(DropCheck& check, const std::optional<QString>& folder);
 
     AppModel& model_;
     Desktop& desktop_;
@@ -220,4 +228,5 @@ private:
     QAbstractButton* refresh_ = nullptr;
     MakerCredit* credit_ = nullptr;
     std::vector<DiskRow*> rows_;
+    int dropsInCheck_ = 0;
 };
