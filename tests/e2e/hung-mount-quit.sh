@@ -49,8 +49,9 @@ wait_for 30 stuck_calls 2
 sleep 1
 kill -0 $pid   # still running: the walk cannot end
 xdotool windowfocus --sync "$(window)" key ctrl+q
+asked=$(date +%s%N)
 if ! wait_for 15 gone $pid; then
   echo "the application did not end after Ctrl+Q" >&2
   exit 1
 fi
-echo "hung mount: the window quit while its walker was stuck in the kernel"
+echo "hung mount: the window quit $(( ($(date +%s%N) - asked) / 1000000 )) ms after Ctrl+Q, its walker stuck in the kernel"
