@@ -756,9 +756,10 @@ void DisksView::scanIfFolder(const QString& path)
     auto check = std::make_shared<DropCheck>();
     ++dropsInCheck_;
     QPointer<DisksView> self(this);
-    check->timeout = scheduler.after(dropCheckSeconds, [self, check] {
-        if (self)
-            self->settleDrop(*check, std::nullopt);
+    // Weakly: the check holds the timer.
+    check->timeout = scheduler.after(dropCheckSeconds, [self, weak = std::weak_ptr<DropCheck>(check)] {
+        if (const auto pending = weak.lock(); pending && self)
+            self->settleDrop(*pending, std::nullopt);
     });
     scheduler.background([self, check, path, &scheduler] {
         std::optional<QString> folder = RootPath::canonical(path);
