@@ -469,7 +469,7 @@ TEST(DisksViewTest, ADropThatDoesNotAnswerInTimeStartsNothing)
     HangFs share(HangFs::Mode::hang);   // goes first: that frees the check stuck on it
     ASSERT_TRUE(share.mounted());
     EXPECT_TRUE(drop(s, {QUrl::fromLocalFile(share.path())}));
-    ASSERT_TRUE(share.waitForStuckCalls(1));
+    ASSERT_TRUE(share.waitForCalls(1));
     EXPECT_EQ(s.view->dropsInCheck(), 1);
     EXPECT_FALSE(s.model->active());
     s.world.scheduler.advance(DisksView::dropCheckSeconds + 0.01);

@@ -52,8 +52,9 @@ public:
         QDir(dir_.path()).mkdir(QStringLiteral("mnt"));
         const QByteArray modeArg = mode == Mode::hang ? "--mode=hang" : "--mode=answer";
         const QByteArray logArg = "--log=" + QFile::encodeName(dir_.filePath(QStringLiteral("calls")));
+        const QByteArray releaseArg = "--release=" + QFile::encodeName(dir_.filePath(QStringLiteral("release")));
         const QByteArray point = QFile::encodeName(path());
-        const char* argv[] = {HANG_FS_BIN, modeArg.constData(), logArg.constData(), "-f",
+        const char* argv[] = {HANG_FS_BIN, modeArg.constData(), logArg.constData(), releaseArg.constData(), "-f",
                               "-o", "subtype=sshfs,fsname=hangfs", point.constData(), nullptr};
         if (::posix_spawn(&server_, HANG_FS_BIN, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
             server_ = -1;
@@ -88,18 +89,28 @@ public:
     bool mounted() const { return mounted_; }
     QString path() const { return dir_.filePath(QStringLiteral("mnt")); }
 
-    // Calls the server has held up so far.
-    int stuckCalls() const
+    // The server is back: the calls held up are answered, and every call after them.
+    void release() const { QFile(dir_.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly); }
+
+    // Calls the server has received so far, of one operation ("statfs") or of all; while
+    // it hangs, the calls stuck on it.
+    int calls(const QByteArray& operation = {}) const
     {
         QFile log(dir_.filePath(QStringLiteral("calls")));
-        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        int count = 0;
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (!line.isEmpty() && (operation.isEmpty() || line.startsWith(operation + ' ')))
+                ++count;
+        return count;
     }
 
-    // Waits, for half a minute at most, until the server holds at least `count` calls.
-    bool waitForStuckCalls(int count) const
+    // Waits, for half a minute at most, until the server has received `count` calls.
+    bool waitForCalls(int count) const
     {
         for (int i = 0; i < 600; ++i) {
-            if (stuckCalls() >= count)
+            if (calls() >= count)
                 return true;
             QThread::msleep(50);
         }

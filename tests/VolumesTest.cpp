@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -385,8 +386,9 @@ const VolumeInfo* find(const std::vector<VolumeInfo>& volumes, const QString& pa
 
 } // namespace
 
-// A share whose server answers is listed with its figures; one that never answers leaves
-// the list complete without it, and later loads do not pile up stuck calls on it.
+// A share whose server answers is listed with its figures; one that does not answer leaves
+// the list complete without it, later loads do not pile up stuck calls on it, and once
+// its server is back the late answer lists it.
 TEST(Volumes, AMountThatHangsIsLeftOutAndAskedOnlyOnce)
 {
     if (const auto why = HangFs::unavailable())
@@ -412,8 +414,18 @@ TEST(Volumes, AMountThatHangsIsLeftOutAndAskedOnlyOnce)
         EXPECT_FALSE(find(*volumes, share.path()));
         ASSERT_FALSE(volumes->empty());
         EXPECT_EQ(volumes->front().path, QStringLiteral("/"));
-        ASSERT_TRUE(share.waitForStuckCalls(1));
-        EXPECT_EQ(share.stuckCalls(), 1);
+        ASSERT_TRUE(share.waitForCalls(1));
+        EXPECT_EQ(share.calls(), 1);
         EXPECT_EQ(MountProbe::unanswered(), QStringList{share.path()});
     }
+    share.release();
+    for (int i = 0; i < 600 && !MountProbe::unanswered().isEmpty(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(MountProbe::unanswered().isEmpty());
+    const auto volumes = loadOrGiveUp();
+    ASSERT_TRUE(volumes);
+    const VolumeInfo* v = find(*volumes, share.path());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->free, 400 * 4096);
+    EXPECT_EQ(share.calls("statfs"), 1);   // the late answer served, not asked again
 }

@@ -32,7 +32,8 @@ struct Question {
     std::optional<Answer> answer;
 };
 
-// The questions still waiting for the kernel, by mount point.
+// The questions still waiting for the kernel, and those answered too late for their
+// askers, whose answers go to the next one; by mount point.
 struct Pending {
     std::mutex lock;
     std::map<QByteArray, std::shared_ptr<Question>> questions;
@@ -75,14 +76,23 @@ void settle(const std::shared_ptr<Question>& q, std::optional<Answer> answer)
         q->done = true;
     }
     q->answered.notify_all();
+    // A mount that answers, only slowly, is listed from the next load on.
+    if (Clock::now() > q->askedAt + q->limit)
+        return;
     Pending& p = pending();
     std::lock_guard guard(p.lock);
     if (auto it = p.questions.find(q->mountPoint); it != p.questions.end() && it->second == q)
         p.questions.erase(it);
 }
 
-// The question in flight for the mount point, or a new one put to the kernel on a
-// thread of its own.
+bool isDone(Question& q)
+{
+    std::lock_guard guard(q.lock);
+    return q.done;
+}
+
+// The question in flight for the mount point, or one answered late, or else a new one put
+// to the kernel on a thread of its own.
 std::shared_ptr<Question> questionFor(const QString& mountPoint, std::chrono::milliseconds limit)
 {
     const QByteArray native = QFile::encodeName(mountPoint);
@@ -91,8 +101,12 @@ std::shared_ptr<Question> questionFor(const QString& mountPoint, std::chrono::mi
     {
         std::lock_guard guard(p.lock);
         std::shared_ptr<Question>& slot = p.questions[native];
-        if (slot)
-            return slot;
+        if (slot) {
+            q = slot;
+            if (isDone(*q))
+                p.questions.erase(native);
+            return q;
+        }
         slot = q = std::make_shared<Question>();
         q->mountPoint = native;
         q->askedAt = Clock::now();
@@ -110,7 +124,7 @@ std::optional<Answer> awaitAnswer(Question& q)
 {
     std::unique_lock guard(q.lock);
     q.answered.wait_until(guard, q.askedAt + q.limit, [&] { return q.done; });
-    return q.done ? q.answer : std::nullopt;
+    return q.done ? q.answer : std::nullopt;   // a late answer counts when it is there
 }
 
 } // namespace
@@ -135,7 +149,8 @@ QStringList unanswered()
     std::lock_guard guard(p.lock);
     QStringList out;
     for (const auto& [mountPoint, question] : p.questions)
-        out << QFile::decodeName(mountPoint);
+        if (!isDone(*question))
+            out << QFile::decodeName(mountPoint);
     return out;
 }
 

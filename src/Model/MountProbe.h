@@ -32,7 +32,8 @@ struct Answer {
 // The answers for the mount points, in their order; none for a mount point that did not
 // answer within `limit` of being asked. A mount point still busy with an earlier
 // question is not asked again: its answer is awaited only until that question's own
-// limit, which for a mount point already known to hang has passed.
+// limit, which for a mount point already known to hang has passed. An answer that came
+// after its askers gave up is the answer of the next call.
 std::vector<std::optional<Answer>> ask(const QStringList& mountPoints, std::chrono::milliseconds limit = answerLimit);
 
 // The mount points asked that have not answered yet, in no particular order.

@@ -36,7 +36,7 @@ wait_for() {   # wait_for SECONDS COMMAND...
 window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window)" ]; }
 mounted() { grep -q " $mnt " /proc/self/mountinfo; }
-stuck_calls() { [ "$(wc -l <"$work/calls" 2>/dev/null || echo 0)" -ge "$1" ]; }
+stuck_calls() { [ "$(wc -l <"$work/calls" 2>/dev/null || echo 0)" -ge "$1" ]; }   # every call is held
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
 "$hangfs" --mode=hang --log="$work/calls" -f -o subtype=sshfs,fsname=hangfs "$mnt" & server=$!

@@ -1,12 +1,13 @@
 /* A file system for tests that plays a dead network server.
  *
- * usage: hang-fs --mode=answer|hang [--log=FILE] MOUNTPOINT [FUSE options]
+ * usage: hang-fs --mode=answer|hang [--log=FILE] [--release=FILE] MOUNTPOINT [FUSE options]
  *
- * "answer" serves an empty root folder on a 4 MB disk with 1.6 MB free. "hang" never
- * answers getattr, statfs, opendir or readdir, for the root or anything under it: the
- * caller stays blocked in the kernel until the server dies and the mount goes. Like a
+ * "answer" serves an empty root folder on a 4 MB disk with 1.6 MB free. "hang" does not
+ * answer getattr, statfs, opendir or readdir, for the root or anything under it, until
+ * the release file exists (the server is back): the caller stays blocked in the kernel
+ * until then, or until the server dies and the mount goes. Like a
  * hard NFS mount, a caller that is killed still dies: its call is interrupted and ends
- * with EINTR. Each call held up first appends "<operation> <path>\n" to the log, so a
+ * with EINTR. Every call appends "<operation> <path>\n" to the log as it arrives, so a
  * test can count the callers stuck on it. Run it in the foreground (-f) and stop it with
  * SIGKILL. */
 #define FUSE_USE_VERSION 31
@@ -21,14 +22,16 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 enum Mode { MODE_ANSWER, MODE_HANG };
 
 static enum Mode mode = MODE_ANSWER;
 static const char* logPath = NULL;
+static const char* releasePath = NULL;
 
-static int holdForever(const char* operation, const char* path)
+static void logCall(const char* operation, const char* path)
 {
     if (logPath) {
         int fd = open(logPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -40,17 +43,35 @@ static int holdForever(const char* operation, const char* path)
             close(fd);
         }
     }
+}
+
+/* 0 once released, -EINTR when the caller was interrupted. */
+static int hold(void)
+{
     /* libfuse signals this thread when the caller is interrupted (config->intr). */
-    while (!fuse_interrupted())
-        pause();
+    const struct timespec tick = {0, 20 * 1000 * 1000};
+    while (!fuse_interrupted()) {
+        if (releasePath && access(releasePath, F_OK) == 0)
+            return 0;
+        nanosleep(&tick, NULL);
+    }
     return -EINTR;
+}
+
+static int held(const char* operation, const char* path)
+{
+    logCall(operation, path);
+    if (mode != MODE_HANG || (releasePath && access(releasePath, F_OK) == 0))
+        return 0;
+    return hold();
 }
 
 static int fsGetattr(const char* path, struct stat* st, struct fuse_file_info* fi)
 {
     (void)fi;
-    if (mode == MODE_HANG)
-        return holdForever("getattr", path);
+    const int interrupted = held("getattr", path);
+    if (interrupted)
+        return interrupted;
     memset(st, 0, sizeof *st);
     if (strcmp(path, "/") != 0)
         return -ENOENT;
@@ -61,8 +82,9 @@ static int fsGetattr(const char* path, struct stat* st, struct fuse_file_info* f
 
 static int fsStatfs(const char* path, struct statvfs* vfs)
 {
-    if (mode == MODE_HANG)
-        return holdForever("statfs", path);
+    const int interrupted = held("statfs", path);
+    if (interrupted)
+        return interrupted;
     memset(vfs, 0, sizeof *vfs);
     vfs->f_bsize = 4096;
     vfs->f_frsize = 4096;
@@ -76,8 +98,9 @@ static int fsStatfs(const char* path, struct statvfs* vfs)
 static int fsOpendir(const char* path, struct fuse_file_info* fi)
 {
     (void)fi;
-    if (mode == MODE_HANG)
-        return holdForever("opendir", path);
+    const int interrupted = held("opendir", path);
+    if (interrupted)
+        return interrupted;
     return strcmp(path, "/") == 0 ? 0 : -ENOENT;
 }
 
@@ -87,8 +110,9 @@ static int fsReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t
     (void)offset;
     (void)fi;
     (void)flags;
-    if (mode == MODE_HANG)
-        return holdForever("readdir", path);
+    const int interrupted = held("readdir", path);
+    if (interrupted)
+        return interrupted;
     if (strcmp(path, "/") != 0)
         return -ENOENT;
     fill(buffer, ".", NULL, 0, 0);
@@ -104,7 +128,7 @@ static void wakeUp(int signal)
 static void* fsInit(struct fuse_conn_info* connection, struct fuse_config* config)
 {
     (void)connection;
-    config->intr = 1;   /* a killed caller's call is interrupted, see holdForever */
+    config->intr = 1;   /* a killed caller's call is interrupted, see hold */
     return NULL;
 }
 
@@ -131,6 +155,8 @@ int main(int argc, char** argv)
             mode = MODE_HANG;
         else if (strncmp(argv[i], "--log=", 6) == 0)
             logPath = argv[i] + 6;
+        else if (strncmp(argv[i], "--release=", 10) == 0)
+            releasePath = argv[i] + 10;
         else
             fuseArgs[n++] = argv[i];
     }
