@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 class AppModelTest : public ::testing::Test {
@@ -276,6 +279,66 @@ TEST_F(AppModelTest, AVolumeScanAddsTheSpaceTheWalkDidNotReach)
     EXPECT_TRUE(m->folderScans().isEmpty());   // a volume is not a folder
     ScanStore::waitForWrites();
     EXPECT_EQ(ScanStore::loadIndex().at(0).volumePath, root);
+}
+
+namespace {
+
+// Holds every caller until it is opened, or for 20 s at most.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock guard(lock_);
+        opened_.wait_for(guard, std::chrono::seconds(20), [&] { return open_; });
+    }
+    void open()
+    {
+        std::lock_guard guard(lock_);
+        open_ = true;
+        opened_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+} // namespace
+
+// The live volume list may wait on a mount that hangs: the model loads it off the main
+// thread, one load at a time, and a "--scan" of a volume waits for the list that knows it.
+TEST_F(AppModelTest, AVolumeListThatMayWaitIsLoadedInTheBackground)
+{
+    TempTree t;
+    t.file("data", 400000);
+    const QString root = QString::fromStdString(t.root());
+    const VolumeInfo volume{root, QStringLiteral("Backup"), 500'000'000, 400'000'000, 400'000'000,
+                            QStringLiteral("ext4"), false, true, true};
+    Gate gate;
+    FakeWorld w;
+    Services services = w.services();
+    services.volumeListing = VolumeListing::mayWait;
+    services.loadVolumes = [&gate, volume] {
+        gate.pass();
+        return std::vector<VolumeInfo>{volume};
+    };
+    auto m = std::make_unique<AppModel>(services, QStringList{"orbisight", "--scan", root});
+    EXPECT_TRUE(m->volumes().empty());   // created while the first load waits
+    const int started = w.scheduler.backgroundStarted();
+    m->refreshVolumes();
+    w.events.mountChanged();
+    EXPECT_EQ(w.scheduler.backgroundStarted(), started);
+    w.scheduler.runPosted();
+    EXPECT_FALSE(m->active());
+
+    gate.open();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+    EXPECT_EQ(m->volumes(), std::vector<VolumeInfo>{volume});
+    EXPECT_EQ(m->current()->root()->children()[0]->kind(), FSNode::Kind::hidden);   // a volume scan
+    EXPECT_TRUE(m->folderScans().isEmpty());
+    // The scan, and one more load for both refreshes asked for while the first ran.
+    EXPECT_EQ(w.scheduler.backgroundStarted(), started + 2);
 }
 
 TEST_F(AppModelTest, ScanningAFolderTwiceListsItOnceWithTheNewerResult)

@@ -3,6 +3,7 @@
 // extra row of a folder's first scan, dropped folders, the places menu, the banner, the
 // credit and the icon cache.
 #include "FakeServices.h"
+#include "HangFs.h"
 #include "Model/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/DiskPanels.h"
@@ -403,14 +404,36 @@ TEST(DisksViewTest, DividersPrecedeEveryRowButAFirstVolumeRow)
     }
 }
 
+namespace {
+
+// Sends a drop of the URLs to the screen; whether it was accepted.
+bool drop(DisksScreen& s, const QList<QUrl>& urls)
+{
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint at(200, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.view.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(s.view->dropHover());
+    QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.view.get(), &event);
+    EXPECT_FALSE(s.view->dropHover());
+    return event.isAccepted();
+}
+
+} // namespace
+
 TEST(DisksViewTest, DropsScanTheFirstItemWhenItIsAFolder)
 {
     QTemporaryDir tmp;
-    const QString a = tmp.filePath(QStringLiteral("a")), b = tmp.filePath(QStringLiteral("b")),
-                  file = tmp.filePath(QStringLiteral("f.txt"));
+    const QString real = QDir(tmp.path()).canonicalPath();
+    const QString a = real + QStringLiteral("/a"), b = real + QStringLiteral("/b"),
+                  file = real + QStringLiteral("/f.txt"), link = real + QStringLiteral("/link");
     QDir().mkpath(a);
     QDir().mkpath(b);
     QFile(file).open(QIODevice::WriteOnly);
+    QFile::link(b, link);
     struct Case {
         const char* name;
         QList<QUrl> urls;
@@ -423,23 +446,35 @@ TEST(DisksViewTest, DropsScanTheFirstItemWhenItIsAFolder)
         {"a missing path", {QUrl::fromLocalFile(tmp.filePath(QStringLiteral("gone")))}, true, std::nullopt},
         {"a web link", {QUrl(QStringLiteral("https://example.org/x"))}, false, std::nullopt},
         {"a folder with a trailing slash", {QUrl::fromLocalFile(b + QLatin1Char('/'))}, true, b},
+        // Scan roots are real paths.
+        {"a link to a folder", {QUrl::fromLocalFile(link)}, true, b},
+        {"a path through ..", {QUrl::fromLocalFile(a + QStringLiteral("/../b/."))}, true, b},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisksScreen s({volume(v1, "One")});
-        QMimeData mime;
-        mime.setUrls(c.urls);
-        const QPoint at(200, 200);
-        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(s.view.get(), &enter);
-        EXPECT_TRUE(enter.isAccepted());
-        EXPECT_TRUE(s.view->dropHover());
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(s.view.get(), &drop);
-        EXPECT_EQ(drop.isAccepted(), c.accepted);
-        EXPECT_FALSE(s.view->dropHover());
+        EXPECT_EQ(drop(s, c.urls), c.accepted);
+        ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.view->dropsInCheck() == 0; }));
         EXPECT_EQ(s.model->active() ? std::optional(s.model->active()->path) : std::nullopt, c.scanned);
     }
+}
+
+// A folder on a mount that never answers: the drop returns at once, and when the check
+// runs out of time nothing is scanned.
+TEST(DisksViewTest, ADropThatDoesNotAnswerInTimeStartsNothing)
+{
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    DisksScreen s({volume(v1, "One")});
+    HangFs share(HangFs::Mode::hang);   // goes first: that frees the check stuck on it
+    ASSERT_TRUE(share.mounted());
+    EXPECT_TRUE(drop(s, {QUrl::fromLocalFile(share.path())}));
+    ASSERT_TRUE(share.waitForCalls(1));
+    EXPECT_EQ(s.view->dropsInCheck(), 1);
+    EXPECT_FALSE(s.model->active());
+    s.world.scheduler.advance(DisksView::dropCheckSeconds + 0.01);
+    EXPECT_EQ(s.view->dropsInCheck(), 0);
+    EXPECT_FALSE(s.model->active());
 }
 
 TEST(DisksViewTest, OnlyFileDragsLightTheBorder)
@@ -573,25 +608,20 @@ TEST(MakerCreditTest, LinksToTheMakersPage)
     EXPECT_EQ(activated.at(0).at(0).toUrl(), MakerCredit::page());
 }
 
-TEST(IconCacheTest, NamesAndIconsPerPath)
+TEST(IconCacheTest, NamesPerPathAndIconsPerKind)
 {
     const std::pair<QString, QString> names[] = {
         {"/", "/"}, {"/home/a/Documents", "Documents"}, {"/home/a/My Files/", "My Files"}, {"/data/é", "é"}};
     for (const auto& [path, name] : names)
         EXPECT_EQ(IconCache::displayName(path), name) << path.toStdString();
 
-    QTemporaryDir tmp;
-    for (const QString& path : {QStringLiteral("/"), tmp.path(), tmp.filePath(QStringLiteral("missing"))}) {
-        const QIcon icon = IconCache::icon(path);
-        EXPECT_FALSE(icon.isNull()) << path.toStdString();
+    for (const IconCache::IconKind kind : {IconCache::IconKind::drive, IconCache::IconKind::folder}) {
+        const QIcon icon = IconCache::icon(kind);
+        EXPECT_FALSE(icon.isNull());
         EXPECT_FALSE(icon.pixmap(42, 42).isNull());
         // Looked up once: the same icon comes back.
-        EXPECT_EQ(IconCache::icon(path).cacheKey(), icon.cacheKey());
+        EXPECT_EQ(IconCache::icon(kind).cacheKey(), icon.cacheKey());
     }
-    // Kept for the life of the process, even after the folder is gone.
-    const QString gone = tmp.filePath(QStringLiteral("sub"));
-    QDir().mkpath(gone);
-    const qint64 key = IconCache::icon(gone).cacheKey();
-    QDir(gone).removeRecursively();
-    EXPECT_EQ(IconCache::icon(gone).cacheKey(), key);
+    EXPECT_NE(IconCache::icon(IconCache::IconKind::drive).cacheKey(),
+              IconCache::icon(IconCache::IconKind::folder).cacheKey());
 }

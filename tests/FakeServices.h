@@ -38,6 +38,8 @@ public:
         posted_.notify_all();
     }
     void background(std::function<void()> work) override { threads_.emplace_back(std::move(work)); }
+    // Background tasks started so far.
+    int backgroundStarted() const { return int(threads_.size()); }
 
     // Runs the tasks posted so far, and those they post in turn.
     void runPosted()
@@ -182,7 +184,7 @@ struct FakeWorld {
                             ++volumeLoads;
                             return volumes;
                         },
-                        [] { return true; }};
+                        [] { return true; }, VolumeListing::atHand};
     }
     std::unique_ptr<AppModel> model(QStringList arguments = {QStringLiteral("orbisight")})
     {

@@ -1,12 +1,19 @@
+#include "HangFs.h"
+#include "Model/MountProbe.h"
 #include "Model/Volumes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 #include <ostream>
 
 // Readable failure messages for names and paths.
@@ -356,4 +363,69 @@ TEST(Volumes, LoadListsThisMachinesRootFirst)
     EXPECT_GT(volumes[0].total, 0);
     EXPECT_LE(volumes[0].free, volumes[0].total);
     EXPECT_GE(volumes[0].freePurgeable, volumes[0].free);
+}
+
+namespace {
+
+// VolumeInfo::load on a thread of its own; nothing when it has not returned in 20 s.
+std::optional<std::vector<VolumeInfo>> loadOrGiveUp()
+{
+    auto result = std::make_shared<std::promise<std::vector<VolumeInfo>>>();
+    std::future<std::vector<VolumeInfo>> loaded = result->get_future();
+    std::thread([result] { result->set_value(VolumeInfo::load()); }).detach();
+    if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        return std::nullopt;
+    return loaded.get();
+}
+
+const VolumeInfo* find(const std::vector<VolumeInfo>& volumes, const QString& path)
+{
+    auto it = std::find_if(volumes.begin(), volumes.end(), [&](const VolumeInfo& v) { return v.path == path; });
+    return it == volumes.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+// A share whose server answers is listed with its figures; one that does not answer leaves
+// the list complete without it, later loads do not pile up stuck calls on it, and once
+// its server is back the late answer lists it.
+TEST(Volumes, AMountThatHangsIsLeftOutAndAskedOnlyOnce)
+{
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    {
+        HangFs share(HangFs::Mode::answer);
+        ASSERT_TRUE(share.mounted());
+        const auto volumes = loadOrGiveUp();
+        ASSERT_TRUE(volumes);
+        const VolumeInfo* v = find(*volumes, share.path());
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->total, (1000 - 500 + 400) * 4096);
+        EXPECT_EQ(v->free, 400 * 4096);
+        EXPECT_EQ(v->format, QStringLiteral("SSHFS"));
+        EXPECT_EQ(v->kindWord(), QStringLiteral("network volume"));
+    }
+    HangFs share(HangFs::Mode::hang);
+    ASSERT_TRUE(share.mounted());
+    for (int load = 1; load <= 3; ++load) {
+        SCOPED_TRACE(load);
+        const auto volumes = loadOrGiveUp();
+        ASSERT_TRUE(volumes) << "the load waits for the mount that hangs";
+        EXPECT_FALSE(find(*volumes, share.path()));
+        ASSERT_FALSE(volumes->empty());
+        EXPECT_EQ(volumes->front().path, QStringLiteral("/"));
+        ASSERT_TRUE(share.waitForCalls(1));
+        EXPECT_EQ(share.calls(), 1);
+        EXPECT_EQ(MountProbe::unanswered(), QStringList{share.path()});
+    }
+    share.release();
+    for (int i = 0; i < 600 && !MountProbe::unanswered().isEmpty(); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(MountProbe::unanswered().isEmpty());
+    const auto volumes = loadOrGiveUp();
+    ASSERT_TRUE(volumes);
+    const VolumeInfo* v = find(*volumes, share.path());
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->free, 400 * 4096);
+    EXPECT_EQ(share.calls("statfs"), 1);   // the late answer served, not asked again
 }

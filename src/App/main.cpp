@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStyleFactory>
-#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -48,6 +50,11 @@ void ensureIconTheme()
     }
 }
 
+// How long quitting waits: a cancelled walk stops within moments, and a volume list
+// waits on a hung mount at most MountProbe::answerLimit.
+constexpr int backgroundGraceMs = 3000;
+constexpr int writesLimitMs = 5000;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,8 +80,16 @@ int main(int argc, char** argv)
         window.show();
         status = app.exec();
     }
-    // Background work reports through the scheduler: let it end before the scheduler goes.
-    QThreadPool::globalInstance()->waitForDone();
-    ScanStore::waitForWrites();   // a scan saved just before quitting still lands on disk
+    // Background work reports through the scheduler: let it end before the scheduler goes,
+    // and let a scan saved just before quitting land on disk. A walk stuck in the kernel
+    // on a mount that hangs never ends, nor does a write to a data folder on one: past a
+    // short wait the process ends without them, skipping the destructors those threads
+    // still rely on. Settings are written as they change, so only stdio is left to flush.
+    const bool settled = scheduler.waitForBackground(backgroundGraceMs);
+    const bool written = ScanStore::waitForWrites(writesLimitMs);
+    if (!settled || !written) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

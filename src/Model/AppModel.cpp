@@ -22,10 +22,14 @@ AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
     const qsizetype at = arguments.indexOf(QStringLiteral("--scan"));
     if (at >= 0 && at + 1 < arguments.size()) {
         const QString path = arguments[at + 1];
-        services_.scheduler.post([self, path] {
-            if (self)
-                self->startScan(path);
-        });
+        // The scan looks its volume up in the list, so it waits for a list still loading.
+        if (volumeLoad_ != VolumeLoad::idle)
+            scanWhenListed_ = path;
+        else
+            services_.scheduler.post([self, path] {
+                if (self)
+                    self->startScan(path);
+            });
     } else {
         loadSavedScans();
     }
@@ -74,7 +78,38 @@ void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url)
 
 void AppModel::refreshVolumes()
 {
-    assign(volumes_, services_.loadVolumes(), &AppModel::volumesChanged);
+    if (services_.volumeListing == VolumeListing::atHand) {
+        assign(volumes_, services_.loadVolumes(), &AppModel::volumesChanged);
+        return;
+    }
+    if (volumeLoad_ != VolumeLoad::idle) {
+        volumeLoad_ = VolumeLoad::runAgain;
+        return;
+    }
+    volumeLoad_ = VolumeLoad::running;
+    QPointer<AppModel> self(this);
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.background([self, load = services_.loadVolumes, &scheduler] {
+        std::vector<VolumeInfo> volumes = load();
+        scheduler.post([self, volumes = std::move(volumes)]() mutable {
+            if (self)
+                self->volumesListed(std::move(volumes));
+        });
+    });
+}
+
+void AppModel::volumesListed(std::vector<VolumeInfo> volumes)
+{
+    const bool again = volumeLoad_ == VolumeLoad::runAgain;
+    volumeLoad_ = VolumeLoad::idle;
+    assign(volumes_, std::move(volumes), &AppModel::volumesChanged);
+    if (scanWhenListed_) {
+        const QString path = *scanWhenListed_;
+        scanWhenListed_.reset();
+        startScan(path);
+    }
+    if (again)
+        refreshVolumes();
 }
 
 // ---- Scan lifecycle ------------------------------------------------------------------
@@ -109,11 +144,19 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
             self->pollScan();
     });
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, scanner, &scheduler] {
+    std::function<std::vector<VolumeInfo>()> load;
+    if (HiddenSpace::isVolumeScan(path, volume))
+        load = services_.loadVolumes;
+    scheduler.background([self, scanner, load = std::move(load), &scheduler] {
         std::shared_ptr<FSTree> tree = scanner->run();
-        scheduler.post([self, scanner, tree = std::move(tree)]() mutable {
+        // The used space the walk is measured against, read right after it; here, since
+        // reading it can wait on a mount that hangs.
+        std::optional<std::vector<VolumeInfo>> listed;
+        if (tree && load)
+            listed = load();
+        scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed)]() mutable {
             if (self)
-                self->finishScan(std::move(tree), scanner);
+                self->finishScan(std::move(tree), scanner, std::move(listed));
         });
     });
 }
@@ -152,7 +195,8 @@ void AppModel::pollScan()
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
 }
 
-void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner)
+void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
+                          std::optional<std::vector<VolumeInfo>> listed)
 {
     if (!active_ || active_->scanner != scanner)
         return;
@@ -172,7 +216,8 @@ void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Sc
     }
     tree->setTitle(tree->root(), a.title);
     if (HiddenSpace::isVolumeScan(a.path, a.volume)) {
-        refreshVolumes();
+        if (listed)
+            assign(volumes_, std::move(*listed), &AppModel::volumesChanged);
         VolumeInfo volume = *a.volume;
         for (const VolumeInfo& v : volumes_)
             if (v.path == volume.path) {

@@ -252,7 +252,10 @@ private:
     void bumpTreeVersion();
 
     void pollScan();
-    void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner);
+    // `listed`: the volume list read after a volume scan's walk, for its used space.
+    void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
+                    std::optional<std::vector<VolumeInfo>> listed);
+    void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
     // Whether `result` is still the newest scan of its path.
@@ -307,4 +310,9 @@ private:
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;
     std::shared_ptr<Cancellable> countdownWork_;
+    // A list that may wait is loaded one at a time; a refresh asked for meanwhile runs
+    // after it, since the running one may have read the mount table before the change.
+    enum class VolumeLoad { idle, running, runAgain };
+    VolumeLoad volumeLoad_ = VolumeLoad::idle;
+    std::optional<QString> scanWhenListed_;   // "--scan" waits for the first list
 };

@@ -235,9 +235,9 @@ void remove(const QString& path)
     });
 }
 
-void waitForWrites()
+bool waitForWrites(int msecs)
 {
-    queue().waitForDone();
+    return queue().waitForDone(msecs);
 }
 
 } // namespace ScanStore

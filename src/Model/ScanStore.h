@@ -41,8 +41,9 @@ void save(const ScanResult& result);
 std::shared_ptr<FSTree> load(const Entry& entry);
 // Deletes the scan file of `path` and its index entry, on the worker.
 void remove(const QString& path);
-// Blocks until every queued write has finished.
-void waitForWrites();
+// Blocks until every queued write has finished, or for at most `msecs` when that is not
+// negative; false when writes are still going (a data folder on a mount that hangs).
+bool waitForWrites(int msecs = -1);
 
 // The index's own JSON form: compact, keys in the order of Entry.
 QByteArray encodeIndex(const std::vector<Entry>& entries);

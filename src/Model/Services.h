@@ -81,6 +81,11 @@ public:
     virtual void onBecameActive(std::function<void()> handler) = 0;
 };
 
+// Whether asking `loadVolumes` can keep the caller waiting. The live list waits up to
+// MountProbe's limit for a mount that does not answer, so the model asks for it on a
+// background thread and takes the list when it comes; a list at hand is taken at once.
+enum class VolumeListing { atHand, mayWait };
+
 struct Services {
     Scheduler& scheduler;
     Desktop& desktop;
@@ -89,4 +94,5 @@ struct Services {
     SystemEvents& events;
     std::function<std::vector<VolumeInfo>()> loadVolumes = &VolumeInfo::load;
     std::function<bool()> hasFullDiskAccess;
+    VolumeListing volumeListing = VolumeListing::mayWait;
 };

@@ -1,6 +1,7 @@
 #include "Model/Volumes.h"
 
 #include "Model/Format.h"
+#include "Model/MountProbe.h"
 
 #include <QCollator>
 #include <QDir>
@@ -12,10 +13,8 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 namespace {
@@ -90,13 +89,6 @@ bool isPseudoType(const QString& type)
         "fuse.snapfuse", "fuse.xdg-document-portal",
     };
     return pseudo.contains(type);
-}
-
-std::optional<std::int64_t> clampedBytes(__int128 bytes)
-{
-    if (bytes > std::numeric_limits<std::int64_t>::max())
-        return std::numeric_limits<std::int64_t>::max();
-    return std::int64_t(bytes);
 }
 
 // The device number behind a mount: its /dev node if that is a block device, else the
@@ -410,29 +402,31 @@ bool isRemovableBlockDevice(const QString& sysDevicePath)
 std::vector<VolumeFacts> factsFromMountInfo(const QByteArray& mountInfo)
 {
     const std::vector<Mount> mounts = visibleListedMounts(parseMountInfo(mountInfo));
+    QStringList mountPoints;
+    for (const Mount& m : mounts)
+        mountPoints << m.mountPoint;
+    const std::vector<std::optional<MountProbe::Answer>> answers = MountProbe::ask(mountPoints);
     QHash<dev_t, QString> labels;
     bool labelsRead = false;
 
     std::vector<VolumeFacts> facts;
-    for (const Mount& m : mounts) {
+    for (std::size_t i = 0; i < mounts.size(); ++i) {
+        const Mount& m = mounts[i];
         VolumeFacts f;
         f.path = m.mountPoint;
-        const QByteArray native = QFile::encodeName(m.mountPoint);
         const bool network = isNetworkType(m.type);
         const bool isRoot = m.mountPoint == QLatin1String("/");
 
-        // A file bind-mounted over a file (containers do this to /etc/hosts) is no volume.
-        struct stat st;
-        f.isBrowsable = ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-
-        struct statvfs vfs;
-        if (*f.isBrowsable && ::statvfs(native.constData(), &vfs) == 0) {
-            const __int128 unit = vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize;
-            // Blocks kept for root count as used, not as space the scan could not find.
-            const __int128 used = __int128(vfs.f_blocks) - __int128(vfs.f_bfree);
-            f.total = clampedBytes((used + __int128(vfs.f_bavail)) * unit);
-            f.available = clampedBytes(__int128(vfs.f_bavail) * unit);
-            f.availableForImportantUsage = f.available;
+        // A mount that does not answer in time reports nothing, so it is left out like any
+        // volume without a capacity; it comes back with the first refresh it answers.
+        // A row without figures could only offer a scan that would hang.
+        if (const std::optional<MountProbe::Answer>& answer = answers[i]) {
+            f.isBrowsable = answer->isFolder;
+            if (answer->space) {
+                f.total = answer->space->total;
+                f.available = answer->space->available;
+                f.availableForImportantUsage = f.available;
+            }
         }
 
         const std::optional<dev_t> device = network ? std::nullopt : blockDevice(m);

@@ -27,6 +27,8 @@ struct VolumeInfo {
     bool operator==(const VolumeInfo&) const = default;
 
     // The mounted volumes a user can browse, "/" first, then by name in natural order.
+    // A mount that does not answer within MountProbe's limit is left out; may wait that
+    // long, so the window calls it off the main thread.
     static std::vector<VolumeInfo> load();
 };
 
@@ -50,7 +52,9 @@ namespace Volumes {
 // Turns reported facts into the listed volumes in display order (the rules of `load`).
 std::vector<VolumeInfo> fromFacts(const std::vector<VolumeFacts>& facts);
 // The facts of the mounts in a /proc/self/mountinfo text; `statvfs`, labels and the
-// block-device properties are read from the live system.
+// block-device properties are read from the live system. Mount points are asked through
+// MountProbe, so this returns within its limit even when a mount hangs; such a mount
+// reports nothing.
 std::vector<VolumeFacts> factsFromMountInfo(const QByteArray& mountInfo);
 
 // One line of /proc/self/mountinfo, its escapes decoded.

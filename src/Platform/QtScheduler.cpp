@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace {
@@ -25,8 +24,17 @@ private:
 
 } // namespace
 
-QtScheduler::QtScheduler() = default;
-QtScheduler::~QtScheduler() = default;
+QtScheduler::QtScheduler()
+{
+    // A walk or a check stuck in the kernel keeps its thread for good; the rest must not
+    // queue behind it, so the pool is far wider than the work that runs at once.
+    pool_.setMaxThreadCount(64);
+}
+
+QtScheduler::~QtScheduler()
+{
+    pool_.waitForDone();
+}
 
 Instant QtScheduler::now() const
 {
@@ -68,5 +76,10 @@ void QtScheduler::post(std::function<void()> task)
 
 void QtScheduler::background(std::function<void()> work)
 {
-    QThreadPool::globalInstance()->start(std::move(work));
+    pool_.start(std::move(work));
+}
+
+bool QtScheduler::waitForBackground(int msecs)
+{
+    return pool_.waitForDone(msecs);
 }

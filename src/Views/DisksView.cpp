@@ -1,6 +1,7 @@
 #include "Views/DisksView.h"
 
 #include "Model/Format.h"
+#include "Model/RootPath.h"
 #include "Views/DiskPanels.h"
 #include "Views/IconCache.h"
 #include "Views/PillButton.h"
@@ -66,7 +67,7 @@ private:
 // The row's icon, scaled to 42 × 42.
 class IconView : public QWidget {
 public:
-    IconView(const QString& path, QWidget* parent) : QWidget(parent), path_(path)
+    IconView(IconCache::IconKind kind, QWidget* parent) : QWidget(parent), kind_(kind)
     {
         setFixedSize(int(DiskRow::iconSize), int(DiskRow::iconSize));
     }
@@ -76,11 +77,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        IconCache::icon(path_).paint(&p, rect());
+        IconCache::icon(kind_).paint(&p, rect());
     }
 
 private:
-    QString path_;
+    IconCache::IconKind kind_;
 };
 
 // The name over the detail line, each cut to the width it gets.
@@ -218,7 +219,7 @@ DiskRow::DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(14);
-    icon_ = new IconView(path_, this);
+    icon_ = new IconView(volume_ ? IconCache::IconKind::drive : IconCache::IconKind::folder, this);
     row->addWidget(icon_, 0, Qt::AlignVCenter);
     text_ = new RowText(volume_ ? Qt::ElideRight : Qt::ElideMiddle, this);
     row->addWidget(text_, 1, Qt::AlignVCenter);
@@ -739,7 +740,47 @@ void DisksView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    const QString path = QDir::cleanPath(urls.first().toLocalFile());
-    if (QFileInfo(path).isDir())
-        model_.startScan(path);
+    scanIfFolder(urls.first().toLocalFile());
+}
+
+// One dropped item being checked; main thread only.
+struct DisksView::DropCheck {
+    bool settled = false;
+    std::shared_ptr<Cancellable> timeout;
+};
+
+// Whether the item is a folder, and its real path, are asked off the main thread: an item
+// on a mount that hangs would freeze the window. One that does not answer in time is
+// forgotten, its check left behind on its thread.
+void DisksView::scanIfFolder(const QString& path)
+{
+    Scheduler& scheduler = model_.scheduler();
+    auto check = std::make_shared<DropCheck>();
+    ++dropsInCheck_;
+    QPointer<DisksView> self(this);
+    // Weakly: the check holds the timer.
+    check->timeout = scheduler.after(dropCheckSeconds, [self, weak = std::weak_ptr<DropCheck>(check)] {
+        if (const auto pending = weak.lock(); pending && self)
+            self->settleDrop(*pending, std::nullopt);
+    });
+    scheduler.background([self, check, path, &scheduler] {
+        std::optional<QString> folder = RootPath::canonical(path);
+        if (folder && !QFileInfo(*folder).isDir())
+            folder.reset();
+        scheduler.post([self, check, folder = std::move(folder)] {
+            if (self)
+                self->settleDrop(*check, folder);
+        });
+    });
+}
+
+void DisksView::settleDrop(DropCheck& check, const std::optional<QString>& folder)
+{
+    if (check.settled)
+        return;
+    check.settled = true;
+    check.timeout->cancel();
+    --dropsInCheck_;
+    if (folder)
+        model_.startScan(*folder);
 }

@@ -199,6 +199,11 @@ public:
     QAbstractButton* refreshButton() const { return refresh_; }
     MakerCredit* credit() const { return credit_; }
     ToastView* toast() const { return toast_; }
+    // Dropped items still being checked off the main thread.
+    int dropsInCheck() const { return dropsInCheck_; }
+
+    // How long a dropped item has to say whether it is a folder.
+    static constexpr double dropCheckSeconds = 2.0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -208,8 +213,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    struct DropCheck;
     void syncList();
     void setDropHover(bool hover);
+    void scanIfFolder(const QString& path);
+    void settleDrop(DropCheck& check, const std::optional<QString>& folder);
 
     AppModel& model_;
     Desktop& desktop_;
@@ -223,4 +231,5 @@ private:
     MakerCredit* credit_ = nullptr;
     ToastView* toast_ = nullptr;
     std::vector<DiskRow*> rows_;
+    int dropsInCheck_ = 0;
 };

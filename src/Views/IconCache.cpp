@@ -12,20 +12,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QStandardPaths>
-#include <QStorageInfo>
 
 namespace {
 
-enum class Kind { drive, folder };
-
-Kind kindOf(const QString& path)
-{
-    if (path == QLatin1String("/"))
-        return Kind::drive;
-    const QStorageInfo storage(path);
-    return storage.isValid() && QDir::cleanPath(storage.rootPath()) == QDir::cleanPath(path) ? Kind::drive
-                                                                                           : Kind::folder;
-}
+using Kind = IconCache::IconKind;
 
 const char* themeName(Kind kind) { return kind == Kind::drive ? "drive-harddisk" : "folder"; }
 
@@ -83,13 +73,13 @@ QIcon drawn(Kind kind)
     return QIcon(pixmap);
 }
 
-QIcon lookUp(const QString& path)
+QIcon lookUp(Kind kind)
 {
-    const Kind kind = kindOf(path);
     // The provider's icon comes from the desktop's theme when there is one; an icon with
     // no theme name is the widget style's small built-in bitmap, which a themed or drawn
-    // icon of the right kind beats.
-    const QIcon provided = QFileIconProvider().icon(QFileInfo(path));
+    // icon of the right kind beats. Asked by type, not by path, it never touches the disk.
+    const QIcon provided = QFileIconProvider().icon(kind == Kind::drive ? QAbstractFileIconProvider::Drive
+                                                                        : QAbstractFileIconProvider::Folder);
     if (!provided.isNull() && !provided.name().isEmpty())
         return provided;
     const QIcon themed = QIcon::fromTheme(QLatin1String(themeName(kind)));
@@ -105,13 +95,13 @@ QIcon lookUp(const QString& path)
 
 namespace IconCache {
 
-QIcon icon(const QString& path)
+QIcon icon(IconKind kind)
 {
-    static QHash<QString, QIcon> icons;
-    auto it = icons.constFind(path);
-    if (it != icons.constEnd())
-        return *it;
-    return *icons.insert(path, lookUp(path));
+    static QIcon icons[2];   // by kind; a null icon is one not looked up yet
+    QIcon& slot = icons[kind == IconKind::drive ? 0 : 1];
+    if (slot.isNull())
+        slot = lookUp(kind);
+    return slot;
 }
 
 QString displayName(const QString& path)

@@ -3,13 +3,15 @@
 #include <QIcon>
 #include <QString>
 
-// Icons and display names of paths, looked up once per path and kept for the life of the
-// process: a folder renamed on disk keeps its old name on screen until the next start.
-// Main thread only.
+// Icons of the rows and display names of paths, looked up once and kept for the life of
+// the process: a folder renamed on disk keeps its old name on screen until the next start.
+// Main thread only, so nothing here touches the file system: a mount point that hangs
+// would freeze the window.
 namespace IconCache {
-// The desktop's icon for the item; without an icon theme that has one, a drive or folder
-// icon from the Adwaita theme, and without that a drawn one. Never null.
-QIcon icon(const QString& path);
+enum class IconKind { drive, folder };
+// The desktop's drive or folder icon; without an icon theme that has one, the icon from
+// the Adwaita theme, and without that a drawn one. Never null.
+QIcon icon(IconKind kind);
 // The last component of the path; "/" for the root.
 QString displayName(const QString& path);
 }
