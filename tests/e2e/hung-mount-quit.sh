@@ -40,7 +40,8 @@ stuck_calls() { [ "$(wc -l <"$work/calls" 2>/dev/null || echo 0)" -ge "$1" ]; } 
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
 "$hangfs" --mode=hang --log="$work/calls" -f -o subtype=sshfs,fsname=hangfs "$mnt" & server=$!
-wait_for 10 mounted
+# A machine where /dev/fuse exists but mounting it is not allowed cannot run this check.
+wait_for 10 mounted || { echo "hang-fs could not mount: skipped"; exit 77; }
 
 "$app" --scan "$mnt" & pid=$!
 wait_for 30 has_window
