@@ -18,18 +18,8 @@
 
 namespace {
 
-class AppModelTest : public ::testing::Test {
+class AppModelTest : public RealFilesTest {
 protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-    void TearDown() override { ScanStore::waitForWrites(); }
-
-    std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
-    {
-        auto m = w.model();
-        m->startScan(path);
-        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-        return m;
-    }
     void deleteAll(FakeWorld& w, AppModel& m)
     {
         m.requestDelete();
@@ -37,8 +27,6 @@ protected:
         ASSERT_TRUE(w.scheduler.runUntil([&] { return m.deletion().isIdle(); }));
     }
     QString trash(const QString& relative) const { return data.path() + QStringLiteral("/Trash/") + relative; }
-
-    QTemporaryDir data;
 };
 
 FSNode* at(FSNode* n, std::initializer_list<const char*> names)

@@ -5,8 +5,13 @@
 #include "Model/AppModel.h"
 #include "Platform/TrashFiles.h"
 
+#include "Model/ScanStore.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <deque>
@@ -190,4 +195,21 @@ struct FakeWorld {
     {
         return std::make_unique<AppModel>(services(), arguments);
     }
+};
+
+// A test of the model on real files: a store of its own, and scans run to the end.
+class RealFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
+    void TearDown() override { ScanStore::waitForWrites(); }
+
+    std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
+    {
+        auto m = w.model();
+        m->startScan(path);
+        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        return m;
+    }
+
+    QTemporaryDir data;
 };

@@ -17,20 +17,7 @@
 
 namespace {
 
-class RootPathTest : public ::testing::Test {
-protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-    void TearDown() override { ScanStore::waitForWrites(); }
-
-    std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
-    {
-        auto m = w.model();
-        m->startScan(path);
-        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-        return m;
-    }
-    QTemporaryDir data;
-};
+class RootPathTest : public RealFilesTest {};
 
 FSNode* child(FSNode* n, const char* name)
 {

@@ -22,6 +22,17 @@
 
 namespace {
 
+// The rows of a pool that are in use: rows past the content's count are hidden, not deleted.
+template <typename Row>
+std::vector<Row*> shownRows(const std::vector<Row*>& pool)
+{
+    std::vector<Row*> out;
+    for (Row* r : pool)
+        if (!r->isHidden())
+            out.push_back(r);
+    return out;
+}
+
 constexpr int nodeRows = 36;         // children of a folder with rows of their own
 constexpr int smallRows = 40;        // small children listed for a smaller-objects arc
 constexpr std::int64_t thresholdShare = 500;
@@ -404,11 +415,7 @@ void UnreadableSection::paintEvent(QPaintEvent*)
 
 std::vector<UnreadableFolderRow*> UnreadableSection::rows() const
 {
-    std::vector<UnreadableFolderRow*> out;
-    for (UnreadableFolderRow* r : rows_)
-        if (!r->isHidden())
-            out.push_back(r);
-    return out;
+    return shownRows(rows_);
 }
 
 void UnreadableSection::setList(const std::optional<UnreadableList>& list)
@@ -617,11 +624,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
 
 std::vector<SidebarRow*> SidebarView::rows() const
 {
-    std::vector<SidebarRow*> out;
-    for (SidebarRow* r : rows_)
-        if (!r->isHidden())
-            out.push_back(r);
-    return out;
+    return shownRows(rows_);
 }
 
 SidebarRow* SidebarView::row(const QString& name) const

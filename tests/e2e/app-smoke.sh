@@ -18,13 +18,7 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 index=$XDG_DATA_HOME/Orbisight/Scans/index.json
 settings=$XDG_CONFIG_HOME/Orbisight/Orbisight.conf
 
-wait_for() {   # wait_for SECONDS COMMAND...
-  local limit=$1; shift
-  for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-  echo "timed out waiting for: $*" >&2; return 1
-}
-window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window)" ]; }
+. "$src/scripts/window.sh"
 quit() {
   xdotool windowfocus --sync "$(window)" key ctrl+q
   wait_for 20 bash -c "! kill -0 $1 2>/dev/null"

@@ -31,27 +31,8 @@ head -c $((300 * 1024)) /dev/zero > "$work/outside/keep.bin"
 head -c $((200 * 1024)) /dev/zero > "$work/tree/other.bin"
 mount --bind "$work/outside" "$work/tree/victim/mnt"
 
-wait_for() {   # wait_for SECONDS COMMAND...
-  local limit=$1; shift
-  for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-  echo "timed out waiting for: $*" >&2; return 1
-}
+. "$src/scripts/window.sh"
 shot() { [ -z "$shots" ] || { mkdir -p "$shots"; import -window root "$shots/$1.png"; }; }
-# The chart's geometry, as scripts/screenshot works it out.
-menubar=25
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  cx0=$((X + 20)); cw=$((WIDTH - 320 - 40))
-  cy0=$((Y + menubar + 40 + 6)); ch=$((HEIGHT - menubar - 40 - 6 - 70))
-  bar_y=$((cy0 + ch + 6 + 25))
-}
-at_ring() {
-  awk -v x="$cx0" -v y="$cy0" -v w="$cw" -v h="$ch" -v f="$2" -v k="$1" 'BEGIN {
-    m = (w < h ? w : h) / 2 - 14; if (m < 60) m = 60; c = 0.19 * m; q = 0.84
-    t0 = (m - c) * (1 - q) / (1 - q ^ 11)
-    r = c + t0 * (1 - q ^ (k + 0.5)) / (1 - q); a = f * 2 * 3.14159265
-    printf "%d %d", x + w / 2 + r * cos(a), y + h / 2 + r * sin(a) }'
-}
 # Drags the largest child of the root (it starts at 3 o'clock) onto the collector bar.
 drag_victim_to_collector() {
   read -r x y <<<"$(at_ring 0 0.1)"

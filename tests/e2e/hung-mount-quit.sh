@@ -28,13 +28,7 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$wo
 export XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$mnt" && chmod 700 "$XDG_RUNTIME_DIR"
 
-wait_for() {   # wait_for SECONDS COMMAND...
-  local limit=$1; shift
-  for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
-  echo "timed out waiting for: $*" >&2; return 1
-}
-window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
-has_window() { [ -n "$(window)" ]; }
+. "$src/scripts/window.sh"
 mounted() { grep -q " $mnt " /proc/self/mountinfo; }
 stuck_calls() { [ "$(wc -l <"$work/calls" 2>/dev/null || echo 0)" -ge "$1" ]; }   # every call is held
 gone() { ! kill -0 "$1" 2>/dev/null; }
