@@ -276,6 +276,12 @@ TEST(Tool, RunningOutOfDescriptorsNeverHidesAFolder)
     // walk stays exact; with 10 the parallel levels alone need more, and every folder that
     // could not be opened is named.
     for (const Case c : {Case{"--nofile=20:20", true}, Case{"--nofile=10:10", false}}) {
+#ifdef __SANITIZE_ADDRESS__
+        // The sanitizers test memory through a pipe: with no descriptor left, their own
+        // checks report memory they cannot examine as broken.
+        if (!c.exact)
+            continue;
+#endif
         const Outcome r = run({QStringLiteral("--json"), root}, limited(c.limit));
         ASSERT_EQ(r.status, 0) << c.limit << ": " << r.err.constData();
         const QJsonObject o = json(r);
