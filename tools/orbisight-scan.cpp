@@ -324,12 +324,16 @@ int scan(const Options& o)
     }
     const auto finish = scanner.progress().finish();
     Report report{path, tree, finish.unreadable, finish.bytes, seconds, scanner.unreadableFolders()};
+    std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
     if (o.save) {
         ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title, QDateTime::currentDateTimeUtc(),
-                                   report.unreadableFolders));
+                                   report.unreadableFolders),
+                        [&notSaved](const QString& reason) { notSaved = reason; });
         ScanStore::waitForWrites();
     }
     o.json ? printJson(report) : printText(report, o);
+    if (notSaved)
+        fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
     return 0;
 }
 

@@ -11,6 +11,14 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <mutex>
+
+// The store reports a failed save on its own worker, which may outlive the model: the
+// scheduler is reached only while the model still holds this.
+struct AppModel::SaveReports {
+    std::mutex mutex;
+    Scheduler* scheduler = nullptr;
+};
 
 AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
     : QObject(parent), services_(std::move(services))
@@ -54,6 +62,10 @@ AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
 
 AppModel::~AppModel()
 {
+    if (saveReports_) {
+        const std::lock_guard lock(saveReports_->mutex);
+        saveReports_->scheduler = nullptr;
+    }
     // A walk still running would keep the process busy after the window has gone.
     if (active_)
         active_->scanner->progress().cancel();
@@ -230,7 +242,7 @@ void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Sc
                                                QDateTime::currentDateTimeUtc(), scanner->unreadableFolders());
     scans_[a.path] = result;
     Q_EMIT scansChanged();
-    ScanStore::save(*result);
+    save(*result);
     if (!HiddenSpace::isVolumeScan(a.path, a.volume)) {
         folderScans_.removeAll(a.path);
         folderScans_.prepend(a.path);
@@ -322,6 +334,23 @@ void AppModel::scanFolderPanel()
         startScan(*folder);
 }
 
+void AppModel::save(const ScanResult& result)
+{
+    if (!saveReports_) {
+        saveReports_ = std::make_shared<SaveReports>();
+        saveReports_->scheduler = &services_.scheduler;
+    }
+    QPointer<AppModel> self(this);
+    ScanStore::save(result, [reports = saveReports_, self, title = result.title()](const QString& reason) {
+        const std::lock_guard lock(reports->mutex);
+        if (reports->scheduler)
+            reports->scheduler->post([self, title, reason] {
+                if (self)
+                    self->flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
+            });
+    });
+}
+
 // ---- Saved-scan restore --------------------------------------------------------------
 
 void AppModel::loadSavedScans()
@@ -405,7 +434,7 @@ void AppModel::restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> t
     scans_[entry.path] = result;
     Q_EMIT scansChanged();
     if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
-        ScanStore::save(*result);   // now kept under its clean path; the old entry goes after it
+        save(*result);   // now kept under its clean path; the old entry goes after it
         ScanStore::remove(stored.value());
         storedKeys_.erase(stored);
     }

@@ -264,6 +264,8 @@ private:
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
                                                    QHash<QString, QString>& storedKeys);
     void restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen);
+    // Saves `result`; a save that fails is told in a notice naming the scan.
+    void save(const ScanResult& result);
     void releaseCollector();
     std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
     void performDelete();
@@ -310,6 +312,8 @@ private:
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;
     std::shared_ptr<Cancellable> countdownWork_;
+    struct SaveReports;   // how the store's worker reaches the main thread while the model lives
+    std::shared_ptr<SaveReports> saveReports_;
     // A list that may wait is loaded one at a time; a refresh asked for meanwhile runs
     // after it, since the running one may have read the mount table before the change.
     enum class VolumeLoad { idle, running, runAgain };

@@ -285,7 +285,7 @@ void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector
     refreshVolumes();
     // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
     if ((freed > 0 || rewalked) && current_ && isLatest(current_))
-        ScanStore::save(*current_);
+        save(*current_);
 
     if (!stayed.empty()) {
         const std::size_t n = stayed.size();

@@ -9,11 +9,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ScanStore {
 
@@ -94,19 +99,175 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     return e;
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
+// A step of a save: nothing when it went well, else the cause as the user reads it.
+using Failure = std::optional<QString>;
+
+QString cause(int error)
 {
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-        return true;
-    if (error)
-        *error = out.errorString();
-    return false;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
-void writeIndex(const std::vector<Entry>& entries)
+// The folder and its missing parents, so that an unwritable home is named as such and not
+// as a missing file later.
+Failure makeFolder(const QString& path)
 {
-    writeAtomically(QDir(folder()).filePath(QStringLiteral("index.json")), encodeIndex(entries), nullptr);
+    const QByteArray p = QFile::encodeName(path);
+    for (qsizetype end = 1; end <= p.size(); ++end)
+        if (end == p.size() || p[end] == '/')
+            if (::mkdir(p.left(end).constData(), 0777) != 0 && errno != EEXIST)
+                return cause(errno);
+    return std::nullopt;
+}
+
+// A file written in full beside its place and moved over the old one only when all of it
+// is on disk; the old file stays untouched until then, and the temporary goes on failure.
+class PendingFile {
+public:
+    explicit PendingFile(const QString& target) : target_(QFile::encodeName(target)) {}
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile()
+    {
+        if (!temporary_.isEmpty())
+            ::unlink(temporary_.constData());
+    }
+
+    Failure write(const QByteArray& bytes)
+    {
+        QByteArray name = target_ + ".XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return cause(errno);
+        temporary_ = name;
+        Failure failure = fill(fd, bytes);
+        if (::close(fd) != 0 && !failure)
+            failure = cause(errno);
+        return failure;
+    }
+
+    Failure commit()
+    {
+        if (::rename(temporary_.constData(), target_.constData()) != 0)
+            return cause(errno);
+        temporary_.clear();
+        return std::nullopt;
+    }
+
+private:
+    static Failure fill(int fd, const QByteArray& bytes)
+    {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return cause(n < 0 ? errno : ENOSPC);
+            done += n;
+        }
+        if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+            return cause(errno);
+        return std::nullopt;
+    }
+
+    QByteArray target_;
+    QByteArray temporary_;
+};
+
+// The renames reach the disk only with their folder.
+Failure syncFolder(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return cause(errno);
+    Failure failure;
+    if (::fsync(fd) != 0)
+        failure = cause(errno);
+    ::close(fd);
+    return failure;
+}
+
+// The store's advisory lock, held while the index is read, changed and written, so that
+// the window and any number of orbisight-scan runs never drop each other's entries.
+class IndexLock {
+public:
+    explicit IndexLock(const QString& folder)
+    {
+        fd_ = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("index.lock"))).constData(),
+                     O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            failure_ = cause(errno);
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                failure_ = cause(errno);
+                return;
+            }
+    }
+    IndexLock(const IndexLock&) = delete;
+    IndexLock& operator=(const IndexLock&) = delete;
+    ~IndexLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);   // releases the lock
+    }
+
+    const Failure& failure() const { return failure_; }
+
+private:
+    int fd_ = -1;
+    Failure failure_;
+};
+
+QString indexPath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("index.json"));
+}
+
+// Writes the scan file, then the index with its entry in front, both or neither: the index
+// is read again under the lock, so changes made meanwhile by other programs are kept.
+Failure store(const Entry& entry, const QByteArray& bytes)
+{
+    const QString dir = folder();
+    if (Failure f = makeFolder(dir))
+        return f;
+    PendingFile scan(QDir(dir).filePath(entry.file));
+    if (Failure f = scan.write(bytes))
+        return f;
+    IndexLock lock(dir);
+    if (lock.failure())
+        return lock.failure();
+    std::vector<Entry> entries = loadIndex();
+    std::erase_if(entries, [&](const Entry& e) { return e.path == entry.path; });
+    entries.insert(entries.begin(), entry);
+    PendingFile index(indexPath(dir));
+    if (Failure f = index.write(encodeIndex(entries)))
+        return f;
+    // Both files are whole on disk; only the two renames are left, which need no space.
+    if (Failure f = scan.commit())
+        return f;
+    if (Failure f = index.commit())
+        return f;
+    return syncFolder(dir);
+}
+
+Failure forget(const QString& path)
+{
+    const QString dir = folder();
+    IndexLock lock(dir);
+    if (lock.failure())
+        return lock.failure();
+    std::vector<Entry> entries = loadIndex();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
+    if (it != entries.end())
+        QFile::remove(QDir(dir).filePath(it->file));
+    std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
+    PendingFile index(indexPath(dir));
+    if (Failure f = index.write(encodeIndex(entries)))
+        return f;
+    if (Failure f = index.commit())
+        return f;
+    return syncFolder(dir);
 }
 
 } // namespace
@@ -178,7 +339,7 @@ std::vector<Entry> loadIndex()
     return present;
 }
 
-void save(const ScanResult& result)
+void save(const ScanResult& result, SaveFailed failed)
 {
     QByteArray bytes = ScanFile::encode(*result.root());
     Entry entry;
@@ -192,17 +353,13 @@ void save(const ScanResult& result)
     entry.scannedBytes = result.scannedBytes();
     entry.file = fileName(result.path());
 
-    queue().start([entry = std::move(entry), bytes = std::move(bytes)] {
-        QString error;
-        if (!writeAtomically(QDir(folder()).filePath(entry.file), bytes, &error)) {
+    queue().start([entry = std::move(entry), bytes = std::move(bytes), failed = std::move(failed)] {
+        if (const Failure f = store(entry, bytes)) {
             // Logged verbatim, never used as a format.
-            qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + error;
-            return;
+            qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + *f;
+            if (failed)
+                failed(*f);
         }
-        std::vector<Entry> entries = loadIndex();
-        std::erase_if(entries, [&](const Entry& e) { return e.path == entry.path; });
-        entries.insert(entries.begin(), entry);
-        writeIndex(entries);
     });
 }
 
@@ -226,12 +383,8 @@ std::shared_ptr<FSTree> load(const Entry& entry)
 void remove(const QString& path)
 {
     queue().start([path] {
-        std::vector<Entry> entries = loadIndex();
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
-        if (it != entries.end())
-            QFile::remove(QDir(folder()).filePath(it->file));
-        std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
-        writeIndex(entries);
+        if (const Failure f = forget(path))
+            qWarning().noquote() << QStringLiteral("Orbisight: could not forget a saved scan: ") + *f;
     });
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@
 // Finished scans on disk: one scan file per scanned path and "index.json" listing them,
 // newest first. Every write happens on one low-priority serial worker, in order; reads
 // happen on the caller's thread and see whole files only, since writes are atomic.
+// Other programs (orbisight-scan --save) share the folder: every change of the index
+// holds an advisory lock on "index.lock" and re-reads the index under it.
 namespace ScanStore {
 
 struct Entry {
@@ -35,8 +38,11 @@ QString folder();
 QString fileName(const QString& path);
 // The saved scans whose files exist; empty when the index is missing or damaged.
 std::vector<Entry> loadIndex();
-// Encodes the tree here and now; writes the file and the index later, on the worker.
-void save(const ScanResult& result);
+// Called on the worker when a save wrote nothing, with the cause ("No space left on device").
+using SaveFailed = std::function<void(const QString& reason)>;
+// Encodes the tree here and now; writes the file and the index later, on the worker. The
+// save is all or nothing: on any failure the old file and index stay as they were.
+void save(const ScanResult& result, SaveFailed failed = {});
 // The saved tree, or nothing when its file is missing or does not load.
 std::shared_ptr<FSTree> load(const Entry& entry);
 // Deletes the scan file of `path` and its index entry, on the worker.
