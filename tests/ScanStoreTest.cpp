@@ -1,4 +1,8 @@
+#include "FakeServices.h"
+#include "Model/Format.h"
 #include "Model/ScanStore.h"
+#include "SmallTmpfs.h"
+#include "TempTree.h"
 #include "TestTrees.h"
 
 #include <QDir>
@@ -49,6 +53,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
+    static QByteArray contents(const QString& name)
+    {
+        QFile f(ScanStore::folder() + QLatin1Char('/') + name);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+    static QStringList files() { return QDir(ScanStore::folder()).entryList(QDir::Files, QDir::Name); }
     int scanFiles() const
     {
         return int(QDir(ScanStore::folder()).entryList({QStringLiteral("*.obscan")}, QDir::Files).size());
@@ -182,4 +193,79 @@ TEST_F(ScanStoreTest, AFailedWriteIsLoggedAndLeavesTheIndexAlone)
     ASSERT_EQ(logged.size(), 1);
     EXPECT_TRUE(logged[0].startsWith("Orbisight: could not save scan: ")) << logged[0].toStdString();
     EXPECT_EQ(indexText(), before);
+}
+
+// The store on a file system that runs out of space in the middle of a save: with no page
+// left the scan file cannot be written, with one page left the scan file fits and the index
+// does not. Either way nothing changes, and the cause is told.
+TEST_F(ScanStoreTest, ASaveThatRunsOutOfSpaceChangesNothingAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    struct Case {
+        const char* name;
+        std::int64_t spare;
+        QString path;
+    };
+    const Case cases[] = {
+        {"no page left, a new version of a saved scan", 0, QStringLiteral("/Users/a")},
+        {"no page left, a new path", 0, QStringLiteral("/Users/new")},
+        {"one page left, a new version of a saved scan", SmallTmpfs::page, QStringLiteral("/Users/a")},
+        {"one page left, a new path", SmallTmpfs::page, QStringLiteral("/Users/new")},
+    };
+    const QString savedFile = ScanStore::fileName(QStringLiteral("/Users/a"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallTmpfs disk(256 * 1024);
+        ASSERT_TRUE(disk.mounted());
+        qputenv("XDG_DATA_HOME", disk.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        const QByteArray index = indexText(), scan = contents(savedFile);
+        const QStringList before = files();
+        ASSERT_FALSE(index.isEmpty());
+        ASSERT_TRUE(disk.fill(c.spare));
+
+        std::optional<QString> reason;
+        ScanStore::save(result(c.path, 90000), [&](const QString& r) { reason = r; });
+        ScanStore::waitForWrites();
+        EXPECT_EQ(reason.value_or(QStringLiteral("saved")).toStdString(), "No space left on device");
+        EXPECT_EQ(indexText().toStdString(), index.toStdString());
+        EXPECT_EQ(contents(savedFile).size(), scan.size());
+        EXPECT_TRUE(contents(savedFile) == scan);
+        // No temporary left, no scan file without its entry.
+        EXPECT_EQ(files().join(' ').toStdString(), before.join(' ').toStdString());
+        EXPECT_EQ(paths().join(' ').toStdString(), "/Users/b /Users/a");
+    }
+}
+
+// The window says so when a scan it keeps could not be saved.
+TEST_F(ScanStoreTest, TheWindowNamesAScanThatCouldNotBeSaved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    SmallTmpfs disk(256 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    qputenv("XDG_DATA_HOME", disk.path().toLocal8Bit());
+    TempTree t;
+    t.file("notes.txt", 10000);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = w.model();
+    m->startScan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    ScanStore::waitForWrites();
+    w.scheduler.runPosted();
+    EXPECT_FALSE(m->toast());
+    const QByteArray index = indexText();
+    ASSERT_FALSE(index.isEmpty());
+
+    ASSERT_TRUE(disk.fill(0));
+    m->startScan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    ScanStore::waitForWrites();
+    w.scheduler.runPosted();
+    EXPECT_EQ(m->toast().value_or(QString()).toStdString(),
+              ("“" + Fmt::folderName(root) + "” could not be saved: No space left on device").toStdString());
+    EXPECT_EQ(indexText().toStdString(), index.toStdString());
 }

@@ -1,4 +1,5 @@
 // The headless scanner as a user runs it: exact totals, bad input, saved scans.
+#include "SmallTmpfs.h"
 #include "TempTree.h"
 
 #include <QJsonArray>
@@ -364,6 +365,84 @@ TEST(Tool, ASavedScanIsListedAndReadsBackTheSame)
     ASSERT_EQ(read.status, 0) << read.err.constData();
     EXPECT_EQ(json(read).value("root"), json(scanned).value("root"));
     EXPECT_EQ(json(read).value("scannedBytes"), json(scanned).value("scannedBytes"));
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A save that cannot be made says why and exits 1, and the scan saved before stays whole:
+// a store on a full disk, and a data folder the user may not write in.
+TEST(Tool, ASaveThatFailsSaysWhyExitsOneAndKeepsTheOldScan)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs and dropping privileges need root";
+    TempTree t;
+    t.folder("etc");
+    t.file("etc/hostname", 5000);
+    const QString scanned = QString::fromStdString(t.at("etc"));
+    const QStringList args{QStringLiteral("--save"), QStringLiteral("--quiet"), scanned};
+
+    SmallTmpfs disk(256 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    ASSERT_EQ(run(args, {}, disk.path()).status, 0);
+    const QString folder = disk.path() + QStringLiteral("/Orbisight/Scans");
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    std::map<QString, QByteArray> before;
+    for (const QString& name : files)
+        before[name] = contents(folder + "/" + name);
+    ASSERT_TRUE(disk.fill(0));
+    const Outcome full = run(args, {}, disk.path());
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(full.err.contains("could not save the scan of " + scanned.toUtf8() + ": No space left on device"))
+        << full.err.constData();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString(), files.join(' ').toStdString());
+    for (const auto& [name, bytes] : before)
+        EXPECT_TRUE(contents(folder + "/" + name) == bytes) << name.toStdString();
+
+    QTemporaryDir home;   // root's, so nobody cannot make the store's folder in it
+    ::chmod(home.path().toLocal8Bit().constData(), 0755);
+    const Outcome locked = run(args, unprivileged(), home.path());
+    EXPECT_EQ(locked.status, 1);
+    EXPECT_TRUE(locked.err.contains(": Permission denied")) << locked.err.constData();
+}
+
+// The index is changed under a lock: eight saves into one store at once keep all eight.
+TEST(Tool, SavesRunningAtOnceKeepEachOthersEntries)
+{
+    constexpr int runs = 8;
+    TempTree t;
+    QTemporaryDir data;
+    std::vector<std::unique_ptr<QProcess>> saves;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    for (int i = 0; i < runs; ++i) {
+        const std::string name = "folder" + std::to_string(i);
+        t.folder(name);
+        t.file(name + "/f", 1000);
+    }
+    for (int i = 0; i < runs; ++i) {
+        auto& p = saves.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(ORBISIGHT_SCAN_BIN),
+                 {QStringLiteral("--save"), QStringLiteral("--quiet"),
+                  QString::fromStdString(t.at("folder" + std::to_string(i)))});
+    }
+    for (auto& p : saves) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    }
+    const QJsonArray entries =
+        QJsonDocument::fromJson(contents(data.path() + QStringLiteral("/Orbisight/Scans/index.json"))).array();
+    QStringList paths;
+    for (const QJsonValue& e : entries)
+        paths << QFileInfo(e.toObject().value("path").toString()).fileName();
+    paths.sort();
+    EXPECT_EQ(paths.join(' ').toStdString(),
+              "folder0 folder1 folder2 folder3 folder4 folder5 folder6 folder7");
 }
 
 TEST(Tool, InterruptCancelsTheWalkWithStatus130)
