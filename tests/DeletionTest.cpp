@@ -299,8 +299,9 @@ TEST_F(DeletionTest, AnItemThatChangedSinceTheScanIsNotTouched)
             deleteAll(*m, way);
 
             EXPECT_TRUE(exists(t.at(c.survivor)));
-            if (c.newcomer)
+            if (c.newcomer) {
                 EXPECT_TRUE(exists(t.at(c.newcomer)));
+            }
             EXPECT_FALSE(exists(PrivateHome::trash() + "/files/item"));
             EXPECT_FALSE(item->detached());
             EXPECT_EQ(item->size(), itemSize);
@@ -352,8 +353,9 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
             GTEST_SKIP() << "cannot mount " << c.name;
         t.file("vol/data.bin", 100000);
         const ItemIdentity before = *ItemIdentity::of(vol + "/data.bin");
-        if (c.volume == Volume::readOnlyExt4)
+        if (c.volume == Volume::readOnlyExt4) {
             ASSERT_EQ(::mount(nullptr, vol.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        }
 
         auto m = scanned(vol);
         FSNode* item = child(m->current()->root(), "data.bin");
