@@ -453,9 +453,15 @@ TEST(DisksViewTest, DropsScanTheFirstItemWhenItIsAFolder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DisksScreen s({volume(v1, "One")});
+        // The scan of an empty folder may be over by the time the drop's check has settled.
+        std::optional<QString> started;
+        QObject::connect(s.model.get(), &AppModel::activeChanged, [&] {
+            if (s.model->active() && !started)
+                started = s.model->active()->path;
+        });
         EXPECT_EQ(drop(s, c.urls), c.accepted);
         ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.view->dropsInCheck() == 0; }));
-        EXPECT_EQ(s.model->active() ? std::optional(s.model->active()->path) : std::nullopt, c.scanned);
+        EXPECT_EQ(started, c.scanned);
     }
 }
 
