@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -338,6 +339,35 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage:"));
+}
+
+// Reading anything but a regular file of a plausible size is refused at once: a device
+// never ends, a pipe may never answer, a huge file would be read whole into memory.
+TEST(Tool, ReadRefusesWhatCannotBeAScanFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.obscan"));
+    {
+        QFile f(huge);   // a scan file's start, then a sparse hole far past any real scan
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1SBO", 4);
+        ASSERT_TRUE(f.resize(std::int64_t(64) << 30));
+    }
+    struct Case { QString file; const char* why; };
+    const Case cases[] = {
+        {QStringLiteral("/dev/zero"), "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir.path(), "not a regular file"},
+        {huge, "larger than any scan file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run({QStringLiteral("--read"), c.file}, limited("--as=2000000000"));
+        EXPECT_EQ(r.status, 1) << c.file.toStdString();
+        EXPECT_TRUE(r.err.contains(c.why)) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 TEST(Tool, ASavedScanIsListedAndReadsBackTheSame)

@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -337,13 +338,38 @@ int scan(const Options& o)
     return 0;
 }
 
+// A scan file holds at most a few hundred bytes per item; anything past this is not one,
+// and reading it whole would only exhaust memory.
+constexpr std::int64_t largestScanFile = std::int64_t(4) << 30;
+
+// The bytes of a saved scan. Only a regular file is read: a device such as /dev/zero never
+// ends and a pipe may never answer, so both are refused before a byte is read. A link given
+// on the command line is followed; O_NONBLOCK keeps the open itself from waiting on a FIFO.
+QByteArray readScanFile(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(st.st_mode))
+        fail(1, QStringLiteral("cannot read %1: not a regular file").arg(name));
+    if (st.st_size > largestScanFile)
+        fail(1, QStringLiteral("%1 is not a valid scan file: %2 is larger than any scan file").arg(name, Fmt::size(st.st_size)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+    return bytes;
+}
+
 int read(const Options& o)
 {
-    QFile file(o.read);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(1, QStringLiteral("cannot read %1: %2").arg(o.read, file.errorString()));
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readScanFile(o.read);
     auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
     if (!tree)
         fail(1, QStringLiteral("%1 is not a valid scan file").arg(o.read));
