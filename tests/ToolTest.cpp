@@ -324,9 +324,16 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
     struct Case { QStringList args; int status; const char* where; };
     const Case cases[] = {
         {{QStringLiteral("/no/such/place")}, 2, "cannot examine /no/such/place"},
-        {{QStringLiteral("--frobnicate"), QStringLiteral("/tmp")}, 2, "Usage:"},
-        {{}, 2, "Usage:"},
-        {{QStringLiteral("--depth"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "Usage:"},
+        {{QStringLiteral("--frobnicate"), QStringLiteral("/tmp")}, 2, "unknown option “--frobnicate”"},
+        {{}, 2, "no PATH to scan"},
+        {{QStringLiteral("/tmp"), QStringLiteral("/usr")}, 2, "“/usr”"},
+        {{QStringLiteral("--depth"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "--depth must be a whole number from 0 to 4096, not “x”"},
+        {{QStringLiteral("--top"), QStringLiteral("-1"), QStringLiteral("/tmp")}, 2, "--top must be"},
+        {{QStringLiteral("--threads"), QStringLiteral("0"), QStringLiteral("/tmp")}, 2, "--threads must be a whole number from 1 to 256, not “0”"},
+        {{QStringLiteral("--threads"), QStringLiteral("100000"), QStringLiteral("/tmp")}, 2, "not “100000”"},
+        {{QStringLiteral("--threads"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "--threads must be"},
+        {{QStringLiteral("/tmp"), QStringLiteral("--threads")}, 2, "--threads needs a number"},
+        {{QStringLiteral("--read")}, 2, "--read needs a FILE"},
         {{QStringLiteral("--read"), QStringLiteral("/etc/hostname")}, 1, "not a valid scan file"},
         {{QStringLiteral("--read"), QStringLiteral("/no/such/file")}, 1, "cannot read"},
     };

@@ -76,18 +76,33 @@ std::atomic<bool> interrupted{false};
     std::exit(status);
 }
 
-[[noreturn]] void badUsage()
+// A usage error names what was wrong, then shows the usage.
+[[noreturn]] void badUsage(const QString& what)
 {
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(what));
     std::fputs(usage, stderr);
     std::exit(2);
 }
 
-int number(const QStringList& args, qsizetype& i)
+// The accepted values of a numeric option.
+struct Range {
+    int least, most;
+};
+
+constexpr Range depthRange{0, ScanFile::maxDepth};
+constexpr Range topRange{0, 1'000'000};
+constexpr Range threadsRange{1, 256};
+
+int number(const QStringList& args, qsizetype& i, Range range)
 {
+    const QString& option = args[i];
+    if (++i >= args.size())
+        badUsage(QStringLiteral("%1 needs a number").arg(option));
     bool ok = false;
-    const int n = ++i < args.size() ? args[i].toInt(&ok) : -1;
-    if (!ok || n < 0)
-        badUsage();
+    const int n = args[i].toInt(&ok);
+    if (!ok || n < range.least || n > range.most)
+        badUsage(QStringLiteral("%1 must be a whole number from %2 to %3, not “%4”")
+                     .arg(option).arg(range.least).arg(range.most).arg(args[i]));
     return n;
 }
 
@@ -100,20 +115,28 @@ Options parse(const QStringList& args)
             std::fputs(usage, stdout);
             std::exit(0);
         }
-        if (a == QLatin1String("--depth")) o.depth = number(args, i);
-        else if (a == QLatin1String("--top")) o.top = number(args, i);
-        else if (a == QLatin1String("--threads")) o.threads = std::max(1, number(args, i));
+        if (a == QLatin1String("--depth")) o.depth = number(args, i, depthRange);
+        else if (a == QLatin1String("--top")) o.top = number(args, i, topRange);
+        else if (a == QLatin1String("--threads")) o.threads = number(args, i, threadsRange);
         else if (a == QLatin1String("--json")) o.json = true;
         else if (a == QLatin1String("--quiet")) o.quiet = true;
         else if (a == QLatin1String("--save")) o.save = true;
         else if (a == QLatin1String("--volumes")) o.volumes = true;
-        else if (a == QLatin1String("--read") && i + 1 < args.size()) o.read = args[++i];
-        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage();
+        else if (a == QLatin1String("--read")) {
+            if (++i >= args.size())
+                badUsage(QStringLiteral("--read needs a FILE"));
+            o.read = args[i];
+        }
+        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage(QStringLiteral("unknown option “%1”").arg(a));
         else if (o.path.isEmpty()) o.path = a;
-        else badUsage();
+        else badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(a, o.path));
     }
-    if (!o.volumes && o.read.isEmpty() == o.path.isEmpty())
-        badUsage();
+    if (o.volumes)
+        return o;
+    if (o.read.isEmpty() && o.path.isEmpty())
+        badUsage(QStringLiteral("no PATH to scan"));
+    if (!o.read.isEmpty() && !o.path.isEmpty())
+        badUsage(QStringLiteral("--read takes no PATH, but “%1” was given").arg(o.path));
     return o;
 }
 
