@@ -324,6 +324,8 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
     struct Case { QStringList args; int status; const char* where; };
     const Case cases[] = {
         {{QStringLiteral("/no/such/place")}, 2, "cannot examine /no/such/place"},
+        {{QStringLiteral("/etc/hostname")}, 2, "/etc/hostname is not a folder"},
+        {{QStringLiteral("/dev/null")}, 2, "/dev/null is not a folder"},
         {{QStringLiteral("--frobnicate"), QStringLiteral("/tmp")}, 2, "unknown option “--frobnicate”"},
         {{}, 2, "no PATH to scan"},
         {{QStringLiteral("/tmp"), QStringLiteral("/usr")}, 2, "“/usr”"},

@@ -315,6 +315,10 @@ int scan(const Options& o)
     if (!real)
         fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
     const QString path = *real;
+    // Only a folder has a tree to walk: a file would be reported as one unreadable folder.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
 
     std::optional<VolumeInfo> volume;
     for (const VolumeInfo& v : VolumeInfo::load())
