@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -322,9 +323,18 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
     struct Case { QStringList args; int status; const char* where; };
     const Case cases[] = {
         {{QStringLiteral("/no/such/place")}, 2, "cannot examine /no/such/place"},
-        {{QStringLiteral("--frobnicate"), QStringLiteral("/tmp")}, 2, "Usage:"},
-        {{}, 2, "Usage:"},
-        {{QStringLiteral("--depth"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "Usage:"},
+        {{QStringLiteral("/etc/hostname")}, 2, "/etc/hostname is not a folder"},
+        {{QStringLiteral("/dev/null")}, 2, "/dev/null is not a folder"},
+        {{QStringLiteral("--frobnicate"), QStringLiteral("/tmp")}, 2, "unknown option “--frobnicate”"},
+        {{}, 2, "no PATH to scan"},
+        {{QStringLiteral("/tmp"), QStringLiteral("/usr")}, 2, "“/usr”"},
+        {{QStringLiteral("--depth"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "--depth must be a whole number from 0 to 4096, not “x”"},
+        {{QStringLiteral("--top"), QStringLiteral("-1"), QStringLiteral("/tmp")}, 2, "--top must be"},
+        {{QStringLiteral("--threads"), QStringLiteral("0"), QStringLiteral("/tmp")}, 2, "--threads must be a whole number from 1 to 256, not “0”"},
+        {{QStringLiteral("--threads"), QStringLiteral("100000"), QStringLiteral("/tmp")}, 2, "not “100000”"},
+        {{QStringLiteral("--threads"), QStringLiteral("x"), QStringLiteral("/tmp")}, 2, "--threads must be"},
+        {{QStringLiteral("/tmp"), QStringLiteral("--threads")}, 2, "--threads needs a number"},
+        {{QStringLiteral("--read")}, 2, "--read needs a FILE"},
         {{QStringLiteral("--read"), QStringLiteral("/etc/hostname")}, 1, "not a valid scan file"},
         {{QStringLiteral("--read"), QStringLiteral("/no/such/file")}, 1, "cannot read"},
     };
@@ -337,6 +347,35 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage:"));
+}
+
+// Reading anything but a regular file of a plausible size is refused at once: a device
+// never ends, a pipe may never answer, a huge file would be read whole into memory.
+TEST(Tool, ReadRefusesWhatCannotBeAScanFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.obscan"));
+    {
+        QFile f(huge);   // a scan file's start, then a sparse hole far past any real scan
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1SBO", 4);
+        ASSERT_TRUE(f.resize(std::int64_t(64) << 30));
+    }
+    struct Case { QString file; const char* why; };
+    const Case cases[] = {
+        {QStringLiteral("/dev/zero"), "not a regular file"},
+        {fifo, "not a regular file"},
+        {dir.path(), "not a regular file"},
+        {huge, "larger than any scan file"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run({QStringLiteral("--read"), c.file}, limited("--as=2000000000"));
+        EXPECT_EQ(r.status, 1) << c.file.toStdString();
+        EXPECT_TRUE(r.err.contains(c.why)) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 TEST(Tool, ASavedScanIsListedAndReadsBackTheSame)

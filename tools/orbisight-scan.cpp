@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -75,18 +76,33 @@ std::atomic<bool> interrupted{false};
     std::exit(status);
 }
 
-[[noreturn]] void badUsage()
+// A usage error names what was wrong, then shows the usage.
+[[noreturn]] void badUsage(const QString& what)
 {
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(what));
     std::fputs(usage, stderr);
     std::exit(2);
 }
 
-int number(const QStringList& args, qsizetype& i)
+// The accepted values of a numeric option.
+struct Range {
+    int least, most;
+};
+
+constexpr Range depthRange{0, ScanFile::maxDepth};
+constexpr Range topRange{0, 1'000'000};
+constexpr Range threadsRange{1, 256};
+
+int number(const QStringList& args, qsizetype& i, Range range)
 {
+    const QString& option = args[i];
+    if (++i >= args.size())
+        badUsage(QStringLiteral("%1 needs a number").arg(option));
     bool ok = false;
-    const int n = ++i < args.size() ? args[i].toInt(&ok) : -1;
-    if (!ok || n < 0)
-        badUsage();
+    const int n = args[i].toInt(&ok);
+    if (!ok || n < range.least || n > range.most)
+        badUsage(QStringLiteral("%1 must be a whole number from %2 to %3, not “%4”")
+                     .arg(option).arg(range.least).arg(range.most).arg(args[i]));
     return n;
 }
 
@@ -99,20 +115,28 @@ Options parse(const QStringList& args)
             std::fputs(usage, stdout);
             std::exit(0);
         }
-        if (a == QLatin1String("--depth")) o.depth = number(args, i);
-        else if (a == QLatin1String("--top")) o.top = number(args, i);
-        else if (a == QLatin1String("--threads")) o.threads = std::max(1, number(args, i));
+        if (a == QLatin1String("--depth")) o.depth = number(args, i, depthRange);
+        else if (a == QLatin1String("--top")) o.top = number(args, i, topRange);
+        else if (a == QLatin1String("--threads")) o.threads = number(args, i, threadsRange);
         else if (a == QLatin1String("--json")) o.json = true;
         else if (a == QLatin1String("--quiet")) o.quiet = true;
         else if (a == QLatin1String("--save")) o.save = true;
         else if (a == QLatin1String("--volumes")) o.volumes = true;
-        else if (a == QLatin1String("--read") && i + 1 < args.size()) o.read = args[++i];
-        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage();
+        else if (a == QLatin1String("--read")) {
+            if (++i >= args.size())
+                badUsage(QStringLiteral("--read needs a FILE"));
+            o.read = args[i];
+        }
+        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage(QStringLiteral("unknown option “%1”").arg(a));
         else if (o.path.isEmpty()) o.path = a;
-        else badUsage();
+        else badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(a, o.path));
     }
-    if (!o.volumes && o.read.isEmpty() == o.path.isEmpty())
-        badUsage();
+    if (o.volumes)
+        return o;
+    if (o.read.isEmpty() && o.path.isEmpty())
+        badUsage(QStringLiteral("no PATH to scan"));
+    if (!o.read.isEmpty() && !o.path.isEmpty())
+        badUsage(QStringLiteral("--read takes no PATH, but “%1” was given").arg(o.path));
     return o;
 }
 
@@ -291,6 +315,10 @@ int scan(const Options& o)
     if (!real)
         fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
     const QString path = *real;
+    // Only a folder has a tree to walk: a file would be reported as one unreadable folder.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
 
     std::optional<VolumeInfo> volume;
     for (const VolumeInfo& v : VolumeInfo::load())
@@ -337,13 +365,38 @@ int scan(const Options& o)
     return 0;
 }
 
+// A scan file holds at most a few hundred bytes per item; anything past this is not one,
+// and reading it whole would only exhaust memory.
+constexpr std::int64_t largestScanFile = std::int64_t(4) << 30;
+
+// The bytes of a saved scan. Only a regular file is read: a device such as /dev/zero never
+// ends and a pipe may never answer, so both are refused before a byte is read. A link given
+// on the command line is followed; O_NONBLOCK keeps the open itself from waiting on a FIFO.
+QByteArray readScanFile(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    if (!S_ISREG(st.st_mode))
+        fail(1, QStringLiteral("cannot read %1: not a regular file").arg(name));
+    if (st.st_size > largestScanFile)
+        fail(1, QStringLiteral("%1 is not a valid scan file: %2 is larger than any scan file").arg(name, Fmt::size(st.st_size)));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+    return bytes;
+}
+
 int read(const Options& o)
 {
-    QFile file(o.read);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(1, QStringLiteral("cannot read %1: %2").arg(o.read, file.errorString()));
     const auto start = std::chrono::steady_clock::now();
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = readScanFile(o.read);
     auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
     if (!tree)
         fail(1, QStringLiteral("%1 is not a valid scan file").arg(o.read));

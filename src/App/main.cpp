@@ -16,6 +16,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -55,10 +58,78 @@ void ensureIconTheme()
 constexpr int backgroundGraceMs = 3000;
 constexpr int writesLimitMs = 5000;
 
+const char* const usage =
+    "Usage: orbisight [--scan PATH]\n"
+    "\n"
+    "Shows where the space on a disk went, as a ring chart.\n"
+    "\n"
+    "  --scan PATH   scan PATH right after start\n"
+    "  --help        show this text\n"
+    "  --version     show the version\n";
+
+// Answers --help and --version before Qt is started, so that they work without a display.
+void answerInformationOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(usage, stdout);
+            std::exit(0);
+        }
+        if (a == "--version") {
+            std::printf("orbisight %s\n", ORBISIGHT_VERSION);
+            std::exit(0);
+        }
+    }
+}
+
+bool isSet(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The platform Qt will use: "-platform NAME" on the command line, else QT_QPA_PLATFORM.
+std::string_view platformName(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]) == "--platform")
+            return argv[i + 1];
+    const char* env = std::getenv("QT_QPA_PLATFORM");
+    return env ? env : "";
+}
+
+// Without a display Qt aborts with advice to reinstall; say plainly what is missing. Only
+// the desktop platforms (the default, X11 and Wayland) need one; offscreen, minimal, vnc
+// and the framebuffer ones do not.
+void requireDisplay(int argc, char** argv)
+{
+    const std::string_view platform = platformName(argc, argv);
+    if (!platform.empty() && !platform.starts_with("xcb") && !platform.starts_with("wayland"))
+        return;
+    if (isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"))
+        return;
+    std::fputs("orbisight: no display to show the window on (DISPLAY is not set)\n", stderr);
+    std::exit(1);
+}
+
+// Settings and saved scans live under the home folder; with HOME unset Qt would fall back
+// to paths under "/". The password database names the real home.
+void ensureHome()
+{
+    if (isSet("HOME"))
+        return;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
+        ::setenv("HOME", pw->pw_dir, 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    answerInformationOptions(argc, argv);
+    requireDisplay(argc, argv);
+    ensureHome();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orbisight"));
     QApplication::setOrganizationName(QStringLiteral("Orbisight"));
