@@ -370,8 +370,13 @@ TEST(Tool, ReadRefusesWhatCannotBeAScanFile)
         {dir.path(), "not a regular file"},
         {huge, "larger than any scan file"},
     };
+#ifdef __SANITIZE_ADDRESS__
+    const QStringList guard;   // the sanitizer reserves more address space than any cap allows
+#else
+    const QStringList guard = limited("--as=2000000000");   // a reader that grows stops here
+#endif
     for (const Case& c : cases) {
-        const Outcome r = run({QStringLiteral("--read"), c.file}, limited("--as=2000000000"));
+        const Outcome r = run({QStringLiteral("--read"), c.file}, guard);
         EXPECT_EQ(r.status, 1) << c.file.toStdString();
         EXPECT_TRUE(r.err.contains(c.why)) << r.err.constData();
         EXPECT_TRUE(r.out.isEmpty());
