@@ -7,6 +7,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,7 +118,7 @@ TEST_F(ScanStoreTest, TheIndexIsCompactJsonWithKeysInOrder)
     EXPECT_EQ(ScanStore::decodeIndex(ScanStore::encodeIndex({e})), std::make_optional(std::vector{e}));
 }
 
-TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
+TEST_F(ScanStoreTest, IndexEntriesAreReadOneByOne)
 {
     const QByteArray full = R"([{"file":"f.obscan","scannedBytes":1,"unreadable":0,"size":5,"date":0,"title":"t","path":"/p"}])";
     auto entries = ScanStore::decodeIndex(full);
@@ -128,8 +131,9 @@ TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
 
     QByteArray noSize = full;
     noSize.replace("\"size\":5,", "");
-    for (const QByteArray& bad : {noSize, QByteArray("{}"), QByteArray("[1]"), QByteArray("[{\"path\":"),
-                                  QByteArray("\xff\xfe")})
+    EXPECT_EQ(ScanStore::decodeIndex(noSize), std::make_optional(std::vector<ScanStore::Entry>{}));
+    EXPECT_EQ(ScanStore::decodeIndex("[1]"), std::make_optional(std::vector<ScanStore::Entry>{}));
+    for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe")})
         EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
 
     save(result(QStringLiteral("/Users/a")));
@@ -137,6 +141,43 @@ TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
     EXPECT_TRUE(ScanStore::loadIndex().empty());
     save(result(QStringLiteral("/Users/b")));
     EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+}
+
+// An entry this version cannot read costs only itself, and a save under the lock writes it
+// back as it was: only the user removes entries.
+TEST_F(ScanStoreTest, AnEntryThatCannotBeReadCostsOnlyItself)
+{
+    struct Case {
+        const char* name;
+        QByteArray from, to;
+    };
+    const QByteArray bFile = ScanStore::fileName(QStringLiteral("/Users/b")).toUtf8();
+    const Case cases[] = {
+        {"a size that is not a number", "\"size\":74096", "\"size\":\"big\""},
+        {"a file name that leaves the folder", bFile, "../" + bFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir store;
+        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        save(result(QStringLiteral("/Users/c")));
+        QByteArray text = indexText();
+        const qsizetype b = text.indexOf("\"/Users/b\"");
+        ASSERT_GT(b, 0);
+        const qsizetype at = text.indexOf(c.from, b);
+        ASSERT_GT(at, b);
+        writeIndex(text.replace(at, c.from.size(), c.to));
+
+        EXPECT_EQ(paths(), (QStringList{"/Users/c", "/Users/a"}));
+        save(result(QStringLiteral("/Users/d")));
+        EXPECT_EQ(paths(), (QStringList{"/Users/d", "/Users/c", "/Users/a"}));
+        const QJsonArray stored = QJsonDocument::fromJson(indexText()).array();
+        ASSERT_EQ(stored.size(), 4);
+        EXPECT_EQ(stored[3].toObject().value("path").toString(), "/Users/b");
+        EXPECT_TRUE(stored[3].toObject().value("file").toString().endsWith(bFile));
+    }
 }
 
 TEST_F(ScanStoreTest, AScanFileDeletedByHandDropsItsEntry)
@@ -169,11 +210,12 @@ TEST_F(ScanStoreTest, FileNamesFromTheIndexNeverLeaveTheFolder)
     outside.write("keep me");
     outside.close();
     save(result(QStringLiteral("/Users/a")));
+    ScanStore::Entry e = ScanStore::loadIndex().at(0);
     QByteArray text = indexText();
-    text.replace(ScanStore::fileName(QStringLiteral("/Users/a")).toUtf8(), "../../precious");
+    text.replace(e.file.toUtf8(), "../../precious");
     writeIndex(text);
     EXPECT_TRUE(ScanStore::loadIndex().empty());
-    ScanStore::Entry e = *ScanStore::decodeIndex(text)->begin();
+    e.file = QStringLiteral("../../precious");
     EXPECT_FALSE(ScanStore::load(e));
     ScanStore::remove(QStringLiteral("/Users/a"));
     ScanStore::waitForWrites();

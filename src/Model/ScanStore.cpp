@@ -224,6 +224,59 @@ QString indexPath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("index.json"));
 }
 
+// The index as stored: the entries this version reads, and those it cannot (a wrong type,
+// a file name that leaves the folder), kept as their JSON so that a write under the lock
+// puts them back as they were: only the user removes entries.
+struct Stored {
+    std::vector<Entry> entries;
+    std::vector<QByteArray> undecoded;
+};
+
+std::optional<Stored> decodeStored(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    Stored stored;
+    for (const QJsonValue& v : doc.array()) {
+        auto e = decodeEntry(v);
+        if (e && plainFileName(e->file)) {
+            stored.entries.push_back(std::move(*e));
+        } else {
+            QByteArray raw = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            stored.undecoded.push_back(raw.mid(1, raw.size() - 2));   // strip the brackets
+        }
+    }
+    return stored;
+}
+
+// Entries whose scan file is gone drop out here, and out of the file at the next write.
+Stored readStored(const QString& folder)
+{
+    const QDir dir(folder);
+    QFile file(indexPath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    auto stored = decodeStored(file.readAll());
+    if (!stored)
+        return {};
+    std::erase_if(stored->entries, [&](const Entry& e) { return !QFileInfo::exists(dir.filePath(e.file)); });
+    return std::move(*stored);
+}
+
+QByteArray encodeStored(const Stored& stored)
+{
+    QByteArray json = encodeIndex(stored.entries);
+    for (const QByteArray& raw : stored.undecoded) {
+        json.chop(1);   // the closing bracket
+        if (json.size() > 1)
+            json += ',';
+        json += raw + ']';
+    }
+    return json;
+}
+
 // Writes the scan file, then the index with its entry in front, both or neither: the index
 // is read again under the lock, so changes made meanwhile by other programs are kept.
 Failure store(const Entry& entry, const QByteArray& bytes)
@@ -237,11 +290,11 @@ Failure store(const Entry& entry, const QByteArray& bytes)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    std::vector<Entry> entries = loadIndex();
-    std::erase_if(entries, [&](const Entry& e) { return e.path == entry.path; });
-    entries.insert(entries.begin(), entry);
+    Stored stored = readStored(dir);
+    std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
+    stored.entries.insert(stored.entries.begin(), entry);
     PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeIndex(entries)))
+    if (Failure f = index.write(encodeStored(stored)))
         return f;
     // Both files are whole on disk; only the two renames are left, which need no space.
     if (Failure f = scan.commit())
@@ -257,13 +310,14 @@ Failure forget(const QString& path)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    std::vector<Entry> entries = loadIndex();
+    Stored stored = readStored(dir);
+    std::vector<Entry>& entries = stored.entries;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
     if (it != entries.end())
         QFile::remove(QDir(dir).filePath(it->file));
     std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
     PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeIndex(entries)))
+    if (Failure f = index.write(encodeStored(stored)))
         return f;
     if (Failure f = index.commit())
         return f;
@@ -309,34 +363,15 @@ QByteArray encodeIndex(const std::vector<Entry>& entries)
 
 std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    auto stored = decodeStored(json);
+    if (!stored)
         return std::nullopt;
-    std::vector<Entry> entries;
-    for (const QJsonValue& v : doc.array()) {
-        auto e = decodeEntry(v);
-        if (!e)
-            return std::nullopt;
-        entries.push_back(std::move(*e));
-    }
-    return entries;
+    return std::move(stored->entries);
 }
 
 std::vector<Entry> loadIndex()
 {
-    const QDir dir(folder());
-    QFile file(dir.filePath(QStringLiteral("index.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    auto decoded = decodeIndex(file.readAll());
-    if (!decoded)
-        return {};
-    std::vector<Entry> present;
-    for (Entry& e : *decoded)
-        if (plainFileName(e.file) && QFileInfo::exists(dir.filePath(e.file)))
-            present.push_back(std::move(e));
-    return present;
+    return readStored(folder()).entries;
 }
 
 void save(const ScanResult& result, SaveFailed failed)

@@ -36,7 +36,8 @@ struct Entry {
 QString folder();
 // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes.
 QString fileName(const QString& path);
-// The saved scans whose files exist; empty when the index is missing or damaged.
+// The saved scans whose files exist, in stored order; an entry that cannot be read is left
+// out of the list but stays in the file. Empty when the index is missing or not JSON.
 std::vector<Entry> loadIndex();
 // Called on the worker when a save wrote nothing, with the cause ("No space left on device").
 using SaveFailed = std::function<void(const QString& reason)>;
@@ -53,6 +54,7 @@ bool waitForWrites(int msecs = -1);
 
 // The index's own JSON form: compact, keys in the order of Entry.
 QByteArray encodeIndex(const std::vector<Entry>& entries);
+// The entries that read well; nothing when the text is not a JSON array.
 std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json);
 
 } // namespace ScanStore
