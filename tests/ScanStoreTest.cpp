@@ -136,11 +136,36 @@ TEST_F(ScanStoreTest, IndexEntriesAreReadOneByOne)
     for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe")})
         EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
 
-    save(result(QStringLiteral("/Users/a")));
-    writeIndex("not json at all");
-    EXPECT_TRUE(ScanStore::loadIndex().empty());
-    save(result(QStringLiteral("/Users/b")));
-    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+}
+
+// An index that is not JSON is kept aside and rebuilt from the scan files; a save after it
+// keeps every scan.
+TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
+{
+    struct Case {
+        const char* name;
+        bool truncated;
+    };
+    for (const Case& c : {Case{"garbage", false}, Case{"truncated", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir store;
+        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        const QByteArray text = indexText();
+        writeIndex(c.truncated ? text.left(text.size() / 2) : QByteArray("not json at all"));
+
+        const ScanStore::Index index = ScanStore::readIndex();
+        EXPECT_EQ(index.recovered, 2);
+        ASSERT_EQ(index.entries.size(), 2u);
+        EXPECT_EQ(index.entries[0].title, "title");
+        EXPECT_EQ(index.entries[0].size, 74096);
+        EXPECT_EQ(files().filter("index.json.damaged-").size(), 1);
+        save(result(QStringLiteral("/Users/c")));
+        QStringList got = paths();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, (QStringList{"/Users/a", "/Users/b", "/Users/c"}));
+    }
 }
 
 // An entry this version cannot read costs only itself, and a save under the lock writes it

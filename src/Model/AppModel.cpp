@@ -355,7 +355,11 @@ void AppModel::save(const ScanResult& result)
 
 void AppModel::loadSavedScans()
 {
-    std::vector<ScanStore::Entry> entries = cleanKeys(ScanStore::loadIndex(), storedKeys_);
+    ScanStore::Index index = ScanStore::readIndex();
+    if (index.recovered > 0)
+        flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
+                  .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
+    std::vector<ScanStore::Entry> entries = cleanKeys(std::move(index.entries), storedKeys_);
     if (entries.empty())
         return;
     std::optional<QString> reopen = services_.preferences.string(reopenKey);

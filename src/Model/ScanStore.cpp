@@ -1,5 +1,6 @@
 #include "Model/ScanStore.h"
 
+#include "Model/Format.h"
 #include "Model/ScanFile.h"
 
 #include <QDir>
@@ -251,18 +252,80 @@ std::optional<Stored> decodeStored(const QByteArray& json)
     return stored;
 }
 
-// Entries whose scan file is gone drop out here, and out of the file at the next write.
-Stored readStored(const QString& folder)
+enum class IndexState { Missing, Damaged, Read };
+
+IndexState readFile(const QString& folder, Stored& stored)
 {
-    const QDir dir(folder);
     QFile file(indexPath(folder));
     if (!file.open(QIODevice::ReadOnly))
+        return IndexState::Missing;
+    auto decoded = decodeStored(file.readAll());
+    if (!decoded)
+        return IndexState::Damaged;
+    stored = std::move(*decoded);
+    return IndexState::Read;
+}
+
+// Entries whose scan file is gone drop out here, and out of the file at the next write.
+Stored present(Stored stored, const QString& folder)
+{
+    const QDir dir(folder);
+    std::erase_if(stored.entries, [&](const Entry& e) { return !QFileInfo::exists(dir.filePath(e.file)); });
+    return stored;
+}
+
+QByteArray encodeStored(const Stored& stored);
+Failure writeIndexFile(const QString& folder, const Stored& stored);
+
+// An entry for a scan file found without one: its root names the path and the title; the
+// file's time stands for the date. What the index alone knew (unreadable, scanned) is lost.
+std::optional<Entry> entryFor(const QString& folder, const QString& name)
+{
+    Entry e;
+    e.file = name;
+    const auto tree = load(e);
+    if (!tree)
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(name);
+    e.path = tree->root()->path();
+    e.title = tree->root()->title().value_or(Fmt::folderName(e.path));
+    e.date = QFileInfo(path).lastModified().toUTC();
+    e.size = tree->root()->size();
+    return e;
+}
+
+// An index that is not JSON at all lists nothing, though its scans are all still there: it
+// is kept aside for a look and rebuilt from the scan files, newest first. Runs under the lock.
+Stored rebuild(const QString& folder, int& recovered)
+{
+    const QDir dir(folder);
+    const QString aside = indexPath(folder) + QStringLiteral(".damaged-")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (::rename(QFile::encodeName(indexPath(folder)).constData(), QFile::encodeName(aside).constData()) != 0)
         return {};
-    auto stored = decodeStored(file.readAll());
-    if (!stored)
-        return {};
-    std::erase_if(stored->entries, [&](const Entry& e) { return !QFileInfo::exists(dir.filePath(e.file)); });
-    return std::move(*stored);
+    Stored stored;
+    for (const QString& name : dir.entryList({QStringLiteral("*.obscan")}, QDir::Files, QDir::Time))
+        if (auto e = entryFor(folder, name))
+            stored.entries.push_back(std::move(*e));
+    recovered = int(stored.entries.size());
+    if (Failure f = writeIndexFile(folder, stored))
+        qWarning().noquote() << QStringLiteral("Orbisight: could not rebuild the index: ") + *f;
+    return stored;
+}
+
+// The index, read under the lock; a damaged one is rebuilt first.
+Stored readLocked(const QString& folder, int& recovered)
+{
+    Stored stored;
+    if (readFile(folder, stored) == IndexState::Damaged)
+        stored = rebuild(folder, recovered);
+    return present(std::move(stored), folder);
+}
+
+Stored readLocked(const QString& folder)
+{
+    int recovered = 0;
+    return readLocked(folder, recovered);
 }
 
 QByteArray encodeStored(const Stored& stored)
@@ -275,6 +338,16 @@ QByteArray encodeStored(const Stored& stored)
         json += raw + ']';
     }
     return json;
+}
+
+Failure writeIndexFile(const QString& folder, const Stored& stored)
+{
+    PendingFile index(indexPath(folder));
+    if (Failure f = index.write(encodeStored(stored)))
+        return f;
+    if (Failure f = index.commit())
+        return f;
+    return syncFolder(folder);
 }
 
 // Writes the scan file, then the index with its entry in front, both or neither: the index
@@ -290,7 +363,7 @@ Failure store(const Entry& entry, const QByteArray& bytes)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    Stored stored = readStored(dir);
+    Stored stored = readLocked(dir);
     std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
     stored.entries.insert(stored.entries.begin(), entry);
     PendingFile index(indexPath(dir));
@@ -310,7 +383,7 @@ Failure forget(const QString& path)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    Stored stored = readStored(dir);
+    Stored stored = readLocked(dir);
     std::vector<Entry>& entries = stored.entries;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
     if (it != entries.end())
@@ -371,7 +444,21 @@ std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json)
 
 std::vector<Entry> loadIndex()
 {
-    return readStored(folder()).entries;
+    return readIndex().entries;
+}
+
+Index readIndex()
+{
+    const QString dir = folder();
+    Stored stored;
+    if (readFile(dir, stored) != IndexState::Damaged)
+        return {present(std::move(stored), dir).entries, 0};
+    IndexLock lock(dir);
+    if (lock.failure())
+        return {};
+    Index index;
+    index.entries = readLocked(dir, index.recovered).entries;
+    return index;
 }
 
 void save(const ScanResult& result, SaveFailed failed)
