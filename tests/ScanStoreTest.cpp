@@ -336,3 +336,22 @@ TEST_F(ScanStoreTest, TheWindowNamesAScanThatCouldNotBeSaved)
               ("“" + Fmt::folderName(root) + "” could not be saved: No space left on device").toStdString());
     EXPECT_EQ(indexText().toStdString(), index.toStdString());
 }
+
+// Two scan files swapped on disk: neither row opens the other folder's tree under its name.
+TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
+{
+    save(result(QStringLiteral("/opt")));
+    save(result(QStringLiteral("/usr/lib/python3")));
+    const QString opt = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/opt"));
+    const QString python = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/usr/lib/python3"));
+    ASSERT_EQ(::rename(QFile::encodeName(opt).constData(), "swap"), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(python).constData(), QFile::encodeName(opt).constData()), 0);
+    ASSERT_EQ(::rename("swap", QFile::encodeName(python).constData()), 0);
+
+    FakeWorld w;
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    w.scheduler.runPosted();
+    EXPECT_TRUE(m->scans().empty());
+    EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");
+}

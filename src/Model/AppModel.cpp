@@ -383,6 +383,16 @@ void AppModel::loadSavedScans()
     scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
         for (const auto& entry : entries) {
             std::shared_ptr<FSTree> tree = ScanStore::load(entry);
+            // A file that holds another folder's scan (swapped on disk) would show and act
+            // on that folder's items under this row's name.
+            if (tree && RootPath::clean(tree->root()->path()) != entry.path) {
+                const QString held = tree->root()->path();
+                tree.reset();
+                scheduler.post([self, path = entry.path, held] {
+                    if (self)
+                        self->flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
+                });
+            }
             if (tree && tree->root()->path() != entry.path)
                 tree->rename(tree->root(), QFile::encodeName(entry.path).toStdString());
             scheduler.post([self, entry, tree = std::move(tree), reopen]() mutable {
