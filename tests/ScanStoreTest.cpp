@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QStringList logged;
@@ -354,4 +357,15 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
     w.scheduler.runPosted();
     EXPECT_TRUE(m->scans().empty());
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");
+}
+
+// A pipe under a scan file's name fails at once instead of leaving its row loading.
+TEST_F(ScanStoreTest, OnlyARegularFileLoads)
+{
+    save(result(QStringLiteral("/Users/a")));
+    const ScanStore::Entry e = ScanStore::loadIndex().at(0);
+    const QByteArray path = QFile::encodeName(ScanStore::folder() + "/" + e.file);
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+    EXPECT_FALSE(ScanStore::load(e));
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -489,17 +490,30 @@ std::shared_ptr<FSTree> load(const Entry& entry)
 {
     if (!plainFileName(entry.file))
         return nullptr;
-    QFile file(QDir(folder()).filePath(entry.file));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe or a device under a scan file's name must fail at
+    // once rather than block the loader (nonblocking open) or feed it without end.
+    const int fd = ::open(QFile::encodeName(QDir(folder()).filePath(entry.file)).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(mapped), std::size_t(size)});
-        file.unmap(mapped);
-        return tree;
+    struct ::stat st {};
+    std::shared_ptr<FSTree> tree;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= ScanFile::maxBytes) {
+        const auto size = std::size_t(st.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
+            ::munmap(mapped, size);
+        } else {
+            QFile file;
+            if (file.open(fd, QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+            }
+        }
     }
-    const QByteArray bytes = file.readAll();
-    return ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+    ::close(fd);
+    return tree;
 }
 
 void remove(const QString& path)
