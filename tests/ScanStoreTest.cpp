@@ -7,9 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,7 +121,7 @@ TEST_F(ScanStoreTest, TheIndexIsCompactJsonWithKeysInOrder)
     EXPECT_EQ(ScanStore::decodeIndex(ScanStore::encodeIndex({e})), std::make_optional(std::vector{e}));
 }
 
-TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
+TEST_F(ScanStoreTest, IndexEntriesAreReadOneByOne)
 {
     const QByteArray full = R"([{"file":"f.obscan","scannedBytes":1,"unreadable":0,"size":5,"date":0,"title":"t","path":"/p"}])";
     auto entries = ScanStore::decodeIndex(full);
@@ -128,15 +134,78 @@ TEST_F(ScanStoreTest, DamagedIndexesReadAsEmpty)
 
     QByteArray noSize = full;
     noSize.replace("\"size\":5,", "");
-    for (const QByteArray& bad : {noSize, QByteArray("{}"), QByteArray("[1]"), QByteArray("[{\"path\":"),
-                                  QByteArray("\xff\xfe")})
+    EXPECT_EQ(ScanStore::decodeIndex(noSize), std::make_optional(std::vector<ScanStore::Entry>{}));
+    EXPECT_EQ(ScanStore::decodeIndex("[1]"), std::make_optional(std::vector<ScanStore::Entry>{}));
+    for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe")})
         EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
 
-    save(result(QStringLiteral("/Users/a")));
-    writeIndex("not json at all");
-    EXPECT_TRUE(ScanStore::loadIndex().empty());
-    save(result(QStringLiteral("/Users/b")));
-    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
+}
+
+// An index that is not JSON is kept aside and rebuilt from the scan files; a save after it
+// keeps every scan.
+TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
+{
+    struct Case {
+        const char* name;
+        bool truncated;
+    };
+    for (const Case& c : {Case{"garbage", false}, Case{"truncated", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir store;
+        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        const QByteArray text = indexText();
+        writeIndex(c.truncated ? text.left(text.size() / 2) : QByteArray("not json at all"));
+
+        const ScanStore::Index index = ScanStore::readIndex();
+        EXPECT_EQ(index.recovered, 2);
+        ASSERT_EQ(index.entries.size(), 2u);
+        EXPECT_EQ(index.entries[0].title, "title");
+        EXPECT_EQ(index.entries[0].size, 74096);
+        EXPECT_EQ(files().filter("index.json.damaged-").size(), 1);
+        save(result(QStringLiteral("/Users/c")));
+        QStringList got = paths();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, (QStringList{"/Users/a", "/Users/b", "/Users/c"}));
+    }
+}
+
+// An entry this version cannot read costs only itself, and a save under the lock writes it
+// back as it was: only the user removes entries.
+TEST_F(ScanStoreTest, AnEntryThatCannotBeReadCostsOnlyItself)
+{
+    struct Case {
+        const char* name;
+        QByteArray from, to;
+    };
+    const QByteArray bFile = ScanStore::fileName(QStringLiteral("/Users/b")).toUtf8();
+    const Case cases[] = {
+        {"a size that is not a number", "\"size\":74096", "\"size\":\"big\""},
+        {"a file name that leaves the folder", bFile, "../" + bFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir store;
+        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        save(result(QStringLiteral("/Users/c")));
+        QByteArray text = indexText();
+        const qsizetype b = text.indexOf("\"/Users/b\"");
+        ASSERT_GT(b, 0);
+        const qsizetype at = text.indexOf(c.from, b);
+        ASSERT_GT(at, b);
+        writeIndex(text.replace(at, c.from.size(), c.to));
+
+        EXPECT_EQ(paths(), (QStringList{"/Users/c", "/Users/a"}));
+        save(result(QStringLiteral("/Users/d")));
+        EXPECT_EQ(paths(), (QStringList{"/Users/d", "/Users/c", "/Users/a"}));
+        const QJsonArray stored = QJsonDocument::fromJson(indexText()).array();
+        ASSERT_EQ(stored.size(), 4);
+        EXPECT_EQ(stored[3].toObject().value("path").toString(), "/Users/b");
+        EXPECT_TRUE(stored[3].toObject().value("file").toString().endsWith(bFile));
+    }
 }
 
 TEST_F(ScanStoreTest, AScanFileDeletedByHandDropsItsEntry)
@@ -169,11 +238,12 @@ TEST_F(ScanStoreTest, FileNamesFromTheIndexNeverLeaveTheFolder)
     outside.write("keep me");
     outside.close();
     save(result(QStringLiteral("/Users/a")));
+    ScanStore::Entry e = ScanStore::loadIndex().at(0);
     QByteArray text = indexText();
-    text.replace(ScanStore::fileName(QStringLiteral("/Users/a")).toUtf8(), "../../precious");
+    text.replace(e.file.toUtf8(), "../../precious");
     writeIndex(text);
     EXPECT_TRUE(ScanStore::loadIndex().empty());
-    ScanStore::Entry e = *ScanStore::decodeIndex(text)->begin();
+    e.file = QStringLiteral("../../precious");
     EXPECT_FALSE(ScanStore::load(e));
     ScanStore::remove(QStringLiteral("/Users/a"));
     ScanStore::waitForWrites();
@@ -268,4 +338,34 @@ TEST_F(ScanStoreTest, TheWindowNamesAScanThatCouldNotBeSaved)
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(),
               ("“" + Fmt::folderName(root) + "” could not be saved: No space left on device").toStdString());
     EXPECT_EQ(indexText().toStdString(), index.toStdString());
+}
+
+// Two scan files swapped on disk: neither row opens the other folder's tree under its name.
+TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
+{
+    save(result(QStringLiteral("/opt")));
+    save(result(QStringLiteral("/usr/lib/python3")));
+    const QString opt = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/opt"));
+    const QString python = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/usr/lib/python3"));
+    ASSERT_EQ(::rename(QFile::encodeName(opt).constData(), "swap"), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(python).constData(), QFile::encodeName(opt).constData()), 0);
+    ASSERT_EQ(::rename("swap", QFile::encodeName(python).constData()), 0);
+
+    FakeWorld w;
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    w.scheduler.runPosted();
+    EXPECT_TRUE(m->scans().empty());
+    EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");
+}
+
+// A pipe under a scan file's name fails at once instead of leaving its row loading.
+TEST_F(ScanStoreTest, OnlyARegularFileLoads)
+{
+    save(result(QStringLiteral("/Users/a")));
+    const ScanStore::Entry e = ScanStore::loadIndex().at(0);
+    const QByteArray path = QFile::encodeName(ScanStore::folder() + "/" + e.file);
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+    EXPECT_FALSE(ScanStore::load(e));
 }

@@ -355,7 +355,11 @@ void AppModel::save(const ScanResult& result)
 
 void AppModel::loadSavedScans()
 {
-    std::vector<ScanStore::Entry> entries = cleanKeys(ScanStore::loadIndex(), storedKeys_);
+    ScanStore::Index index = ScanStore::readIndex();
+    if (index.recovered > 0)
+        flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
+                  .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
+    std::vector<ScanStore::Entry> entries = cleanKeys(std::move(index.entries), storedKeys_);
     if (entries.empty())
         return;
     std::optional<QString> reopen = services_.preferences.string(reopenKey);
@@ -379,6 +383,16 @@ void AppModel::loadSavedScans()
     scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
         for (const auto& entry : entries) {
             std::shared_ptr<FSTree> tree = ScanStore::load(entry);
+            // A file that holds another folder's scan (swapped on disk) would show and act
+            // on that folder's items under this row's name.
+            if (tree && RootPath::clean(tree->root()->path()) != entry.path) {
+                const QString held = tree->root()->path();
+                tree.reset();
+                scheduler.post([self, path = entry.path, held] {
+                    if (self)
+                        self->flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
+                });
+            }
             if (tree && tree->root()->path() != entry.path)
                 tree->rename(tree->root(), QFile::encodeName(entry.path).toStdString());
             scheduler.post([self, entry, tree = std::move(tree), reopen]() mutable {

@@ -15,6 +15,8 @@ constexpr std::uint32_t magic = 0x4F425331;   // "OBS1"
 // Records nested deeper than this make a load fail: no real tree gets near it.
 constexpr int maxDepth = 4096;
 constexpr std::uint32_t maxChildren = 50'000'000;
+// A file larger than this is refused unread: far beyond the scan of any real disk.
+constexpr std::int64_t maxBytes = std::int64_t(1) << 36;
 
 // The whole file for the tree below `root` (detached nodes are not in it).
 QByteArray encode(const FSNode& root);

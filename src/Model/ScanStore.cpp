@@ -1,5 +1,6 @@
 #include "Model/ScanStore.h"
 
+#include "Model/Format.h"
 #include "Model/ScanFile.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -224,6 +226,131 @@ QString indexPath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("index.json"));
 }
 
+// The index as stored: the entries this version reads, and those it cannot (a wrong type,
+// a file name that leaves the folder), kept as their JSON so that a write under the lock
+// puts them back as they were: only the user removes entries.
+struct Stored {
+    std::vector<Entry> entries;
+    std::vector<QByteArray> undecoded;
+};
+
+std::optional<Stored> decodeStored(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        return std::nullopt;
+    Stored stored;
+    for (const QJsonValue& v : doc.array()) {
+        auto e = decodeEntry(v);
+        if (e && plainFileName(e->file)) {
+            stored.entries.push_back(std::move(*e));
+        } else {
+            QByteArray raw = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+            stored.undecoded.push_back(raw.mid(1, raw.size() - 2));   // strip the brackets
+        }
+    }
+    return stored;
+}
+
+enum class IndexState { Missing, Damaged, Read };
+
+IndexState readFile(const QString& folder, Stored& stored)
+{
+    QFile file(indexPath(folder));
+    if (!file.open(QIODevice::ReadOnly))
+        return IndexState::Missing;
+    auto decoded = decodeStored(file.readAll());
+    if (!decoded)
+        return IndexState::Damaged;
+    stored = std::move(*decoded);
+    return IndexState::Read;
+}
+
+// Entries whose scan file is gone drop out here, and out of the file at the next write.
+Stored present(Stored stored, const QString& folder)
+{
+    const QDir dir(folder);
+    std::erase_if(stored.entries, [&](const Entry& e) { return !QFileInfo::exists(dir.filePath(e.file)); });
+    return stored;
+}
+
+QByteArray encodeStored(const Stored& stored);
+Failure writeIndexFile(const QString& folder, const Stored& stored);
+
+// An entry for a scan file found without one: its root names the path and the title; the
+// file's time stands for the date. What the index alone knew (unreadable, scanned) is lost.
+std::optional<Entry> entryFor(const QString& folder, const QString& name)
+{
+    Entry e;
+    e.file = name;
+    const auto tree = load(e);
+    if (!tree)
+        return std::nullopt;
+    const QString path = QDir(folder).filePath(name);
+    e.path = tree->root()->path();
+    e.title = tree->root()->title().value_or(Fmt::folderName(e.path));
+    e.date = QFileInfo(path).lastModified().toUTC();
+    e.size = tree->root()->size();
+    return e;
+}
+
+// An index that is not JSON at all lists nothing, though its scans are all still there: it
+// is kept aside for a look and rebuilt from the scan files, newest first. Runs under the lock.
+Stored rebuild(const QString& folder, int& recovered)
+{
+    const QDir dir(folder);
+    const QString aside = indexPath(folder) + QStringLiteral(".damaged-")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (::rename(QFile::encodeName(indexPath(folder)).constData(), QFile::encodeName(aside).constData()) != 0)
+        return {};
+    Stored stored;
+    for (const QString& name : dir.entryList({QStringLiteral("*.obscan")}, QDir::Files, QDir::Time))
+        if (auto e = entryFor(folder, name))
+            stored.entries.push_back(std::move(*e));
+    recovered = int(stored.entries.size());
+    if (Failure f = writeIndexFile(folder, stored))
+        qWarning().noquote() << QStringLiteral("Orbisight: could not rebuild the index: ") + *f;
+    return stored;
+}
+
+// The index, read under the lock; a damaged one is rebuilt first.
+Stored readLocked(const QString& folder, int& recovered)
+{
+    Stored stored;
+    if (readFile(folder, stored) == IndexState::Damaged)
+        stored = rebuild(folder, recovered);
+    return present(std::move(stored), folder);
+}
+
+Stored readLocked(const QString& folder)
+{
+    int recovered = 0;
+    return readLocked(folder, recovered);
+}
+
+QByteArray encodeStored(const Stored& stored)
+{
+    QByteArray json = encodeIndex(stored.entries);
+    for (const QByteArray& raw : stored.undecoded) {
+        json.chop(1);   // the closing bracket
+        if (json.size() > 1)
+            json += ',';
+        json += raw + ']';
+    }
+    return json;
+}
+
+Failure writeIndexFile(const QString& folder, const Stored& stored)
+{
+    PendingFile index(indexPath(folder));
+    if (Failure f = index.write(encodeStored(stored)))
+        return f;
+    if (Failure f = index.commit())
+        return f;
+    return syncFolder(folder);
+}
+
 // Writes the scan file, then the index with its entry in front, both or neither: the index
 // is read again under the lock, so changes made meanwhile by other programs are kept.
 Failure store(const Entry& entry, const QByteArray& bytes)
@@ -237,11 +364,11 @@ Failure store(const Entry& entry, const QByteArray& bytes)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    std::vector<Entry> entries = loadIndex();
-    std::erase_if(entries, [&](const Entry& e) { return e.path == entry.path; });
-    entries.insert(entries.begin(), entry);
+    Stored stored = readLocked(dir);
+    std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
+    stored.entries.insert(stored.entries.begin(), entry);
     PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeIndex(entries)))
+    if (Failure f = index.write(encodeStored(stored)))
         return f;
     // Both files are whole on disk; only the two renames are left, which need no space.
     if (Failure f = scan.commit())
@@ -257,13 +384,14 @@ Failure forget(const QString& path)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    std::vector<Entry> entries = loadIndex();
+    Stored stored = readLocked(dir);
+    std::vector<Entry>& entries = stored.entries;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
     if (it != entries.end())
         QFile::remove(QDir(dir).filePath(it->file));
     std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
     PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeIndex(entries)))
+    if (Failure f = index.write(encodeStored(stored)))
         return f;
     if (Failure f = index.commit())
         return f;
@@ -309,34 +437,29 @@ QByteArray encodeIndex(const std::vector<Entry>& entries)
 
 std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    auto stored = decodeStored(json);
+    if (!stored)
         return std::nullopt;
-    std::vector<Entry> entries;
-    for (const QJsonValue& v : doc.array()) {
-        auto e = decodeEntry(v);
-        if (!e)
-            return std::nullopt;
-        entries.push_back(std::move(*e));
-    }
-    return entries;
+    return std::move(stored->entries);
 }
 
 std::vector<Entry> loadIndex()
 {
-    const QDir dir(folder());
-    QFile file(dir.filePath(QStringLiteral("index.json")));
-    if (!file.open(QIODevice::ReadOnly))
+    return readIndex().entries;
+}
+
+Index readIndex()
+{
+    const QString dir = folder();
+    Stored stored;
+    if (readFile(dir, stored) != IndexState::Damaged)
+        return {present(std::move(stored), dir).entries, 0};
+    IndexLock lock(dir);
+    if (lock.failure())
         return {};
-    auto decoded = decodeIndex(file.readAll());
-    if (!decoded)
-        return {};
-    std::vector<Entry> present;
-    for (Entry& e : *decoded)
-        if (plainFileName(e.file) && QFileInfo::exists(dir.filePath(e.file)))
-            present.push_back(std::move(e));
-    return present;
+    Index index;
+    index.entries = readLocked(dir, index.recovered).entries;
+    return index;
 }
 
 void save(const ScanResult& result, SaveFailed failed)
@@ -367,17 +490,30 @@ std::shared_ptr<FSTree> load(const Entry& entry)
 {
     if (!plainFileName(entry.file))
         return nullptr;
-    QFile file(QDir(folder()).filePath(entry.file));
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe or a device under a scan file's name must fail at
+    // once rather than block the loader (nonblocking open) or feed it without end.
+    const int fd = ::open(QFile::encodeName(QDir(folder()).filePath(entry.file)).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    const qint64 size = file.size();
-    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr) {
-        auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(mapped), std::size_t(size)});
-        file.unmap(mapped);
-        return tree;
+    struct ::stat st {};
+    std::shared_ptr<FSTree> tree;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= ScanFile::maxBytes) {
+        const auto size = std::size_t(st.st_size);
+        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (mapped != MAP_FAILED) {
+            tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
+            ::munmap(mapped, size);
+        } else {
+            QFile file;
+            if (file.open(fd, QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+            }
+        }
     }
-    const QByteArray bytes = file.readAll();
-    return ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
+    ::close(fd);
+    return tree;
 }
 
 void remove(const QString& path)

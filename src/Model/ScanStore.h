@@ -36,8 +36,16 @@ struct Entry {
 QString folder();
 // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes.
 QString fileName(const QString& path);
-// The saved scans whose files exist; empty when the index is missing or damaged.
+// The saved scans whose files exist, in stored order; an entry that cannot be read is left
+// out of the list but stays in the file. A damaged index is rebuilt as by readIndex.
 std::vector<Entry> loadIndex();
+struct Index {
+    std::vector<Entry> entries;
+    int recovered = 0;   // scans listed again from their files, the index being damaged
+};
+// loadIndex, but an index that is not JSON is first moved aside ("index.json.damaged-
+// 20260131-142501") and rebuilt from the scan files in the folder.
+Index readIndex();
 // Called on the worker when a save wrote nothing, with the cause ("No space left on device").
 using SaveFailed = std::function<void(const QString& reason)>;
 // Encodes the tree here and now; writes the file and the index later, on the worker. The
@@ -53,6 +61,7 @@ bool waitForWrites(int msecs = -1);
 
 // The index's own JSON form: compact, keys in the order of Entry.
 QByteArray encodeIndex(const std::vector<Entry>& entries);
+// The entries that read well; nothing when the text is not a JSON array.
 std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json);
 
 } // namespace ScanStore
