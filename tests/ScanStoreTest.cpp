@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -347,9 +350,9 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
     save(result(QStringLiteral("/usr/lib/python3")));
     const QString opt = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/opt"));
     const QString python = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/usr/lib/python3"));
-    ASSERT_EQ(::rename(QFile::encodeName(opt).constData(), "swap"), 0);
-    ASSERT_EQ(::rename(QFile::encodeName(python).constData(), QFile::encodeName(opt).constData()), 0);
-    ASSERT_EQ(::rename("swap", QFile::encodeName(python).constData()), 0);
+    // An atomic exchange, so no third name is needed.
+    ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(opt).constData(), AT_FDCWD,
+                          QFile::encodeName(python).constData(), RENAME_EXCHANGE), 0);
 
     FakeWorld w;
     auto m = w.model();
