@@ -390,12 +390,7 @@ Failure forget(const QString& path)
     if (it != entries.end())
         QFile::remove(QDir(dir).filePath(it->file));
     std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
-    PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeStored(stored)))
-        return f;
-    if (Failure f = index.commit())
-        return f;
-    return syncFolder(dir);
+    return writeIndexFile(dir, stored);
 }
 
 } // namespace
