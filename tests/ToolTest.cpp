@@ -494,6 +494,11 @@ TEST(Tool, InterruptCancelsTheWalkWithStatus130)
     p.start(QStringLiteral(ORBISIGHT_SCAN_BIN), {QStringLiteral("--quiet"), QStringLiteral("--threads"),
                                                  QStringLiteral("1"), QStringLiteral("/")});
     ASSERT_TRUE(p.waitForStarted());
+    // Interrupt only once the scan has begun (its first helper thread exists), however slowly
+    // a loaded machine starts the program: a signal before main would only test the kernel.
+    const QString status = QStringLiteral("/proc/%1/status").arg(p.processId());
+    for (int i = 0; i < 600 && contents(status).contains("\nThreads:\t1\n"); ++i)
+        QThread::msleep(50);
     QThread::msleep(300);
     ::kill(pid_t(p.processId()), SIGINT);
     p.waitForFinished(60000);

@@ -310,6 +310,9 @@ QString displayName(const QString& path)
 
 int scan(const Options& o)
 {
+    // Caught from the start: listing the volumes may take seconds, and Ctrl+C then must still
+    // end the run as a cancelled scan rather than kill it.
+    std::signal(SIGINT, onInterrupt);
     // The real path, so that the saved scan is keyed as the window keys it.
     const std::optional<QString> real = RootPath::canonical(o.path);
     if (!real)
@@ -325,7 +328,6 @@ int scan(const Options& o)
         if (v.path == path)
             volume = v;
 
-    std::signal(SIGINT, onInterrupt);
     Scanner scanner(path, o.threads);
     Done done;
     std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
