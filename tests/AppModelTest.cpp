@@ -116,8 +116,8 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     FakeWorld again;
     again.preferences = w.preferences;
     auto restored = again.model();
-    EXPECT_EQ(restored->folderScans(), QStringList{root});
     ASSERT_TRUE(again.scheduler.runUntil([&] { return restored->current() != nullptr; }));
+    EXPECT_EQ(restored->folderScans(), QStringList{root});
     EXPECT_EQ(restored->screen(), Screen::map);
     EXPECT_EQ(restored->current()->root()->size(), top->size());
     EXPECT_TRUE(restored->loadingSaved().isEmpty());
@@ -385,6 +385,7 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
             EXPECT_TRUE(m->folderScans().isEmpty());   // saved scans are not restored
             m->cancelScan();
         } else {
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
         }
     }
@@ -449,7 +450,7 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     FakeWorld restarted;
     restarted.preferences.setString(AppModel::reopenKey, root);
     auto again = restarted.model();
-    ASSERT_TRUE(restarted.scheduler.runUntil([&] { return again->loadingSaved().isEmpty(); }));
+    ASSERT_TRUE(restarted.scheduler.runUntil([&] { return !again->restoring(); }));
     ASSERT_TRUE(again->current());
     EXPECT_EQ(again->current()->date(), newer->date());
     EXPECT_TRUE(at(again->current()->root(), {"movie.mkv"}));

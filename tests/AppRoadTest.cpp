@@ -75,8 +75,8 @@ TEST(AppRoad, ScanSaveRestoreAndForget)
     ASSERT_TRUE(QFile::exists(scanFile));
 
     App second({QStringLiteral("orbisight")});
-    EXPECT_EQ(second.model->folderScans(), QStringList{path});
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.model->current() != nullptr; }, 20000));
+    EXPECT_EQ(second.model->folderScans(), QStringList{path});
     EXPECT_EQ(second.model->current()->path(), path);
     EXPECT_EQ(second.model->screen(), Screen::map);
 

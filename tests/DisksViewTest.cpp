@@ -4,6 +4,7 @@
 // credit and the icon cache.
 #include "FakeServices.h"
 #include "HangFs.h"
+#include "Model/Format.h"
 #include "Model/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/DiskPanels.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable texts in failure messages.
@@ -56,7 +58,9 @@ void keepShot(QWidget* widget, const char* name)
 
 // The disks screen over a model with the given volumes and saved scans.
 struct DisksScreen {
-    explicit DisksScreen(std::vector<VolumeInfo> volumes, const QStringList& saved = {}, bool load = true)
+    // `spoil` runs between the saves and the start, as an accident on disk would.
+    explicit DisksScreen(std::vector<VolumeInfo> volumes, const QStringList& saved = {}, bool load = true,
+                         const std::function<void()>& spoil = {})
     {
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         for (const QString& path : saved) {
@@ -68,6 +72,8 @@ struct DisksScreen {
             ScanStore::save(ScanResult(tree, path, vol, 0, 0, IconCache::displayName(path)));
         }
         ScanStore::waitForWrites();
+        if (spoil)
+            spoil();
         world.volumes = std::move(volumes);
         model = world.model();
         view = std::make_unique<DisksView>(*model, world.desktop);
@@ -75,6 +81,8 @@ struct DisksScreen {
         view->show();
         if (load)
             finishLoading();
+        else
+            EXPECT_TRUE(world.scheduler.runNext());   // the index is read; the trees still load
         settle();
     }
     ~DisksScreen()
@@ -87,7 +95,7 @@ struct DisksScreen {
     }
     void finishLoading()
     {
-        EXPECT_TRUE(world.scheduler.runUntil([&] { return model->loadingSaved().isEmpty(); }));
+        EXPECT_TRUE(world.scheduler.runUntil([&] { return !model->restoring(); }));
         settle();
     }
     DiskRow* row(const QString& path) const
@@ -272,6 +280,23 @@ TEST(DisksViewTest, NamesAndDetailLines)
     DiskRow* folder = s.row(QDir::homePath() + QStringLiteral("/Projects/x"));
     EXPECT_EQ(folder->name(), QStringLiteral("x"));
     EXPECT_EQ(folder->detail(), QStringLiteral("~/Projects/x \u00B7 scanned just now"));
+}
+
+// A saved scan whose file is gone keeps its row, which says why and offers to remove it.
+TEST(DisksViewTest, AnUnreadableScanSaysWhyAndCanBeRemoved)
+{
+    const auto lose = [](const QString& path) {
+        return [path] { QFile::remove(ScanStore::folder() + "/" + ScanStore::fileName(path)); };
+    };
+    DisksScreen s({volume(v1, "One")}, {f1}, true, lose(f1));
+    DiskRow* row = s.row(f1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->detail(), Fmt::tildePath(f1) + QStringLiteral(" \u00B7 could not be read: its file is missing"));
+    EXPECT_EQ(trailing(row), (QStringList{"Remove", "Scan"}));
+    keepShot(s.view.get(), "disks-unreadable");
+    click(pill(row, QStringLiteral("Remove")));
+    settle();
+    EXPECT_EQ(s.paths(), QStringList{v1});
 }
 
 TEST(DisksViewTest, ButtonsAndMenuItemsCallTheModel)

@@ -62,6 +62,21 @@ public:
         }
     }
 
+    // Waits (really) for the next posted task and runs it alone; false after `timeoutMs`.
+    bool runNext(int timeoutMs = 60000)
+    {
+        std::function<void()> task;
+        {
+            std::unique_lock guard(lock_);
+            if (!posted_.wait_for(guard, std::chrono::milliseconds(timeoutMs), [this] { return !queue_.empty(); }))
+                return false;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        task();
+        return true;
+    }
+
     // Moves the clock forward, firing due timers in order and running what they post.
     void advance(double seconds)
     {

@@ -371,10 +371,13 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
                 if (std::find(order.begin(), order.end(), path) == order.end())
                     order.push_back(path);
         });
-        EXPECT_EQ(m->loadingSaved().size(), 3);
+        qsizetype loading = 0;   // the most rows loading at once: every saved scan's
+        QObject::connect(m.get(), &AppModel::loadingSavedChanged,
+                         [&] { loading = std::max(loading, m->loadingSaved().size()); });
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        EXPECT_EQ(loading, 3);
         EXPECT_EQ(m->folderScans(), backupMounted ? QStringList{"/Users/a/Documents"}
                                                   : QStringList({"/Users/a/Documents", "/Volumes/Backup"}));
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
         ASSERT_EQ(order.size(), 3u);
         EXPECT_EQ(order[0], QStringLiteral("/Users/a/Documents"));
         EXPECT_EQ(m->current()->path(), QStringLiteral("/Users/a/Documents"));
@@ -398,12 +401,14 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
     w.preferences.setString(AppModel::reopenKey, QStringLiteral("/p"));
     auto m = w.model();
     m->showDisks();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
     EXPECT_TRUE(m->scans().count(QStringLiteral("/p")));
     EXPECT_FALSE(m->current());
     EXPECT_EQ(m->screen(), Screen::disks);
-    EXPECT_EQ(m->folderScans(), QStringList{"/p"});   // the corrupt one left the list
-    EXPECT_EQ(ScanStore::loadIndex().size(), 2u);        // but stays on disk
+    // The corrupt one keeps its row, saying why, and stays on disk.
+    EXPECT_EQ(m->folderScans(), (QStringList{"/bad", "/p"}));
+    EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
+    EXPECT_EQ(ScanStore::loadIndex().size(), 2u);
 }
 
 TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)

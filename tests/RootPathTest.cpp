@@ -118,8 +118,8 @@ TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
     FakeWorld w;
     w.preferences.setString(AppModel::reopenKey, typed);
     auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
     EXPECT_EQ(m->folderScans(), QStringList{real});
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
     ASSERT_TRUE(m->current());
     EXPECT_EQ(m->current()->path(), real);
     EXPECT_EQ(child(m->current()->root(), "big.bin")->path(), real + "/big.bin");

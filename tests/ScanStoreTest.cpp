@@ -1,4 +1,5 @@
 #include "FakeServices.h"
+#include "Model/AppModel.h"
 #include "Model/Format.h"
 #include "Model/ScanStore.h"
 #include "SmallTmpfs.h"
@@ -14,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,17 +215,135 @@ TEST_F(ScanStoreTest, AnEntryThatCannotBeReadCostsOnlyItself)
     }
 }
 
-TEST_F(ScanStoreTest, AScanFileDeletedByHandDropsItsEntry)
+// A scan whose file went wrong keeps its row, saying why, and its entry, until the user
+// removes it.
+TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
+{
+    struct Case {
+        const char* reason;
+        std::function<void(const QByteArray& file)> spoil;
+    };
+    const Case cases[] = {
+        {"its file is missing", [](const QByteArray& f) { ::unlink(f.constData()); }},
+        {"its file is empty", [](const QByteArray& f) { ::truncate(f.constData(), 0); }},
+        {"its file is damaged", [](const QByteArray& f) { ::truncate(f.constData(), 40); }},
+        {"its file is not a regular file", [](const QByteArray& f) { ::unlink(f.constData()); ::mkfifo(f.constData(), 0644); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        QTemporaryDir store;
+        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        save(result(QStringLiteral("/Users/a")));
+        save(result(QStringLiteral("/Users/b")));
+        c.spoil(QFile::encodeName(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
+
+        FakeWorld w;
+        auto m = w.model();
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b", "/Users/a"}));
+        EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/Users/a", c.reason}}));
+        EXPECT_EQ(m->scans().count(QStringLiteral("/Users/a")), 0u);
+        save(result(QStringLiteral("/Users/c")));   // another save keeps the entry
+        EXPECT_TRUE(indexText().contains("\"/Users/a\""));
+
+        m->forget(QStringLiteral("/Users/a"));
+        ScanStore::waitForWrites();
+        EXPECT_TRUE(m->unreadableScans().empty());
+        EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b"}));
+        EXPECT_EQ(paths(), (QStringList{"/Users/c", "/Users/b"}));
+        EXPECT_FALSE(QFile::exists(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
+    }
+}
+
+// What saves killed midway leave behind goes at start, under the lock; a temporary that a
+// running save holds, the scans, the damaged index kept aside and other files all stay.
+TEST_F(ScanStoreTest, TheStartTidiesOnlyWhatKilledSavesLeft)
+{
+    save(result(QStringLiteral("/Users/a")));
+    const QDir dir(ScanStore::folder());
+    const auto make = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("partial");
+    };
+    const QStringList leftovers{ScanStore::fileName(QStringLiteral("/x")) + ".Ab12Cd", "index.json.Zz9y8X",
+                                ScanStore::fileName(QStringLiteral("/orphan"))};
+    const QString held = ScanStore::fileName(QStringLiteral("/y")) + ".Held01";
+    const QStringList kept{"index.json.damaged-20260101-120000", "notes.txt", held,
+                           ScanStore::fileName(QStringLiteral("/Users/a")), "index.json", "index.lock"};
+    for (const QString& name : leftovers + kept.mid(0, 3))
+        make(name);
+    const int holder = ::open(QFile::encodeName(dir.filePath(held)).constData(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);   // as a save that is still writing it
+
+    const ScanStore::Index index = ScanStore::readIndex();
+    ::close(holder);
+    EXPECT_EQ(index.tidied, 3);
+    EXPECT_EQ(index.entries.size(), 1u);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(files(), expected);
+}
+
+// An index that is gone while its scans are not, or that cannot be read, costs no scan.
+TEST_F(ScanStoreTest, AMissingOrUnreadableIndexLosesNoScan)
 {
     save(result(QStringLiteral("/Users/a")));
     save(result(QStringLiteral("/Users/b")));
-    QFile::remove(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a")));
-    EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
-    EXPECT_TRUE(indexText().contains("/Users/a"));   // still stored until the next write
-    ScanStore::remove(QStringLiteral("/nowhere"));
+    QFile::remove(indexFile());
+    ScanStore::Index index = ScanStore::readIndex();
+    EXPECT_EQ(index.recovered, 2);
+    EXPECT_EQ(index.entries.size(), 2u);
+    EXPECT_EQ(scanFiles(), 2);
+
+    // A pipe under the index's name: nothing is listed, tidied or written over.
+    QFile::remove(indexFile());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(indexFile()).constData(), 0644), 0);
+    index = ScanStore::readIndex();
+    EXPECT_EQ(index.problem, QStringLiteral("index.json is not a regular file"));
+    EXPECT_TRUE(index.entries.empty());
+    QString failure;
+    ScanStore::save(result(QStringLiteral("/Users/c")), [&](const QString& why) { failure = why; });
     ScanStore::waitForWrites();
-    EXPECT_FALSE(indexText().contains("/Users/a"));
-    EXPECT_EQ(scanFiles(), 1);
+    EXPECT_EQ(failure, QStringLiteral("index.json is not a regular file"));
+    EXPECT_EQ(scanFiles(), 2);
+    EXPECT_FALSE(QFileInfo(indexFile()).isFile());
+}
+
+// The window lists the newest scans only; the rest stay in the store untouched.
+TEST_F(ScanStoreTest, TheListIsBoundedAndTheRestIsKept)
+{
+    std::vector<ScanStore::Entry> entries;
+    for (int i = 0; i < 600; ++i)
+        entries.push_back({QStringLiteral("/p%1").arg(i), QStringLiteral("p"), QDateTime::currentDateTimeUtc(),
+                           std::nullopt, 1, 0, 0, ScanStore::fileName(QStringLiteral("/p%1").arg(i))});
+    writeIndex(ScanStore::encodeIndex(entries));
+    const ScanStore::Index index = ScanStore::readIndex(AppModel::listedScans);
+    ASSERT_EQ(index.entries.size(), 500u);
+    EXPECT_EQ(index.entries.back().path, "/p499");
+    EXPECT_EQ(index.more, 100u);
+    save(result(QStringLiteral("/Users/a")));
+    EXPECT_EQ(ScanStore::loadIndex().size(), 601u);
+}
+
+// A scan saved by another program while the window is open joins the list at the next
+// refresh; a scan removed here is not brought back by an index read before the removal.
+TEST_F(ScanStoreTest, TheWindowListsScansSavedByOthers)
+{
+    save(result(QStringLiteral("/Users/a")));
+    save(result(QStringLiteral("/Users/b")));
+    FakeWorld w;
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    m->showDisks();
+    m->forget(QStringLiteral("/Users/b"));
+    save(result(QStringLiteral("/Users/c")));
+    w.scheduler.advance(AppModel::volumeInterval);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->scans().count(QStringLiteral("/Users/c")) == 1; }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    EXPECT_EQ(m->folderScans(), (QStringList{"/Users/a", "/Users/c"}));
+    EXPECT_EQ(m->scans().count(QStringLiteral("/Users/b")), 0u);
 }
 
 TEST_F(ScanStoreTest, RemoveDeletesTheFileAndTheEntry)
@@ -356,7 +478,7 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
 
     FakeWorld w;
     auto m = w.model();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->loadingSaved().isEmpty(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
     w.scheduler.runPosted();
     EXPECT_TRUE(m->scans().empty());
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");

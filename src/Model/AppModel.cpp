@@ -11,7 +11,11 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
 
 // The store reports a failed save on its own worker, which may outlive the model: the
 // scheduler is reached only while the model still holds this.
@@ -19,6 +23,19 @@ struct AppModel::SaveReports {
     std::mutex mutex;
     Scheduler* scheduler = nullptr;
 };
+
+namespace {
+
+// Why a walk gave no tree though nobody cancelled it: its root cannot be examined.
+QString whyNotScanned(const QString& path)
+{
+    struct ::stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return S_ISDIR(st.st_mode) ? QStringLiteral("it could not be read") : QStringLiteral("it is not a folder");
+}
+
+} // namespace
 
 AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
     : QObject(parent), services_(std::move(services))
@@ -53,10 +70,13 @@ AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
                                                               : Permissions::hasFullDiskAccess();
         self->assign(self->fullDiskAccess_, access, &AppModel::fullDiskAccessChanged);
         self->refreshVolumes();
+        self->checkStore();
     });
     volumeTimer_ = services_.scheduler.every(volumeInterval, [self] {
-        if (self && self->screen_ == Screen::disks)
+        if (self && self->screen_ == Screen::disks) {
             self->refreshVolumes();
+            self->checkStore();
+        }
     });
 }
 
@@ -166,9 +186,12 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
         std::optional<std::vector<VolumeInfo>> listed;
         if (tree && load)
             listed = load();
-        scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed)]() mutable {
+        std::optional<QString> failure;
+        if (!tree && !scanner->progress().cancelled())
+            failure = whyNotScanned(scanner->rootPath());
+        scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed), failure]() mutable {
             if (self)
-                self->finishScan(std::move(tree), scanner, std::move(listed));
+                self->finishScan(std::move(tree), scanner, std::move(listed), failure);
         });
     });
 }
@@ -208,15 +231,21 @@ void AppModel::pollScan()
 }
 
 void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                          std::optional<std::vector<VolumeInfo>> listed)
+                          std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure)
 {
     if (!active_ || active_->scanner != scanner)
         return;
     stopPollTimer();
     ActiveScan a = *active_;
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
-    if (!tree)
+    if (!tree) {
+        if (failure)
+            flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ") + *failure, 7);
+        // A "--scan" start that came to nothing shows the saved scans as any start does.
+        if (!savedScansListed_)
+            loadSavedScans();
         return;
+    }
 
     const auto finish = scanner->progress().finish();
     // The walk names its root by the real path, which a link or a mount point may change.
@@ -242,6 +271,8 @@ void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Sc
                                                QDateTime::currentDateTimeUtc(), scanner->unreadableFolders());
     scans_[a.path] = result;
     Q_EMIT scansChanged();
+    if (unreadableScans_.erase(a.path))
+        Q_EMIT unreadableScansChanged();
     save(*result);
     if (!HiddenSpace::isVolumeScan(a.path, a.volume)) {
         folderScans_.removeAll(a.path);
@@ -257,6 +288,8 @@ void AppModel::cancelScan()
         active_->scanner->progress().cancel();
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
     stopPollTimer();
+    if (!savedScansListed_)
+        loadSavedScans();
 }
 
 void AppModel::clearNodeFields()
@@ -310,8 +343,11 @@ void AppModel::forget(const QString& path)
     }
     if (scans_.erase(path))
         Q_EMIT scansChanged();
+    if (unreadableScans_.erase(path))
+        Q_EMIT unreadableScansChanged();
     if (folderScans_.removeAll(path))
         Q_EMIT folderScansChanged();
+    forgotten_.insert(path, QDateTime::currentDateTimeUtc());
     ScanStore::remove(path);
 }
 
@@ -326,6 +362,7 @@ void AppModel::showDisks()
     assign(screen_, Screen::disks, &AppModel::screenChanged);
     assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
     refreshVolumes();
+    checkStore();
 }
 
 void AppModel::scanFolderPanel()
@@ -353,18 +390,47 @@ void AppModel::save(const ScanResult& result)
 
 // ---- Saved-scan restore --------------------------------------------------------------
 
+// The index is read, recovered and tidied off the main thread: on a slow or huge store the
+// window must not wait for it.
 void AppModel::loadSavedScans()
 {
-    ScanStore::Index index = ScanStore::readIndex();
+    savedScansListed_ = true;
+    readingIndex_ = true;
+    Q_EMIT loadingSavedChanged();
+    QPointer<AppModel> self(this);
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.background([self, &scheduler] {
+        const IndexStamp stamp = IndexStamp::now();   // before the read: a later change is seen again
+        ScanStore::Index index = ScanStore::readIndex(listedScans);
+        scheduler.post([self, stamp, index = std::move(index)]() mutable {
+            if (self)
+                self->indexRead(std::move(index), stamp);
+        });
+    });
+}
+
+void AppModel::indexRead(ScanStore::Index index, IndexStamp stamp)
+{
+    indexStamp_ = stamp;
+    readingIndex_ = false;
+    if (index.problem)
+        flash(QStringLiteral("The saved scans could not be read: ") + *index.problem, 7);
     if (index.recovered > 0)
         flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
                   .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
-    std::vector<ScanStore::Entry> entries = cleanKeys(std::move(index.entries), storedKeys_);
-    if (entries.empty())
-        return;
     std::optional<QString> reopen = services_.preferences.string(reopenKey);
     if (reopen)
         reopen = RootPath::clean(*reopen);
+    restore(cleanKeys(std::move(index.entries), storedKeys_), reopen);
+    Q_EMIT loadingSavedChanged();
+}
+
+// Lists the entries' rows at once and loads their trees in the background, the scan to
+// reopen first.
+void AppModel::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen)
+{
+    if (entries.empty())
+        return;
     for (const auto& e : entries)
         loadingSaved_.insert(e.path);
     Q_EMIT loadingSavedChanged();
@@ -382,25 +448,76 @@ void AppModel::loadSavedScans()
     Scheduler& scheduler = services_.scheduler;
     scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
         for (const auto& entry : entries) {
-            std::shared_ptr<FSTree> tree = ScanStore::load(entry);
+            ScanStore::Loaded loaded = ScanStore::read(entry);
             // A file that holds another folder's scan (swapped on disk) would show and act
             // on that folder's items under this row's name.
-            if (tree && RootPath::clean(tree->root()->path()) != entry.path) {
-                const QString held = tree->root()->path();
-                tree.reset();
+            if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
+                const QString held = loaded.tree->root()->path();
+                loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
                 scheduler.post([self, path = entry.path, held] {
                     if (self)
                         self->flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
                 });
             }
-            if (tree && tree->root()->path() != entry.path)
-                tree->rename(tree->root(), QFile::encodeName(entry.path).toStdString());
-            scheduler.post([self, entry, tree = std::move(tree), reopen]() mutable {
+            if (loaded.tree && loaded.tree->root()->path() != entry.path)
+                loaded.tree->rename(loaded.tree->root(), QFile::encodeName(entry.path).toStdString());
+            scheduler.post([self, entry, loaded = std::move(loaded), reopen]() mutable {
                 if (self)
-                    self->restored(entry, std::move(tree), reopen);
+                    self->restored(entry, std::move(loaded), reopen);
             });
         }
     });
+}
+
+// Another program (orbisight-scan --save) may have saved scans since the list was read:
+// when the index has changed, the scans it lists that this window lacks, or holds in an
+// older version, are loaded and listed.
+void AppModel::checkStore()
+{
+    if (!savedScansListed_ || checkingStore_)
+        return;
+    checkingStore_ = true;
+    QPointer<AppModel> self(this);
+    Scheduler& scheduler = services_.scheduler;
+    scheduler.background([self, last = indexStamp_, &scheduler] {
+        const IndexStamp stamp = IndexStamp::now();
+        std::optional<std::vector<ScanStore::Entry>> entries;
+        if (stamp != last) {
+            entries = ScanStore::loadIndex();
+            if (entries->size() > listedScans)
+                entries->resize(listedScans);
+        }
+        scheduler.post([self, stamp, entries = std::move(entries)]() mutable {
+            if (self)
+                self->storeChecked(stamp, std::move(entries));
+        });
+    });
+}
+
+void AppModel::storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries)
+{
+    checkingStore_ = false;
+    indexStamp_ = stamp;
+    if (!entries)
+        return;
+    std::vector<ScanStore::Entry> news;
+    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_)) {
+        const auto held = scans_.find(e.path);
+        const auto forgotten = forgotten_.find(e.path);
+        const bool newer = held == scans_.end() ? !unreadableScans_.count(e.path) : e.date > held->second->date();
+        if (newer && !loadingSaved_.contains(e.path) && (forgotten == forgotten_.end() || e.date > forgotten.value())
+            && !(active_ && active_->path == e.path))
+            news.push_back(std::move(e));
+    }
+    restore(std::move(news), std::nullopt);
+}
+
+AppModel::IndexStamp AppModel::IndexStamp::now()
+{
+    struct ::stat st {};
+    if (::stat(QFile::encodeName(ScanStore::folder() + QStringLiteral("/index.json")).constData(), &st) != 0)
+        return {};
+    return {std::int64_t(st.st_ino), st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 // Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
@@ -425,17 +542,24 @@ std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> 
     return kept;
 }
 
-void AppModel::restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen)
+void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen)
 {
     if (loadingSaved_.remove(entry.path))
         Q_EMIT loadingSavedChanged();
+    std::shared_ptr<FSTree> tree = std::move(loaded.tree);
     if (!tree) {
-        if (folderScans_.removeAll(entry.path))
-            Q_EMIT folderScansChanged();
+        // The row stays, saying why, until the user removes it or scans the place again.
+        if (!scans_.count(entry.path)) {
+            unreadableScans_[entry.path] = loaded.problem;
+            Q_EMIT unreadableScansChanged();
+        }
         return;
     }
-    if (scans_.count(entry.path))
+    if (const auto held = scans_.find(entry.path);
+        held != scans_.end() && (held->second == current_ || held->second->date() >= entry.date))
         return;
+    if (unreadableScans_.erase(entry.path))
+        Q_EMIT unreadableScansChanged();
     std::optional<VolumeInfo> volume;
     if (entry.volumePath)
         for (const VolumeInfo& v : volumes_)

@@ -107,6 +107,8 @@ public:
     static constexpr double countdownSeconds = 5.0;
     static constexpr double dropMargin = 16;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
+    // The newest saved scans the disks screen lists; older ones stay in the store untouched.
+    static constexpr std::size_t listedScans = 500;
 
     AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
     ~AppModel() override;
@@ -138,6 +140,11 @@ public:
     const std::optional<QString>& toast() const { return toast_; }
     const std::optional<DragState>& drag() const { return drag_; }
     const QSet<QString>& loadingSaved() const { return loadingSaved_; }
+    // Saved scans are being listed or loaded: the index is still being read, or some of its
+    // scans are still loading. Changes notify through loadingSavedChanged.
+    bool restoring() const { return readingIndex_ || !loadingSaved_.isEmpty(); }
+    // Saved scans whose file could not be read, with the reason ("its file is missing").
+    const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
     // ---- Not observed ----
     QRectF collectorFrame() const { return collectorFrame_; }
     QRectF collectorListFrame() const { return collectorListFrame_; }
@@ -230,6 +237,7 @@ Q_SIGNALS:
     void toastChanged();
     void dragChanged();
     void loadingSavedChanged();
+    void unreadableScansChanged();
 
 private:
     using Signal = void (AppModel::*)();
@@ -253,17 +261,28 @@ private:
 
     void pollScan();
     // `listed`: the volume list read after a volume scan's walk, for its used space.
+    // `failure`: why a walk that nobody cancelled gave no tree.
     void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                    std::optional<std::vector<VolumeInfo>> listed);
+                    std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure);
     void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
     // Whether `result` is still the newest scan of its path.
     bool isLatest(const std::shared_ptr<ScanResult>& result) const;
+    // What index.json was when last read: a change means another program saved or removed.
+    struct IndexStamp {
+        std::int64_t inode = 0, size = -1, modified = 0;
+        static IndexStamp now();
+        bool operator==(const IndexStamp&) const = default;
+    };
     void loadSavedScans();
+    void indexRead(ScanStore::Index index, IndexStamp stamp);
+    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
                                                    QHash<QString, QString>& storedKeys);
-    void restored(const ScanStore::Entry& entry, std::shared_ptr<FSTree> tree, const std::optional<QString>& reopen);
+    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
+    void checkStore();
+    void storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries);
     // Saves `result`; a save that fails is told in a notice naming the scan.
     void save(const ScanResult& result);
     void releaseCollector();
@@ -304,10 +323,16 @@ private:
     std::optional<QString> toast_;
     std::optional<DragState> drag_;
     QSet<QString> loadingSaved_;
+    std::map<QString, QString> unreadableScans_;
     QRectF collectorFrame_;
     QRectF collectorListFrame_;
     bool userActed_ = false;
     QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
+    bool readingIndex_ = false;
+    bool savedScansListed_ = false;        // not after a "--scan" start, unless that scan failed
+    IndexStamp indexStamp_;
+    bool checkingStore_ = false;
+    QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;

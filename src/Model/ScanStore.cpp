@@ -10,11 +10,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
 
 #include <cerrno>
 #include <charconv>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -123,6 +126,8 @@ Failure makeFolder(const QString& path)
 
 // A file written in full beside its place and moved over the old one only when all of it
 // is on disk; the old file stays untouched until then, and the temporary goes on failure.
+// The temporary stays open and locked until then, which tells the tidying at start that
+// it is being written and not left over from a run that was killed.
 class PendingFile {
 public:
     explicit PendingFile(const QString& target) : target_(QFile::encodeName(target)) {}
@@ -132,19 +137,19 @@ public:
     {
         if (!temporary_.isEmpty())
             ::unlink(temporary_.constData());
+        if (fd_ >= 0)
+            ::close(fd_);
     }
 
     Failure write(const QByteArray& bytes)
     {
         QByteArray name = target_ + ".XXXXXX";
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-        if (fd < 0)
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0)
             return cause(errno);
         temporary_ = name;
-        Failure failure = fill(fd, bytes);
-        if (::close(fd) != 0 && !failure)
-            failure = cause(errno);
-        return failure;
+        ::flock(fd_, LOCK_EX);
+        return fill(fd_, bytes);
     }
 
     Failure commit()
@@ -152,6 +157,7 @@ public:
         if (::rename(temporary_.constData(), target_.constData()) != 0)
             return cause(errno);
         temporary_.clear();
+        ::close(std::exchange(fd_, -1));   // written and synced: closing cannot lose it now
         return std::nullopt;
     }
 
@@ -173,6 +179,7 @@ private:
 
     QByteArray target_;
     QByteArray temporary_;
+    int fd_ = -1;
 };
 
 // The renames reach the disk only with their folder.
@@ -253,26 +260,40 @@ std::optional<Stored> decodeStored(const QByteArray& json)
     return stored;
 }
 
-enum class IndexState { Missing, Damaged, Read };
+enum class IndexState { missing, damaged, unreadable, read };
 
-IndexState readFile(const QString& folder, Stored& stored)
+struct IndexFile {
+    IndexState state = IndexState::missing;
+    Stored stored;
+    QString cause;   // why the file could not be read, when it could not
+};
+
+IndexFile unreadableIndex(const QString& why)
 {
-    QFile file(indexPath(folder));
-    if (!file.open(QIODevice::ReadOnly))
-        return IndexState::Missing;
-    auto decoded = decodeStored(file.readAll());
-    if (!decoded)
-        return IndexState::Damaged;
-    stored = std::move(*decoded);
-    return IndexState::Read;
+    return {IndexState::unreadable, {}, why};
 }
 
-// Entries whose scan file is gone drop out here, and out of the file at the next write.
-Stored present(Stored stored, const QString& folder)
+// Only a regular file is read as the index: a pipe under its name must not hold up the start.
+IndexFile readFile(const QString& folder)
 {
-    const QDir dir(folder);
-    std::erase_if(stored.entries, [&](const Entry& e) { return !QFileInfo::exists(dir.filePath(e.file)); });
-    return stored;
+    const int fd = ::open(QFile::encodeName(indexPath(folder)).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? IndexFile{} : unreadableIndex(cause(errno));
+    struct ::stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadableIndex(QStringLiteral("index.json is not a regular file"));
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadableIndex(file.errorString());
+    auto decoded = decodeStored(bytes);
+    if (!decoded)
+        return {IndexState::damaged, {}, {}};
+    return {IndexState::read, std::move(*decoded), {}};
 }
 
 QByteArray encodeStored(const Stored& stored);
@@ -295,38 +316,97 @@ std::optional<Entry> entryFor(const QString& folder, const QString& name)
     return e;
 }
 
-// An index that is not JSON at all lists nothing, though its scans are all still there: it
-// is kept aside for a look and rebuilt from the scan files, newest first. Runs under the lock.
-Stored rebuild(const QString& folder, int& recovered)
+// The scans in the folder listed anew from their files, newest first, and written as the
+// index. Runs under the lock.
+Stored recover(const QString& folder, int& recovered)
 {
-    const QDir dir(folder);
-    const QString aside = indexPath(folder) + QStringLiteral(".damaged-")
-                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (::rename(QFile::encodeName(indexPath(folder)).constData(), QFile::encodeName(aside).constData()) != 0)
-        return {};
     Stored stored;
-    for (const QString& name : dir.entryList({QStringLiteral("*.obscan")}, QDir::Files, QDir::Time))
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.obscan")}, QDir::Files, QDir::Time))
         if (auto e = entryFor(folder, name))
             stored.entries.push_back(std::move(*e));
     recovered = int(stored.entries.size());
-    if (Failure f = writeIndexFile(folder, stored))
-        qWarning().noquote() << QStringLiteral("Orbisight: could not rebuild the index: ") + *f;
+    if (recovered > 0)
+        if (Failure f = writeIndexFile(folder, stored))
+            qWarning().noquote() << QStringLiteral("Orbisight: could not rebuild the index: ") + *f;
     return stored;
 }
 
-// The index, read under the lock; a damaged one is rebuilt first.
-Stored readLocked(const QString& folder, int& recovered)
-{
+// The index as the lock holder sees it. An index that is not JSON at all is kept aside
+// for a look and rebuilt from the scan files, and so is a missing one beside scan files:
+// either would otherwise list nothing while every scan is still there. An index that is
+// there but cannot be read fails, so that no write replaces it with a shorter list.
+struct Locked {
     Stored stored;
-    if (readFile(folder, stored) == IndexState::Damaged)
-        stored = rebuild(folder, recovered);
-    return present(std::move(stored), folder);
+    int recovered = 0;
+    bool asStored = false;   // read as it was on disk, not rebuilt
+    Failure failure;
+};
+
+Locked readLocked(const QString& folder)
+{
+    IndexFile file = readFile(folder);
+    Locked locked;
+    switch (file.state) {
+    case IndexState::read:
+        locked.stored = std::move(file.stored);
+        locked.asStored = true;
+        break;
+    case IndexState::unreadable:
+        locked.failure = file.cause;
+        break;
+    case IndexState::damaged: {
+        const QString aside = indexPath(folder) + QStringLiteral(".damaged-")
+                            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        if (::rename(QFile::encodeName(indexPath(folder)).constData(), QFile::encodeName(aside).constData()) != 0) {
+            locked.failure = cause(errno);
+            break;
+        }
+        locked.stored = recover(folder, locked.recovered);
+        break;
+    }
+    case IndexState::missing:
+        locked.stored = recover(folder, locked.recovered);
+        break;
+    }
+    return locked;
 }
 
-Stored readLocked(const QString& folder)
+// A temporary that nobody holds locked was left by a save that never finished.
+bool abandoned(const QByteArray& path)
 {
-    int recovered = 0;
-    return readLocked(folder, recovered);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool unheld = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return unheld;
+}
+
+// What runs that were killed mid-save leave behind: temporaries nobody is writing, and
+// scan files that no entry names (a save killed between its two renames). Runs under the
+// lock, so no save of this store is between its renames; nothing else is touched.
+int tidy(const QString& folder, const Stored& stored)
+{
+    static const QRegularExpression temporary(QStringLiteral("^([0-9a-f]{16}\\.obscan|index\\.json)\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression scanFile(QStringLiteral("^[0-9a-f]{16}\\.obscan$"));
+    QSet<QString> named;
+    for (const Entry& e : stored.entries)
+        named.insert(e.file);
+    const auto namedUndecoded = [&](const QString& name) {
+        return std::any_of(stored.undecoded.begin(), stored.undecoded.end(),
+                           [&](const QByteArray& raw) { return raw.contains(name.toLatin1()); });
+    };
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const bool leftover = temporary.match(name).hasMatch()
+            ? abandoned(path)
+            : scanFile.match(name).hasMatch() && !named.contains(name) && !namedUndecoded(name);
+        if (leftover && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 QByteArray encodeStored(const Stored& stored)
@@ -364,7 +444,10 @@ Failure store(const Entry& entry, const QByteArray& bytes)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    Stored stored = readLocked(dir);
+    Locked locked = readLocked(dir);
+    if (locked.failure)
+        return locked.failure;
+    Stored& stored = locked.stored;
     std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
     stored.entries.insert(stored.entries.begin(), entry);
     PendingFile index(indexPath(dir));
@@ -384,13 +467,31 @@ Failure forget(const QString& path)
     IndexLock lock(dir);
     if (lock.failure())
         return lock.failure();
-    Stored stored = readLocked(dir);
+    Locked locked = readLocked(dir);
+    if (locked.failure)
+        return locked.failure;
+    Stored& stored = locked.stored;
     std::vector<Entry>& entries = stored.entries;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
     if (it != entries.end())
         QFile::remove(QDir(dir).filePath(it->file));
     std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
     return writeIndexFile(dir, stored);
+}
+
+std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
+{
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped != MAP_FAILED) {
+        auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
+        ::munmap(mapped, size);
+        return tree;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return nullptr;
+    const QByteArray bytes = file.readAll();
+    return ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
 }
 
 } // namespace
@@ -440,20 +541,34 @@ std::optional<std::vector<Entry>> decodeIndex(const QByteArray& json)
 
 std::vector<Entry> loadIndex()
 {
-    return readIndex().entries;
+    IndexFile file = readFile(folder());
+    return std::move(file.stored.entries);
 }
 
-Index readIndex()
+Index readIndex(std::size_t limit)
 {
     const QString dir = folder();
-    Stored stored;
-    if (readFile(dir, stored) != IndexState::Damaged)
-        return {present(std::move(stored), dir).entries, 0};
-    IndexLock lock(dir);
-    if (lock.failure())
-        return {};
     Index index;
-    index.entries = readLocked(dir, index.recovered).entries;
+    Locked locked;
+    if (IndexLock lock(dir); !lock.failure()) {
+        locked = readLocked(dir);
+        if (locked.asStored)
+            index.tidied = tidy(dir, locked.stored);
+    } else {
+        // A store that cannot be locked (a read-only folder) is still listed, as it stands.
+        IndexFile file = readFile(dir);
+        locked.stored = std::move(file.stored);
+        if (file.state == IndexState::unreadable)
+            locked.failure = file.cause;
+    }
+    index.problem = locked.failure;
+    index.recovered = locked.recovered;
+    std::vector<Entry>& entries = locked.stored.entries;
+    if (entries.size() > limit) {
+        index.more = entries.size() - limit;
+        entries.resize(limit);
+    }
+    index.entries = std::move(entries);
     return index;
 }
 
@@ -481,34 +596,37 @@ void save(const ScanResult& result, SaveFailed failed)
     });
 }
 
-std::shared_ptr<FSTree> load(const Entry& entry)
+Loaded read(const Entry& entry)
 {
     if (!plainFileName(entry.file))
-        return nullptr;
+        return {nullptr, QStringLiteral("its file name leaves the store folder")};
     // Only a regular file is read: a pipe or a device under a scan file's name must fail at
     // once rather than block the loader (nonblocking open) or feed it without end.
     const int fd = ::open(QFile::encodeName(QDir(folder()).filePath(entry.file)).constData(),
                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return {nullptr, errno == ENOENT ? QStringLiteral("its file is missing") : cause(errno)};
+    Loaded loaded;
     struct ::stat st {};
-    std::shared_ptr<FSTree> tree;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= ScanFile::maxBytes) {
-        const auto size = std::size_t(st.st_size);
-        void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) {
-            tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
-            ::munmap(mapped, size);
-        } else {
-            QFile file;
-            if (file.open(fd, QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
-            }
-        }
-    }
+    if (::fstat(fd, &st) != 0)
+        loaded.problem = cause(errno);
+    else if (!S_ISREG(st.st_mode))
+        loaded.problem = QStringLiteral("its file is not a regular file");
+    else if (st.st_size == 0)
+        loaded.problem = QStringLiteral("its file is empty");
+    else if (st.st_size > ScanFile::maxBytes)
+        loaded.problem = QStringLiteral("its file is larger than any scan file");
+    else
+        loaded.tree = decodeFile(fd, std::size_t(st.st_size));
     ::close(fd);
-    return tree;
+    if (!loaded.tree && loaded.problem.isEmpty())
+        loaded.problem = QStringLiteral("its file is damaged");
+    return loaded;
+}
+
+std::shared_ptr<FSTree> load(const Entry& entry)
+{
+    return read(entry).tree;
 }
 
 void remove(const QString& path)

@@ -36,22 +36,33 @@ struct Entry {
 QString folder();
 // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes.
 QString fileName(const QString& path);
-// The saved scans whose files exist, in stored order; an entry that cannot be read is left
-// out of the list but stays in the file. A damaged index is rebuilt as by readIndex.
+// What index.json lists now, as it stands on disk, in stored order: nothing when it is
+// missing, damaged or unreadable. Entries this version cannot read are left out.
 std::vector<Entry> loadIndex();
 struct Index {
-    std::vector<Entry> entries;
-    int recovered = 0;   // scans listed again from their files, the index being damaged
+    std::vector<Entry> entries;        // newest first, at most the limit asked for
+    std::size_t more = 0;              // entries past the limit, kept in the store
+    int recovered = 0;                 // scans listed again from their files
+    int tidied = 0;                    // leftovers of killed saves removed
+    std::optional<QString> problem;    // why the index could not be read at all
 };
-// loadIndex, but an index that is not JSON is first moved aside ("index.json.damaged-
-// 20260131-142501") and rebuilt from the scan files in the folder.
-Index readIndex();
+// The index as the window reads it at start, under the lock: a damaged index is moved aside
+// ("index.json.damaged-20260131-142501") and rebuilt from the scan files in the folder, as is
+// a missing one beside scan files; temporaries and scan files left by saves that were killed
+// are removed. Entries whose scan file is missing are listed all the same.
+Index readIndex(std::size_t limit = std::size_t(-1));
 // Called on the worker when a save wrote nothing, with the cause ("No space left on device").
 using SaveFailed = std::function<void(const QString& reason)>;
 // Encodes the tree here and now; writes the file and the index later, on the worker. The
 // save is all or nothing: on any failure the old file and index stay as they were.
 void save(const ScanResult& result, SaveFailed failed = {});
-// The saved tree, or nothing when its file is missing or does not load.
+struct Loaded {
+    std::shared_ptr<FSTree> tree;   // nothing when the file could not be read
+    QString problem;                // why, as a row says it: "its file is missing"
+};
+// The saved tree of `entry`, from its file.
+Loaded read(const Entry& entry);
+// read(entry).tree
 std::shared_ptr<FSTree> load(const Entry& entry);
 // Deletes the scan file of `path` and its index entry, on the worker.
 void remove(const QString& path);

@@ -258,6 +258,8 @@ DiskRow::State DiskRow::currentState() const
         return State::result;
     if (model_.loadingSaved().contains(path_))
         return State::loading;
+    if (model_.unreadableScans().count(path_))
+        return State::unreadable;
     return State::idle;
 }
 
@@ -268,6 +270,8 @@ QString DiskRow::detail() const
     QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
     if (auto r = result())
         text += separator + scannedAgo(r->date());
+    else if (const auto it = model_.unreadableScans().find(path_); it != model_.unreadableScans().end())
+        text += separator + QStringLiteral("could not be read: ") + it->second;
     return text;
 }
 
@@ -341,6 +345,16 @@ void DiskRow::rebuildTrailing()
         addCapacity();
         box->addWidget(new LoadingSaved(trailing_), 0, Qt::AlignVCenter);
         break;
+    case State::unreadable: {
+        addCapacity();
+        auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), false, trailing_);
+        connect(remove, &QAbstractButton::clicked, this, [model, path] { model->forget(path); });
+        box->addWidget(remove, 0, Qt::AlignVCenter);
+        scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), false, trailing_);
+        connect(scanButton_, &QAbstractButton::clicked, this, [model, path, volume] { model->startScan(path, volume); });
+        box->addWidget(scanButton_, 0, Qt::AlignVCenter);
+        break;
+    }
     case State::idle:
         if (volume_) {
             addCapacity();
@@ -611,7 +625,8 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     content->setAutoFillBackground(false);
 
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
-                        &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::currentChanged,
+                        &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::unreadableScansChanged,
+                        &AppModel::currentChanged,
                         &AppModel::deletionChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
     connect(&model_, &AppModel::fullDiskAccessChanged, this,

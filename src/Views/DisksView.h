@@ -59,11 +59,12 @@ private:
 
 // One line of the list: icon, name, detail line and, on the right, what can be done with
 // the path's scan. The right-hand part follows the model: the running scan's progress, a
-// finished scan to show, a saved scan still loading, or nothing scanned yet.
+// finished scan to show, a saved scan still loading, a saved scan that could not be read,
+// or nothing scanned yet.
 class DiskRow : public QWidget {
     Q_OBJECT
 public:
-    enum class State { active, result, loading, idle };
+    enum class State { active, result, loading, unreadable, idle };
 
     static constexpr double iconSize = 42;
 
