@@ -391,6 +391,26 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     }
 }
 
+// A start with a scan that cannot happen says why and lists the saved scans as usual.
+TEST_F(AppModelTest, AFailedScanAtStartSaysWhyAndShowsTheSavedScans)
+{
+    TempTree t;
+    t.file("f", 70000);
+    const QString root = QString::fromStdString(t.root());
+    {
+        FakeWorld w;
+        auto m = scanned(w, root);
+    }
+    ScanStore::waitForWrites();
+    FakeWorld w;
+    auto m = w.model({"orbisight", "--scan", root + "/missing"});
+    w.scheduler.runPosted();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->restoring() && !m->scans().empty(); }));
+    EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("“missing” could not be scanned: No such file or directory"));
+    EXPECT_EQ(m->folderScans(), QStringList{root});
+    EXPECT_EQ(m->screen(), Screen::disks);   // nothing reopens over the notice
+}
+
 TEST_F(AppModelTest, DestroyingTheModelWithWorkPendingIsHarmless)
 {
     TempTree t;

@@ -143,7 +143,14 @@ TEST_F(ScanStoreTest, IndexEntriesAreReadOneByOne)
     noSize.replace("\"size\":5,", "");
     EXPECT_EQ(ScanStore::decodeIndex(noSize), std::make_optional(std::vector<ScanStore::Entry>{}));
     EXPECT_EQ(ScanStore::decodeIndex("[1]"), std::make_optional(std::vector<ScanStore::Entry>{}));
-    for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe")})
+    EXPECT_EQ(ScanStore::decodeIndex(" [ ] \n"), std::make_optional(std::vector<ScanStore::Entry>{}));
+    // Brackets, commas and quotes inside names are not structure.
+    QByteArray odd = full;
+    odd.replace("\"/p\"", R"("/p],[{\",x")");
+    ASSERT_TRUE(ScanStore::decodeIndex(odd));
+    EXPECT_EQ(ScanStore::decodeIndex(odd)->at(0).path, R"(/p],[{",x)");
+    for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe"), QByteArray("[1,,2]"),
+                                  QByteArray("[1,]"), QByteArray("[1] x"), QByteArray("[{\"a\":1 x}]"), QByteArray("[1")})
         EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
 
 }

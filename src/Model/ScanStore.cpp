@@ -239,23 +239,90 @@ QString indexPath(const QString& folder)
 struct Stored {
     std::vector<Entry> entries;
     std::vector<QByteArray> undecoded;
+    std::size_t unread = 0;   // entries past the ones a reader asked for, kept whole in `undecoded`
 };
 
-std::optional<Stored> decodeStored(const QByteArray& json)
+bool space(char c)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray())
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Where each element of a JSON array lies in `json`, or nothing when the text is not one
+// array. Strings and nesting are followed but elements are not parsed: an index of a
+// million entries is split in a fraction of what parsing it whole would take.
+std::optional<std::vector<std::pair<qsizetype, qsizetype>>> splitArray(const QByteArray& json)
+{
+    const char* text = json.constData();
+    const qsizetype size = json.size();
+    qsizetype at = 0;
+    while (at < size && space(text[at]))
+        ++at;
+    if (at == size || text[at] != '[')
+        return std::nullopt;
+    std::vector<std::pair<qsizetype, qsizetype>> elements;
+    qsizetype start = ++at, depth = 0;
+    bool inString = false, closed = false;
+    for (; at < size && !closed; ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ']')) {
+            qsizetype from = start, to = at;
+            while (from < to && space(text[from]))
+                ++from;
+            while (to > from && space(text[to - 1]))
+                --to;
+            if (from == to && (c == ',' || !elements.empty()))
+                return std::nullopt;   // an empty element: "[1,,2]" or "[1,]"
+            if (from < to)
+                elements.emplace_back(from, to);
+            start = at + 1;
+            closed = c == ']';
+        }
+    }
+    while (at < size && space(text[at]))
+        ++at;
+    if (!closed || at != size)
+        return std::nullopt;
+    return elements;
+}
+
+// The first `decoded` elements are parsed and read; the rest are kept as their bytes, which
+// is all a reader that lists only the newest scans needs of them.
+std::optional<Stored> decodeStored(const QByteArray& json, std::size_t decoded = std::size_t(-1))
+{
+    auto elements = splitArray(json);
+    if (!elements)
         return std::nullopt;
     Stored stored;
-    for (const QJsonValue& v : doc.array()) {
-        auto e = decodeEntry(v);
-        if (e && plainFileName(e->file)) {
+    if (elements->size() > decoded) {
+        // Kept as one run of elements: still valid between two commas when written back.
+        const qsizetype from = (*elements)[decoded].first;
+        stored.undecoded.push_back(json.mid(from, elements->back().second - from));
+        stored.unread = elements->size() - decoded;
+        elements->resize(decoded);
+    }
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        const auto [from, to] = (*elements)[i];
+        QByteArray raw = json.mid(from, to - from);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        auto e = decodeEntry(doc.array().at(0));
+        if (e && plainFileName(e->file))
             stored.entries.push_back(std::move(*e));
-        } else {
-            QByteArray raw = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
-            stored.undecoded.push_back(raw.mid(1, raw.size() - 2));   // strip the brackets
-        }
+        else
+            stored.undecoded.push_back(std::move(raw));
     }
     return stored;
 }
@@ -274,7 +341,7 @@ IndexFile unreadableIndex(const QString& why)
 }
 
 // Only a regular file is read as the index: a pipe under its name must not hold up the start.
-IndexFile readFile(const QString& folder)
+IndexFile readFile(const QString& folder, std::size_t decoded = std::size_t(-1))
 {
     const int fd = ::open(QFile::encodeName(indexPath(folder)).constData(),
                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
@@ -290,10 +357,10 @@ IndexFile readFile(const QString& folder)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return unreadableIndex(file.errorString());
-    auto decoded = decodeStored(bytes);
-    if (!decoded)
+    auto stored = decodeStored(bytes, decoded);
+    if (!stored)
         return {IndexState::damaged, {}, {}};
-    return {IndexState::read, std::move(*decoded), {}};
+    return {IndexState::read, std::move(*stored), {}};
 }
 
 QByteArray encodeStored(const Stored& stored);
@@ -342,9 +409,9 @@ struct Locked {
     Failure failure;
 };
 
-Locked readLocked(const QString& folder)
+Locked readLocked(const QString& folder, std::size_t decoded = std::size_t(-1))
 {
-    IndexFile file = readFile(folder);
+    IndexFile file = readFile(folder, decoded);
     Locked locked;
     switch (file.state) {
     case IndexState::read:
@@ -551,12 +618,12 @@ Index readIndex(std::size_t limit)
     Index index;
     Locked locked;
     if (IndexLock lock(dir); !lock.failure()) {
-        locked = readLocked(dir);
+        locked = readLocked(dir, limit);
         if (locked.asStored)
             index.tidied = tidy(dir, locked.stored);
     } else {
         // A store that cannot be locked (a read-only folder) is still listed, as it stands.
-        IndexFile file = readFile(dir);
+        IndexFile file = readFile(dir, limit);
         locked.stored = std::move(file.stored);
         if (file.state == IndexState::unreadable)
             locked.failure = file.cause;
@@ -564,8 +631,9 @@ Index readIndex(std::size_t limit)
     index.problem = locked.failure;
     index.recovered = locked.recovered;
     std::vector<Entry>& entries = locked.stored.entries;
-    if (entries.size() > limit) {
-        index.more = entries.size() - limit;
+    index.more = locked.stored.unread;
+    if (entries.size() > limit) {   // a rebuilt index is read whole
+        index.more += entries.size() - limit;
         entries.resize(limit);
     }
     index.entries = std::move(entries);
