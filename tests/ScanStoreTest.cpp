@@ -172,11 +172,13 @@ TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
         const QByteArray text = indexText();
         writeIndex(c.truncated ? text.left(text.size() / 2) : QByteArray("not json at all"));
 
-        const ScanStore::Index index = ScanStore::readIndex();
-        EXPECT_EQ(index.recovered, 2);
-        ASSERT_EQ(index.entries.size(), 2u);
-        EXPECT_EQ(index.entries[0].title, "title");
-        EXPECT_EQ(index.entries[0].size, 74096);
+        FakeWorld w;   // as the window starts
+        auto m = w.model();
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        EXPECT_EQ(m->toast(), QStringLiteral("Recovered 2 saved scans from a damaged index"));
+        ASSERT_EQ(m->scans().size(), 2u);
+        EXPECT_EQ(m->scans().at(QStringLiteral("/Users/a"))->title(), "title");
+        EXPECT_EQ(m->scans().at(QStringLiteral("/Users/a"))->root()->size(), 74096);
         EXPECT_EQ(files().filter("index.json.damaged-").size(), 1);
         save(result(QStringLiteral("/Users/c")));
         QStringList got = paths();

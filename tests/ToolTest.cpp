@@ -442,6 +442,7 @@ TEST(Tool, ASaveThatFailsSaysWhyExitsOneAndKeepsTheOldScan)
     EXPECT_EQ(full.status, 1);
     EXPECT_TRUE(full.err.contains("could not save the scan of " + scanned.toUtf8() + ": No space left on device"))
         << full.err.constData();
+    EXPECT_EQ(full.err.count("No space left on device"), 1) << full.err.constData();   // said once
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).join(' ').toStdString(), files.join(' ').toStdString());
     for (const auto& [name, bytes] : before)
         EXPECT_TRUE(contents(folder + "/" + name) == bytes) << name.toStdString();

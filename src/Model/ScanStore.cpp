@@ -656,10 +656,11 @@ void save(const ScanResult& result, SaveFailed failed)
 
     queue().start([entry = std::move(entry), bytes = std::move(bytes), failed = std::move(failed)] {
         if (const Failure f = store(entry, bytes)) {
-            // Logged verbatim, never used as a format.
-            qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + *f;
+            // Told to whoever asked; logged (verbatim, never as a format) when nobody did.
             if (failed)
                 failed(*f);
+            else
+                qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + *f;
         }
     });
 }
