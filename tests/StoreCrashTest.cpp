@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <numeric>
 #include <poll.h>
 #include <random>
 #include <set>
@@ -122,8 +123,8 @@ protected:
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         store = ScanStore::folder();
         for (int i = 0; i < folders; ++i)
-            makeFolder(i);
-        archive();
+            ASSERT_NO_FATAL_FAILURE(makeFolder(i));
+        ASSERT_NO_FATAL_FAILURE(archive());
         for (int i = 0; i < savedAtStart; ++i) {
             ASSERT_EQ(save(i), 0);
             const QString path = folderPath(i);
@@ -214,33 +215,13 @@ protected:
         return t ? describe(t->root()) : std::string();
     }
 
-    // The store after a round in which the folders in `saved` (read now as `fresh`) were
-    // being saved: whole, with every entry known before, each as before or as its new scan.
+    // The store after a round in which the folders in `fresh` (with what their new scans
+    // read as) were being saved: whole, every entry known before still there, each as before
+    // or as its new scan.
     void check(const std::map<QString, std::string>& fresh, const std::string& round)
     {
-        const QByteArray text = contents(QDir(store).filePath(QStringLiteral("index.json")));
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
-        ASSERT_TRUE(error.error == QJsonParseError::NoError && doc.isArray())
-            << round << ": index.json is not a JSON array (" << text.size() << " bytes: "
-            << text.left(80).constData() << ")";
-        const auto entries = ScanStore::decodeIndex(text);
-        ASSERT_TRUE(entries);
-        ASSERT_EQ(qsizetype(entries->size()), doc.array().size()) << round << ": entries that do not read";
-
         std::map<QString, std::string> now;
-        for (const ScanStore::Entry& e : *entries) {
-            ASSERT_FALSE(now.count(e.path)) << round << ": two entries for " << e.path.toStdString();
-            ASSERT_TRUE(QFileInfo::exists(QDir(store).filePath(e.file))) << round << ": no scan file for " << e.path.toStdString();
-            const auto t = ScanStore::load(e);
-            ASSERT_TRUE(t) << round << ": the scan of " << e.path.toStdString() << " does not load";
-            ASSERT_EQ(t->root()->path(), e.path) << round;
-            // Killed between the two renames: the scan is newer than its index line.
-            if (t->root()->size() != e.size && mixed.insert(e.path + QString::number(e.size)).second)
-                std::printf("%s: the index gives %s %lld bytes, its scan %lld\n", round.c_str(), qPrintable(e.path),
-                            static_cast<long long>(e.size), static_cast<long long>(t->root()->size()));
-            now[e.path] = describe(t->root());
-        }
+        ASSERT_NO_FATAL_FAILURE(read(now, round));
         for (const auto& [path, before] : known) {
             const auto it = now.find(path);
             ASSERT_NE(it, now.end()) << round << ": the entry of " << path.toStdString() << " was lost";
@@ -258,6 +239,90 @@ protected:
         known = std::move(now);
     }
 
+    // Every entry of the index and what its scan reads as; fails unless all of them load.
+    void read(std::map<QString, std::string>& now, const std::string& round)
+    {
+        const QByteArray text = contents(QDir(store).filePath(QStringLiteral("index.json")));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+        ASSERT_TRUE(error.error == QJsonParseError::NoError && doc.isArray())
+            << round << ": index.json is not a JSON array (" << text.size() << " bytes: "
+            << text.left(80).constData() << ")";
+        const auto entries = ScanStore::decodeIndex(text);
+        ASSERT_TRUE(entries);
+        ASSERT_EQ(qsizetype(entries->size()), doc.array().size()) << round << ": entries that do not read";
+        for (const ScanStore::Entry& e : *entries) {
+            ASSERT_FALSE(now.count(e.path)) << round << ": two entries for " << e.path.toStdString();
+            ASSERT_TRUE(QFileInfo::exists(QDir(store).filePath(e.file))) << round << ": no scan file for " << e.path.toStdString();
+            const auto t = ScanStore::load(e);
+            ASSERT_TRUE(t) << round << ": the scan of " << e.path.toStdString() << " does not load";
+            ASSERT_EQ(t->root()->path(), e.path) << round;
+            // The scan file and the index are renamed one after the other: a kill between the two
+            // leaves the new scan under its old index line (date and size) until the path is
+            // saved again. Told, not failed: no save with one fixed file name per path avoids it.
+            if (t->root()->size() != e.size && mixed.insert(e.path + QString::number(e.size)).second)
+                std::printf("%s: the index gives %s %lld bytes, its scan %lld\n", round.c_str(), qPrintable(e.path),
+                            static_cast<long long>(e.size), static_cast<long long>(t->root()->size()));
+            now[e.path] = describe(t->root());
+        }
+    }
+
+    // How long a whole run takes, and how much of it the writing (the quickest of three, the
+    // machine being shared): the kills are spread over these.
+    void measure(TemporaryWatch& watch)
+    {
+        for (int i = 0; i < 3; ++i) {
+            bump(folderPath(i));
+            watch.forget();
+            const auto started = Clock::now();
+            auto probe = start(folderPath(i));
+            ASSERT_TRUE(watch.waitFor(1, std::chrono::seconds(60)));
+            const auto begunWriting = Clock::now();
+            ASSERT_TRUE(probe->waitForFinished(300000));
+            const auto ended = Clock::now();
+            ASSERT_EQ(probe->exitCode(), 0);
+            whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(ended - started));
+            writing = std::min(writing, std::chrono::duration_cast<std::chrono::microseconds>(ended - begunWriting));
+            ASSERT_NO_FATAL_FAILURE(check({{folderPath(i), expectedNew(folderPath(i))}}, "a timing run"));
+        }
+        std::printf("a save takes %lld µs, %lld µs of it writing\n", static_cast<long long>(whole.count()),
+                    static_cast<long long>(writing.count()));
+    }
+
+    // Starts a save of each path and kills save i `at[i]` after the start, or after all of
+    // them began writing; waits until every one has ended.
+    void killWhileSaving(const std::vector<QString>& paths, TemporaryWatch& watch, bool whileWriting,
+                         const std::vector<std::chrono::microseconds>& at)
+    {
+        watch.forget();
+        std::vector<std::unique_ptr<QProcess>> runs;
+        std::vector<pid_t> pids;   // taken now: once a run is reaped its id reads 0, and kill(0) hits us
+        for (const QString& path : paths) {
+            runs.push_back(start(path));
+            pids.push_back(pid_t(runs.back()->processId()));
+            ASSERT_GT(pids.back(), 0);
+        }
+        if (whileWriting)
+            watch.waitFor(int(paths.size()), std::chrono::seconds(60));
+        const auto from = Clock::now();
+        std::vector<std::size_t> order(runs.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return at[a] < at[b]; });
+        for (std::size_t i : order) {
+            std::this_thread::sleep_until(from + at[i]);
+            ::kill(pids[i], SIGKILL);
+        }
+        for (auto& r : runs) {
+            ASSERT_TRUE(r->waitForFinished(300000));
+            if (r->exitStatus() == QProcess::CrashExit) {
+                ++killed;
+                continue;
+            }
+            EXPECT_EQ(r->exitCode(), 0) << r->readAllStandardError().constData();
+            ++finished;
+        }
+    }
+
     int leftovers() const
     {
         static const QRegularExpression temporary(QStringLiteral("\\.(obscan|json)\\.[A-Za-z0-9]{6}$"));
@@ -272,7 +337,9 @@ protected:
     QString store;
     std::map<QString, int> versions;
     std::map<QString, std::string> known;   // every entry's path and what its scan reads as
-    std::set<QString> mixed;
+    std::set<QString> mixed;                // index lines older than their scans, as told
+    std::chrono::microseconds whole = std::chrono::microseconds::max(), writing = whole;
+    int killed = 0, finished = 0;
 };
 
 // Many rounds of one or two saves, replacing entries and adding new ones, each killed at a
@@ -288,73 +355,26 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
     std::mt19937 rng(seed);
     TemporaryWatch watch(store);
     ASSERT_TRUE(watch.ready());
+    ASSERT_NO_FATAL_FAILURE(measure(watch));
 
-    // How long a whole run takes, and how much of it the writing (the quickest of three, the
-    // machine being shared): the kills are spread over these.
-    auto whole = std::chrono::microseconds::max(), written = whole;
-    for (int i = 0; i < 3; ++i) {
-        bump(folderPath(i));
-        watch.forget();
-        const auto started = Clock::now();
-        auto probe = start(folderPath(i));
-        ASSERT_TRUE(watch.waitFor(1, std::chrono::seconds(60)));
-        const auto writing = Clock::now();
-        ASSERT_TRUE(probe->waitForFinished(300000));
-        const auto ended = Clock::now();
-        ASSERT_EQ(probe->exitCode(), 0);
-        whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(ended - started));
-        written = std::min(written, std::chrono::duration_cast<std::chrono::microseconds>(ended - writing));
-        ASSERT_NO_FATAL_FAILURE(check({{folderPath(i), expectedNew(folderPath(i))}}, "a timing run"));
-    }
-    std::printf("a save takes %lld µs, %lld µs of it writing\n", static_cast<long long>(whole.count()),
-                static_cast<long long>(written.count()));
-
-    int killed = 0, finished = 0;
     for (int round = 0; round < rounds; ++round) {
         const bool together = round % 5 == 0;
         const int saves = together || rng() % 4 == 0 ? 2 : 1;
         std::vector<QString> paths;
         std::map<QString, std::string> fresh;
         for (int s = 0; s < saves; ++s) {
-            const QString path = folderPath(int(rng() % folders));
-            paths.push_back(path);
-            if (!fresh.count(path)) {
-                bump(path);
-                fresh[path] = expectedNew(path);
+            paths.push_back(folderPath(int(rng() % folders)));
+            if (!fresh.count(paths.back())) {
+                bump(paths.back());
+                fresh[paths.back()] = expectedNew(paths.back());
             }
         }
-        watch.forget();
-        std::vector<std::unique_ptr<QProcess>> runs;
-        std::vector<pid_t> pids;
-        for (const QString& path : paths) {
-            runs.push_back(start(path));
-            pids.push_back(pid_t(runs.back()->processId()));
-            ASSERT_GT(pids.back(), 0);
-        }
-        const auto begun = Clock::now();
-        // Kill times, from the start of the round or from the moment the saves began writing.
         const bool whileWriting = together || rng() % 2 == 0;
-        const auto span = whileWriting ? written * 12 / 10 : whole * 11 / 10;
+        const auto span = whileWriting ? writing * 12 / 10 : whole * 11 / 10;
         std::vector<std::chrono::microseconds> at;
         for (int s = 0; s < saves; ++s)
             at.push_back(std::chrono::microseconds(rng() % std::uint32_t(span.count() + 1)));
-        std::sort(at.begin(), at.end());
-        if (whileWriting)
-            watch.waitFor(saves, std::chrono::seconds(60));
-        const auto from = whileWriting ? Clock::now() : begun;
-        for (int s = 0; s < saves; ++s) {
-            std::this_thread::sleep_until(from + at[std::size_t(s)]);
-            ::kill(pids[std::size_t(s)], SIGKILL);
-        }
-        for (auto& r : runs) {
-            ASSERT_TRUE(r->waitForFinished(300000));
-            if (r->exitStatus() == QProcess::NormalExit) {
-                EXPECT_EQ(r->exitCode(), 0) << r->readAllStandardError().constData();
-                ++finished;
-            } else {
-                ++killed;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(killWhileSaving(paths, watch, whileWriting, at));
         ASSERT_NO_FATAL_FAILURE(check(fresh, "round " + std::to_string(round)));
     }
     std::printf("%d saves killed, %d finished first; %d temporaries left; %d entries whose scan was newer "
