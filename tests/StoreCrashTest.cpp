@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -62,28 +63,35 @@ QByteArray contents(const QString& path)
     return f.readAll();
 }
 
-// Tells when a save has begun writing: its scan file's temporary ("….obscan.Ab12Cd")
-// appears in the store's folder.
-class TemporaryWatch {
+// Tells how far saves have gone: a scan file's temporary ("….obscan.Ab12Cd") appearing in
+// the store's folder means a save has begun writing; index.json renamed into it (or written
+// and closed), that one has committed.
+enum class Step { begun, committed };
+
+class StoreWatch {
 public:
-    explicit TemporaryWatch(const QString& folder)
+    explicit StoreWatch(const QString& folder)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE);
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE);
     }
-    TemporaryWatch(const TemporaryWatch&) = delete;
-    TemporaryWatch& operator=(const TemporaryWatch&) = delete;
-    ~TemporaryWatch() { ::close(fd_); }
+    StoreWatch(const StoreWatch&) = delete;
+    StoreWatch& operator=(const StoreWatch&) = delete;
+    ~StoreWatch() { ::close(fd_); }
 
     bool ready() const { return fd_ >= 0; }
-    void forget() { count(); }
-    // Waits until `n` scan temporaries were made, or until `limit` passes.
-    bool waitFor(int n, std::chrono::milliseconds limit)
+    void forget()
+    {
+        drain();
+        seen_ = {};
+    }
+    // Waits until `n` saves have reached `step` since forget(), or until `limit` passes.
+    bool waitFor(Step step, int n, std::chrono::milliseconds limit)
     {
         const auto end = Clock::now() + limit;
-        for (int seen = 0;;) {
-            seen += count();
-            if (seen >= n)
+        for (;;) {
+            drain();
+            if (seen_[std::size_t(step)] >= n)
                 return true;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
             if (left <= 0)
@@ -94,22 +102,24 @@ public:
     }
 
 private:
-    int count()
+    void drain()
     {
         static const QRegularExpression temporary(QStringLiteral("\\.obscan\\.[A-Za-z0-9]{6}$"));
         alignas(inotify_event) char buffer[8192];
-        int n = 0;
         for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;)
             for (char* p = buffer; p < buffer + got;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if (e->len && temporary.match(QString::fromLocal8Bit(e->name)).hasMatch())
-                    ++n;
+                const QString name = e->len ? QString::fromLocal8Bit(e->name) : QString();
+                if ((e->mask & IN_CREATE) && temporary.match(name).hasMatch())
+                    ++seen_[std::size_t(Step::begun)];
+                if ((e->mask & (IN_MOVED_TO | IN_CLOSE_WRITE)) && name == QLatin1String("index.json"))
+                    ++seen_[std::size_t(Step::committed)];
                 p += sizeof(inotify_event) + e->len;
             }
-        return n;
     }
 
     int fd_;
+    std::array<int, 2> seen_{};
 };
 
 class StoreCrash : public ::testing::Test {
@@ -267,31 +277,32 @@ protected:
         }
     }
 
-    // How long a whole run takes, and how much of it the writing (the quickest of three, the
-    // machine being shared): the kills are spread over these.
-    void measure(TemporaryWatch& watch)
+    // How long a save takes to commit from its start and from its first write (the quickest
+    // of three, the machine being shared): the kills are spread over these.
+    void measure(StoreWatch& watch)
     {
         for (int i = 0; i < 3; ++i) {
             bump(folderPath(i));
             watch.forget();
             const auto started = Clock::now();
             auto probe = start(folderPath(i));
-            ASSERT_TRUE(watch.waitFor(1, std::chrono::seconds(60)));
-            const auto begunWriting = Clock::now();
+            ASSERT_TRUE(watch.waitFor(Step::begun, 1, std::chrono::seconds(60)));
+            const auto begun = Clock::now();
+            ASSERT_TRUE(watch.waitFor(Step::committed, 1, std::chrono::seconds(60)));
+            const auto committed = Clock::now();
             ASSERT_TRUE(probe->waitForFinished(300000));
-            const auto ended = Clock::now();
             ASSERT_EQ(probe->exitCode(), 0);
-            whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(ended - started));
-            writing = std::min(writing, std::chrono::duration_cast<std::chrono::microseconds>(ended - begunWriting));
+            whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(committed - started));
+            writing = std::min(writing, std::chrono::duration_cast<std::chrono::microseconds>(committed - begun));
             ASSERT_NO_FATAL_FAILURE(check({{folderPath(i), expectedNew(folderPath(i))}}, "a timing run"));
         }
-        std::printf("a save takes %lld µs, %lld µs of it writing\n", static_cast<long long>(whole.count()),
-                    static_cast<long long>(writing.count()));
+        std::printf("a save commits %lld µs after its start, %lld µs after it begins writing\n",
+                    static_cast<long long>(whole.count()), static_cast<long long>(writing.count()));
     }
 
     // Starts a save of each path and kills save i `at[i]` after the start, or after all of
     // them began writing; waits until every one has ended.
-    void killWhileSaving(const std::vector<QString>& paths, TemporaryWatch& watch, bool whileWriting,
+    void killWhileSaving(const std::vector<QString>& paths, StoreWatch& watch, bool whileWriting,
                          const std::vector<std::chrono::microseconds>& at)
     {
         watch.forget();
@@ -303,7 +314,7 @@ protected:
             ASSERT_GT(pids.back(), 0);
         }
         if (whileWriting)
-            watch.waitFor(int(paths.size()), std::chrono::seconds(60));
+            watch.waitFor(Step::begun, int(paths.size()), std::chrono::seconds(60));
         const auto from = Clock::now();
         std::vector<std::size_t> order(runs.size());
         std::iota(order.begin(), order.end(), 0);
@@ -353,7 +364,7 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
         seed = s.toUInt();
     std::printf("seed %u (ORBISIGHT_CRASH_SEED repeats a run)\n", seed);
     std::mt19937 rng(seed);
-    TemporaryWatch watch(store);
+    StoreWatch watch(store);
     ASSERT_TRUE(watch.ready());
     ASSERT_NO_FATAL_FAILURE(measure(watch));
 
@@ -370,7 +381,7 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
             }
         }
         const bool whileWriting = together || rng() % 2 == 0;
-        const auto span = whileWriting ? writing * 12 / 10 : whole * 11 / 10;
+        const auto span = (whileWriting ? writing : whole) * 11 / 10;
         std::vector<std::chrono::microseconds> at;
         for (int s = 0; s < saves; ++s)
             at.push_back(std::chrono::microseconds(rng() % std::uint32_t(span.count() + 1)));
