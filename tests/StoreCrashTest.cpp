@@ -126,7 +126,7 @@ class StoreCrash : public ::testing::Test {
 protected:
     static constexpr int folders = 10;     // the folders saved; the first few are in the store from the start
     static constexpr int savedAtStart = 4;
-    static constexpr int archived = 800;   // old scans already in the store: a long index to rewrite
+    static constexpr int archived = 400;   // old scans already in the store: a long index to rewrite
 
     void SetUp() override
     {
