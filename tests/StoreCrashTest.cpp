@@ -359,6 +359,7 @@ protected:
 TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
 {
     constexpr int rounds = 100;
+    int replacing = 0, adding = 0;
     std::uint32_t seed = 20261216;
     if (const QByteArray s = qgetenv("ORBISIGHT_CRASH_SEED"); !s.isEmpty())
         seed = s.toUInt();
@@ -378,6 +379,7 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
             if (!fresh.count(paths.back())) {
                 bump(paths.back());
                 fresh[paths.back()] = expectedNew(paths.back());
+                ++(known.count(paths.back()) ? replacing : adding);
             }
         }
         const bool whileWriting = together || rng() % 2 == 0;
@@ -388,9 +390,9 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
         ASSERT_NO_FATAL_FAILURE(killWhileSaving(paths, watch, whileWriting, at));
         ASSERT_NO_FATAL_FAILURE(check(fresh, "round " + std::to_string(round)));
     }
-    std::printf("%d saves killed, %d finished first; %d temporaries left; %d entries whose scan was newer "
-                "than their index line\n",
-                killed, finished, leftovers(), int(mixed.size()));
+    std::printf("%d folders saved again, %d saved anew; %d saves killed, %d finished first; %d temporaries "
+                "left; %d entries whose scan was newer than their index line\n",
+                replacing, adding, killed, finished, leftovers(), int(mixed.size()));
     EXPECT_GT(killed, rounds / 2);   // the kills landed while the saves ran
 }
 
