@@ -358,7 +358,11 @@ protected:
 // appears). Every fifth round kills two saves that are writing at the same time.
 TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
 {
+#ifdef __SANITIZE_ADDRESS__
+    constexpr int rounds = 40;    // every run some four times slower; the plain build runs all
+#else
     constexpr int rounds = 100;
+#endif
     int replacing = 0, adding = 0;
     std::uint32_t seed = 20261216;
     if (const QByteArray s = qgetenv("ORBISIGHT_CRASH_SEED"); !s.isEmpty())
