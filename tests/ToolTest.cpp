@@ -1,4 +1,5 @@
 // The headless scanner as a user runs it: exact totals, bad input, saved scans.
+#include "Model/ScanStore.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
 
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -507,4 +509,38 @@ TEST(Tool, InterruptCancelsTheWalkWithStatus130)
         GTEST_SKIP() << "the walk of / finished before the interrupt";
     EXPECT_EQ(p.exitCode(), 130);
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty());
+}
+
+// With HOME unset a save goes to the home the password database names, as the window's
+// do, never to "/.local". That home is a fresh tmpfs in a mount namespace of the child's
+// own: the real home stays untouched, and the mount goes with the child however it ends.
+TEST(Tool, WithoutHomeASaveGoesToTheUsersHomeFromThePasswordDatabase)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting over the home folder needs root";
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_TRUE(pw && pw->pw_dir && *pw->pw_dir);
+    TempTree t;
+    t.folder("kept");
+    t.file("kept/f", 5000);
+    const QString scanned = QString::fromStdString(t.at("kept"));
+    const QString file = ScanStore::fileName(scanned);
+    const QString stray = QStringLiteral("/.local/share/Orbisight/Scans/") + file;
+
+    // Checked inside the namespace: outside it the tmpfs is not there.
+    const QString script = QStringLiteral(R"(
+mount -t tmpfs -o size=4m,mode=0700 home "$1" || exit 3
+env -u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME "$2" --save --quiet "$3" >/dev/null || exit 4
+for f in "$4" index.json; do
+  test -s "$1/.local/share/Orbisight/Scans/$f" || { echo "no $f in $1/.local/share/Orbisight/Scans"; exit 5; }
+done)");
+    QProcess p;
+    p.start(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--"), QStringLiteral("sh"),
+                                        QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                        QString::fromLocal8Bit(pw->pw_dir), QStringLiteral(ORBISIGHT_SCAN_BIN),
+                                        scanned, file});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
+    EXPECT_FALSE(QFileInfo::exists(stray));
+    QFile::remove(stray);   // a stray save of the tool's is not left behind on the machine
 }

@@ -1,6 +1,7 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
 #include "Model/FSNode.h"
 #include "Model/Format.h"
+#include "Model/HomeFolder.h"
 #include "Model/RootPath.h"
 #include "Model/ScanFile.h"
 #include "Model/ScanResult.h"
@@ -420,6 +421,7 @@ int read(const Options& o)
 
 int main(int argc, char** argv)
 {
+    ensureHome();   // --save without HOME keeps the scan where the window finds it
     QCoreApplication app(argc, argv);
     const Options o = parse(app.arguments());
     if (o.volumes) {

@@ -1,6 +1,7 @@
 // Orbisight: where the space on a disk went, as a ring chart.
 #include "App/MainWindow.h"
 #include "Model/AppModel.h"
+#include "Model/HomeFolder.h"
 #include "Model/Permissions.h"
 #include "Model/ScanStore.h"
 #include "Platform/LinuxDesktop.h"
@@ -16,7 +17,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <string_view>
 #include <unistd.h>
 
@@ -111,16 +111,6 @@ void requireDisplay(int argc, char** argv)
         return;
     std::fputs("orbisight: no display to show the window on (DISPLAY is not set)\n", stderr);
     std::exit(1);
-}
-
-// Settings and saved scans live under the home folder; with HOME unset Qt would fall back
-// to paths under "/". The password database names the real home.
-void ensureHome()
-{
-    if (isSet("HOME"))
-        return;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir)
-        ::setenv("HOME", pw->pw_dir, 1);
 }
 
 } // namespace
