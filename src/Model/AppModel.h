@@ -2,6 +2,8 @@
 
 #include "Model/ChartFrame.h"
 #include "Model/FSNode.h"
+#include "Model/Navigator.h"
+#include "Model/Observable.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
@@ -37,19 +39,6 @@ struct ActiveScan {
     std::int64_t bytes = 0;
     QString current;
     std::optional<QString> stalled;
-};
-
-// A running zoom between two focus folders, drawn from their common ancestor.
-struct Transition {
-    QUuid id;
-    FSNode* from = nullptr;
-    FSNode* to = nullptr;
-    FSNode* root = nullptr;
-    Instant start;
-    double duration = 0.62;
-    ViewSpec v0;
-    ViewSpec v1;
-    std::pair<double, double> anchor;
 };
 
 // An item drag in progress, in the map screen's coordinates.
@@ -94,16 +83,12 @@ struct FailedDeletion {
 // Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
-class AppModel : public QObject {
+class AppModel : public Observable {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.1;
     static constexpr double stallAfter = 1.5;
     static constexpr double volumeInterval = 8.0;
-    static constexpr double introSeconds = 0.75;
-    static constexpr double introClearSeconds = 0.8;
-    static constexpr double zoomSeconds = 0.62;
-    static constexpr double zoomGrace = 0.03;
     static constexpr double countdownSeconds = 5.0;
     static constexpr double dropMargin = 16;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
@@ -113,6 +98,10 @@ public:
     AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
     ~AppModel() override;
 
+    // The parts, each with its own fields and signals.
+    Navigator& navigator() { return navigator_; }
+    const Navigator& navigator() const { return navigator_; }
+
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
     const std::vector<VolumeInfo>& volumes() const { return volumes_; }
@@ -120,21 +109,12 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    FSNode* focus() const { return focus_; }
-    Rgb focusColor() const { return focusColor_; }
-    const std::vector<FSNode*>& history() const { return history_; }
-    int historyIndex() const { return historyIndex_; }
-    const std::optional<HoverTarget>& hovered() const { return hovered_; }
-    FSNode* highlighted() const { return highlighted_; }
-    FSNode* selected() const { return selected_; }
     const std::vector<FSNode*>& collector() const { return collector_; }
     bool collectorExpanded() const { return collectorExpanded_; }
     bool dropTargeted() const { return dropTargeted_; }
     bool deleteForever() const { return deleteForever_; }
     const Deletion& deletion() const { return deletion_; }
     const std::optional<QUrl>& qlURL() const { return qlURL_; }
-    const std::optional<Transition>& transition() const { return transition_; }
-    const std::optional<Instant>& introStart() const { return introStart_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
@@ -151,9 +131,6 @@ public:
     bool userActed() const { return userActed_; }
 
     // Setters the views use; each notifies only on a real change where the type allows.
-    void setHovered(std::optional<HoverTarget> target);
-    void setHighlighted(FSNode* node);
-    void setSelected(FSNode* node);
     void setCollectorExpanded(bool expanded);
     void setDeleteForever(bool forever);
     void setQlURL(std::optional<QUrl> url);
@@ -182,18 +159,6 @@ public:
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
-    // The node the Item commands act on: hovered node, else highlighted, else selected.
-    FSNode* itemInQuestion() const;
-
-    // ---- Navigation ----
-    void navigate(FSNode* target, bool record, bool animated);
-    void goBack();
-    void goForward();
-    bool canGoForward() const { return historyIndex_ < int(history_.size()) - 1; }
-    bool isAnimating() const { return transition_.has_value() || introStart_.has_value(); }
-    std::optional<RenderFrame> frame(Instant at) const;
-    Rgb color(const FSNode* node, const FSNode* relativeTo, double lift) const;
-    Rgb sidebarColor(const FSNode* node) const;
 
     // ---- Collector, dragging and deletion ----
     void collect(FSNode* node);
@@ -217,21 +182,12 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void focusChanged();
-    void focusColorChanged();
-    void historyChanged();
-    void historyIndexChanged();
-    void hoveredChanged();
-    void highlightedChanged();
-    void selectedChanged();
     void collectorChanged();
     void collectorExpandedChanged();
     void dropTargetedChanged();
     void deleteForeverChanged();
     void deletionChanged();
     void qlURLChanged();
-    void transitionChanged();
-    void introStartChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
@@ -240,23 +196,6 @@ Q_SIGNALS:
     void unreadableScansChanged();
 
 private:
-    using Signal = void (AppModel::*)();
-    // Value types: notify only when the value changes.
-    template <typename T>
-    void assign(T& field, T value, Signal changed)
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
-    // Reference-holding types: every assignment notifies.
-    template <typename T>
-    void replace(T& field, T value, Signal changed)
-    {
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void bumpTreeVersion();
 
     void pollScan();
@@ -286,7 +225,6 @@ private:
     // Saves `result`; a save that fails is told in a notice naming the scan.
     void save(const ScanResult& result);
     void releaseCollector();
-    std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
     void performDelete();
     void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
     // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
@@ -294,6 +232,7 @@ private:
     void clearNodeFields();
 
     Services services_;
+    Navigator navigator_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
@@ -301,13 +240,6 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    FSNode* focus_ = nullptr;
-    Rgb focusColor_ = Palette::white;
-    std::vector<FSNode*> history_;
-    int historyIndex_ = 0;
-    std::optional<HoverTarget> hovered_;
-    FSNode* highlighted_ = nullptr;
-    FSNode* selected_ = nullptr;
     std::vector<FSNode*> collector_;
     // What each collected item was when collected (lstat of its path): only that item is deleted.
     std::unordered_map<const FSNode*, ItemIdentity> identities_;
@@ -316,8 +248,6 @@ private:
     bool deleteForever_ = false;
     Deletion deletion_;
     std::optional<QUrl> qlURL_;
-    std::optional<Transition> transition_;
-    std::optional<Instant> introStart_;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     std::optional<QString> toast_;
