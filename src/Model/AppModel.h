@@ -19,13 +19,26 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 enum class Screen { disks, map };
+
+// The process's arguments as the bytes they were given in: a path on the command line need
+// not be UTF-8, and as text it would name another folder, or none.
+struct CommandLine {
+    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
+    // Arguments given as text, as tests give them.
+    CommandLine(const QStringList& arguments);
+    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
+    std::vector<std::string> arguments;
+};
 
 // The running scan as the views see it.
 struct ActiveScan {
@@ -108,7 +121,7 @@ public:
     static constexpr double dropMargin = 16;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
 
-    AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
+    AppModel(Services services, CommandLine commandLine, QObject* parent = nullptr);
     ~AppModel() override;
 
     // ---- Observed fields, in order ----
@@ -156,6 +169,8 @@ public:
     // ---- Volumes and scans ----
     void refreshVolumes();
     void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
+    // A path given as the file system's bytes, which need not be UTF-8.
+    void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
     void open(const std::shared_ptr<ScanResult>& result);
     void forget(const QString& path);
@@ -251,6 +266,8 @@ private:
     }
     void bumpTreeVersion();
 
+    // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
+    void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
     void pollScan();
     // `listed`: the volume list read after a volume scan's walk, for its used space.
     void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
@@ -318,5 +335,5 @@ private:
     // after it, since the running one may have read the mount table before the change.
     enum class VolumeLoad { idle, running, runAgain };
     VolumeLoad volumeLoad_ = VolumeLoad::idle;
-    std::optional<QString> scanWhenListed_;   // "--scan" waits for the first list
+    std::optional<std::string> scanWhenListed_;   // "--scan" waits for the first list
 };
