@@ -6,6 +6,7 @@
 #include "HangFs.h"
 #include "Model/Format.h"
 #include "Model/ScanStore.h"
+#include "TempTree.h"
 #include "TestTrees.h"
 #include "Views/DiskPanels.h"
 #include "Views/DisksView.h"
@@ -342,6 +343,20 @@ TEST(DisksViewTest, ButtonsAndMenuItemsCallTheModel)
     ASSERT_TRUE(s.model->active());
     EXPECT_EQ(s.model->active()->path, f1);
     EXPECT_FALSE(s.model->active()->volume);
+}
+
+// Its path as text reads "caf\uFFFD": the row reveals the folder by the bytes its tree holds.
+TEST(DisksViewTest, AFolderNamedInBytesThatAreNotUtf8IsRevealedByThem)
+{
+    TempTree t;
+    t.folder("caf\xe9");
+    DisksScreen s({});
+    s.model->startNativeScan(t.at("caf\xe9"));
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
+    s.model->showDisks();
+    settle();
+    triggerMenuItem(menuOf(s.row(s.model->current()->path())), QStringLiteral("Reveal in File Manager"));
+    EXPECT_EQ(s.world.desktop.revealed, std::vector<std::string>{t.at("caf\xe9")});
 }
 
 TEST(DisksViewTest, ScanButtonsWaitWhileAScanRuns)

@@ -27,33 +27,41 @@ struct AppModel::SaveReports {
 namespace {
 
 // Why a walk gave no tree though nobody cancelled it: its root cannot be examined.
-QString whyNotScanned(const QString& path)
+QString whyNotScanned(const std::string& path)
 {
     struct ::stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return S_ISDIR(st.st_mode) ? QStringLiteral("it could not be read") : QStringLiteral("it is not a folder");
 }
 
 } // namespace
 
-AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
+
+CommandLine::CommandLine(const QStringList& arguments)
+{
+    for (const QString& a : arguments)
+        this->arguments.push_back(QFile::encodeName(a).toStdString());
+}
+
+AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : QObject(parent), services_(std::move(services))
 {
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
 
     QPointer<AppModel> self(this);
-    const qsizetype at = arguments.indexOf(QStringLiteral("--scan"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        const QString path = arguments[at + 1];
+    const std::vector<std::string>& arguments = commandLine.arguments;
+    const auto at = std::find(arguments.begin(), arguments.end(), "--scan");
+    if (at != arguments.end() && at + 1 != arguments.end()) {
+        const std::string path = *(at + 1);
         // The scan looks its volume up in the list, so it waits for a list still loading.
         if (volumeLoad_ != VolumeLoad::idle)
             scanWhenListed_ = path;
         else
             services_.scheduler.post([self, path] {
                 if (self)
-                    self->startScan(path);
+                    self->startNativeScan(path);
             });
     } else {
         loadSavedScans();
@@ -136,9 +144,9 @@ void AppModel::volumesListed(std::vector<VolumeInfo> volumes)
     volumeLoad_ = VolumeLoad::idle;
     assign(volumes_, std::move(volumes), &AppModel::volumesChanged);
     if (scanWhenListed_) {
-        const QString path = *scanWhenListed_;
+        const std::string path = *scanWhenListed_;
         scanWhenListed_.reset();
-        startScan(path);
+        startNativeScan(path);
     }
     if (again)
         refreshVolumes();
@@ -148,10 +156,26 @@ void AppModel::volumesListed(std::vector<VolumeInfo> volumes)
 
 void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> volume)
 {
-    if (active_)
-        return;
     // Links are resolved by the walk, off the main thread; the rest of the path is cleaned here.
     const QString path = RootPath::clean(requested);
+    // A scan on the list is walked again by the bytes its tree holds: its path as text has
+    // lost those of a name that is not UTF-8.
+    const auto known = scans_.find(path);
+    beginScan(path, known != scans_.end() ? known->second->root()->nativePath() : QFile::encodeName(path).toStdString(),
+              std::move(volume));
+}
+
+void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)
+{
+    std::string native = RootPath::clean(requested);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(native));
+    beginScan(path, std::move(native), std::move(volume));
+}
+
+void AppModel::beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume)
+{
+    if (active_)
+        return;
     // The deletion's save would otherwise write the older tree over the newer scan.
     if (current_ && current_->path() == path && !deletion_.isIdle()) {
         flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
@@ -160,7 +184,7 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
     userActed_ = true;
     if (!volume)
         volume = volumeAt(path);
-    auto scanner = std::make_shared<Scanner>(path);
+    auto scanner = std::make_shared<Scanner>(std::move(native));
     ActiveScan scan;
     scan.path = path;
     scan.title = volume ? volume->name : Fmt::folderName(path);

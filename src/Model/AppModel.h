@@ -21,13 +21,26 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 enum class Screen { disks, map };
+
+// The process's arguments as the bytes they were given in: a path on the command line need
+// not be UTF-8, and as text it would name another folder, or none.
+struct CommandLine {
+    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
+    // Arguments given as text, as tests give them.
+    CommandLine(const QStringList& arguments);
+    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
+    std::vector<std::string> arguments;
+};
 
 // The running scan as the views see it.
 struct ActiveScan {
@@ -95,7 +108,7 @@ public:
     // The newest saved scans the disks screen lists; older ones stay in the store untouched.
     static constexpr std::size_t listedScans = 500;
 
-    AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
+    AppModel(Services services, CommandLine commandLine, QObject* parent = nullptr);
     ~AppModel() override;
 
     // The parts, each with its own fields and signals.
@@ -140,6 +153,8 @@ public:
     // ---- Volumes and scans ----
     void refreshVolumes();
     void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
+    // A path given as the file system's bytes, which need not be UTF-8.
+    void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
     void open(const std::shared_ptr<ScanResult>& result);
     void forget(const QString& path);
@@ -198,6 +213,8 @@ Q_SIGNALS:
 private:
     void bumpTreeVersion();
 
+    // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
+    void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
     void pollScan();
     // `listed`: the volume list read after a volume scan's walk, for its used space.
     // `failure`: why a walk that nobody cancelled gave no tree.
@@ -273,5 +290,5 @@ private:
     // after it, since the running one may have read the mount table before the change.
     enum class VolumeLoad { idle, running, runAgain };
     VolumeLoad volumeLoad_ = VolumeLoad::idle;
-    std::optional<QString> scanWhenListed_;   // "--scan" waits for the first list
+    std::optional<std::string> scanWhenListed_;   // "--scan" waits for the first list
 };

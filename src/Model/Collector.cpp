@@ -5,7 +5,6 @@
 #include "Model/Permissions.h"
 #include "Model/ScanStore.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -187,7 +186,7 @@ FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, Dele
         failed.left = Left::nothing;
         return failed;
     }
-    failed.now = Scanner(QFile::decodeName(QByteArray::fromStdString(path))).run();
+    failed.now = Scanner(path).run();
     if (failed.now)
         failed.left = Left::rewalked;
     return failed;
