@@ -64,7 +64,7 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     ASSERT_TRUE(m->current());
     EXPECT_EQ(m->screen(), Screen::map);
     EXPECT_EQ(m->current()->path(), root);
-    EXPECT_EQ(m->focus(), m->current()->root());
+    EXPECT_EQ(m->navigator().focus(), m->current()->root());
     EXPECT_EQ(m->folderScans(), QStringList{root});
     EXPECT_EQ(w.preferences.string(AppModel::reopenKey), root);
     ScanStore::waitForWrites();
@@ -419,7 +419,7 @@ TEST_F(AppModelTest, DestroyingTheModelWithWorkPendingIsHarmless)
     FakeWorld w;
     {
         auto m = scanned(w, root);
-        m->navigate(at(m->current()->root(), {"docs"}), true, true);   // a clearing is pending
+        m->navigator().navigate(at(m->current()->root(), {"docs"}), Navigator::History::record, Navigator::Motion::animated);   // a clearing is pending
         m->flash(QStringLiteral("notice"), 3.5);
         m->collect(at(m->current()->root(), {"movie.mkv"}));
         m->requestDelete();

@@ -67,9 +67,9 @@ protected:
     QPoint pointOn(const FSNode* n) const
     {
         const RingGeometry g(QSizeF(chart()->size()));
-        const auto span = *n->range(model->focus());
+        const auto span = *n->range(model->navigator().focus());
         int ring = -1;
-        for (const FSNode* p = n; p != model->focus(); p = p->parent())
+        for (const FSNode* p = n; p != model->navigator().focus(); p = p->parent())
             ++ring;
         const double r = (g.boundary(ring) + g.boundary(ring + 1)) / 2;
         const double a = (span.first + span.second) / 2 * 2 * M_PI;
@@ -126,34 +126,34 @@ protected:
 TEST_F(MapViewTest, HoveringTheChartSetsHoveredAndClearsTheHighlight)
 {
     openSample();
-    model->setHighlighted(node({"small"}));
+    model->navigator().setHighlighted(node({"small"}));
     hover(pointOn(node({"film"})));
-    ASSERT_TRUE(model->hovered());
-    EXPECT_EQ(model->hovered()->nodeTarget(), node({"film"}));
-    EXPECT_FALSE(model->highlighted());
+    ASSERT_TRUE(model->navigator().hovered());
+    EXPECT_EQ(model->navigator().hovered()->nodeTarget(), node({"film"}));
+    EXPECT_FALSE(model->navigator().highlighted());
     hover(chart()->rect().center());
-    EXPECT_EQ(model->hovered(), HoverTarget::center());
+    EXPECT_EQ(model->navigator().hovered(), HoverTarget::center());
 }
 
 TEST_F(MapViewTest, ClicksZoomIntoFoldersAndToggleTheSelectionOfFiles)
 {
     openSample();
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
-    EXPECT_EQ(model->selected(), node({"film"}));
+    EXPECT_EQ(model->navigator().selected(), node({"film"}));
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
-    EXPECT_FALSE(model->selected());
+    EXPECT_FALSE(model->navigator().selected());
 
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"big"})));
-    EXPECT_EQ(model->focus(), node({"big"}));
-    EXPECT_TRUE(model->isAnimating());
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    EXPECT_TRUE(model->navigator().isAnimating());
     EXPECT_TRUE(chart()->clockRunning());
     QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());   // ignored while zooming
-    EXPECT_EQ(model->focus(), node({"big"}));
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
     settle();
     QTest::qWait(40);
     EXPECT_FALSE(chart()->clockRunning());   // no timer while nothing moves
     QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
-    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->navigator().focus(), tree->root());
 }
 
 TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
@@ -198,7 +198,7 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     EXPECT_TRUE(model->dropTargeted());
     QTest::mouseRelease(chart(), Qt::LeftButton, {}, barCentre);
     EXPECT_EQ(model->collector(), std::vector<FSNode*>{film});
-    EXPECT_FALSE(model->selected());   // the release of a drag is not a click
+    EXPECT_FALSE(model->navigator().selected());   // the release of a drag is not a click
 
     // Out of the open list and onto the chart: the item goes back into the tree.
     model->setCollectorExpanded(true);
@@ -231,7 +231,7 @@ TEST_F(MapViewTest, ADeepFocusShowsTheRootAnEllipsisAndTheLastFourCrumbs)
     FSNode* g = tree->root();
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         g = child(g, name);
-    model->navigate(g, true, false);
+    model->navigator().navigate(g, Navigator::History::record, Navigator::Motion::instant);
     QApplication::processEvents();
     EXPECT_EQ(window->mapView()->breadcrumbs()->crumbTitles(),
               QStringList({"Disks and Folders", "Root", "…", "d", "e", "f", "g"}));
@@ -257,7 +257,7 @@ TEST_F(MapViewTest, CommandsAreEnabledAsTheScreenAllows)
     check(&Expect::onDisks, "the disks screen");
     openSample();
     check(&Expect::onMapRoot, "the map at the root");
-    model->navigate(node({"big"}), true, true);
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::animated);
     check(&Expect::onMapDeeper, "the map below the root");
 
     model->startScan(QStringLiteral("/usr"));
@@ -271,10 +271,10 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
 {
     openSample();
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(model->focus(), tree->root());
-    model->navigate(node({"big"}), true, false);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->navigator().focus(), tree->root());
 }
 
 TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
@@ -337,12 +337,12 @@ TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
         useMenu(chart(), pointOn(film), c.overBig ? chart()->mapToGlobal(pointOn(node({"big"}))) : offChart,
                 QString::fromUtf8(c.choose));
         if (c.overBig) {
-            ASSERT_TRUE(model->hovered()) << c.label;
-            EXPECT_EQ(model->hovered()->nodeTarget(), node({"big"})) << c.label;
+            ASSERT_TRUE(model->navigator().hovered()) << c.label;
+            EXPECT_EQ(model->navigator().hovered()->nodeTarget(), node({"big"})) << c.label;
         } else {
-            EXPECT_FALSE(model->hovered()) << c.label;
+            EXPECT_FALSE(model->navigator().hovered()) << c.label;
         }
-        EXPECT_NE(model->itemInQuestion(), film) << c.label;
+        EXPECT_NE(model->navigator().itemInQuestion(), film) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Space);
         EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
         model->setQlURL(std::nullopt);
@@ -371,16 +371,16 @@ TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
         ASSERT_TRUE(row);
         QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), row->mapToGlobal(QPointF(20, 5)));
         QApplication::sendEvent(row, &enter);
-        ASSERT_EQ(model->highlighted(), film);
+        ASSERT_EQ(model->navigator().highlighted(), film);
         const QPoint on(20, row->height() / 2);
         const QPoint elsewhere = sidebar->mapToGlobal(QPoint(sidebar->width() / 2, sidebar->height() - 10));
         useMenu(row, on, c.stay ? row->mapToGlobal(on) : elsewhere, QString::fromUtf8(c.choose));
-        EXPECT_EQ(model->highlighted(), c.stay ? film : nullptr) << c.label;
+        EXPECT_EQ(model->navigator().highlighted(), c.stay ? film : nullptr) << c.label;
         EXPECT_EQ(row->isHovered(), c.stay) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(film->detached(), c.stay) << c.label;
         model->putAllBack();
-        model->setHighlighted(nullptr);
+        model->navigator().setHighlighted(nullptr);
     }
 }
 

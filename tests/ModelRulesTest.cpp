@@ -53,13 +53,13 @@ TEST_F(ModelRulesTest, EqualValuesNotifyNobody)
     VolumeInfo v{QStringLiteral("/"), QStringLiteral("Computer"), 100, 50, 50, QStringLiteral("ext4"), true, false, true};
     world.volumes = {v};
     model->refreshVolumes();
-    QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(model.get(), &AppModel::hoveredChanged),
+    QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(&model->navigator(), &Navigator::hoveredChanged),
         deletion(model.get(), &AppModel::deletionChanged), expanded(model.get(), &AppModel::collectorExpandedChanged),
         active(model.get(), &AppModel::activeChanged);
 
     model->refreshVolumes();
-    model->setHovered(HoverTarget::node(node({"a"})));
-    model->setHovered(HoverTarget::node(node({"a"})));
+    model->navigator().setHovered(HoverTarget::node(node({"a"})));
+    model->navigator().setHovered(HoverTarget::node(node({"a"})));
     model->stopDelete();
     model->setCollectorExpanded(false);
     EXPECT_EQ(volumes.count(), 0);
@@ -95,25 +95,25 @@ TEST_F(ModelRulesTest, NavigationKeepsABrowserLikeHistory)
 {
     openSample();
     const int version = model->treeVersion();
-    model->navigate(node({"b"}), true, true);            // a file: nothing
-    model->navigate(tree->root(), true, true);           // the focus: nothing
+    model->navigator().navigate(node({"b"}), Navigator::History::record, Navigator::Motion::animated);            // a file: nothing
+    model->navigator().navigate(tree->root(), Navigator::History::record, Navigator::Motion::animated);           // the focus: nothing
     EXPECT_EQ(model->treeVersion(), version);
-    EXPECT_EQ(model->history().size(), 1u);
+    EXPECT_EQ(model->navigator().history().size(), 1u);
 
-    model->navigate(node({"a"}), true, true);
-    model->navigate(node({"a", "a1"}), true, true);
-    model->goBack();
-    model->goBack();
-    EXPECT_EQ(model->historyIndex(), 0);
-    EXPECT_EQ(model->focus(), tree->root());
-    model->goBack();
-    EXPECT_EQ(model->historyIndex(), 0);
-    model->navigate(node({"c"}), true, true);
-    EXPECT_EQ(model->history(), (std::vector<FSNode*>{tree->root(), node({"c"})}));
-    EXPECT_EQ(model->historyIndex(), 1);
-    EXPECT_FALSE(model->canGoForward());
-    model->goForward();
-    EXPECT_EQ(model->historyIndex(), 1);
+    model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().navigate(node({"a", "a1"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().goBack();
+    model->navigator().goBack();
+    EXPECT_EQ(model->navigator().historyIndex(), 0);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    model->navigator().goBack();
+    EXPECT_EQ(model->navigator().historyIndex(), 0);
+    model->navigator().navigate(node({"c"}), Navigator::History::record, Navigator::Motion::animated);
+    EXPECT_EQ(model->navigator().history(), (std::vector<FSNode*>{tree->root(), node({"c"})}));
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
+    EXPECT_FALSE(model->navigator().canGoForward());
+    model->navigator().goForward();
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
 }
 
 TEST_F(ModelRulesTest, ZoomFramesFollowTheAnchor)
@@ -126,50 +126,50 @@ TEST_F(ModelRulesTest, ZoomFramesFollowTheAnchor)
     world.scheduler.advance(1);   // the intro is over
 
     const Instant start = world.scheduler.now();
-    model->navigate(c, true, true);
-    ASSERT_TRUE(model->transition());
-    EXPECT_EQ(model->transition()->v0, (ViewSpec{0, 1, 0}));
-    EXPECT_EQ(model->transition()->v1, (ViewSpec{0.25, 0.25, 1}));
-    const auto half = model->frame(start + std::chrono::milliseconds(310));
+    model->navigator().navigate(c, Navigator::History::record, Navigator::Motion::animated);
+    ASSERT_TRUE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().transition()->v0, (ViewSpec{0, 1, 0}));
+    EXPECT_EQ(model->navigator().transition()->v1, (ViewSpec{0.25, 0.25, 1}));
+    const auto half = model->navigator().frame(start + std::chrono::milliseconds(310));
     ASSERT_TRUE(half);
     EXPECT_EQ(half->root, tree->root());
     EXPECT_NEAR(half->view.z, 0.4, 1e-9);
     EXPECT_NEAR(half->view.s, 0.2, 1e-9);
     EXPECT_NEAR(half->view.d, 0.5, 1e-9);
     EXPECT_NEAR(half->t, 0.5, 1e-9);
-    const auto done = model->frame(start + std::chrono::milliseconds(620));
+    const auto done = model->navigator().frame(start + std::chrono::milliseconds(620));
     EXPECT_EQ(done->root, c);
     EXPECT_EQ(done->view, (ViewSpec{0, 1, 0}));
 
     // The clearing of a first zoom leaves a second one alone.
     world.scheduler.advance(0.5);
-    model->navigate(tree->root(), true, true);
-    const QUuid second = model->transition()->id;
+    model->navigator().navigate(tree->root(), Navigator::History::record, Navigator::Motion::animated);
+    const QUuid second = model->navigator().transition()->id;
     world.scheduler.advance(0.2);   // the first clearing falls due now
-    ASSERT_TRUE(model->transition());
-    EXPECT_EQ(model->transition()->id, second);
+    ASSERT_TRUE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().transition()->id, second);
     world.scheduler.advance(0.5);
-    EXPECT_FALSE(model->transition());
-    EXPECT_FALSE(model->isAnimating());
+    EXPECT_FALSE(model->navigator().transition());
+    EXPECT_FALSE(model->navigator().isAnimating());
 }
 
 TEST_F(ModelRulesTest, IntroRisesOverThreeQuartersOfASecond)
 {
     openSample();
-    const Instant start = *model->introStart();
-    EXPECT_NEAR(model->frame(start + std::chrono::milliseconds(300))->intro, 0.4, 1e-9);
-    EXPECT_EQ(model->frame(start + std::chrono::milliseconds(750))->intro, 1);
+    const Instant start = *model->navigator().introStart();
+    EXPECT_NEAR(model->navigator().frame(start + std::chrono::milliseconds(300))->intro, 0.4, 1e-9);
+    EXPECT_EQ(model->navigator().frame(start + std::chrono::milliseconds(750))->intro, 1);
     world.scheduler.advance(0.81);
-    EXPECT_FALSE(model->introStart());
+    EXPECT_FALSE(model->navigator().introStart());
 }
 
 TEST_F(ModelRulesTest, AnEmptyTargetChangesFocusWithoutAZoom)
 {
     tree = makeTree(dir("/z", {file("f", 100), dir("empty", {})}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/z"), std::nullopt, 0, 0, QStringLiteral("z")));
-    model->navigate(child(tree->root(), "empty"), true, true);
-    EXPECT_EQ(model->focus(), child(tree->root(), "empty"));
-    EXPECT_FALSE(model->transition());
+    model->navigator().navigate(child(tree->root(), "empty"), Navigator::History::record, Navigator::Motion::animated);
+    EXPECT_EQ(model->navigator().focus(), child(tree->root(), "empty"));
+    EXPECT_FALSE(model->navigator().transition());
 }
 
 TEST_F(ModelRulesTest, NodeColoursMatchTheChart)
@@ -177,19 +177,19 @@ TEST_F(ModelRulesTest, NodeColoursMatchTheChart)
     tree = makeTree(dir("/k", {dir("half", {dir("inner", {file("f", 100)})}), file("other", 100)}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/k"), std::nullopt, 0, 0, QStringLiteral("k")));
     FSNode* half = child(tree->root(), "half");
-    EXPECT_EQ(model->color(half, tree->root(), 0), Palette::folder(180, 0, 0));
-    EXPECT_NEAR(model->color(child(child(half, "inner"), "f"), half, 0).r, 0.452, 1e-12);
-    EXPECT_EQ(model->color(half, child(tree->root(), "other"), 0), model->focusColor());
+    EXPECT_EQ(model->navigator().color(half, tree->root(), 0), Palette::folder(180, 0, 0));
+    EXPECT_NEAR(model->navigator().color(child(child(half, "inner"), "f"), half, 0).r, 0.452, 1e-12);
+    EXPECT_EQ(model->navigator().color(half, child(tree->root(), "other"), 0), model->navigator().focusColor());
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    EXPECT_EQ(model->color(hidden, tree->root(), 0.5), Palette::hiddenColor(0.5));
+    EXPECT_EQ(model->navigator().color(hidden, tree->root(), 0.5), Palette::hiddenColor(0.5));
 
-    const Rgb asChild = model->color(half, tree->root(), 0);
-    model->navigate(half, true, false);
-    EXPECT_EQ(model->focusColor(), asChild);
-    EXPECT_EQ(model->sidebarColor(half), model->focusColor());
-    EXPECT_EQ(model->sidebarColor(tree->root()), Palette::white);
-    EXPECT_EQ(model->sidebarColor(child(tree->root(), "other")),
-              model->color(child(tree->root(), "other"), tree->root(), 0));
+    const Rgb asChild = model->navigator().color(half, tree->root(), 0);
+    model->navigator().navigate(half, Navigator::History::record, Navigator::Motion::instant);
+    EXPECT_EQ(model->navigator().focusColor(), asChild);
+    EXPECT_EQ(model->navigator().sidebarColor(half), model->navigator().focusColor());
+    EXPECT_EQ(model->navigator().sidebarColor(tree->root()), Palette::white);
+    EXPECT_EQ(model->navigator().sidebarColor(child(tree->root(), "other")),
+              model->navigator().color(child(tree->root(), "other"), tree->root(), 0));
 }
 
 TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
@@ -225,11 +225,11 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
 TEST_F(ModelRulesTest, CollectingTheFocusMovesItToTheParentFirst)
 {
     openSample();
-    model->navigate(node({"c", "c1"}), true, true);
+    model->navigator().navigate(node({"c", "c1"}), Navigator::History::record, Navigator::Motion::animated);
     model->collect(node({"c"}));
-    EXPECT_EQ(model->focus(), tree->root());
-    EXPECT_FALSE(model->transition());
-    EXPECT_EQ(model->history().back(), tree->root());
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    EXPECT_FALSE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().history().back(), tree->root());
 }
 
 TEST_F(ModelRulesTest, ProtectedPlacesAndHiddenSpaceStayPut)
@@ -322,14 +322,14 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
 {
     openSample();
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    model->setSelected(node({"b"}));
-    model->setHovered(HoverTarget::smaller(node({"a"})));
+    model->navigator().setSelected(node({"b"}));
+    model->navigator().setHovered(HoverTarget::smaller(node({"a"})));
     model->quickLook();
     EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(QStringLiteral("/t/b")));
-    model->setHovered(HoverTarget::node(node({"c"})));
+    model->navigator().setHovered(HoverTarget::node(node({"c"})));
     model->quickLook();   // a second press closes the preview
     EXPECT_FALSE(model->qlURL());
-    model->setHovered(HoverTarget::node(hidden));
+    model->navigator().setHovered(HoverTarget::node(hidden));
     model->quickLook();   // hidden space is chosen first, then refused
     EXPECT_FALSE(model->qlURL());
     model->reveal(hidden);
@@ -414,15 +414,15 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
 TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
 {
     openSample();
-    model->navigate(node({"a"}), true, true);
-    model->setSelected(node({"b"}));
+    model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().setSelected(node({"b"}));
     model->collect(node({"c"}));
     model->forget(QStringLiteral("/t"));
     EXPECT_FALSE(model->current());
-    EXPECT_FALSE(model->focus());
-    EXPECT_FALSE(model->selected());
-    EXPECT_TRUE(model->history().empty());
+    EXPECT_FALSE(model->navigator().focus());
+    EXPECT_FALSE(model->navigator().selected());
+    EXPECT_TRUE(model->navigator().history().empty());
     EXPECT_TRUE(model->collector().empty());
-    EXPECT_FALSE(model->frame(world.scheduler.now()));
+    EXPECT_FALSE(model->navigator().frame(world.scheduler.now()));
     EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
 }

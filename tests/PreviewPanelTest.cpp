@@ -168,7 +168,7 @@ TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
 
     const auto look = [&](const char* name) {
         model->setQlURL(std::nullopt);
-        model->setHovered(HoverTarget::node(child(tree->root(), name)));
+        model->navigator().setHovered(HoverTarget::node(child(tree->root(), name)));
         model->quickLook();
         ASSERT_TRUE(model->qlURL());
         EXPECT_EQ(FileUrl::toNative(*model->qlURL()), root + "/" + name);

@@ -45,8 +45,9 @@ CommandLine::CommandLine(const QStringList& arguments)
 }
 
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
-    : QObject(parent), services_(std::move(services))
+    : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler)
 {
+    connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
 
@@ -109,9 +110,6 @@ void AppModel::bumpTreeVersion()
     Q_EMIT treeVersionChanged();
 }
 
-void AppModel::setHovered(std::optional<HoverTarget> target) { assign(hovered_, target, &AppModel::hoveredChanged); }
-void AppModel::setHighlighted(FSNode* node) { assign(highlighted_, node, &AppModel::highlightedChanged); }
-void AppModel::setSelected(FSNode* node) { assign(selected_, node, &AppModel::selectedChanged); }
 void AppModel::setCollectorExpanded(bool expanded) { assign(collectorExpanded_, expanded, &AppModel::collectorExpandedChanged); }
 void AppModel::setDeleteForever(bool forever) { assign(deleteForever_, forever, &AppModel::deleteForeverChanged); }
 void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
@@ -318,13 +316,7 @@ void AppModel::cancelScan()
 
 void AppModel::clearNodeFields()
 {
-    replace(focus_, static_cast<FSNode*>(nullptr), &AppModel::focusChanged);
-    replace(history_, {}, &AppModel::historyChanged);
-    assign(historyIndex_, 0, &AppModel::historyIndexChanged);
-    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
-    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
-    replace(selected_, static_cast<FSNode*>(nullptr), &AppModel::selectedChanged);
-    replace(transition_, std::optional<Transition>(), &AppModel::transitionChanged);
+    navigator_.clear();
     replace(drag_, std::optional<DragState>(), &AppModel::dragChanged);
 }
 
@@ -342,16 +334,8 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
         releaseCollector();
     replace(current_, result, &AppModel::currentChanged);
     clearNodeFields();
-    replace(focus_, result->root(), &AppModel::focusChanged);
-    assign(focusColor_, Palette::white, &AppModel::focusColorChanged);
-    replace(history_, {result->root()}, &AppModel::historyChanged);
+    navigator_.start(result->root());
     assign(screen_, Screen::map, &AppModel::screenChanged);
-    assign(introStart_, std::optional(services_.scheduler.now()), &AppModel::introStartChanged);
-    QPointer<AppModel> self(this);
-    services_.scheduler.after(introClearSeconds, [self] {
-        if (self)
-            self->assign(self->introStart_, std::optional<Instant>(), &AppModel::introStartChanged);
-    });
     bumpTreeVersion();
 }
 
@@ -606,22 +590,13 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
 
 // ---- Item actions and notices --------------------------------------------------------
 
-FSNode* AppModel::itemInQuestion() const
-{
-    if (hovered_ && hovered_->nodeTarget())
-        return hovered_->nodeTarget();
-    if (highlighted_)
-        return highlighted_;
-    return selected_;
-}
-
 void AppModel::quickLook()
 {
     if (qlURL_) {
         setQlURL(std::nullopt);
         return;
     }
-    FSNode* node = itemInQuestion();
+    FSNode* node = navigator_.itemInQuestion();
     if (!node || node->kind() == FSNode::Kind::hidden)
         return;
     previewItem(node);

@@ -43,8 +43,8 @@ void AppModel::collect(FSNode* node)
         flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
         return;
     }
-    if (focus_ && focus_->isDescendant(node))
-        navigate(node->parent(), true, false);
+    if (navigator_.focus() && navigator_.focus()->isDescendant(node))
+        navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
 
     std::vector<FSNode*> kept;
     for (FSNode* c : collector_) {
@@ -63,8 +63,7 @@ void AppModel::collect(FSNode* node)
     node->detach();
     kept.push_back(node);
     replace(collector_, std::move(kept), &AppModel::collectorChanged);
-    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
-    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
+    navigator_.clearPointer();
     bumpTreeVersion();
 }
 
