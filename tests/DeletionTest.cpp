@@ -176,10 +176,10 @@ protected:
     }
     void deleteAll(AppModel& m, Way way)
     {
-        m.setDeleteForever(way == Way::forever);
-        m.requestDelete();
+        m.collector().setDeleteForever(way == Way::forever);
+        m.collector().requestDelete();
         world.scheduler.advance(5.01);
-        ASSERT_TRUE(world.scheduler.runUntil([&] { return m.deletion().isIdle(); }));
+        ASSERT_TRUE(world.scheduler.runUntil([&] { return m.collector().deletion().isIdle(); }));
     }
 
     FakeWorld world;
@@ -214,7 +214,7 @@ TEST_F(DeletionTest, AFolderHoldingABindMountIsNotTouchedEitherWay)
         FSNode* item = at(top, {"item"});
         ASSERT_TRUE(item);
         const std::int64_t topSize = top->size(), itemSize = item->size();
-        m->collect(item);
+        m->collector().collect(item);
         deleteAll(*m, way);
 
         EXPECT_TRUE(exists(t.at("other/precious.bin")));
@@ -294,7 +294,7 @@ TEST_F(DeletionTest, AnItemThatChangedSinceTheScanIsNotTouched)
             FSNode* item = at(m->current()->root(), {"a", "b", "item"});
             ASSERT_TRUE(item);
             const std::int64_t itemSize = item->size();
-            m->collect(item);
+            m->collector().collect(item);
             c.change(t);
             deleteAll(*m, way);
 
@@ -320,7 +320,7 @@ TEST_F(DeletionTest, ANameThatIsNotUtf8GoesToTheTrashUnderItsOwnBytes)
     auto m = scanned(t.root());
     FSNode* item = child(m->current()->root(), name);
     ASSERT_TRUE(item);
-    m->collect(item);
+    m->collector().collect(item);
     deleteAll(*m, Way::trash);
 
     EXPECT_FALSE(exists(t.at(name)));
@@ -360,7 +360,7 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
         auto m = scanned(vol);
         FSNode* item = child(m->current()->root(), "data.bin");
         ASSERT_TRUE(item);
-        m->collect(item);
+        m->collector().collect(item);
         deleteAll(*m, Way::trash);
 
         EXPECT_FALSE(exists(PrivateHome::trash() + "/files/data.bin"));   // never copied home
@@ -403,7 +403,7 @@ TEST_F(DeletionTest, AFolderRemovedOnlyInPartComesBackWithWhatIsLeft)
         FSNode* docs = at(top, {name.c_str()});
         ASSERT_TRUE(docs) << name;
         const std::int64_t topSize = top->size(), gone = t.allocated(name + "/a.bin");
-        m->collect(docs);
+        m->collector().collect(docs);
         deleteAll(*m, Way::forever);
         if (::geteuid() != 0)
             ::chmod(t.at(name + "/keep").c_str(), 0755);
@@ -429,15 +429,15 @@ TEST_F(DeletionTest, SkippingTheTrashIsAChoiceForOneDeletion)
     t.file("second.bin", 100000);
     auto m = scanned(t.root());
     FSNode* top = m->current()->root();
-    m->collect(child(top, "first.bin"));
+    m->collector().collect(child(top, "first.bin"));
     deleteAll(*m, Way::forever);
-    EXPECT_FALSE(m->deleteForever());
+    EXPECT_FALSE(m->collector().deleteForever());
     EXPECT_FALSE(exists(PrivateHome::trash() + "/files/first.bin"));
 
-    m->collect(child(top, "second.bin"));
-    m->requestDelete();
+    m->collector().collect(child(top, "second.bin"));
+    m->collector().requestDelete();
     world.scheduler.advance(5.01);
-    ASSERT_TRUE(world.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_FALSE(exists(t.at("second.bin")));
     EXPECT_TRUE(exists(PrivateHome::trash() + "/files/second.bin"));
 }

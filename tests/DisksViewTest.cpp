@@ -616,9 +616,9 @@ TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)
     DisksScreen s({volume(v1, "One")}, {v1, f1, f2});
     const auto result = s.model->scans().at(f1);
     s.model->open(result);
-    s.model->collect(result->root()->children()[0]);
-    s.model->requestDelete();
-    ASSERT_FALSE(s.model->deletion().isIdle());
+    s.model->collector().collect(result->root()->children()[0]);
+    s.model->collector().requestDelete();
+    ASSERT_FALSE(s.model->collector().deletion().isIdle());
     settle();
     // Another scan may not replace the tree being deleted from; the one on screen may show.
     EXPECT_EQ(trailing(s.row(f2)).mid(1), (QStringList{"Show (off)", "menu"}));
@@ -627,7 +627,7 @@ TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)
     EXPECT_EQ(menuItems(menuOf(s.row(f1))).last(), QStringLiteral("Remove from List (off)"));
     EXPECT_EQ(menuItems(menuOf(s.row(f2))).last(), QStringLiteral("Remove from List"));
 
-    s.model->stopDelete();
+    s.model->collector().stopDelete();
     settle();
     EXPECT_EQ(trailing(s.row(f2)).mid(1), (QStringList{"Show", "menu"}));
     EXPECT_EQ(menuItems(menuOf(s.row(f1))).last(), QStringLiteral("Remove from List"));

@@ -190,18 +190,18 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     const QPoint barCentre = chart()->mapFromGlobal(map->collectorBar()->mapToGlobal(map->collectorBar()->rect().center()));
     QTest::mousePress(chart(), Qt::LeftButton, {}, from);
     hover(from + QPoint(3, 0));   // under 5 points: no drag yet
-    EXPECT_FALSE(model->drag());
+    EXPECT_FALSE(model->collector().drag());
     QMouseEvent move(QEvent::MouseMove, QPointF(barCentre), chart()->mapToGlobal(QPointF(barCentre)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(chart(), &move);
-    ASSERT_TRUE(model->drag());
-    EXPECT_TRUE(model->dropTargeted());
+    ASSERT_TRUE(model->collector().drag());
+    EXPECT_TRUE(model->collector().dropTargeted());
     QTest::mouseRelease(chart(), Qt::LeftButton, {}, barCentre);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{film});
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{film});
     EXPECT_FALSE(model->navigator().selected());   // the release of a drag is not a click
 
     // Out of the open list and onto the chart: the item goes back into the tree.
-    model->setCollectorExpanded(true);
+    model->collector().setExpanded(true);
     QApplication::processEvents();
     ASSERT_TRUE(map->collectorList()->isVisible());
     CollectedRow* row = map->collectorList()->rows().at(0);
@@ -211,16 +211,16 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     QMouseEvent out(QEvent::MouseMove, QPointF(onChart), row->mapToGlobal(QPointF(onChart)), Qt::NoButton,
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(row, &out);
-    EXPECT_FALSE(model->dropTargeted());
+    EXPECT_FALSE(model->collector().dropTargeted());
     QTest::mouseRelease(row, Qt::LeftButton, {}, onChart);
-    EXPECT_TRUE(model->collector().empty());
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_FALSE(film->detached());
-    model->collect(film);
+    model->collector().collect(film);
 
-    model->requestDelete();
-    EXPECT_EQ(model->deletion().kind, Deletion::Kind::countdown);
-    model->stopDelete();
-    EXPECT_TRUE(model->deletion().isIdle());
+    model->collector().requestDelete();
+    EXPECT_EQ(model->collector().deletion().kind, Deletion::Kind::countdown);
+    model->collector().stopDelete();
+    EXPECT_TRUE(model->collector().deletion().isIdle());
 }
 
 TEST_F(MapViewTest, ADeepFocusShowsTheRootAnEllipsisAndTheLastFourCrumbs)
@@ -281,22 +281,22 @@ TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
 {
     openSample();
     // Leaving the map by its shortcut during the countdown stops it.
-    model->collect(node({"film"}));
-    model->requestDelete();
+    model->collector().collect(node({"film"}));
+    model->collector().requestDelete();
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model->screen(), Screen::disks);
-    EXPECT_TRUE(model->deletion().isIdle());
+    EXPECT_TRUE(model->collector().deletion().isIdle());
 
     // A deletion already running ends while the disks screen shows: its notice is seen
     // there. The fixture's files do not exist, so the notice reports the failure.
     model->open(model->current());
     settle();
-    model->requestDelete();
+    model->collector().requestDelete();
     world.scheduler.advance(5.01);
     // The background work may already be done, but the countdown is over either way.
-    EXPECT_NE(model->deletion().kind, Deletion::Kind::countdown);
+    EXPECT_NE(model->collector().deletion().kind, Deletion::Kind::countdown);
     model->showDisks();
-    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->collector().deletion().isIdle(); }));
     QApplication::processEvents();
     DisksView* disks = window->disksView();
     ASSERT_TRUE(disks->isVisible());
@@ -348,7 +348,7 @@ TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
         model->setQlURL(std::nullopt);
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_FALSE(film->detached()) << c.label;
-        model->putAllBack();
+        model->collector().putAllBack();
     }
 }
 
@@ -379,7 +379,7 @@ TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
         EXPECT_EQ(row->isHovered(), c.stay) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(film->detached(), c.stay) << c.label;
-        model->putAllBack();
+        model->collector().putAllBack();
         model->navigator().setHighlighted(nullptr);
     }
 }

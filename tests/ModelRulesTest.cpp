@@ -54,14 +54,14 @@ TEST_F(ModelRulesTest, EqualValuesNotifyNobody)
     world.volumes = {v};
     model->refreshVolumes();
     QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(&model->navigator(), &Navigator::hoveredChanged),
-        deletion(model.get(), &AppModel::deletionChanged), expanded(model.get(), &AppModel::collectorExpandedChanged),
+        deletion(&model->collector(), &Collector::deletionChanged), expanded(&model->collector(), &Collector::expandedChanged),
         active(model.get(), &AppModel::activeChanged);
 
     model->refreshVolumes();
     model->navigator().setHovered(HoverTarget::node(node({"a"})));
     model->navigator().setHovered(HoverTarget::node(node({"a"})));
-    model->stopDelete();
-    model->setCollectorExpanded(false);
+    model->collector().stopDelete();
+    model->collector().setExpanded(false);
     EXPECT_EQ(volumes.count(), 0);
     EXPECT_EQ(hovered.count(), 1);
     EXPECT_EQ(deletion.count(), 0);
@@ -199,34 +199,34 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
     FSNode* a2 = node({"a", "a2"});
     FSNode* a1 = node({"a", "a1"});
     FSNode* deep = node({"a", "a1", "deep"});
-    model->collect(a2);
+    model->collector().collect(a2);
     EXPECT_EQ(a->size(), 150);
-    EXPECT_EQ(model->collectedTotal(), 100);
-    model->collect(deep);
-    model->collect(a);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+    EXPECT_EQ(model->collector().total(), 100);
+    model->collector().collect(deep);
+    model->collector().collect(a);
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{a});
     EXPECT_EQ(a->size(), 250);
     EXPECT_EQ(root->size(), 750);
 
     const int version = model->treeVersion();
     for (FSNode* refused : {root, a1, a})   // the root, inside a collected folder, twice
-        model->collect(refused);
-    model->uncollect(node({"b"}));
+        model->collector().collect(refused);
+    model->collector().uncollect(node({"b"}));
     EXPECT_EQ(model->treeVersion(), version);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{a});
 
-    model->setCollectorExpanded(true);
-    model->uncollect(a);
-    EXPECT_FALSE(model->collectorExpanded());
+    model->collector().setExpanded(true);
+    model->collector().uncollect(a);
+    EXPECT_FALSE(model->collector().expanded());
     EXPECT_EQ(root->size(), 1000);
-    EXPECT_EQ(model->collectedTotal(), 0);
+    EXPECT_EQ(model->collector().total(), 0);
 }
 
 TEST_F(ModelRulesTest, CollectingTheFocusMovesItToTheParentFirst)
 {
     openSample();
     model->navigator().navigate(node({"c", "c1"}), Navigator::History::record, Navigator::Motion::animated);
-    model->collect(node({"c"}));
+    model->collector().collect(node({"c"}));
     EXPECT_EQ(model->navigator().focus(), tree->root());
     EXPECT_FALSE(model->navigator().transition());
     EXPECT_EQ(model->navigator().history().back(), tree->root());
@@ -236,16 +236,16 @@ TEST_F(ModelRulesTest, ProtectedPlacesAndHiddenSpaceStayPut)
 {
     tree = makeTree(dir("/", {dir("usr", {file("big", 900)}), dir("srv2", {file("x", 10)})}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/"), std::nullopt, 0, 0, QStringLiteral("Computer")));
-    model->collect(child(tree->root(), "usr"));
-    EXPECT_TRUE(model->collector().empty());
+    model->collector().collect(child(tree->root(), "usr"));
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_EQ(model->toast(), QStringLiteral("“usr” is needed by the system and is protected"));
     world.scheduler.advance(3.4);
     EXPECT_TRUE(model->toast());
     world.scheduler.advance(0.2);
     EXPECT_FALSE(model->toast());
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    model->collect(hidden);
-    EXPECT_TRUE(model->collector().empty());
+    model->collector().collect(hidden);
+    EXPECT_TRUE(model->collector().items().empty());
 }
 
 TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
@@ -254,52 +254,50 @@ TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/e"), std::nullopt, 0, 0, QStringLiteral("e")));
     FSNode* one = child(tree->root(), "one");
     FSNode* two = child(tree->root(), "two");
-    model->collect(one);
-    model->collect(two);
-    model->putAllBack();
+    model->collector().collect(one);
+    model->collector().collect(two);
+    model->collector().putAllBack();
     EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "two", "one"}));
-    model->collect(one);
-    model->collect(two);
-    model->uncollect(one);
-    model->uncollect(two);
+    model->collector().collect(one);
+    model->collector().collect(two);
+    model->collector().uncollect(one);
+    model->collector().uncollect(two);
     EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "one", "two"}));
 }
 
 TEST_F(ModelRulesTest, DraggingOntoTheCollectorCollectsAndOutOfItPutsBack)
 {
     openSample();
-    model->setCollectorFrame(QRectF(100, 500, 300, 40));
+    Collector& c = model->collector();
     FSNode* b = node({"b"});
-    model->beginDrag(b, QPointF(10, 10), false);
-    model->updateDrag(QPointF(90, 490));   // within 16 points of the bar
-    EXPECT_TRUE(model->dropTargeted());
-    model->updateDrag(QPointF(83, 490));
-    EXPECT_FALSE(model->dropTargeted());
-    model->updateDrag(QPointF(415.9, 555.9));
-    EXPECT_TRUE(model->dropTargeted());
-    model->endDrag(QPointF(415.9, 555.9));
-    EXPECT_FALSE(model->dropTargeted());
-    EXPECT_FALSE(model->drag());
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
+    c.beginDrag(b, DragState::Source::chart);
+    c.dragOver(DropTarget::collector);
+    EXPECT_TRUE(c.dropTargeted());
+    c.dragOver(DropTarget::none);
+    EXPECT_FALSE(c.dropTargeted());
+    c.dragOver(DropTarget::collector);
+    c.endDrag(DropTarget::collector);
+    EXPECT_FALSE(c.dropTargeted());
+    EXPECT_FALSE(c.drag());
+    EXPECT_EQ(c.items(), std::vector<FSNode*>{b});
 
-    model->setCollectorExpanded(true);
-    model->setCollectorListFrame(QRectF(100, 300, 300, 200));
-    model->beginDrag(b, QPointF(150, 350), true);
-    model->updateDrag(QPointF(200, 520));
-    EXPECT_FALSE(model->dropTargeted());   // a collected row never targets
-    model->endDrag(QPointF(150, 350));     // back onto the open list: stays
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
-    model->beginDrag(b, QPointF(150, 350), true);
-    model->endDrag(QPointF(600, 100));
-    EXPECT_TRUE(model->collector().empty());
+    c.setExpanded(true);
+    c.beginDrag(b, DragState::Source::collector);
+    c.dragOver(DropTarget::collector);
+    EXPECT_FALSE(c.dropTargeted());   // a collected row never targets
+    c.endDrag(DropTarget::collectorList);   // back onto the open list: stays
+    EXPECT_EQ(c.items(), std::vector<FSNode*>{b});
+    c.beginDrag(b, DragState::Source::collector);
+    c.endDrag(DropTarget::none);
+    EXPECT_TRUE(c.items().empty());
 
-    model->beginDrag(tree->root(), QPointF(1, 1), false);   // the root cannot be dragged
-    EXPECT_FALSE(model->drag());
-    model->collect(b);
-    model->requestDelete();
-    model->beginDrag(node({"a"}), QPointF(1, 1), false);   // nor anything during a deletion
-    EXPECT_FALSE(model->drag());
-    model->stopDelete();
+    c.beginDrag(tree->root(), DragState::Source::chart);   // the root cannot be dragged
+    EXPECT_FALSE(c.drag());
+    c.collect(b);
+    c.requestDelete();
+    c.beginDrag(node({"a"}), DragState::Source::chart);   // nor anything during a deletion
+    EXPECT_FALSE(model->collector().drag());
+    model->collector().stopDelete();
 }
 
 TEST_F(ModelRulesTest, NoticesReplaceEachOther)
@@ -416,13 +414,13 @@ TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
     openSample();
     model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
     model->navigator().setSelected(node({"b"}));
-    model->collect(node({"c"}));
+    model->collector().collect(node({"c"}));
     model->forget(QStringLiteral("/t"));
     EXPECT_FALSE(model->current());
     EXPECT_FALSE(model->navigator().focus());
     EXPECT_FALSE(model->navigator().selected());
     EXPECT_TRUE(model->navigator().history().empty());
-    EXPECT_TRUE(model->collector().empty());
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_FALSE(model->navigator().frame(world.scheduler.now()));
     EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
 }

@@ -102,9 +102,9 @@ TEST_F(RootPathTest, AHomeTypedWithASlashKeepsItsPlacesProtected)
     ASSERT_TRUE(m->current());
     FSNode* documents = child(m->current()->root(), "Documents");
     ASSERT_TRUE(documents);
-    m->collect(documents);
+    m->collector().collect(documents);
     qputenv("HOME", home);
-    EXPECT_TRUE(m->collector().empty());
+    EXPECT_TRUE(m->collector().items().empty());
     EXPECT_FALSE(documents->detached());
     EXPECT_EQ(m->toast(), QStringLiteral("“Documents” is needed by the system and is protected"));
 }

@@ -2,6 +2,7 @@
 // mouse events on the offscreen platform.
 #include "FakeServices.h"
 #include "TestTrees.h"
+#include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Model/Format.h"
 #include "Views/SidebarView.h"
@@ -539,6 +540,7 @@ TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
 {
     open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}, 0, 10, 1));
     SidebarView& s = sidebar();
+    DragLabel label(*model, host.get());
     const struct {
         const char* row;
         FSNode* dragged;
@@ -549,12 +551,12 @@ TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
         QMouseEvent move(QEvent::MouseMove, QPointF(40, 12), row->mapToGlobal(QPointF(40, 12)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(row, &move);
-        EXPECT_EQ(model->drag() ? model->drag()->node : nullptr, c.dragged) << c.row;
-        if (c.dragged) {   // in the map screen's coordinates
-            EXPECT_EQ(model->drag()->location, QPointF(row->mapTo(host.get(), QPoint(40, 12))));
+        EXPECT_EQ(model->collector().drag() ? model->collector().drag()->node : nullptr, c.dragged) << c.row;
+        if (c.dragged) {   // the label follows, in the map screen's coordinates
+            EXPECT_EQ(label.pointer(), QPointF(row->mapTo(host.get(), QPoint(40, 12))));
         }
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 12));
-        EXPECT_FALSE(model->drag()) << c.row;
+        EXPECT_FALSE(model->collector().drag()) << c.row;
         EXPECT_EQ(model->navigator().selected(), nullptr) << c.row;   // the release of a drag is no click
     }
 }
@@ -621,7 +623,7 @@ TEST_F(SidebarViewTest, NodeMenuActions)
     EXPECT_EQ(model->navigator().historyIndex(), 1);
     EXPECT_TRUE(model->navigator().transition().has_value());
     ASSERT_TRUE(trigger(movie, "Collect for Deletion"));
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{movie});
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{movie});
 }
 
 TEST_F(SidebarViewTest, ReplacingTheScanOnDisplayShowsTheNewOne)

@@ -52,7 +52,7 @@ void MainWindow::buildMenus()
     connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.navigator().itemInQuestion()); });
     commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
-    connect(commands_.collect, &QAction::triggered, this, [&m] { m.collect(m.navigator().itemInQuestion()); });
+    connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
 
     // Escape leaves the focus for its parent; it is not a menu item.
     commands_.escape = new QAction(this);

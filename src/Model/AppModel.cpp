@@ -45,7 +45,8 @@ CommandLine::CommandLine(const QStringList& arguments)
 }
 
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
-    : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler)
+    : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
+      collector_(services_.scheduler, services_.files, navigator_, *this)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
@@ -99,7 +100,7 @@ AppModel::~AppModel()
     if (active_)
         active_->scanner->progress().cancel();
     // Timers and deferred tasks hold the model weakly; stopping them here only saves work.
-    for (auto* task : {&pollTimer_, &volumeTimer_, &toastWork_, &countdownWork_})
+    for (auto* task : {&pollTimer_, &volumeTimer_, &toastWork_})
         if (*task)
             (*task)->cancel();
 }
@@ -110,8 +111,6 @@ void AppModel::bumpTreeVersion()
     Q_EMIT treeVersionChanged();
 }
 
-void AppModel::setCollectorExpanded(bool expanded) { assign(collectorExpanded_, expanded, &AppModel::collectorExpandedChanged); }
-void AppModel::setDeleteForever(bool forever) { assign(deleteForever_, forever, &AppModel::deleteForeverChanged); }
 void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
 
 void AppModel::refreshVolumes()
@@ -175,7 +174,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     if (active_)
         return;
     // The deletion's save would otherwise write the older tree over the newer scan.
-    if (current_ && current_->path() == path && !deletion_.isIdle()) {
+    if (current_ && current_->path() == path && !collector_.deletion().isIdle()) {
         flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
         return;
     }
@@ -317,7 +316,7 @@ void AppModel::cancelScan()
 void AppModel::clearNodeFields()
 {
     navigator_.clear();
-    replace(drag_, std::optional<DragState>(), &AppModel::dragChanged);
+    collector_.cancelDrag();
 }
 
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
@@ -331,7 +330,7 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     userActed_ = true;
     services_.preferences.setString(reopenKey, result->path());
     if (current_ != result)
-        releaseCollector();
+        collector_.release();
     replace(current_, result, &AppModel::currentChanged);
     clearNodeFields();
     navigator_.start(result->root());
@@ -345,7 +344,7 @@ void AppModel::forget(const QString& path)
     if (current_ && current_->path() == path) {
         if (!canChangeScan())
             return;
-        releaseCollector();
+        collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
         clearNodeFields();
     }
@@ -364,11 +363,11 @@ void AppModel::showDisks()
     // The countdown is shown only on the map screen: one left running out of sight would
     // delete with nobody able to stop it. A deletion already running goes on; its notice
     // shows on the disks screen.
-    stopDelete();
+    collector_.stopDelete();
     userActed_ = true;
     services_.preferences.remove(reopenKey);
     assign(screen_, Screen::disks, &AppModel::screenChanged);
-    assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
+    collector_.setExpanded(false);
     refreshVolumes();
     checkStore();
 }
@@ -377,6 +376,14 @@ void AppModel::scanFolderPanel()
 {
     if (auto folder = services_.desktop.chooseFolder())
         startScan(*folder);
+}
+
+void AppModel::deletionFinished(bool changedOnDisk)
+{
+    refreshVolumes();
+    // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
+    if (changedOnDisk && current_ && isLatest(current_))
+        save(*current_);
 }
 
 void AppModel::save(const ScanResult& result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/Collector.h"
 #include "Model/FSNode.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
@@ -54,56 +55,17 @@ struct ActiveScan {
     std::optional<QString> stalled;
 };
 
-// An item drag in progress, in the map screen's coordinates.
-struct DragState {
-    FSNode* node = nullptr;
-    QPointF location;
-    bool fromCollector = false;
-};
-
-// The deletion countdown and its background work.
-struct Deletion {
-    enum class Kind { idle, countdown, running };
-    Kind kind = Kind::idle;
-    Instant start;          // countdown: when it was requested
-    double fraction = 0;    // running: share of the collected bytes processed
-
-    static Deletion idle() { return {}; }
-    static Deletion countdown(Instant at) { return {Kind::countdown, at, 0}; }
-    static Deletion running(double fraction) { return {Kind::running, {}, fraction}; }
-    bool isIdle() const { return kind == Kind::idle; }
-    bool operator==(const Deletion& o) const
-    {
-        return kind == o.kind && (kind != Kind::countdown || start == o.start)
-            && (kind != Kind::running || fraction == o.fraction);
-    }
-};
-
-// A collected item whose deletion failed, and what is left of it on disk.
-struct FailedDeletion {
-    enum class Left { asScanned, rewalked, nothing };
-    FSNode* item = nullptr;
-    QString reason;
-    Left left = Left::asScanned;
-    std::shared_ptr<FSTree> now;   // rewalked: the item as it is on disk now
-
-    // After a failure that touched the item, walks again what is left of it at `path`.
-    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure);
-};
-
 // Everything the window shows and every operation on it. Confined to the main thread.
 //
 // Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
-class AppModel : public Observable {
+class AppModel : public Observable, private CollectorHost {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.1;
     static constexpr double stallAfter = 1.5;
     static constexpr double volumeInterval = 8.0;
-    static constexpr double countdownSeconds = 5.0;
-    static constexpr double dropMargin = 16;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
     // The newest saved scans the disks screen lists; older ones stay in the store untouched.
     static constexpr std::size_t listedScans = 500;
@@ -114,6 +76,8 @@ public:
     // The parts, each with its own fields and signals.
     Navigator& navigator() { return navigator_; }
     const Navigator& navigator() const { return navigator_; }
+    Collector& collector() { return collector_; }
+    const Collector& collector() const { return collector_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -122,16 +86,10 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    const std::vector<FSNode*>& collector() const { return collector_; }
-    bool collectorExpanded() const { return collectorExpanded_; }
-    bool dropTargeted() const { return dropTargeted_; }
-    bool deleteForever() const { return deleteForever_; }
-    const Deletion& deletion() const { return deletion_; }
     const std::optional<QUrl>& qlURL() const { return qlURL_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
-    const std::optional<DragState>& drag() const { return drag_; }
     const QSet<QString>& loadingSaved() const { return loadingSaved_; }
     // Saved scans are being listed or loaded: the index is still being read, or some of its
     // scans are still loading. Changes notify through loadingSavedChanged.
@@ -139,16 +97,10 @@ public:
     // Saved scans whose file could not be read, with the reason ("its file is missing").
     const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
     // ---- Not observed ----
-    QRectF collectorFrame() const { return collectorFrame_; }
-    QRectF collectorListFrame() const { return collectorListFrame_; }
     bool userActed() const { return userActed_; }
 
     // Setters the views use; each notifies only on a real change where the type allows.
-    void setCollectorExpanded(bool expanded);
-    void setDeleteForever(bool forever);
     void setQlURL(std::optional<QUrl> url);
-    void setCollectorFrame(QRectF frame) { collectorFrame_ = frame; }
-    void setCollectorListFrame(QRectF frame) { collectorListFrame_ = frame; }
 
     // ---- Volumes and scans ----
     void refreshVolumes();
@@ -162,7 +114,7 @@ public:
     void scanFolderPanel();
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
-    bool canChangeScan() const { return deletion_.isIdle(); }
+    bool canChangeScan() const { return collector_.deletion().isIdle(); }
 
     // ---- Item actions and notices ----
     void quickLook();
@@ -175,19 +127,6 @@ public:
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
 
-    // ---- Collector, dragging and deletion ----
-    void collect(FSNode* node);
-    void uncollect(FSNode* node);
-    void putAllBack();
-    std::int64_t collectedTotal() const;
-    void beginDrag(FSNode* node, QPointF at, bool fromCollector);
-    void updateDrag(QPointF to);
-    void endDrag(QPointF at);
-    // The collector bar grown by 16 points on every side.
-    QRectF dropZone() const;
-    void requestDelete();
-    void stopDelete();
-
     Scheduler& scheduler() const { return services_.scheduler; }
 
 Q_SIGNALS:
@@ -197,16 +136,10 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void collectorChanged();
-    void collectorExpandedChanged();
-    void dropTargetedChanged();
-    void deleteForeverChanged();
-    void deletionChanged();
     void qlURLChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
-    void dragChanged();
     void loadingSavedChanged();
     void unreadableScansChanged();
 
@@ -241,15 +174,15 @@ private:
     void storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries);
     // Saves `result`; a save that fails is told in a notice naming the scan.
     void save(const ScanResult& result);
-    void releaseCollector();
-    void performDelete();
-    void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
-    // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
-    std::int64_t putBack(const FailedDeletion& failed);
     void clearNodeFields();
+    // What the collector asks of the model.
+    std::shared_ptr<ScanResult> shownScan() const override { return current_; }
+    void treeChanged() override { bumpTreeVersion(); }
+    void deletionFinished(bool changedOnDisk) override;
 
     Services services_;
     Navigator navigator_;
+    Collector collector_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
@@ -257,22 +190,12 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    std::vector<FSNode*> collector_;
-    // What each collected item was when collected (lstat of its path): only that item is deleted.
-    std::unordered_map<const FSNode*, ItemIdentity> identities_;
-    bool collectorExpanded_ = false;
-    bool dropTargeted_ = false;
-    bool deleteForever_ = false;
-    Deletion deletion_;
     std::optional<QUrl> qlURL_;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     std::optional<QString> toast_;
-    std::optional<DragState> drag_;
     QSet<QString> loadingSaved_;
     std::map<QString, QString> unreadableScans_;
-    QRectF collectorFrame_;
-    QRectF collectorListFrame_;
     bool userActed_ = false;
     QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
     bool readingIndex_ = false;
@@ -283,7 +206,6 @@ private:
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;
-    std::shared_ptr<Cancellable> countdownWork_;
     struct SaveReports;   // how the store's worker reaches the main thread while the model lives
     std::shared_ptr<SaveReports> saveReports_;
     // A list that may wait is loaded one at a time; a refresh asked for meanwhile runs

@@ -628,9 +628,9 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
 
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
                         &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::unreadableScansChanged,
-                        &AppModel::currentChanged,
-                        &AppModel::deletionChanged, &AppModel::treeVersionChanged})
+                        &AppModel::currentChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
+    connect(&model_.collector(), &Collector::deletionChanged, this, &DisksView::syncList);
     connect(&model_, &AppModel::fullDiskAccessChanged, this,
             [this] { banner_->setVisible(!model_.fullDiskAccess()); });
     banner_->setVisible(!model_.fullDiskAccess());

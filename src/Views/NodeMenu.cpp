@@ -36,6 +36,6 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
         if (m)
-            m->collect(node);
+            m->collector().collect(node);
     });
 }

@@ -443,7 +443,7 @@ SidebarRow::SidebarRow(AppModel& model, QWidget* mapSpace, QWidget* parent) : QW
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
-    new ItemDrag(model_, this, mapSpace, false, [this](QPointF) { return item_.node; });
+    new ItemDrag(model_, this, mapSpace, DragState::Source::chart, [this](QPointF) { return item_.node; });
 }
 
 QSize SidebarRow::sizeHint() const { return QSize(200, int(lineHeight(systemFont(13)) + 2 * rowPadV)); }

@@ -32,7 +32,7 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_.navigator(), &Navigator::transitionChanged, this, &SunburstView::followAnimation);
     connect(&model_.navigator(), &Navigator::introStartChanged, this, &SunburstView::followAnimation);
 
-    drag_ = new ItemDrag(model_, this, mapSpace_, false, [this](QPointF mapPoint) -> FSNode* {
+    drag_ = new ItemDrag(model_, this, mapSpace_, DragState::Source::chart, [this](QPointF mapPoint) -> FSNode* {
         if (!model_.navigator().focus() || model_.navigator().isAnimating())
             return nullptr;
         const QPointF local = mapPoint - QPointF(mapTo(mapSpace_, QPoint(0, 0)));
