@@ -322,7 +322,7 @@ void AppModel::clearNodeFields()
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
 {
     // Another scan must not replace the tree whose items are being deleted.
-    if (current_ != result && !canChangeScan())
+    if (!canOpen(result))
         return;
     // Views answering the change of `current` still see the old focus: keep its tree alive
     // until every node field has moved to the new one.
@@ -341,9 +341,9 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
 void AppModel::forget(const QString& path)
 {
     const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
+    if (!canForget(path))
+        return;
     if (current_ && current_->path() == path) {
-        if (!canChangeScan())
-            return;
         collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
         clearNodeFields();
@@ -356,6 +356,19 @@ void AppModel::forget(const QString& path)
         Q_EMIT folderScansChanged();
     forgotten_.insert(path, QDateTime::currentDateTimeUtc());
     ScanStore::remove(path);
+}
+
+PathState AppModel::stateOf(const QString& path) const
+{
+    if (active_ && active_->path == path)
+        return PathState::scanning;
+    if (scans_.count(path))
+        return PathState::scanned;
+    if (loadingSaved_.contains(path))
+        return PathState::loading;
+    if (unreadableScans_.count(path))
+        return PathState::unreadable;
+    return PathState::unscanned;
 }
 
 void AppModel::showDisks()

@@ -32,6 +32,10 @@
 
 enum class Screen { disks, map };
 
+// What the model holds for a path on the disks screen: its walk under way, a finished scan,
+// a saved scan still loading or one that could not be read, or nothing.
+enum class PathState { scanning, scanned, loading, unreadable, unscanned };
+
 // The process's arguments as the bytes they were given in: a path on the command line need
 // not be UTF-8, and as text it would name another folder, or none.
 struct CommandLine {
@@ -53,6 +57,16 @@ struct ActiveScan {
     std::int64_t bytes = 0;
     QString current;
     std::optional<QString> stalled;
+
+    // How far a volume's walk has come against the space the volume uses, kept below the end
+    // until the walk is done; 1 for a folder, whose size is not known beforehand.
+    double fraction() const
+    {
+        if (!volume)
+            return 1.0;
+        const std::int64_t used = volume->total - volume->free;
+        return std::min(double(bytes) / (used > 0 ? double(used) : 1.0), 0.995);
+    }
 };
 
 // Everything the window shows and every operation on it. Confined to the main thread.
@@ -115,6 +129,10 @@ public:
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
+    // Whether `open(result)` and `forget(path)` would act now.
+    bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
+    bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
+    PathState stateOf(const QString& path) const;
 
     // ---- Item actions and notices ----
     void quickLook();
