@@ -35,6 +35,23 @@ TEST(Scanner, SmallFilesFoldIntoTheirFolderAndLargeOnesGetNodes)
     EXPECT_EQ(f->parent(), tree->root());
 }
 
+// A walk that gives nothing says why when its root could not be examined, and only then.
+TEST(Scanner, ARootThatCannotBeExaminedSaysWhy)
+{
+    TempTree t;
+    t.file("f", 100);
+    struct Case {
+        std::string root;
+        std::optional<int> error;
+    } cases[] = {{t.root() + "/missing", ENOENT}, {t.root() + "/f/below", ENOTDIR}, {"", ENOENT}, {t.root(), std::nullopt}};
+    for (const Case& c : cases) {
+        Scanner scanner(c.root);
+        const bool walked = scanner.run() != nullptr;
+        EXPECT_EQ(walked, !c.error) << c.root;
+        EXPECT_EQ(scanner.rootError(), c.error) << c.root;
+    }
+}
+
 TEST(Scanner, TheThresholdIs64KiBForFilesAndFolders)
 {
     TempTree t;

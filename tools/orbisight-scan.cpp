@@ -349,7 +349,8 @@ int scan(const Options& o)
         return 130;
     }
     if (!tree)
-        fail(2, QStringLiteral("cannot scan %1").arg(path));
+        fail(2, QStringLiteral("cannot scan %1: %2")
+                    .arg(path, QString::fromLocal8Bit(std::strerror(scanner.rootError().value_or(EIO)))));
 
     const QString title = volume ? volume->name : displayName(path);
     tree->setTitle(tree->root(), title);

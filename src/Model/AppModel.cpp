@@ -24,19 +24,6 @@ struct AppModel::SaveReports {
     Scheduler* scheduler = nullptr;
 };
 
-namespace {
-
-// Why a walk gave no tree though nobody cancelled it: its root cannot be examined.
-QString whyNotScanned(const std::string& path)
-{
-    struct ::stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    return S_ISDIR(st.st_mode) ? QStringLiteral("it could not be read") : QStringLiteral("it is not a folder");
-}
-
-} // namespace
-
 
 CommandLine::CommandLine(const QStringList& arguments)
 {
@@ -208,8 +195,8 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
         if (tree && load)
             listed = load();
         std::optional<QString> failure;
-        if (!tree && !scanner->progress().cancelled())
-            failure = whyNotScanned(scanner->rootPath());
+        if (const auto error = scanner->rootError(); !tree && error)
+            failure = QString::fromLocal8Bit(std::strerror(*error));
         scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed), failure]() mutable {
             if (self)
                 self->finishScan(std::move(tree), scanner, std::move(listed), failure);

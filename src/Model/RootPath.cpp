@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -62,8 +63,10 @@ std::string clean(const std::string& path)
 
 std::optional<std::string> canonical(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENOENT;
         return std::nullopt;
+    }
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(clean(path).c_str(), nullptr), &std::free);
     if (!real)
         return std::nullopt;

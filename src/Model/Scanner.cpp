@@ -383,19 +383,20 @@ std::shared_ptr<FSTree> Scanner::run()
     // A root given through a link, or with "." or "..", is walked and named as the folder it
     // really is, so that the rules about protected places see real paths below it.
     const std::optional<std::string> real = RootPath::canonical(rootPath_);
-    if (!real)
+    if (!real) {
+        rootError_ = errno;
         return nullptr;
+    }
     const std::string& root = *real;
     struct stat st {};
-    if (::lstat(root.c_str(), &st) != 0)
+    if (::lstat(root.c_str(), &st) != 0) {
+        rootError_ = errno;
         return nullptr;
-    allowedDevs_ = {st.st_dev};
-    if (root == "/") {
-        struct stat data {};
-        if (::lstat("/System/Volumes/Data", &data) == 0)
-            allowedDevs_.push_back(data.st_dev);
-        skipPaths_ = {"/System/Volumes", "/Volumes", "/dev", "/.vol", "/.nofollow", "/.resolve"};
     }
+    allowedDevs_ = {st.st_dev};
+    // The kernel's own tree of devices is no one's data, even where it shares the root's device.
+    if (root == "/")
+        skipPaths_ = {"/dev"};
 
     tree_ = FSTree::make();
     Folder top;

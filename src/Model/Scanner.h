@@ -75,8 +75,11 @@ public:
     const std::string& rootPath() const { return rootPath_; }
     ScanProgress& progress() { return progress_; }
 
-    // The finished tree, or nothing when the root cannot be examined or the walk was cancelled.
+    // The finished tree, or nothing when the root cannot be examined (rootError says why)
+    // or the walk was cancelled.
     std::shared_ptr<FSTree> run();
+    // The errno of examining the root, when that is why `run` gave nothing.
+    std::optional<int> rootError() const { return rootError_; }
     // The folders the walk could not read and why; complete once `run` has returned.
     UnreadableFolders unreadableFolders() const { return progress_.unreadableFolders(); }
 
@@ -113,6 +116,7 @@ private:
     std::shared_ptr<FSTree> tree_;
     std::vector<dev_t> allowedDevs_;     // written before the walk, read-only during it
     std::vector<std::string> skipPaths_; // likewise
+    std::optional<int> rootError_;
     std::mutex linkLock_;                // guards seenLinks_
     std::unordered_set<LinkKey, LinkHash> seenLinks_;
 };
