@@ -2,7 +2,7 @@
 // fill and stripes, the stalled line, the redraw clock that runs only while a panel shows,
 // the access banner's button and the pill button's look.
 #include "Views/DiskPanels.h"
-#include "Views/PillButton.h"
+#include "Views/Controls.h"
 #include "Views/Style.h"
 
 #include <QImage>
@@ -226,26 +226,31 @@ TEST(PillButtonTest, FillCornersAndPressedFill)
 {
     const QColor accent = qcolor(Palette::accent);
     struct Case {
-        bool trailingFlat;
+        PillSize size;
+        PillCorners corners;
         bool pressed;
         bool cornerFilled;   // the top-right corner pixel
         int alpha;           // of the fill at the left middle, over transparency
+        int height;
     } cases[] = {
-        {false, false, false, 255},
-        {true, false, true, 255},
-        {false, true, false, 178},   // 70 % while pressed
+        {PillSize::regular, PillCorners::round, false, false, 255, 26},
+        {PillSize::regular, PillCorners::trailingFlat, false, true, 255, 26},
+        {PillSize::regular, PillCorners::round, true, false, 178, 26},   // 70 % while pressed
+        {PillSize::small, PillCorners::round, false, false, 255, 20},
+        {PillSize::small, PillCorners::round, true, false, 178, 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flat " << c.trailingFlat << " pressed " << c.pressed);
-        PillButton button(QStringLiteral("Show"), accent, c.trailingFlat);
+        SCOPED_TRACE(testing::Message() << "small " << (c.size == PillSize::small) << " flat "
+                                        << (c.corners == PillCorners::trailingFlat) << " pressed " << c.pressed);
+        PillButton button(QStringLiteral("Show"), accent, c.size, c.corners);
         button.resize(button.sizeHint());
         button.setDown(c.pressed);
         QImage image(button.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         EXPECT_EQ(qAlpha(image.pixel(button.width() - 1, 0)) > 128, c.cornerFilled);
-        EXPECT_NEAR(qAlpha(image.pixel(3, button.height() / 2)), c.alpha, 2);
-        EXPECT_EQ(button.height(), 26);
+        EXPECT_NEAR(qAlpha(image.pixel(button.height() / 2, button.height() / 2)), c.alpha, 2);
+        EXPECT_EQ(button.height(), c.height);
     }
     PillButton wide(QStringLiteral("Scan Folder\u2026"), accent);
     PillButton narrow(QStringLiteral("Scan"), accent);

@@ -10,7 +10,7 @@
 #include "Views/DiskPanels.h"
 #include "Views/DisksView.h"
 #include "Views/IconCache.h"
-#include "Views/PillButton.h"
+#include "Views/Controls.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -37,30 +37,6 @@ QColor brightened(const Rgb& c, double amount)
     return qcolor({std::min(1.0, c.r + amount), std::min(1.0, c.g + amount), std::min(1.0, c.b + amount)});
 }
 
-// A blurred shadow of a rounded rectangle (a circle when the radius is half its side),
-// drawn as stacked translucent layers from `blur` outside the shape to `blur` inside it,
-// so that it is half as strong at the shape's edge and fades out `blur` beyond it.
-void paintSoftShadow(QPainter& painter, const QRectF& shape, double radius, double blur, const QColor& color)
-{
-    if (color.alphaF() <= 0 || blur <= 0)
-        return;
-    constexpr int layers = 12;
-    QColor layer = color;
-    layer.setAlphaF(float(1 - std::pow(1 - color.alphaF(), 1.0 / layers)));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(layer);
-    for (int i = 0; i < layers; ++i) {
-        const double grow = blur - 2 * blur * (i + 0.5) / layers;
-        const QRectF r = shape.adjusted(-grow, -grow, grow, grow);
-        if (r.width() <= 0 || r.height() <= 0)
-            continue;
-        const double rr = std::max(0.0, radius + grow);
-        painter.drawRoundedRect(r, rr, rr);
-    }
-    painter.restore();
-}
-
 // A widget's origin in the map screen's coordinates; nothing while it is not inside it.
 std::optional<QPointF> originIn(const QWidget* widget, const QWidget* mapSpace)
 {
@@ -125,84 +101,7 @@ private:
     CollectedRow* row_;
 };
 
-// A small checkbox whose box and label take the colour of its state: `danger` when checked.
-class CheckBox : public QAbstractButton {
-public:
-    static constexpr int box = 12;
-    static constexpr int gap = 6;
-
-    CheckBox(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(systemFont(11.5));
-        return {box + gap + fm.horizontalAdvance(text()) + 1, std::max(box, fm.height())};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = qcolor(isChecked() ? Palette::danger : Palette::dim);
-        const QRectF b(0.5, (height() - box) / 2.0 + 0.5, box - 1, box - 1);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(b, 3, 3);
-            QPainterPath tick;
-            tick.moveTo(b.left() + 2.6, b.center().y() + 0.2);
-            tick.lineTo(b.left() + 4.8, b.bottom() - 2.8);
-            tick.lineTo(b.right() - 2.4, b.top() + 2.8);
-            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(tick);
-        } else {
-            p.setPen(QPen(color, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(b, 3, 3);
-        }
-        p.setPen(color);
-        p.setFont(systemFont(11.5));
-        p.drawText(QRectF(box + gap, 0, width() - box - gap, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
-
 } // namespace
-
-// ---- SmallPill --------------------------------------------------------------------------
-
-SmallPill::SmallPill(const QString& text, const QColor& color, QWidget* parent) : QAbstractButton(parent), color_(color)
-{
-    setText(text);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SmallPill::sizeHint() const
-{
-    const QFontMetrics fm(systemFont(11.5, QFont::DemiBold));
-    return {fm.horizontalAdvance(text()) + 24, 20};
-}
-
-void SmallPill::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.setOpacity(0.7);
-    const QRectF r(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(Qt::white);
-    p.setFont(systemFont(11.5, QFont::DemiBold));
-    p.drawText(r, Qt::AlignCenter, text());
-}
 
 // ---- CollectorCircle --------------------------------------------------------------------
 
@@ -342,8 +241,8 @@ void CollectorCircle::paintEvent(QPaintEvent*)
 
 CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace), circle_(new CollectorCircle(this)),
-      deleteButton_(new SmallPill(QStringLiteral("Delete"), qcolor(Palette::danger), this)),
-      stopButton_(new SmallPill(QStringLiteral("Stop"), white(0.22), this)), countdown_(new QTimer(this))
+      deleteButton_(new PillButton(QStringLiteral("Delete"), qcolor(Palette::danger), PillSize::small, PillCorners::round, this)),
+      stopButton_(new PillButton(QStringLiteral("Stop"), white(0.22), PillSize::small, PillCorners::round, this)), countdown_(new QTimer(this))
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -460,7 +359,7 @@ void CollectorBar::sync()
 void CollectorBar::placeChildren()
 {
     const QRect capsule = capsuleRect();
-    for (SmallPill* pill : {deleteButton_, stopButton_}) {
+    for (PillButton* pill : {deleteButton_, stopButton_}) {
         const QSize size = pill->sizeHint();
         pill->setGeometry(capsule.right() + 1 - 12 - size.width(), capsule.center().y() + 1 - size.height() / 2,
                           size.width(), size.height());
@@ -557,7 +456,7 @@ void CollectorBar::paintEvent(QPaintEvent*)
     p.setFont(font);
     double x = capsule.left() + 12;
     double limit = capsule.right() - 12;
-    for (const SmallPill* pill : {deleteButton_, stopButton_})
+    for (const PillButton* pill : {deleteButton_, stopButton_})
         if (!pill->isHidden())
             limit = pill->geometry().left() - shown_.spacing;
     for (int i = 0; i < shown_.texts.size() && x < limit; ++i) {
@@ -679,7 +578,7 @@ CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent
     : QWidget(parent), model_(model), mapSpace_(mapSpace), scroll_(new QScrollArea(this)), rowsHolder_(new QWidget),
       rowsLayout_(new QVBoxLayout(rowsHolder_)),
       checkBox_(new CheckBox(QStringLiteral("Delete immediately (skip the Trash)"), this)),
-      putAllBack_(new SmallPill(QStringLiteral("Put All Back"), white(0.14), this))
+      putAllBack_(new PillButton(QStringLiteral("Put All Back"), white(0.14), PillSize::small, PillCorners::round, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);

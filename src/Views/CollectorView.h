@@ -1,6 +1,8 @@
 #pragma once
-// The collector on the map screen: the bar under the chart with its round gauge, the list
-// of collected items that opens above it, and the small capsule buttons they share.
+// The collector on the map screen: the bar under the chart with its round gauge and the
+// list of collected items that opens above it.
+
+#include "Views/Controls.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -20,23 +22,6 @@ class QScrollArea;
 class QTimer;
 class QVariantAnimation;
 class QVBoxLayout;
-
-// A capsule button 20 high: white semibold label on `color`, dimmed to 70 % while pressed.
-class SmallPill : public QAbstractButton {
-    Q_OBJECT
-public:
-    SmallPill(const QString& text, const QColor& color, QWidget* parent = nullptr);
-
-    QColor color() const { return color_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor color_;
-};
 
 // The round gauge of the collector bar: a disc, a faint outline, a coloured arc (a part of
 // the ring from 12 o'clock, or a short arc that turns once a second) and a small content.
@@ -125,8 +110,8 @@ public:
 
     const Shown& shown() const { return shown_; }
     CollectorCircle* circle() const { return circle_; }
-    SmallPill* deleteButton() const { return deleteButton_; }
-    SmallPill* stopButton() const { return stopButton_; }
+    PillButton* deleteButton() const { return deleteButton_; }
+    PillButton* stopButton() const { return stopButton_; }
     QRect capsuleRect() const;
     // Whether the 0.05-second countdown clock runs.
     bool countdownTicking() const;
@@ -153,8 +138,8 @@ private:
     AppModel& model_;
     QPointer<QWidget> mapSpace_;
     QPointer<CollectorCircle> circle_;
-    SmallPill* deleteButton_;
-    SmallPill* stopButton_;
+    PillButton* deleteButton_;
+    PillButton* stopButton_;
     QTimer* countdown_;
     Shown shown_;
     bool pressedOnCapsule_ = false;
@@ -213,7 +198,7 @@ public:
     QScrollArea* rowsArea() const { return scroll_; }
     std::vector<CollectedRow*> rows() const;
     QAbstractButton* deleteForeverBox() const { return checkBox_; }
-    SmallPill* putAllBackButton() const { return putAllBack_; }
+    PillButton* putAllBackButton() const { return putAllBack_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -240,5 +225,5 @@ private:
     QVBoxLayout* rowsLayout_;
     std::map<FSNode*, CollectedRow*> rows_;
     QAbstractButton* checkBox_;
-    SmallPill* putAllBack_;
+    PillButton* putAllBack_;
 };

@@ -3,7 +3,7 @@
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Views/IconCache.h"
-#include "Views/PillButton.h"
+#include "Views/Controls.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
 
@@ -326,7 +326,7 @@ AccessBanner::AccessBanner(std::function<void()> openSettings, QWidget* parent) 
     texts->addWidget(body);
     row->addLayout(texts, 1);
 
-    button_ = new PillButton(QStringLiteral("Open Settings"), qcolor(Palette::accent), false, this);
+    button_ = new PillButton(QStringLiteral("Open Settings"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, this);
     row->addWidget(button_, 0, Qt::AlignVCenter);
     connect(button_, &QAbstractButton::clicked, this, [openSettings] { openSettings(); });
 }

@@ -2,9 +2,9 @@
 
 #include "Model/Format.h"
 #include "Model/RootPath.h"
+#include "Views/Controls.h"
 #include "Views/DiskPanels.h"
 #include "Views/IconCache.h"
-#include "Views/PillButton.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
 #include "Views/ToastView.h"
@@ -36,33 +36,6 @@ const QUrl makerPage = QUrl::fromLocalFile(QStringLiteral("/usr/share/doc/orbisi
 
 const QString separator = QStringLiteral(" \u00B7 ");
 
-
-// A plain button showing one of the drawn symbols.
-class SymbolButton : public QAbstractButton {
-public:
-    SymbolButton(Symbol symbol, QSize size, double symbolSize, QWidget* parent)
-        : QAbstractButton(parent), symbol_(symbol), size_(size), symbolSize_(symbolSize)
-    {
-        setFixedSize(size);
-        setCursor(Qt::PointingHandCursor);
-    }
-    QSize sizeHint() const override { return size_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = qcolor(isDown() ? Palette::text : Palette::dim, isEnabled() ? 1.0 : 0.45);
-        const QRectF box(QPointF(), QSizeF(symbolSize_, symbolSize_));
-        drawSymbol(p, symbol_, box.translated(QRectF(rect()).center() - box.center()), color, 1.2);
-    }
-
-private:
-    Symbol symbol_;
-    QSize size_;
-    double symbolSize_;
-};
 
 // The row's icon, scaled to 42 × 42.
 class IconView : public QWidget {
@@ -319,7 +292,7 @@ void DiskRow::rebuildTrailing()
     case State::active: {
         progress_ = new ScanProgressView(*model_.active(), trailing_);
         box->addWidget(progress_, 0, Qt::AlignVCenter);
-        auto* cancel = new PillButton(QStringLiteral("Cancel"), white(0.16), false, trailing_);
+        auto* cancel = new PillButton(QStringLiteral("Cancel"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(cancel, &QAbstractButton::clicked, this, [model] { model->cancelScan(); });
         box->addWidget(cancel, 0, Qt::AlignVCenter);
         break;
@@ -331,7 +304,7 @@ void DiskRow::rebuildTrailing()
             sizeLabel_ = styledLabel(QString(), systemFont(12.5, QFont::Medium), qcolor(Palette::dim), trailing_);
             box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
         }
-        showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), false, trailing_);
+        showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
         connect(showButton_, &QAbstractButton::clicked, this, [model, path] {
             auto it = model->scans().find(path);
             if (it != model->scans().end())
@@ -347,10 +320,10 @@ void DiskRow::rebuildTrailing()
         break;
     case State::unreadable: {
         addCapacity();
-        auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), false, trailing_);
+        auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(remove, &QAbstractButton::clicked, this, [model, path] { model->forget(path); });
         box->addWidget(remove, 0, Qt::AlignVCenter);
-        scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), false, trailing_);
+        scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(scanButton_, &QAbstractButton::clicked, this, [model, path, volume] { model->startScan(path, volume); });
         box->addWidget(scanButton_, 0, Qt::AlignVCenter);
         break;
@@ -358,7 +331,7 @@ void DiskRow::rebuildTrailing()
     case State::idle:
         if (volume_) {
             addCapacity();
-            scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), false, trailing_);
+            scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
             connect(scanButton_, &QAbstractButton::clicked, this,
                     [model, path, volume] { model->startScan(path, volume); });
             box->addWidget(scanButton_, 0, Qt::AlignVCenter);
@@ -452,7 +425,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    pill_ = new PillButton(QStringLiteral("Scan Folder\u2026"), white(0.12), true, this);
+    pill_ = new PillButton(QStringLiteral("Scan Folder\u2026"), white(0.12), PillSize::regular, PillCorners::trailingFlat, this);
     AppModel* m = &model;
     connect(pill_, &QAbstractButton::clicked, this, [m] { m->scanFolderPanel(); });
     row->addWidget(pill_);
@@ -588,7 +561,8 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
                           qcolor(Palette::text), column);
     header->addWidget(title, 0, Qt::AlignBottom);
     header->addStretch(1);
-    refresh_ = new SymbolButton(Symbol::arrowClockwise, QSize(22, 22), 16, column);
+    refresh_ = new SymbolButton(Symbol::arrowClockwise, QSize(22, 22), 16, 1.2, column);
+    refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setToolTip(QStringLiteral("Refresh disks"));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { model_.refreshVolumes(); });
     auto* refreshBox = new QVBoxLayout;
