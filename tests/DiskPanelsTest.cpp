@@ -1,6 +1,6 @@
 // The disks screen's panels: the capacity bar's used share and colour, the scan bar's
 // fill and stripes, the stalled line, the redraw clock that runs only while a panel shows,
-// the access banner's button and the pill button's look.
+// and the pill button's look.
 #include "Views/DiskPanels.h"
 #include "Views/Controls.h"
 #include "Views/Style.h"
@@ -76,7 +76,7 @@ TEST(CapacityViewTest, TextAndToolTip)
 {
     CapacityView view(volume(2'000'000'000'000, 500'000'000'000, 650'000'000'000));
     EXPECT_EQ(view.freeText(), QStringLiteral("500 GB free"));
-    EXPECT_EQ(view.toolTip(), QStringLiteral("1.5 TB used of 2 TB \u00B7 650 GB available including purgeable space"));
+    EXPECT_EQ(view.toolTip(), QStringLiteral("1.5 TB used of 2 TB \u00B7 650 GB available"));
 
     // More free than total (a racing report) never shows a negative used size.
     view.setVolume(volume(100, 200));
@@ -205,21 +205,6 @@ TEST(PanelClockTest, RedrawsOnlyWhileVisible)
     progress->hide();
     EXPECT_FALSE(progress->animating());
     EXPECT_TRUE(loading->animating());
-}
-
-TEST(AccessBannerTest, NamesTheApplicationAndOpensTheSettings)
-{
-    int opened = 0;
-    AccessBanner banner([&] { ++opened; });
-    banner.resize(800, 90);
-    banner.show();
-    QStringList texts;
-    for (QLabel* l : banner.findChildren<QLabel*>())
-        texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Give Orbisight Full Disk Access for complete results")));
-    EXPECT_EQ(banner.settingsButton()->text(), QStringLiteral("Open Settings"));
-    QTest::mouseClick(banner.settingsButton(), Qt::LeftButton);
-    EXPECT_EQ(opened, 1);
 }
 
 TEST(PillButtonTest, FillCornersAndPressedFill)

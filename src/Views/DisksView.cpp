@@ -572,9 +572,6 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     header->addLayout(refreshBox);
     sections->addLayout(header);
 
-    banner_ = new AccessBanner({}, column);
-    sections->addWidget(banner_);
-
     panel_ = new ListPanel(dropHover_, column);
     list_ = new QVBoxLayout(panel_);
     list_->setContentsMargins(0, 0, 0, 0);
@@ -603,9 +600,6 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
                         &AppModel::currentChanged,
                         &AppModel::deletionChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
-    connect(&model_, &AppModel::fullDiskAccessChanged, this,
-            [this] { banner_->setVisible(!model_.fullDiskAccess()); });
-    banner_->setVisible(!model_.fullDiskAccess());
     syncList();
     toast_ = new ToastView(model_, this);   // last, so it lies over the list
 }

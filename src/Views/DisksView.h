@@ -20,7 +20,6 @@ class QLabel;
 
 class QScrollArea;
 class QVBoxLayout;
-class AccessBanner;
 class CapacityView;
 class LoadingSaved;
 class PillButton;
@@ -195,7 +194,6 @@ public:
     const std::vector<DiskRow*>& rows() const { return rows_; }
     DiskRow* row(const QString& path) const;
     bool dropHover() const { return dropHover_; }
-    AccessBanner* banner() const { return banner_; }
     ScanFolderButton* scanFolderButton() const { return scanFolder_; }
     QAbstractButton* refreshButton() const { return refresh_; }
     MakerCredit* credit() const { return credit_; }
@@ -226,7 +224,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* panel_ = nullptr;
     QVBoxLayout* list_ = nullptr;
-    AccessBanner* banner_ = nullptr;
     ScanFolderButton* scanFolder_ = nullptr;
     QAbstractButton* refresh_ = nullptr;
     MakerCredit* credit_ = nullptr;

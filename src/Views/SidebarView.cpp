@@ -69,8 +69,16 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
         FSNode* n = small[std::size_t(i)];
         c.rows.push_back({i, n, n->name(), n->size(), model.sidebarColor(n), SidebarItem::Style::node});
     }
+    // The list stops at a fixed length; the rest are told, not dropped without a word.
+    if (int(small.size()) > shown) {
+        std::int64_t rest = 0;
+        for (std::size_t i = std::size_t(shown); i < small.size(); ++i)
+            rest += small[i]->size();
+        c.rows.push_back({-1, nullptr, QStringLiteral("and ") + counted(std::int64_t(small.size()) - shown) + QStringLiteral(" more"),
+                          rest, Palette::smaller, SidebarItem::Style::smaller});
+    }
     if (folder->smallSize() >= 1)
-        c.rows.push_back({-1, nullptr, counted(folder->smallCount()) + QStringLiteral(" tiny items"),
+        c.rows.push_back({-1, nullptr, Fmt::counted(folder->smallCount(), QStringLiteral("tiny item")),
                           folder->smallSize(), Palette::smaller, SidebarItem::Style::smaller});
     return c;
 }
@@ -81,7 +89,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     c.title = s->displayName();
     c.color = colour;
     c.size = s->size();
-    c.subtitle = counted(s->itemCount()) + QStringLiteral(" items · ") + Fmt::tildePath(s->path());
+    c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · ") + Fmt::tildePath(s->path());
     c.style = SidebarItem::Style::node;
 
     const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
