@@ -267,6 +267,32 @@ TEST_F(MapViewTest, CommandsAreEnabledAsTheScreenAllows)
     EXPECT_TRUE(window->command(QStringLiteral("Scan Folder…"))->isEnabled());
 }
 
+// The label stays whole inside the screen: over the collector bar at the bottom edge it
+// sits above the pointer, at the right edge to its left.
+TEST(DragLabel, StaysInsideTheScreen)
+{
+    const QRectF screen(0, 0, 1160, 700);
+    const QSizeF size(120, 44);
+    const struct {
+        const char* label;
+        QPointF pointer;
+        QPointF topLeft;
+    } cases[] = {
+        {"room everywhere", {400, 300}, {414, 308}},
+        {"at the bottom edge", {400, 690}, {414, 690 - 8 - 44}},
+        {"at the right edge", {1100, 300}, {1100 - 14 - 120, 308}},
+        {"in the bottom right corner", {1150, 695}, {1150 - 14 - 120, 695 - 8 - 44}},
+    };
+    for (const auto& c : cases) {
+        const QRectF r = dragLabelRect(c.pointer, size, screen);
+        EXPECT_EQ(r.topLeft(), c.topLeft) << c.label;
+        EXPECT_EQ(r.size(), size) << c.label;
+        EXPECT_TRUE(screen.contains(r)) << c.label;
+    }
+    // Larger than the screen: its top-left corner stays in view.
+    EXPECT_EQ(dragLabelRect({50, 20}, QSizeF(2000, 900), screen).topLeft(), QPointF(0, 0));
+}
+
 TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
 {
     openSample();

@@ -14,7 +14,23 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-// The floating label of the item being dragged, just below and right of the pointer.
+#include <algorithm>
+
+QRectF dragLabelRect(QPointF pointer, QSizeF size, const QRectF& bounds)
+{
+    constexpr double dx = 14, dy = 8;
+    QRectF r(pointer + QPointF(dx, dy), size);
+    if (r.right() > bounds.right())
+        r.moveRight(pointer.x() - dx);
+    if (r.bottom() > bounds.bottom())
+        r.moveBottom(pointer.y() - dy);
+    // A label larger than the room left on either side keeps its top-left corner in view.
+    r.moveLeft(std::max(bounds.left(), std::min(r.left(), bounds.right() - r.width())));
+    r.moveTop(std::max(bounds.top(), std::min(r.top(), bounds.bottom() - r.height())));
+    return r;
+}
+
+// The floating label of the item being dragged, beside the pointer and inside the screen.
 class DragOverlay : public QWidget {
 public:
     DragOverlay(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
@@ -37,7 +53,8 @@ protected:
         const QString size = Fmt::size(drag->node->size());
         const double textWidth = std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(size));
         const double lineHeight = metrics.height();
-        const QRectF label(drag->location + QPointF(14, 8), QSizeF(8 + 6 + 6 + textWidth + 8, 8 + 2 * lineHeight + 1 + 8));
+        const QRectF label = dragLabelRect(drag->location, QSizeF(8 + 6 + 6 + textWidth + 8, 8 + 2 * lineHeight + 1 + 8),
+                                           QRectF(rect()));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, qRound(0.55 * 255)));
         p.drawRoundedRect(label, 8, 8);

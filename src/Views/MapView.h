@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QWidget>
 
 class AppModel;
@@ -10,6 +11,10 @@ class SidebarView;
 class SunburstView;
 class ToastView;
 class DragOverlay;
+
+// Where the label of a dragged item goes: just below and right of the pointer, flipped
+// above or to the left of it where it would cross the edge of `bounds`, and kept inside.
+QRectF dragLabelRect(QPointF pointer, QSizeF size, const QRectF& bounds);
 
 // The screen that shows one scan: the breadcrumb bar across the top, the chart with the
 // collector bar under it, the sidebar at the right, and over them the collector's list,
