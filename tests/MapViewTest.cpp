@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -301,6 +302,32 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
     model->navigate(node({"big"}), true, false);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(model->focus(), tree->root());
+}
+
+// Escape closes a menu of the menu bar and nothing more: the next Escape reaches the
+// window, whatever has the keyboard, and leaves the focus for its parent.
+TEST_F(MapViewTest, EscapeAfterAMenuClosedByEscapeStillLeavesTheFocus)
+{
+    openSample();
+    QMenuBar* bar = window->menuBar();
+    for (QAction* menu : bar->actions()) {
+        SCOPED_TRACE(menu->text().toStdString());
+        model->navigate(node({"big"}), true, false);
+        settle();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        EXPECT_EQ(model->focus(), node({"big"}));   // the first Escape only closed the menu
+        // A desktop gives the window the keyboard back once the menu has gone; here the
+        // test does.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        EXPECT_EQ(model->focus(), tree->root());
+    }
 }
 
 TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
