@@ -110,6 +110,8 @@ public:
 
     const Shown& shown() const { return shown_; }
     CollectorCircle* circle() const { return circle_; }
+    // Where the bar lies in the map screen; nothing while it is not shown there.
+    std::optional<QRectF> frameInMap() const;
     PillButton* deleteButton() const { return deleteButton_; }
     PillButton* stopButton() const { return stopButton_; }
     QRect capsuleRect() const;
@@ -132,7 +134,6 @@ protected:
 private:
     void sync();
     void placeChildren();
-    void writeFrame();
     void watchAncestors();
 
     AppModel& model_;
@@ -195,6 +196,8 @@ public:
 
     // The panel inside the widget.
     QRect panelRect() const;
+    // Where the panel lies in the map screen; nothing while it is not shown there.
+    std::optional<QRectF> panelInMap() const;
     QScrollArea* rowsArea() const { return scroll_; }
     std::vector<CollectedRow*> rows() const;
     QAbstractButton* deleteForeverBox() const { return checkBox_; }
@@ -206,15 +209,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncRows();
     void placeChildren();
-    void writeFrame();
-    void watchAncestors();
     int rowsHeight() const;
     int panelHeight() const;
 

@@ -364,12 +364,14 @@ void DiskRow::fillMenu(QMenu& menu)
     Desktop* desktop = &desktop_;
     const QString path = path_;
     const std::optional<VolumeInfo> volume = volume_;
-    const bool hasResult = result() != nullptr;
+    const auto scanned = result();
+    const bool hasResult = scanned != nullptr;
     if (hasResult) {
         menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
     }
-    menu.addAction(QStringLiteral("Reveal in File Manager"),
-                   [desktop, path] { desktop->reveal(QFile::encodeName(path).toStdString()); });
+    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
+    const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
+    menu.addAction(QStringLiteral("Reveal in File Manager"), [desktop, native] { desktop->reveal(native); });
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),
@@ -597,9 +599,9 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
 
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
                         &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::unreadableScansChanged,
-                        &AppModel::currentChanged,
-                        &AppModel::deletionChanged, &AppModel::treeVersionChanged})
+                        &AppModel::currentChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
+    connect(&model_.collector(), &Collector::deletionChanged, this, &DisksView::syncList);
     syncList();
     toast_ = new ToastView(model_, this);   // last, so it lies over the list
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRectF>
 #include <QWidget>
 
 class AppModel;
@@ -10,11 +9,7 @@ class CollectorList;
 class SidebarView;
 class SunburstView;
 class ToastView;
-class DragOverlay;
-
-// Where the label of a dragged item goes: just below and right of the pointer, flipped
-// above or to the left of it where it would cross the edge of `bounds`, and kept inside.
-QRectF dragLabelRect(QPointF pointer, QSizeF size, const QRectF& bounds);
+class DragLabel;
 
 // The screen that shows one scan: the breadcrumb bar across the top, the chart with the
 // collector bar under it, the sidebar at the right, and over them the collector's list,
@@ -46,6 +41,6 @@ private:
     CollectorList* list_;
     SidebarView* sidebar_;
     ToastView* toast_;
-    DragOverlay* overlay_;
+    DragLabel* overlay_;
     QWidget* chartColumn_;
 };
