@@ -5,7 +5,8 @@
 #include "Model/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/ItemDrag.h"
-#include "Views/CollectorView.h"
+#include "Views/CollectorBar.h"
+#include "Views/CollectorList.h"
 #include "Views/Style.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The disks screen's panels: the capacity bar's used share and colour, the scan bar's
 // fill and stripes, the stalled line, the redraw clock that runs only while a panel shows,
-// the access banner's button and the pill button's look.
+// and the pill button's look.
 #include "Views/DiskPanels.h"
-#include "Views/PillButton.h"
+#include "Views/Controls.h"
 #include "Views/Style.h"
 
 #include <QImage>
@@ -76,7 +76,7 @@ TEST(CapacityViewTest, TextAndToolTip)
 {
     CapacityView view(volume(2'000'000'000'000, 500'000'000'000, 650'000'000'000));
     EXPECT_EQ(view.freeText(), QStringLiteral("500 GB free"));
-    EXPECT_EQ(view.toolTip(), QStringLiteral("1.5 TB used of 2 TB \u00B7 650 GB available including purgeable space"));
+    EXPECT_EQ(view.toolTip(), QStringLiteral("1.5 TB used of 2 TB \u00B7 650 GB available"));
 
     // More free than total (a racing report) never shows a negative used size.
     view.setVolume(volume(100, 200));
@@ -207,45 +207,35 @@ TEST(PanelClockTest, RedrawsOnlyWhileVisible)
     EXPECT_TRUE(loading->animating());
 }
 
-TEST(AccessBannerTest, NamesTheApplicationAndOpensTheSettings)
-{
-    int opened = 0;
-    AccessBanner banner([&] { ++opened; });
-    banner.resize(800, 90);
-    banner.show();
-    QStringList texts;
-    for (QLabel* l : banner.findChildren<QLabel*>())
-        texts << l->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Give Orbisight Full Disk Access for complete results")));
-    EXPECT_EQ(banner.settingsButton()->text(), QStringLiteral("Open Settings"));
-    QTest::mouseClick(banner.settingsButton(), Qt::LeftButton);
-    EXPECT_EQ(opened, 1);
-}
-
 TEST(PillButtonTest, FillCornersAndPressedFill)
 {
     const QColor accent = qcolor(Palette::accent);
     struct Case {
-        bool trailingFlat;
+        PillSize size;
+        PillCorners corners;
         bool pressed;
         bool cornerFilled;   // the top-right corner pixel
         int alpha;           // of the fill at the left middle, over transparency
+        int height;
     } cases[] = {
-        {false, false, false, 255},
-        {true, false, true, 255},
-        {false, true, false, 178},   // 70 % while pressed
+        {PillSize::regular, PillCorners::round, false, false, 255, 26},
+        {PillSize::regular, PillCorners::trailingFlat, false, true, 255, 26},
+        {PillSize::regular, PillCorners::round, true, false, 178, 26},   // 70 % while pressed
+        {PillSize::small, PillCorners::round, false, false, 255, 20},
+        {PillSize::small, PillCorners::round, true, false, 178, 20},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "flat " << c.trailingFlat << " pressed " << c.pressed);
-        PillButton button(QStringLiteral("Show"), accent, c.trailingFlat);
+        SCOPED_TRACE(testing::Message() << "small " << (c.size == PillSize::small) << " flat "
+                                        << (c.corners == PillCorners::trailingFlat) << " pressed " << c.pressed);
+        PillButton button(QStringLiteral("Show"), accent, c.size, c.corners);
         button.resize(button.sizeHint());
         button.setDown(c.pressed);
         QImage image(button.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         EXPECT_EQ(qAlpha(image.pixel(button.width() - 1, 0)) > 128, c.cornerFilled);
-        EXPECT_NEAR(qAlpha(image.pixel(3, button.height() / 2)), c.alpha, 2);
-        EXPECT_EQ(button.height(), 26);
+        EXPECT_NEAR(qAlpha(image.pixel(button.height() / 2, button.height() / 2)), c.alpha, 2);
+        EXPECT_EQ(button.height(), c.height);
     }
     PillButton wide(QStringLiteral("Scan Folder\u2026"), accent);
     PillButton narrow(QStringLiteral("Scan"), accent);

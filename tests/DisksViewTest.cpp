@@ -1,7 +1,7 @@
 // The disks screen on real widgets: what each row shows on its right in every state and
 // what its menu offers, the buttons' actions, the buttons that wait while a scan runs, the
-// extra row of a folder's first scan, dropped folders, the places menu, the banner, the
-// credit and the icon cache.
+// extra row of a folder's first scan, dropped folders, the places menu, no full-disk-access
+// text, the credit and the icon cache.
 #include "FakeServices.h"
 #include "HangFs.h"
 #include "Model/Format.h"
@@ -11,7 +11,7 @@
 #include "Views/DiskPanels.h"
 #include "Views/DisksView.h"
 #include "Views/IconCache.h"
-#include "Views/PillButton.h"
+#include "Views/Controls.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -594,21 +594,29 @@ TEST(DisksViewTest, RefreshButtonReloadsTheVolumes)
     EXPECT_EQ(s.paths(), (QStringList{v1, v2}));
 }
 
-TEST(DisksViewTest, BannerShowsOnlyWithoutFullDiskAccess)
+// Linux has no full-disk-access gate: nothing a screen reader walks may speak of another
+// system's folders or settings, even while the model says access is missing.
+TEST(DisksViewTest, NoTextAsksForFullDiskAccess)
 {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     FakeWorld world;
-    bool access = false;
     Services services = world.services();
-    services.hasFullDiskAccess = [&] { return access; };
+    services.hasFullDiskAccess = [] { return false; };
     AppModel model(services, {QStringLiteral("orbisight")});
     DisksView view(model, world.desktop);
     view.show();
-    EXPECT_TRUE(view.banner()->isVisible());
-    access = true;
-    world.events.becameActive();
-    EXPECT_FALSE(view.banner()->isVisible());
+    QStringList texts;
+    for (QWidget* w : view.findChildren<QWidget*>()) {
+        texts << w->toolTip() << w->accessibleName() << w->accessibleDescription();
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+    }
+    for (const QString& t : texts)
+        for (const char* word : {"Full Disk Access", "macOS", "Open Settings", "Mail, Messages"})
+            EXPECT_FALSE(t.contains(QLatin1String(word))) << t.toStdString();
 }
 
 TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)

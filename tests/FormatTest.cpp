@@ -25,6 +25,20 @@ TEST(Format, CountIsGroupedByLocale)
     EXPECT_EQ(Fmt::count(1234567, QLocale(QLocale::German, QLocale::Germany)), "1.234.567");
 }
 
+TEST(Format, CountedNounsTakeAnSUnlessOne)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        std::int64_t n;
+        const char* noun;
+        const char* text;
+    } cases[] = {{0, "item", "0 items"},           {1, "item", "1 item"},
+                 {2, "item", "2 items"},           {1234, "item", "1,234 items"},
+                 {1, "tiny item", "1 tiny item"},  {-1, "item", "-1 items"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Fmt::counted(c.n, QString::fromUtf8(c.noun), english), QString::fromUtf8(c.text)) << c.n;
+}
+
 TEST(Format, ScannedAgoUsesTheLargestFittingUnit)
 {
     const QDateTime now = QDateTime(QDate(2026, 6, 15), QTime(12, 0), Qt::UTC);

@@ -5,7 +5,8 @@
 #include "Model/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/BreadcrumbBar.h"
-#include "Views/CollectorView.h"
+#include "Views/CollectorBar.h"
+#include "Views/CollectorList.h"
 #include "Views/MapView.h"
 #include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -275,6 +277,32 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
     model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_EQ(model->navigator().focus(), tree->root());
+}
+
+// Escape closes a menu of the menu bar and nothing more: the next Escape reaches the
+// window, whatever has the keyboard, and leaves the focus for its parent.
+TEST_F(MapViewTest, EscapeAfterAMenuClosedByEscapeStillLeavesTheFocus)
+{
+    openSample();
+    QMenuBar* bar = window->menuBar();
+    for (QAction* menu : bar->actions()) {
+        SCOPED_TRACE(menu->text().toStdString());
+        model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
+        settle();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu).center());
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        EXPECT_EQ(model->navigator().focus(), node({"big"}));   // the first Escape only closed the menu
+        // A desktop gives the window the keyboard back once the menu has gone; here the
+        // test does.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(keyboard, Qt::Key_Escape);
+        EXPECT_EQ(model->navigator().focus(), tree->root());
+    }
 }
 
 TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)

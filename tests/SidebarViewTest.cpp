@@ -191,7 +191,7 @@ TEST_F(SidebarViewTest, TheSmallerObjectsArcListsFortySmallChildrenAndTheTinyIte
         std::int64_t smallSize;
         std::int32_t smallCount;
         std::size_t rows;
-    } cases[] = {{"with tiny items", 5, 3, 41}, {"without", 0, 0, 40}};
+    } cases[] = {{"with tiny items", 5, 3, 42}, {"without", 0, 0, 41}, {"one tiny item", 7, 1, 42}};
     for (const auto& c : cases) {
         std::vector<Shape> kids = files("s", 100, 100);
         kids.push_back(file("large", 5'000));   // wide enough to draw
@@ -209,9 +209,15 @@ TEST_F(SidebarViewTest, TheSmallerObjectsArcListsFortySmallChildrenAndTheTinyIte
             EXPECT_EQ(content.rows[std::size_t(i)].node, many->children()[std::size_t(i) + 1]);   // after "large"
             EXPECT_EQ(content.rows[std::size_t(i)].style, Style::node);
         }
+        // The sixty not listed are counted, with their size.
+        const SidebarItem& more = content.rows[40];
+        EXPECT_EQ(more.name, q("and 60 more")) << c.label;
+        EXPECT_EQ(more.size, 60 * 100) << c.label;
+        EXPECT_EQ(more.style, Style::smaller) << c.label;
+        EXPECT_EQ(more.node, nullptr) << c.label;
         if (c.smallSize) {
-            EXPECT_EQ(content.rows.back().name, q("3 tiny items"));
-            EXPECT_EQ(content.rows.back().size, 5);
+            EXPECT_EQ(content.rows.back().name, c.smallCount == 1 ? q("1 tiny item") : q("3 tiny items"));
+            EXPECT_EQ(content.rows.back().size, c.smallSize);
             EXPECT_EQ(content.rows.back().style, Style::smaller);
             EXPECT_EQ(content.rows.back().node, nullptr);
         }
@@ -221,7 +227,7 @@ TEST_F(SidebarViewTest, TheSmallerObjectsArcListsFortySmallChildrenAndTheTinyIte
 
 TEST_F(SidebarViewTest, SubjectsOtherThanTheFocus)
 {
-    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000), hiddenSpace(5000)}));
+    open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000), hiddenSpace(5000), dir("empty", {})}));
     FSNode* docs = node({"docs"});
     FSNode* movie = node({"movie.mkv"});
     FSNode* hidden = node({"hidden space"});
@@ -255,6 +261,8 @@ TEST_F(SidebarViewTest, SubjectsOtherThanTheFocus)
     const SidebarContent d = contentFor(HoverTarget::node(docs));
     EXPECT_EQ(d.title, q("docs"));
     EXPECT_EQ(d.subtitle, q("2 items · /t/docs"));
+    // An empty (or unreadable) folder counts only itself.
+    EXPECT_EQ(contentFor(HoverTarget::node(node({"empty"}))).subtitle, q("1 item · /t/empty"));
     EXPECT_EQ(d.color, model->navigator().sidebarColor(docs));
     EXPECT_EQ(rowNames(d), (std::vector<QString>{q("a.txt")}));
     EXPECT_FALSE(d.volume);   // not a root

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 
 namespace {
@@ -16,6 +17,28 @@ QAction* add(QMenu* menu, const QString& title, std::initializer_list<QKeySequen
     action->setShortcutContext(Qt::WindowShortcut);
     return action;
 }
+
+// Escape in a menu of the menu bar closes the menu and nothing more. Left to the menu, it
+// would leave the bar holding the keyboard, so the next Escape would only release the bar
+// instead of reaching the window.
+class EscapeClosesMenu : public QObject {
+public:
+    explicit EscapeClosesMenu(QMenu* menu) : QObject(menu), menu_(menu) { menu->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != menu_ || event->type() != QEvent::KeyPress)
+            return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        menu_->hide();
+        return true;
+    }
+
+private:
+    QMenu* menu_;
+};
 
 } // namespace
 
@@ -53,6 +76,9 @@ void MainWindow::buildMenus()
     commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
+
+    for (QMenu* menu : {file, go, item})
+        new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
     commands_.escape = new QAction(this);

@@ -9,11 +9,10 @@
 #include "Platform/QtScheduler.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/TrashFiles.h"
-#include "Views/Style.h"
+#include "Views/Appearance.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QStyleFactory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,28 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Dark whatever the desktop's appearance, on the window's own background.
-void forceDarkAppearance(QApplication& app)
-{
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette p;
-    p.setColor(QPalette::Window, qcolor(Palette::bg));
-    p.setColor(QPalette::WindowText, qcolor(Palette::text));
-    p.setColor(QPalette::Base, qcolor(Palette::panel));
-    p.setColor(QPalette::AlternateBase, qcolor(Palette::panelHi));
-    p.setColor(QPalette::Text, qcolor(Palette::text));
-    p.setColor(QPalette::Button, qcolor(Palette::panelHi));
-    p.setColor(QPalette::ButtonText, qcolor(Palette::text));
-    p.setColor(QPalette::Highlight, qcolor(Palette::accent));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, qcolor(Palette::panelHi));
-    p.setColor(QPalette::ToolTipText, qcolor(Palette::text));
-    p.setColor(QPalette::Disabled, QPalette::Text, qcolor(Palette::faint));
-    p.setColor(QPalette::Disabled, QPalette::ButtonText, qcolor(Palette::faint));
-    p.setColor(QPalette::Disabled, QPalette::WindowText, qcolor(Palette::faint));
-    app.setPalette(p);
-}
 
 // Without a desktop the icon theme is "hicolor", which lacks folders and disks.
 void ensureIconTheme()
@@ -124,7 +101,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Orbisight"));
     QApplication::setOrganizationName(QStringLiteral("Orbisight"));
     QApplication::setQuitOnLastWindowClosed(true);
-    forceDarkAppearance(app);
+    applyDarkAppearance(app);
     ensureIconTheme();
 
     QtScheduler scheduler;

@@ -40,6 +40,11 @@ QString count(std::int64_t n, const QLocale& locale)
     return text.isEmpty() ? QString::number(n) : text;
 }
 
+QString counted(std::int64_t n, const QString& noun, const QLocale& locale)
+{
+    return count(n, locale) + QLatin1Char(' ') + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
 QString tildePath(const QString& path, const QString& home)
 {
     if (home.isEmpty() || home == QLatin1String("/"))

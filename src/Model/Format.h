@@ -17,6 +17,9 @@ std::pair<QString, QString> parts(std::int64_t bytes);
 QString size(std::int64_t bytes);
 // A count grouped by the locale: 1,234,567 in English, 1.234.567 in German.
 QString count(std::int64_t n, const QLocale& locale = QLocale());
+// A count and its noun, which takes an "s" unless the count is one: "1 item", "0 items",
+// "1,234 tiny items".
+QString counted(std::int64_t n, const QString& noun = QStringLiteral("item"), const QLocale& locale = QLocale());
 // The path with the home folder at its start written as "~" (a whole folder name only:
 // /home/anna is not below /home/ann).
 QString tildePath(const QString& path, const QString& home = QDir::homePath());

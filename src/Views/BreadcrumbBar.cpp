@@ -1,6 +1,7 @@
 #include "Views/BreadcrumbBar.h"
 
 #include "Model/AppModel.h"
+#include "Views/Controls.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
 
@@ -21,31 +22,6 @@ constexpr int maxFullPath = 6;   // longer paths show the root, a gap and the la
 constexpr int tailLength = 4;
 
 QFont crumbFont() { return systemFont(12, QFont::Medium); }
-
-// Back and forward: a chevron on nothing, dimmed while there is nowhere to go.
-class SymbolButton : public QAbstractButton {
-public:
-    SymbolButton(Symbol symbol, QWidget* parent) : QAbstractButton(parent), symbol_(symbol)
-    {
-        setFixedSize(22, 22);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        // A glyph of the 13-point semibold symbol font, centred in its 22-point frame.
-        const QRectF glyph(QPointF(0, 0), QSizeF(15, 15));
-        QRectF box = glyph;
-        box.moveCenter(QRectF(rect()).center());
-        drawSymbol(p, symbol_, box, qcolor(Palette::dim, isEnabled() ? 1.0 : 0.35), 1.0);
-    }
-
-private:
-    Symbol symbol_;
-};
 
 // The empty end of the bar: pressing in it lets the window manager move the window.
 class DragArea : public QWidget {
@@ -177,8 +153,11 @@ BreadcrumbBar::BreadcrumbBar(AppModel& model, QWidget* parent) : QWidget(parent)
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    back_ = new SymbolButton(Symbol::chevronLeft, this);
-    forward_ = new SymbolButton(Symbol::chevronRight, this);
+    // Back and forward: 13-point chevrons on nothing, dimmed while there is nowhere to go.
+    back_ = new SymbolButton(Symbol::chevronLeft, QSize(22, 22), 15, 1.0, this);
+    forward_ = new SymbolButton(Symbol::chevronRight, QSize(22, 22), 15, 1.0, this);
+    for (QAbstractButton* b : {back_, forward_})
+        b->setFocusPolicy(Qt::NoFocus);
     back_->setObjectName(QStringLiteral("back"));
     forward_->setObjectName(QStringLiteral("forward"));
     connect(back_, &QAbstractButton::clicked, this, [this] { model_.navigator().goBack(); });

@@ -1,9 +1,7 @@
 #include "Views/DiskPanels.h"
 
 #include "Model/Format.h"
-#include "Model/Permissions.h"
 #include "Views/IconCache.h"
-#include "Views/PillButton.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
 
@@ -34,29 +32,6 @@ QPainterPath capsule(const QRectF& r)
     p.addRoundedRect(r, r.height() / 2, r.height() / 2);
     return p;
 }
-
-
-// One of the drawn symbols at a fixed size.
-class SymbolView : public QWidget {
-public:
-    SymbolView(Symbol symbol, const QColor& color, double size, QWidget* parent)
-        : QWidget(parent), symbol_(symbol), color_(color)
-    {
-        setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        drawSymbol(p, symbol_, QRectF(rect()), color_);
-    }
-
-private:
-    Symbol symbol_;
-    QColor color_;
-};
 
 } // namespace
 
@@ -110,7 +85,7 @@ void CapacityView::applyVolume()
     const VolumeInfo& volume = volume_;
     setToolTip(Fmt::size(std::max<std::int64_t>(volume.total - volume.free, 0)) + QStringLiteral(" used of ")
                + Fmt::size(volume.total) + QStringLiteral(" \u00B7 ") + Fmt::size(volume.freePurgeable)
-               + QStringLiteral(" available including purgeable space"));
+               + QStringLiteral(" available"));
     updateGeometry();
     update();
 }
@@ -172,7 +147,7 @@ double ScanProgressView::filledWidth(const ActiveScan& scan)
 
 QString ScanProgressView::countText() const
 {
-    return QStringLiteral("scanning\u2026 ") + Fmt::count(scan_.items) + QStringLiteral(" items \u00B7 ")
+    return QStringLiteral("scanning\u2026 ") + Fmt::counted(scan_.items) + QStringLiteral(" \u00B7 ")
          + Fmt::size(scan_.bytes);
 }
 
@@ -286,44 +261,6 @@ void ScanProgressView::hideEvent(QHideEvent* event)
 {
     timer_.stop();
     QWidget::hideEvent(event);
-}
-
-// ---- AccessBanner ----------------------------------------------------------------------
-
-AccessBanner::AccessBanner(std::function<void()> openSettings, QWidget* parent) : QWidget(parent)
-{
-    if (!openSettings)
-        openSettings = &Permissions::openFullDiskAccessSettings;
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 14, 14, 14);
-    row->setSpacing(12);
-    row->addWidget(new SymbolView(Symbol::lockShield, qcolor(Palette::hidden), 20, this), 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(styledLabel(QStringLiteral("Give Orbisight Full Disk Access for complete results"),
-                           systemFont(13, QFont::Medium), qcolor(Palette::text), this));
-    QLabel* body = styledLabel(QStringLiteral("Without it, protected folders (Mail, Messages, Safari, other apps\u2019 data) "
-                                        "are counted as hidden space, and macOS may ask about Desktop, Documents "
-                                        "and Downloads."),
-                         systemFont(11.5), qcolor(Palette::dim), this);
-    body->setWordWrap(true);
-    texts->addWidget(body);
-    row->addLayout(texts, 1);
-
-    button_ = new PillButton(QStringLiteral("Open Settings"), qcolor(Palette::accent), false, this);
-    row->addWidget(button_, 0, Qt::AlignVCenter);
-    connect(button_, &QAbstractButton::clicked, this, [openSettings] { openSettings(); });
-}
-
-void AccessBanner::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(qcolor(Palette::hidden, 0.25), 1));
-    p.setBrush(qcolor(Palette::hidden, 0.10));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 // ---- LoadingSaved ----------------------------------------------------------------------

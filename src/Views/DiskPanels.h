@@ -1,6 +1,6 @@
 #pragma once
-// The small panels of the disks screen: a volume's capacity, a running scan's progress,
-// the request for full disk access and the notice shown while a saved scan loads.
+// The small panels of the disks screen: a volume's capacity, a running scan's progress
+// and the notice shown while a saved scan loads.
 
 #include "Model/AppModel.h"
 #include "Model/Volumes.h"
@@ -13,7 +13,6 @@
 #include <functional>
 #include <optional>
 
-class PillButton;
 
 // The moving pattern of a running scan's bar: slanted figures 8 points wide, one every 16
 // points, and a band through the middle, all filled with one colour.
@@ -103,22 +102,6 @@ private:
 
     ActiveScan scan_;
     QTimer timer_;
-};
-
-// The request for full disk access, with a button to the system's settings. Only shown
-// while the model says access is missing.
-class AccessBanner : public QWidget {
-    Q_OBJECT
-public:
-    explicit AccessBanner(std::function<void()> openSettings = {}, QWidget* parent = nullptr);
-
-    PillButton* settingsButton() const { return button_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    PillButton* button_;
 };
 
 // "Loading last scan…" with a small spinner, while a saved scan is read back.

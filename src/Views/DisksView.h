@@ -4,6 +4,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Services.h"
+#include "Views/DiskRows.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -17,116 +18,10 @@
 #include <vector>
 
 class QLabel;
-
 class QScrollArea;
 class QVBoxLayout;
-class AccessBanner;
-class CapacityView;
-class LoadingSaved;
 class PillButton;
-class ScanProgressView;
 class ToastView;
-
-// A borderless "chevron.down" button that opens a menu filled at the moment of the click,
-// so its items always match the model. The menu pops up without blocking.
-class ChevronMenuButton : public QAbstractButton {
-    Q_OBJECT
-public:
-    using Fill = std::function<void(QMenu&)>;
-
-    ChevronMenuButton(QSize size, double symbolSize, Fill fill, QWidget* parent = nullptr);
-
-    // A fill behind the chevron with rounded left and right corners.
-    void setBackground(const QColor& color, double leftRadius, double rightRadius);
-    // The menu opened last, while it is open.
-    QMenu* openMenu() const { return menu_; }
-
-    QSize sizeHint() const override { return size_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    void popUp();
-
-    QSize size_;
-    double symbolSize_;
-    Fill fill_;
-    std::optional<QColor> background_;
-    double leftRadius_ = 0, rightRadius_ = 0;
-    QPointer<QMenu> menu_;
-};
-
-// One line of the list: icon, name, detail line and, on the right, what can be done with
-// the path's scan. The right-hand part follows the model: the running scan's progress, a
-// finished scan to show, a saved scan still loading, a saved scan that could not be read,
-// or nothing scanned yet.
-class DiskRow : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr double iconSize = 42;
-
-    const QString& path() const { return path_; }
-    PathState state() const { return state_; }
-    // The right-hand part for the current state.
-    QWidget* trailing() const { return trailing_; }
-    // The row menu's button; null in states without a menu.
-    ChevronMenuButton* menuButton() const { return menuButton_; }
-    QString name() const;
-    QString detail() const;
-    bool dividerAbove() const { return dividerAbove_; }
-    void setDividerAbove(bool divider);
-
-    // Reads the model again: state, texts and the right-hand part.
-    void sync();
-
-protected:
-    DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<VolumeInfo> volume, QWidget* parent);
-
-    void paintEvent(QPaintEvent* event) override;
-    const std::optional<VolumeInfo>& volumeInfo() const { return volume_; }
-    void replaceVolume(const VolumeInfo& volume);
-
-private:
-    std::shared_ptr<ScanResult> result() const;
-    void rebuildTrailing();
-    void updateTrailing();
-    void fillMenu(QMenu& menu);
-
-    AppModel& model_;
-    Desktop& desktop_;
-    const QString path_;
-    std::optional<VolumeInfo> volume_;   // present for a volume's row
-    PathState state_ = PathState::unscanned;
-    bool built_ = false;
-    bool dividerAbove_ = false;
-    QWidget* icon_ = nullptr;
-    QWidget* text_ = nullptr;
-    QWidget* trailing_ = nullptr;
-    QPointer<ChevronMenuButton> menuButton_;
-    QPointer<CapacityView> capacity_;
-    QPointer<ScanProgressView> progress_;
-    QPointer<PillButton> scanButton_;
-    QPointer<PillButton> showButton_;
-    QPointer<QLabel> sizeLabel_;
-};
-
-// The row of a mounted volume.
-class VolumeRow : public DiskRow {
-    Q_OBJECT
-public:
-    VolumeRow(AppModel& model, Desktop& desktop, const VolumeInfo& volume, QWidget* parent = nullptr);
-
-    const VolumeInfo& volume() const { return *volumeInfo(); }
-    void setVolume(const VolumeInfo& volume) { replaceVolume(volume); }
-};
-
-// The row of a scanned folder, or of a folder whose first scan is running.
-class FolderRow : public DiskRow {
-    Q_OBJECT
-public:
-    FolderRow(AppModel& model, Desktop& desktop, const QString& path, QWidget* parent = nullptr);
-};
 
 // "Scan Folder…" joined to a menu of the user's standard folders; unavailable while any
 // scan runs.
@@ -192,7 +87,6 @@ public:
     const std::vector<DiskRow*>& rows() const { return rows_; }
     DiskRow* row(const QString& path) const;
     bool dropHover() const { return dropHover_; }
-    AccessBanner* banner() const { return banner_; }
     ScanFolderButton* scanFolderButton() const { return scanFolder_; }
     QAbstractButton* refreshButton() const { return refresh_; }
     MakerCredit* credit() const { return credit_; }
@@ -223,7 +117,6 @@ private:
     QScrollArea* scroll_ = nullptr;
     QWidget* panel_ = nullptr;
     QVBoxLayout* list_ = nullptr;
-    AccessBanner* banner_ = nullptr;
     ScanFolderButton* scanFolder_ = nullptr;
     QAbstractButton* refresh_ = nullptr;
     MakerCredit* credit_ = nullptr;

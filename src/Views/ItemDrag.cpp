@@ -2,7 +2,8 @@
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
-#include "Views/CollectorView.h"
+#include "Views/CollectorBar.h"
+#include "Views/CollectorList.h"
 #include "Views/Style.h"
 
 #include <QLineF>
@@ -20,6 +21,15 @@ bool inside(const QRectF& r, QPointF p)
 const double labelGap = 6;   // between the label and the map screen's edges
 
 } // namespace
+
+std::optional<QPointF> originIn(const QWidget* widget, const QWidget* mapSpace)
+{
+    if (!mapSpace)
+        return QPointF(widget->mapTo(widget->window(), QPoint()));
+    if (mapSpace != widget && !mapSpace->isAncestorOf(widget))
+        return std::nullopt;
+    return QPointF(widget->mapTo(mapSpace, QPoint()));
+}
 
 DropTarget dropTargetAt(QPointF point, std::optional<QRectF> bar, std::optional<QRectF> list)
 {

@@ -13,6 +13,10 @@
 class AppModel;
 class FSNode;
 
+// A widget's origin in the map screen's coordinates (the window's when there is no map
+// screen); nothing while it is not inside the map screen.
+std::optional<QPointF> originIn(const QWidget* widget, const QWidget* mapSpace);
+
 // Which part of the collector a point of the map screen is over: the bar grown by
 // `dropMargin` on every side, else the open list's panel.
 DropTarget dropTargetAt(QPointF point, std::optional<QRectF> bar, std::optional<QRectF> list);

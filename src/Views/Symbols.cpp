@@ -73,24 +73,6 @@ void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColo
         painter.drawLine(c + QPointF(s, -s), c + QPointF(s, s * 0.3));
         break;
     }
-    case Symbol::lockShield: {
-        const double w = size * 0.36, h = size * 0.44;
-        QPainterPath shield;
-        shield.moveTo(c + QPointF(0, -h));
-        shield.cubicTo(c + QPointF(w * 0.6, -h * 0.7), c + QPointF(w, -h * 0.75), c + QPointF(w, -h * 0.6));
-        shield.cubicTo(c + QPointF(w, h * 0.2), c + QPointF(w * 0.5, h * 0.7), c + QPointF(0, h));
-        shield.cubicTo(c + QPointF(-w * 0.5, h * 0.7), c + QPointF(-w, h * 0.2), c + QPointF(-w, -h * 0.6));
-        shield.cubicTo(c + QPointF(-w, -h * 0.75), c + QPointF(-w * 0.6, -h * 0.7), c + QPointF(0, -h));
-        painter.setPen(QPen(color, std::max(1.0, size * 0.07)));
-        painter.drawPath(shield);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawRoundedRect(QRectF(c.x() - w * 0.4, c.y() - h * 0.05, w * 0.8, h * 0.5), 1.5, 1.5);
-        painter.setPen(QPen(color, std::max(1.0, size * 0.06)));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawArc(QRectF(c.x() - w * 0.25, c.y() - h * 0.4, w * 0.5, h * 0.6), 0, 180 * 16);
-        break;
-    }
     }
     painter.restore();
 }

@@ -14,7 +14,6 @@ enum class Symbol {
     xmarkCircleFill,
     arrowClockwise,
     arrowUpRight,
-    lockShield,
 };
 
 // Draws `symbol` centred in `box`, stroked or filled with `color`; `weight` scales strokes.

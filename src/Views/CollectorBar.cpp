@@ -1,27 +1,18 @@
-#include "Views/CollectorView.h"
+#include "Views/CollectorBar.h"
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"
-#include "Views/Symbols.h"
 
-#include <QContextMenuEvent>
-#include <QDir>
-#include <QFontMetricsF>
-#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
-#include <QScrollArea>
 #include <QTimer>
-#include <QUrl>
-#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <optional>
 
 namespace {
 
@@ -35,40 +26,6 @@ QColor mix(const QColor& a, const QColor& b, double t)
 QColor brightened(const Rgb& c, double amount)
 {
     return qcolor({std::min(1.0, c.r + amount), std::min(1.0, c.g + amount), std::min(1.0, c.b + amount)});
-}
-
-// A blurred shadow of a rounded rectangle (a circle when the radius is half its side),
-// drawn as stacked translucent layers from `blur` outside the shape to `blur` inside it,
-// so that it is half as strong at the shape's edge and fades out `blur` beyond it.
-void paintSoftShadow(QPainter& painter, const QRectF& shape, double radius, double blur, const QColor& color)
-{
-    if (color.alphaF() <= 0 || blur <= 0)
-        return;
-    constexpr int layers = 12;
-    QColor layer = color;
-    layer.setAlphaF(float(1 - std::pow(1 - color.alphaF(), 1.0 / layers)));
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(layer);
-    for (int i = 0; i < layers; ++i) {
-        const double grow = blur - 2 * blur * (i + 0.5) / layers;
-        const QRectF r = shape.adjusted(-grow, -grow, grow, grow);
-        if (r.width() <= 0 || r.height() <= 0)
-            continue;
-        const double rr = std::max(0.0, radius + grow);
-        painter.drawRoundedRect(r, rr, rr);
-    }
-    painter.restore();
-}
-
-// A widget's origin in the map screen's coordinates; nothing while it is not inside it.
-std::optional<QPointF> originIn(const QWidget* widget, const QWidget* mapSpace)
-{
-    if (!mapSpace)
-        return QPointF(widget->mapTo(widget->window(), QPoint()));
-    if (mapSpace != widget && !mapSpace->isAncestorOf(widget))
-        return std::nullopt;
-    return QPointF(widget->mapTo(mapSpace, QPoint()));
 }
 
 // Watches the widgets between `widget` and the map screen, whose moves move it too.
@@ -95,114 +52,12 @@ void stackJustAbove(QWidget* widget, QWidget* holder, QWidget* space)
     }
     widget->raise();
 }
-
 QString itemsText(std::size_t n)
 {
     return QStringLiteral("· %1 item%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
 }
 
-// The put-back button of a collected row: the cross in its disc, bright while the row is hovered.
-class PutBackButton : public QAbstractButton {
-public:
-    explicit PutBackButton(CollectedRow* row) : QAbstractButton(row), row_(row)
-    {
-        setToolTip(QStringLiteral("Put back"));
-        setCursor(Qt::ArrowCursor);
-        setFixedSize(14, 14);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(row_->hovered() ? 1.0 : 0.35);
-        drawSymbol(p, Symbol::xmarkCircleFill, QRectF(rect()), qcolor(Palette::dim));
-    }
-
-private:
-    CollectedRow* row_;
-};
-
-// A small checkbox whose box and label take the colour of its state: `danger` when checked.
-class CheckBox : public QAbstractButton {
-public:
-    static constexpr int box = 12;
-    static constexpr int gap = 6;
-
-    CheckBox(const QString& text, QWidget* parent) : QAbstractButton(parent)
-    {
-        setText(text);
-        setCheckable(true);
-        setFocusPolicy(Qt::NoFocus);
-    }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(systemFont(11.5));
-        return {box + gap + fm.horizontalAdvance(text()) + 1, std::max(box, fm.height())};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = qcolor(isChecked() ? Palette::danger : Palette::dim);
-        const QRectF b(0.5, (height() - box) / 2.0 + 0.5, box - 1, box - 1);
-        if (isChecked()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(color);
-            p.drawRoundedRect(b, 3, 3);
-            QPainterPath tick;
-            tick.moveTo(b.left() + 2.6, b.center().y() + 0.2);
-            tick.lineTo(b.left() + 4.8, b.bottom() - 2.8);
-            tick.lineTo(b.right() - 2.4, b.top() + 2.8);
-            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.setBrush(Qt::NoBrush);
-            p.drawPath(tick);
-        } else {
-            p.setPen(QPen(color, 1));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(b, 3, 3);
-        }
-        p.setPen(color);
-        p.setFont(systemFont(11.5));
-        p.drawText(QRectF(box + gap, 0, width() - box - gap, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
-
 } // namespace
-
-// ---- SmallPill --------------------------------------------------------------------------
-
-SmallPill::SmallPill(const QString& text, const QColor& color, QWidget* parent) : QAbstractButton(parent), color_(color)
-{
-    setText(text);
-    setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SmallPill::sizeHint() const
-{
-    const QFontMetrics fm(systemFont(11.5, QFont::DemiBold));
-    return {fm.horizontalAdvance(text()) + 24, 20};
-}
-
-void SmallPill::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    if (isDown())
-        p.setOpacity(0.7);
-    const QRectF r(rect());
-    p.setPen(Qt::NoPen);
-    p.setBrush(color_);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    p.setPen(Qt::white);
-    p.setFont(systemFont(11.5, QFont::DemiBold));
-    p.drawText(r, Qt::AlignCenter, text());
-}
 
 // ---- CollectorCircle --------------------------------------------------------------------
 
@@ -342,8 +197,8 @@ void CollectorCircle::paintEvent(QPaintEvent*)
 
 CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace), circle_(new CollectorCircle(this)),
-      deleteButton_(new SmallPill(QStringLiteral("Delete"), qcolor(Palette::danger), this)),
-      stopButton_(new SmallPill(QStringLiteral("Stop"), white(0.22), this)), countdown_(new QTimer(this))
+      deleteButton_(new PillButton(QStringLiteral("Delete"), qcolor(Palette::danger), PillSize::small, PillCorners::round, this)),
+      stopButton_(new PillButton(QStringLiteral("Stop"), white(0.22), PillSize::small, PillCorners::round, this)), countdown_(new QTimer(this))
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -460,7 +315,7 @@ void CollectorBar::sync()
 void CollectorBar::placeChildren()
 {
     const QRect capsule = capsuleRect();
-    for (SmallPill* pill : {deleteButton_, stopButton_}) {
+    for (PillButton* pill : {deleteButton_, stopButton_}) {
         const QSize size = pill->sizeHint();
         pill->setGeometry(capsule.right() + 1 - 12 - size.width(), capsule.center().y() + 1 - size.height() / 2,
                           size.width(), size.height());
@@ -548,7 +403,7 @@ void CollectorBar::paintEvent(QPaintEvent*)
     p.setFont(font);
     double x = capsule.left() + 12;
     double limit = capsule.right() - 12;
-    for (const SmallPill* pill : {deleteButton_, stopButton_})
+    for (const PillButton* pill : {deleteButton_, stopButton_})
         if (!pill->isHidden())
             limit = pill->geometry().left() - shown_.spacing;
     for (int i = 0; i < shown_.texts.size() && x < limit; ++i) {
@@ -563,240 +418,4 @@ void CollectorBar::paintEvent(QPaintEvent*)
         drawSymbol(p, shown_.chevronDown ? Symbol::chevronDown : Symbol::chevronUp, box.adjusted(3, 3, -3, -3),
                    qcolor(Palette::faint), 1.6);
     }
-}
-
-// ---- CollectedRow -----------------------------------------------------------------------
-
-CollectedRow::CollectedRow(AppModel& model, FSNode* node, QWidget* mapSpace, QWidget* parent)
-    : QWidget(parent), model_(model), node_(node), name_(node->name()), size_(Fmt::size(node->size())),
-      putBack_(new PutBackButton(this))
-{
-    setFixedHeight(rowHeight);
-    setToolTip(Fmt::tildePath(node->path()));
-    connect(putBack_, &QAbstractButton::clicked, this, [this] { model_.collector().uncollect(node_); });
-    new ItemDrag(model, this, mapSpace, DragState::Source::collector, [node](QPointF) { return node; });
-}
-
-QSize CollectedRow::sizeHint() const { return {320, rowHeight}; }
-
-void CollectedRow::resizeEvent(QResizeEvent*)
-{
-    putBack_->move(width() - 6 - putBack_->width(), (height() - putBack_->height()) / 2);
-}
-
-void CollectedRow::enterEvent(QEnterEvent*)
-{
-    hover_ = true;
-    update();
-    putBack_->update();
-}
-
-void CollectedRow::leaveEvent(QEvent*)
-{
-    hover_ = false;
-    update();
-    putBack_->update();
-}
-
-std::unique_ptr<QMenu> CollectedRow::makeMenu()
-{
-    auto menu = std::make_unique<QMenu>();
-    // The row may be gone by the time an item is chosen; act only on an item still collected.
-    QPointer<CollectedRow> self(this);
-    auto collected = [self] {
-        if (!self)
-            return static_cast<FSNode*>(nullptr);
-        const auto& c = self->model_.collector().items();
-        return std::find(c.begin(), c.end(), self->node_) != c.end() ? self->node_ : nullptr;
-    };
-    menu->addAction(QStringLiteral("Put Back"), [self, collected] {
-        if (FSNode* n = collected())
-            self->model_.collector().uncollect(n);
-    });
-    menu->addAction(QStringLiteral("Reveal in File Manager"), [self, collected] {
-        if (FSNode* n = collected())
-            self->model_.reveal(n);
-    });
-    menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
-        if (FSNode* n = collected())
-            self->model_.previewItem(n);
-    });
-    return menu;
-}
-
-void CollectedRow::contextMenuEvent(QContextMenuEvent* event)
-{
-    makeMenu()->exec(event->globalPos());
-}
-
-void CollectedRow::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
-    if (hover_) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(white(0.05));
-        p.drawRoundedRect(r, 5, 5);
-    }
-    const double cy = r.center().y();
-    p.setPen(Qt::NoPen);
-    p.setBrush(white(0.45));
-    p.drawEllipse(QPointF(6 + 3, cy), 3, 3);
-
-    const QFont font = systemFont(13);
-    const QFontMetricsF fm(font);
-    p.setFont(font);
-    const double sizeRight = putBack_->geometry().left() - 9;
-    const double sizeWidth = fm.horizontalAdvance(size_);
-    p.setPen(qcolor(Palette::text, 0.85));
-    p.drawText(QRectF(sizeRight - sizeWidth - 1, 0, sizeWidth + 1, r.height()), Qt::AlignRight | Qt::AlignVCenter,
-               size_);
-    const double nameLeft = 6 + 6 + 9;
-    const double nameWidth = std::max(0.0, sizeRight - sizeWidth - 9 - nameLeft);
-    p.setPen(qcolor(Palette::text));
-    p.drawText(QRectF(nameLeft, 0, nameWidth, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(name_, Qt::ElideMiddle, nameWidth));
-}
-
-// ---- CollectorList ----------------------------------------------------------------------
-
-namespace {
-constexpr int dividerSpace = 6;
-constexpr int footerHeight = 20;
-} // namespace
-
-CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent)
-    : QWidget(parent), model_(model), mapSpace_(mapSpace), scroll_(new QScrollArea(this)), rowsHolder_(new QWidget),
-      rowsLayout_(new QVBoxLayout(rowsHolder_)),
-      checkBox_(new CheckBox(QStringLiteral("Delete immediately (skip the Trash)"), this)),
-      putAllBack_(new SmallPill(QStringLiteral("Put All Back"), white(0.14), this))
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(0);
-    rowsLayout_->addStretch(1);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setWidgetResizable(true);
-    scroll_->setWidget(rowsHolder_);
-    for (QWidget* w : {static_cast<QWidget*>(scroll_), scroll_->viewport(), rowsHolder_}) {
-        w->setAutoFillBackground(false);
-        QPalette palette = w->palette();
-        palette.setColor(QPalette::Window, Qt::transparent);
-        palette.setColor(QPalette::Base, Qt::transparent);
-        w->setPalette(palette);
-    }
-
-    checkBox_->setChecked(model_.collector().deleteForever());
-    connect(checkBox_, &QAbstractButton::toggled, this, [this](bool on) { model_.collector().setDeleteForever(on); });
-    connect(&model_.collector(), &Collector::deleteForeverChanged, this, [this] { checkBox_->setChecked(model_.collector().deleteForever()); });
-    connect(putAllBack_, &QAbstractButton::clicked, this, [this] { model_.collector().putAllBack(); });
-    connect(&model_.collector(), &Collector::itemsChanged, this, &CollectorList::syncRows);
-    syncRows();
-}
-
-std::vector<CollectedRow*> CollectorList::rows() const
-{
-    std::vector<CollectedRow*> out;
-    for (FSNode* n : model_.collector().items())
-        if (auto it = rows_.find(n); it != rows_.end())
-            out.push_back(it->second);
-    return out;
-}
-
-int CollectorList::rowsHeight() const
-{
-    return std::min(int(rows_.size()) * CollectedRow::rowHeight, maxRowsHeight);
-}
-
-int CollectorList::panelHeight() const
-{
-    return padding + rowsHeight() + 2 * dividerSpace + 1 + footerHeight + padding;
-}
-
-QSize CollectorList::sizeHint() const
-{
-    return {leading + maxPanelWidth + shadowBleed, shadowBleed + panelHeight()};
-}
-
-QSize CollectorList::minimumSizeHint() const { return {leading + 200, shadowBleed + panelHeight()}; }
-
-QRect CollectorList::panelRect() const
-{
-    const int w = std::max(0, std::min(maxPanelWidth, width() - leading));
-    const int h = panelHeight();
-    return {leading, height() - h, w, h};
-}
-
-// Rows are kept per node, so a row keeps its hover state while others come and go.
-void CollectorList::syncRows()
-{
-    const std::vector<FSNode*>& collector = model_.collector().items();
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (std::find(collector.begin(), collector.end(), it->first) == collector.end()) {
-            // The row may be the one whose drag just ended; delete it once its event is over.
-            rowsLayout_->removeWidget(it->second);
-            it->second->hide();
-            it->second->deleteLater();
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    int index = 0;
-    for (FSNode* n : collector) {
-        CollectedRow*& row = rows_[n];
-        if (!row)
-            row = new CollectedRow(model_, n, mapSpace_, rowsHolder_);
-        else
-            rowsLayout_->removeWidget(row);
-        rowsLayout_->insertWidget(index++, row);
-        row->show();
-    }
-    updateGeometry();
-    placeChildren();
-    update();
-}
-
-void CollectorList::placeChildren()
-{
-    const QRect panel = panelRect();
-    const QRect inner = panel.adjusted(padding, padding, -padding, -padding);
-    scroll_->setGeometry(inner.left(), inner.top(), inner.width(), rowsHeight());
-    const int footerTop = inner.top() + rowsHeight() + 2 * dividerSpace + 1;
-    const QSize pill = putAllBack_->sizeHint();
-    putAllBack_->setGeometry(inner.right() + 1 - pill.width(), footerTop, pill.width(), pill.height());
-    const QSize box = checkBox_->sizeHint();
-    const int boxWidth = std::max(0, std::min(box.width(), putAllBack_->x() - 8 - inner.left()));
-    checkBox_->setGeometry(inner.left(), footerTop + (footerHeight - box.height()) / 2, boxWidth, box.height());
-    // Only the panel and its shadow take the pointer; the chart stays reachable beside it.
-    setMask(QRegion(panel.adjusted(-shadowBleed, -shadowBleed, shadowBleed, 0)).intersected(rect()));
-}
-
-std::optional<QRectF> CollectorList::panelInMap() const
-{
-    const auto origin = originIn(this, mapSpace_);
-    if (!origin || !isVisible())
-        return std::nullopt;
-    return QRectF(panelRect()).translated(*origin);
-}
-
-void CollectorList::resizeEvent(QResizeEvent*) { placeChildren(); }
-
-void CollectorList::showEvent(QShowEvent*) { placeChildren(); }
-
-void CollectorList::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF panel(panelRect());
-    paintSoftShadow(p, panel.translated(0, 4), 12, 14, QColor::fromRgbF(0, 0, 0, 0.4f));
-    p.setPen(Qt::NoPen);
-    p.setBrush(qcolor(Palette::panel));
-    p.drawRoundedRect(panel, 12, 12);
-    const double y = panel.top() + padding + rowsHeight() + dividerSpace;
-    p.setBrush(white(0.06));
-    p.drawRect(QRectF(panel.left() + padding, y, panel.width() - 2 * padding, 1));
 }

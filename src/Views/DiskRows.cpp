@@ -1,0 +1,347 @@
+#include "Views/DiskRows.h"
+
+#include "Model/Format.h"
+#include "Views/Controls.h"
+#include "Views/DiskPanels.h"
+#include "Views/IconCache.h"
+#include "Views/Style.h"
+#include "Views/Symbols.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString separator = QStringLiteral(" \u00B7 ");
+
+// The row's icon, scaled to 42 × 42.
+class IconView : public QWidget {
+public:
+    IconView(IconCache::IconKind kind, QWidget* parent) : QWidget(parent), kind_(kind)
+    {
+        setFixedSize(int(DiskRow::iconSize), int(DiskRow::iconSize));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        IconCache::icon(kind_).paint(&p, rect());
+    }
+
+private:
+    IconCache::IconKind kind_;
+};
+
+// The name over the detail line, each cut to the width it gets.
+class RowText : public QWidget {
+public:
+    RowText(Qt::TextElideMode detailElide, QWidget* parent) : QWidget(parent), detailElide_(detailElide)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    }
+
+    void setTexts(const QString& name, const QString& detail)
+    {
+        if (name == name_ && detail == detail_)
+            return;
+        name_ = name;
+        detail_ = detail;
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const double w = std::max(QFontMetricsF(nameFont()).horizontalAdvance(name_),
+                                  QFontMetricsF(detailFont()).horizontalAdvance(detail_));
+        return {int(std::ceil(w)), int(std::ceil(nameHeight() + 3 + detailHeight()))};
+    }
+    QSize minimumSizeHint() const override { return {40, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        const double top = (height() - (nameHeight() + 3 + detailHeight())) / 2;
+        p.setFont(nameFont());
+        p.setPen(qcolor(Palette::text));
+        p.drawText(QRectF(0, top, width(), nameHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(nameFont()).elidedText(name_, Qt::ElideRight, width()));
+        p.setFont(detailFont());
+        p.setPen(qcolor(Palette::dim));
+        p.drawText(QRectF(0, top + nameHeight() + 3, width(), detailHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(detailFont()).elidedText(detail_, detailElide_, width()));
+    }
+
+private:
+    static QFont nameFont() { return systemFont(14.5, QFont::Medium); }
+    static QFont detailFont() { return systemFont(11.5); }
+    static double nameHeight() { return std::ceil(QFontMetricsF(nameFont()).height()); }
+    static double detailHeight() { return std::ceil(QFontMetricsF(detailFont()).height()); }
+
+    Qt::TextElideMode detailElide_;
+    QString name_, detail_;
+};
+
+} // namespace
+
+// ---- ChevronMenuButton -----------------------------------------------------------------
+
+ChevronMenuButton::ChevronMenuButton(QSize size, double symbolSize, Fill fill, QWidget* parent)
+    : QAbstractButton(parent), size_(size), symbolSize_(symbolSize), fill_(std::move(fill))
+{
+    setFixedSize(size);
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, &ChevronMenuButton::popUp);
+}
+
+void ChevronMenuButton::setBackground(const QColor& color, double leftRadius, double rightRadius)
+{
+    background_ = color;
+    leftRadius_ = leftRadius;
+    rightRadius_ = rightRadius;
+    update();
+}
+
+void ChevronMenuButton::popUp()
+{
+    if (menu_)
+        menu_->close();
+    // Owned by the button: a row that goes away while its menu is open takes the menu along.
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    fill_(*menu);
+    menu_ = menu;
+    menu->popup(mapToGlobal(QPoint(0, height())));
+}
+
+void ChevronMenuButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        p.setOpacity(0.45);
+    if (background_) {
+        QColor fill = *background_;
+        if (isDown())
+            fill.setAlphaF(fill.alphaF() * 0.7f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawPath(roundedPath(QRectF(rect()), leftRadius_, rightRadius_));
+    }
+    const QColor color = background_ ? white(0.95) : qcolor(isDown() ? Palette::text : Palette::dim);
+    const QRectF box(QPointF(), QSizeF(symbolSize_, symbolSize_));
+    drawSymbol(p, Symbol::chevronDown, box.translated(QRectF(rect()).center() - box.center()), color, 1.4);
+}
+
+// ---- Rows ------------------------------------------------------------------------------
+
+DiskRow::DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<VolumeInfo> volume, QWidget* parent)
+    : QWidget(parent), model_(model), desktop_(desktop), path_(std::move(path)), volume_(std::move(volume))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(14);
+    icon_ = new IconView(volume_ ? IconCache::IconKind::drive : IconCache::IconKind::folder, this);
+    row->addWidget(icon_, 0, Qt::AlignVCenter);
+    text_ = new RowText(volume_ ? Qt::ElideRight : Qt::ElideMiddle, this);
+    row->addWidget(text_, 1, Qt::AlignVCenter);
+    // The least room between the texts and the right-hand part, on top of the spacing.
+    row->addSpacing(volume_ ? 8 : 16);
+}
+
+void DiskRow::setDividerAbove(bool divider)
+{
+    if (divider == dividerAbove_)
+        return;
+    dividerAbove_ = divider;
+    layout()->setContentsMargins(16, divider ? 13 : 12, 16, 12);
+    update();
+}
+
+void DiskRow::replaceVolume(const VolumeInfo& volume)
+{
+    if (volume_ == volume)
+        return;
+    volume_ = volume;
+    sync();
+}
+
+std::shared_ptr<ScanResult> DiskRow::result() const
+{
+    auto it = model_.scans().find(path_);
+    return it == model_.scans().end() ? nullptr : it->second;
+}
+
+QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
+
+QString DiskRow::detail() const
+{
+    QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
+    if (auto r = result())
+        text += separator + scannedAgo(r->date());
+    else if (const auto it = model_.unreadableScans().find(path_); it != model_.unreadableScans().end())
+        text += separator + QStringLiteral("could not be read: ") + it->second;
+    return text;
+}
+
+void DiskRow::sync()
+{
+    static_cast<RowText*>(text_)->setTexts(name(), detail());
+    const PathState state = model_.stateOf(path_);
+    if (!built_ || state != state_) {
+        state_ = state;
+        built_ = true;
+        rebuildTrailing();
+    }
+    updateTrailing();
+}
+
+void DiskRow::rebuildTrailing()
+{
+    // The old part may hold the button whose click led here: it goes once the click is done.
+    if (trailing_) {
+        trailing_->hide();
+        layout()->removeWidget(trailing_);
+        trailing_->deleteLater();
+    }
+    trailing_ = new QWidget(this);
+    auto* box = new QHBoxLayout(trailing_);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(14);
+
+    AppModel* model = &model_;
+    const QString path = path_;
+    const std::optional<VolumeInfo> volume = volume_;
+    auto addMenu = [&] {
+        menuButton_ = new ChevronMenuButton(QSize(22, int(PillButton::pillHeight)), 10,
+                                            [this](QMenu& menu) { fillMenu(menu); }, trailing_);
+        box->addWidget(menuButton_);
+    };
+    auto addCapacity = [&] {
+        if (volume_) {
+            capacity_ = new CapacityView(*volume_, trailing_);
+            box->addWidget(capacity_, 0, Qt::AlignVCenter);
+        }
+    };
+
+    switch (state_) {
+    case PathState::scanning: {
+        progress_ = new ScanProgressView(*model_.active(), trailing_);
+        box->addWidget(progress_, 0, Qt::AlignVCenter);
+        auto* cancel = new PillButton(QStringLiteral("Cancel"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        connect(cancel, &QAbstractButton::clicked, this, [model] { model->cancelScan(); });
+        box->addWidget(cancel, 0, Qt::AlignVCenter);
+        break;
+    }
+    case PathState::scanned: {
+        if (volume_)
+            addCapacity();
+        else {
+            sizeLabel_ = styledLabel(QString(), systemFont(12.5, QFont::Medium), qcolor(Palette::dim), trailing_);
+            box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
+        }
+        showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
+        connect(showButton_, &QAbstractButton::clicked, this, [model, path] {
+            auto it = model->scans().find(path);
+            if (it != model->scans().end())
+                model->open(it->second);
+        });
+        box->addWidget(showButton_, 0, Qt::AlignVCenter);
+        addMenu();
+        break;
+    }
+    case PathState::loading:
+        addCapacity();
+        box->addWidget(new LoadingSaved(trailing_), 0, Qt::AlignVCenter);
+        break;
+    case PathState::unreadable: {
+        addCapacity();
+        auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        connect(remove, &QAbstractButton::clicked, this, [model, path] { model->forget(path); });
+        box->addWidget(remove, 0, Qt::AlignVCenter);
+        scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        connect(scanButton_, &QAbstractButton::clicked, this, [model, path, volume] { model->startScan(path, volume); });
+        box->addWidget(scanButton_, 0, Qt::AlignVCenter);
+        break;
+    }
+    case PathState::unscanned:
+        if (volume_) {
+            addCapacity();
+            scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+            connect(scanButton_, &QAbstractButton::clicked, this,
+                    [model, path, volume] { model->startScan(path, volume); });
+            box->addWidget(scanButton_, 0, Qt::AlignVCenter);
+            addMenu();
+        }
+        break;
+    }
+    static_cast<QHBoxLayout*>(layout())->addWidget(trailing_, 0, Qt::AlignVCenter);
+}
+
+void DiskRow::updateTrailing()
+{
+    if (progress_ && model_.active())
+        progress_->setScan(*model_.active());
+    if (capacity_ && volume_)
+        capacity_->setVolume(*volume_);
+    if (scanButton_)
+        scanButton_->setEnabled(!model_.active());
+    const auto r = result();
+    if (showButton_)
+        // While a deletion from the scan on screen is under way no other scan may replace it.
+        showButton_->setEnabled(r && model_.canOpen(r));
+    if (sizeLabel_ && r)
+        sizeLabel_->setText(Fmt::size(r->root()->size()));
+}
+
+void DiskRow::fillMenu(QMenu& menu)
+{
+    AppModel* model = &model_;
+    Desktop* desktop = &desktop_;
+    const QString path = path_;
+    const std::optional<VolumeInfo> volume = volume_;
+    const auto scanned = result();
+    const bool hasResult = scanned != nullptr;
+    if (hasResult) {
+        menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
+    }
+    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
+    const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
+    menu.addAction(QStringLiteral("Reveal in File Manager"), [desktop, native] { desktop->reveal(native); });
+    if (hasResult) {
+        menu.addSeparator();
+        QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),
+                                         [model, path] { model->forget(path); });
+        // The scan on screen cannot be forgotten while its items are being deleted.
+        forget->setEnabled(model->canForget(path));
+    }
+}
+
+void DiskRow::paintEvent(QPaintEvent*)
+{
+    if (!dividerAbove_)
+        return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), white(0.05));
+}
+
+VolumeRow::VolumeRow(AppModel& model, Desktop& desktop, const VolumeInfo& volume, QWidget* parent)
+    : DiskRow(model, desktop, volume.path, volume, parent)
+{
+    sync();
+}
+
+FolderRow::FolderRow(AppModel& model, Desktop& desktop, const QString& path, QWidget* parent)
+    : DiskRow(model, desktop, path, std::nullopt, parent)
+{
+    sync();
+}

@@ -1,0 +1,156 @@
+#include "Views/SidebarContent.h"
+
+#include "Model/AppModel.h"
+#include "Model/Format.h"
+#include "Views/Sunburst.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int nodeRows = 36;         // children of a folder with rows of their own
+constexpr int smallRows = 40;        // small children listed for a smaller-objects arc
+constexpr std::int64_t thresholdShare = 500;
+
+const QString smallerTitle = QStringLiteral("smaller objects…");
+const QString hiddenTitle = QStringLiteral("hidden space…");
+const QString hiddenSubtitle = QStringLiteral("Used on this disk but not reachable by the scan");
+const QString hiddenNote = QStringLiteral(
+    "Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still "
+    "held open) and folders the app isn’t allowed to read.");
+const QString fileNote = QStringLiteral("Press Space to preview · drag to the circle below to collect");
+const QString unreadableNote = QStringLiteral("This folder couldn’t be read (permission denied).");
+const QString unreadableRootNote = QStringLiteral(
+    " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
+    "then rescan.");
+
+SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
+{
+    auto [small, bytes] = Sunburst::smallerChildren(*folder, *focus);
+    SidebarContent c;
+    c.title = smallerTitle;
+    c.color = Palette::smaller;
+    c.size = bytes;
+    c.subtitle = QStringLiteral("Too small to draw, inside “") + folder->displayName() + QStringLiteral("”");
+    c.style = SidebarItem::Style::smaller;
+    const int shown = std::min<int>(smallRows, int(small.size()));
+    for (int i = 0; i < shown; ++i) {
+        FSNode* n = small[std::size_t(i)];
+        c.rows.push_back({i, n, n->name(), n->size(), model.navigator().sidebarColor(n), SidebarItem::Style::node});
+    }
+    // The list stops at a fixed length; the rest are told, not dropped without a word.
+    if (int(small.size()) > shown) {
+        std::int64_t rest = 0;
+        for (std::size_t i = std::size_t(shown); i < small.size(); ++i)
+            rest += small[i]->size();
+        c.rows.push_back({-1, nullptr, QStringLiteral("and ") + Fmt::count(std::int64_t(small.size()) - shown) + QStringLiteral(" more"),
+                          rest, Palette::smaller, SidebarItem::Style::smaller});
+    }
+    if (folder->smallSize() >= 1)
+        c.rows.push_back({-1, nullptr, Fmt::counted(folder->smallCount(), QStringLiteral("tiny item")),
+                          folder->smallSize(), Palette::smaller, SidebarItem::Style::smaller});
+    return c;
+}
+
+SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
+{
+    SidebarContent c;
+    c.title = s->displayName();
+    c.color = colour;
+    c.size = s->size();
+    c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · ") + Fmt::tildePath(s->path());
+    c.style = SidebarItem::Style::node;
+
+    const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
+    std::int64_t rest = s->smallSize();
+    int index = 0;
+    for (FSNode* child : s->children()) {
+        const int j = index++;
+        if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
+            rest += child->size();
+            continue;
+        }
+        const bool hidden = child->kind() == FSNode::Kind::hidden;
+        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
+                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node});
+    }
+    if (rest >= 1)
+        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller});
+
+    if (s->unreadable())
+        c.note = unreadableNote;
+
+    const auto& current = model.current();
+    if (!s->parent() && current && current->root() == s) {
+        c.unreadable = unreadableList(model);
+        const auto& v = current->volume();
+        if (v && v->path == current->path()) {
+            // The whole volume was scanned: its figures as they are now, if it is still listed.
+            c.volume = *v;
+            for (const VolumeInfo& fresh : model.volumes())
+                if (fresh.path == v->path) {
+                    c.volume = fresh;
+                    break;
+                }
+            if (current->unreadable() >= 1 && !model.fullDiskAccess())
+                c.note = Fmt::count(current->unreadable()) + unreadableRootNote;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+// ---- Content ----------------------------------------------------------------------------
+
+SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
+{
+    if (!focus)
+        return {};
+    if (hovered && hovered->kind() == HoverTarget::Kind::smaller && hovered->subject())
+        return smallerContent(model, hovered->subject(), focus);
+
+    FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
+    if (s->kind() == FSNode::Kind::hidden) {
+        SidebarContent c;
+        c.title = hiddenTitle;
+        c.color = Palette::hidden;
+        c.size = s->size();
+        c.subtitle = hiddenSubtitle;
+        c.style = SidebarItem::Style::hidden;
+        c.note = hiddenNote;
+        return c;
+    }
+    const Rgb colour = s == focus ? model.navigator().focusColor() : model.navigator().sidebarColor(s);
+    if (s->kind() == FSNode::Kind::file) {
+        SidebarContent c;
+        c.title = s->name();
+        c.color = colour;
+        c.size = s->size();
+        c.subtitle = Fmt::tildePath(s->path());
+        c.note = fileNote;
+        return c;
+    }
+    return folderContent(model, s, colour);
+}
+
+std::optional<UnreadableList> unreadableList(const AppModel& model)
+{
+    const auto& current = model.current();
+    if (!current)
+        return std::nullopt;
+    const UnreadableFolders& folders = current->unreadableFolders();
+    const std::int64_t total = folders.total();
+    if (total < 1)
+        return std::nullopt;
+    UnreadableList list;
+    list.heading = Fmt::count(total) + (total == 1 ? QStringLiteral(" folder couldn’t be read")
+                                                : QStringLiteral(" folders couldn’t be read"));
+    const std::size_t shown = std::min<std::size_t>(UnreadableList::shownRows, folders.listed.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        const UnreadableFolder& f = folders.listed[i];
+        list.rows.push_back({f.path, Fmt::tildePath(QString::fromUtf8(f.path)), f.why()});
+    }
+    list.more = total - std::int64_t(shown);
+    return list;
+}

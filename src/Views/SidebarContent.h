@@ -1,0 +1,63 @@
+#pragma once
+// What the sidebar shows about one subject (the focus, a hovered item or a smaller-objects
+// arc) and the folders of the scan that could not be read, as plain data.
+
+#include "Model/ChartFrame.h"
+#include "Model/Theme.h"
+#include "Model/Volumes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class AppModel;
+class FSNode;
+
+// One row of the sidebar's list.
+struct SidebarItem {
+    enum class Style { node, smaller, hidden };
+    int id = 0;              // index among the parent's children or the small children; −1 for an aggregate
+    FSNode* node = nullptr;  // absent for aggregate rows
+    QString name;
+    std::int64_t size = 0;
+    Rgb color;
+    Style style = Style::node;
+};
+
+// One folder the walk could not read, as the root's sidebar lists it.
+struct UnreadableRow {
+    std::string path;   // the file system's own bytes, to reveal it
+    QString shown;      // the path, the home folder written as ~
+    QString why;        // "permission denied", …
+};
+
+// The folders of the scan that could not be read: a heading, the first of them, and how
+// many more there are.
+struct UnreadableList {
+    static constexpr int shownRows = 40;
+    QString heading;                 // "3 folders couldn’t be read"
+    std::vector<UnreadableRow> rows;
+    std::int64_t more = 0;           // listed as "and N more" when not zero
+};
+
+// Everything the sidebar shows about one subject.
+struct SidebarContent {
+    QString title;
+    Rgb color;
+    std::int64_t size = 0;
+    QString subtitle;
+    SidebarItem::Style style = SidebarItem::Style::node;
+    std::vector<SidebarItem> rows;
+    std::optional<VolumeInfo> volume;   // free-space figures under the list
+    std::optional<QString> note;
+    std::optional<UnreadableList> unreadable;   // only at the scan's root
+};
+
+// What the sidebar says about `hovered`, or about `focus` when the pointer was last over
+// the centre or nothing. A null focus gives empty content.
+SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
+// The unreadable folders of the scan on display, or nothing when every folder was read.
+std::optional<UnreadableList> unreadableList(const AppModel& model);
