@@ -111,10 +111,10 @@ int main(int argc, char** argv)
         const double cpuBefore = cpuSeconds();
         QElapsedTimer t;
         t.start();
-        model.navigate(round % 2 == 0 ? target : tree->root(), true, true);
+        model.navigator().navigate(round % 2 == 0 ? target : tree->root(), Navigator::History::record, Navigator::Motion::animated);
         QEventLoop loop;
-        QObject::connect(&model, &AppModel::transitionChanged, &loop, [&] {
-            if (!model.transition())
+        QObject::connect(&model.navigator(), &Navigator::transitionChanged, &loop, [&] {
+            if (!model.navigator().transition())
                 loop.quit();
         });
         loop.exec();

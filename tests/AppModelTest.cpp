@@ -22,9 +22,9 @@ class AppModelTest : public RealFilesTest {
 protected:
     void deleteAll(FakeWorld& w, AppModel& m)
     {
-        m.requestDelete();
+        m.collector().requestDelete();
         w.scheduler.advance(5.01);
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return m.deletion().isIdle(); }));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m.collector().deletion().isIdle(); }));
     }
     QString trash(const QString& relative) const { return data.path() + QStringLiteral("/Trash/") + relative; }
 };
@@ -64,7 +64,7 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     ASSERT_TRUE(m->current());
     EXPECT_EQ(m->screen(), Screen::map);
     EXPECT_EQ(m->current()->path(), root);
-    EXPECT_EQ(m->focus(), m->current()->root());
+    EXPECT_EQ(m->navigator().focus(), m->current()->root());
     EXPECT_EQ(m->folderScans(), QStringList{root});
     EXPECT_EQ(w.preferences.string(AppModel::reopenKey), root);
     ScanStore::waitForWrites();
@@ -82,11 +82,11 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     const std::int64_t topSize = top->size(), docsSize = docs->size(), oldSize = old->size();
     const std::int64_t movieSize = movie->size();
 
-    m->collect(at(old, {"a.bin"}));
-    m->collect(movie);
-    m->collect(old);   // takes the collected a.bin along, whole
-    EXPECT_EQ(m->collector(), (std::vector<FSNode*>{movie, old}));
-    EXPECT_EQ(m->collectedTotal(), movieSize + oldSize);
+    m->collector().collect(at(old, {"a.bin"}));
+    m->collector().collect(movie);
+    m->collector().collect(old);   // takes the collected a.bin along, whole
+    EXPECT_EQ(m->collector().items(), (std::vector<FSNode*>{movie, old}));
+    EXPECT_EQ(m->collector().total(), movieSize + oldSize);
     EXPECT_EQ(top->size(), topSize - movieSize - oldSize);
 
     deleteAll(w, *m);
@@ -97,7 +97,7 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
     EXPECT_EQ(top->size(), topSize - movieSize - oldSize);
     EXPECT_EQ(docs->size(), docsSize - oldSize);
-    EXPECT_TRUE(m->collector().empty());
+    EXPECT_TRUE(m->collector().items().empty());
     const QString freed = Fmt::size(movieSize + oldSize);
     EXPECT_EQ(m->toast(), freed + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"));
     w.scheduler.advance(5.9);
@@ -134,9 +134,9 @@ TEST_F(AppModelTest, AFailedItemComesBackAndTheOthersStillGo)
     FSNode* report = at(top, {"docs", "report.pdf"});
     FSNode* notes = at(top, {"notes.txt"});
     const std::int64_t topSize = top->size();
-    m->collect(movie);
-    m->collect(report);
-    m->collect(notes);
+    m->collector().collect(movie);
+    m->collector().collect(report);
+    m->collector().collect(notes);
     ::unlink(t.at("docs/report.pdf").c_str());   // it vanished meanwhile
     deleteAll(w, *m);
 
@@ -147,7 +147,7 @@ TEST_F(AppModelTest, AFailedItemComesBackAndTheOthersStillGo)
     EXPECT_EQ(names(at(top, {"docs"})), (std::vector<std::string>{"old", "report.pdf"}));   // back in place
     EXPECT_EQ(top->size(), topSize - movie->size() - notes->size());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
-    EXPECT_TRUE(m->collector().empty());
+    EXPECT_TRUE(m->collector().items().empty());
 }
 
 TEST_F(AppModelTest, DeletingForGoodReportsTheBytesDeleted)
@@ -157,10 +157,10 @@ TEST_F(AppModelTest, DeletingForGoodReportsTheBytesDeleted)
     FakeWorld w;
     auto m = scanned(w, QString::fromStdString(t.root()));
     FSNode* movie = at(m->current()->root(), {"movie.mkv"});
-    m->collect(movie);
-    m->setDeleteForever(true);
+    m->collector().collect(movie);
+    m->collector().setDeleteForever(true);
     std::vector<Deletion> seen;
-    QObject::connect(m.get(), &AppModel::deletionChanged, [&] { seen.push_back(m->deletion()); });
+    QObject::connect(&m->collector(), &Collector::deletionChanged, [&] { seen.push_back(m->collector().deletion()); });
     deleteAll(w, *m);
     EXPECT_EQ(m->toast(), Fmt::size(movie->size()) + QStringLiteral(" deleted"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
@@ -177,19 +177,19 @@ TEST_F(AppModelTest, StopDuringTheCountdownDeletesNothing)
     FakeWorld w;
     auto m = scanned(w, QString::fromStdString(t.root()));
     FSNode* movie = at(m->current()->root(), {"movie.mkv"});
-    m->collect(movie);
-    m->setCollectorExpanded(true);
-    m->requestDelete();
-    EXPECT_FALSE(m->collectorExpanded());
-    EXPECT_EQ(m->deletion().kind, Deletion::Kind::countdown);
-    m->requestDelete();   // a second request changes nothing
+    m->collector().collect(movie);
+    m->collector().setExpanded(true);
+    m->collector().requestDelete();
+    EXPECT_FALSE(m->collector().expanded());
+    EXPECT_EQ(m->collector().deletion().kind, Deletion::Kind::countdown);
+    m->collector().requestDelete();   // a second request changes nothing
     w.scheduler.advance(4.9);
-    m->stopDelete();
-    EXPECT_TRUE(m->deletion().isIdle());
+    m->collector().stopDelete();
+    EXPECT_TRUE(m->collector().deletion().isIdle());
     w.scheduler.advance(1);
     w.scheduler.runPosted();
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
-    EXPECT_EQ(m->collector(), std::vector<FSNode*>{movie});
+    EXPECT_EQ(m->collector().items(), std::vector<FSNode*>{movie});
 }
 
 TEST_F(AppModelTest, LeavingTheMapDuringTheCountdownDeletesNothing)
@@ -201,20 +201,20 @@ TEST_F(AppModelTest, LeavingTheMapDuringTheCountdownDeletesNothing)
     auto m = scanned(w, QString::fromStdString(t.root()));
     FSNode* movie = at(m->current()->root(), {"movie.mkv"});
     FSNode* notes = at(m->current()->root(), {"notes.txt"});
-    m->collect(movie);
-    m->collect(notes);
+    m->collector().collect(movie);
+    m->collector().collect(notes);
     const std::int64_t rootSize = m->current()->root()->size();
-    m->requestDelete();
+    m->collector().requestDelete();
     w.scheduler.advance(2);
     m->showDisks();
     EXPECT_EQ(m->screen(), Screen::disks);
-    EXPECT_TRUE(m->deletion().isIdle());
+    EXPECT_TRUE(m->collector().deletion().isIdle());
     w.scheduler.advance(10);
     w.scheduler.runPosted();
-    EXPECT_TRUE(m->deletion().isIdle());
+    EXPECT_TRUE(m->collector().deletion().isIdle());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("movie.mkv"))));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(t.at("notes.txt"))));
-    EXPECT_EQ(m->collector(), (std::vector<FSNode*>{movie, notes}));
+    EXPECT_EQ(m->collector().items(), (std::vector<FSNode*>{movie, notes}));
     EXPECT_EQ(m->current()->root()->size(), rootSize);
     EXPECT_FALSE(m->toast());
 }
@@ -231,18 +231,18 @@ TEST_F(AppModelTest, NoOtherScanReplacesTheTreeWhileItsItemsAreBeingDeleted)
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
     auto shown = m->current();
     FSNode* movie = at(shown->root(), {"movie.mkv"});
-    m->collect(movie);
-    m->requestDelete();
+    m->collector().collect(movie);
+    m->collector().requestDelete();
 
     m->open(otherResult);
     m->forget(shown->path());
     EXPECT_EQ(m->current(), shown);
     EXPECT_TRUE(movie->detached());
-    EXPECT_EQ(m->collector(), std::vector<FSNode*>{movie});
+    EXPECT_EQ(m->collector().items(), std::vector<FSNode*>{movie});
     EXPECT_FALSE(m->canChangeScan());
 
     w.scheduler.advance(5.01);
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_TRUE(m->canChangeScan());
     m->open(otherResult);
     EXPECT_EQ(m->current(), otherResult);
@@ -419,10 +419,10 @@ TEST_F(AppModelTest, DestroyingTheModelWithWorkPendingIsHarmless)
     FakeWorld w;
     {
         auto m = scanned(w, root);
-        m->navigate(at(m->current()->root(), {"docs"}), true, true);   // a clearing is pending
+        m->navigator().navigate(at(m->current()->root(), {"docs"}), Navigator::History::record, Navigator::Motion::animated);   // a clearing is pending
         m->flash(QStringLiteral("notice"), 3.5);
-        m->collect(at(m->current()->root(), {"movie.mkv"}));
-        m->requestDelete();
+        m->collector().collect(at(m->current()->root(), {"movie.mkv"}));
+        m->collector().requestDelete();
         m->startScan(QStringLiteral("/usr"));   // and a walk runs
     }
     w.scheduler.advance(10);
@@ -444,25 +444,25 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     auto older = m->current();
 
     // During a countdown the path on screen cannot be scanned again…
-    m->collect(at(older->root(), {"notes.txt"}));
-    m->requestDelete();
+    m->collector().collect(at(older->root(), {"notes.txt"}));
+    m->collector().requestDelete();
     m->startScan(root);
     EXPECT_FALSE(m->active());
-    m->stopDelete();
-    m->putAllBack();
+    m->collector().stopDelete();
+    m->collector().putAllBack();
 
     // …and a rescan started before it that finishes during it is not overwritten by its save.
     m->startScan(root);
     ASSERT_TRUE(m->active());
     m->open(older);
-    m->collect(at(older->root(), {"movie.mkv"}));
-    m->requestDelete();
+    m->collector().collect(at(older->root(), {"movie.mkv"}));
+    m->collector().requestDelete();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
     auto newer = m->scans().at(root);
     ASSERT_NE(newer, older);
     EXPECT_EQ(m->current(), older);
     w.scheduler.advance(5.01);
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_FALSE(QFile::exists(root + "/movie.mkv"));
 
     ScanStore::waitForWrites();

@@ -75,7 +75,7 @@ TEST_F(BreadcrumbBarTest, CrumbsFollowTheAncestryAndShortenLongOnes)
         {8, {q("Disks and Folders"), q("/t"), q("…"), q("l5"), q("l6"), q("l7"), q("l8")}},
     };
     for (const auto& c : cases) {
-        model->navigate(level(c.depth), true, false);
+        model->navigator().navigate(level(c.depth), Navigator::History::record, Navigator::Motion::instant);
         EXPECT_EQ(titles(), c.titles) << "depth " << c.depth;
         const auto crumbs = bar->crumbs();
         // Only the focus's crumb is current; only the first is primary and rounded.
@@ -114,59 +114,59 @@ TEST_F(BreadcrumbBarTest, BackAndForwardFollowTheHistory)
     EXPECT_FALSE(bar->backButton()->isEnabled());
     EXPECT_FALSE(bar->forwardButton()->isEnabled());
 
-    model->navigate(level(2), true, false);
+    model->navigator().navigate(level(2), Navigator::History::record, Navigator::Motion::instant);
     EXPECT_TRUE(bar->backButton()->isEnabled());
     EXPECT_FALSE(bar->forwardButton()->isEnabled());
 
     click(bar->backButton());
-    EXPECT_EQ(model->focus(), level(0));
+    EXPECT_EQ(model->navigator().focus(), level(0));
     EXPECT_FALSE(bar->backButton()->isEnabled());
     EXPECT_TRUE(bar->forwardButton()->isEnabled());
 
     click(bar->forwardButton());
-    EXPECT_EQ(model->focus(), level(2));
+    EXPECT_EQ(model->navigator().focus(), level(2));
     EXPECT_TRUE(bar->backButton()->isEnabled());
     EXPECT_FALSE(bar->forwardButton()->isEnabled());
 
     // A disabled arrow does nothing when clicked.
     click(bar->forwardButton());
-    EXPECT_EQ(model->historyIndex(), 1);
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
 }
 
 TEST_F(BreadcrumbBarTest, ClickingTheRootZoomsOutWithANewHistoryEntry)
 {
     openTree();
-    model->navigate(level(3), true, false);
+    model->navigator().navigate(level(3), Navigator::History::record, Navigator::Motion::instant);
     world.scheduler.advance(1);   // the intro is over
-    ASSERT_EQ(model->history().size(), 2u);
+    ASSERT_EQ(model->navigator().history().size(), 2u);
 
     click(bar->crumb(q("/t")));
-    EXPECT_EQ(model->focus(), level(0));
-    EXPECT_EQ(model->history().size(), 3u);
-    EXPECT_EQ(model->historyIndex(), 2);
-    EXPECT_TRUE(model->transition().has_value());   // animated
+    EXPECT_EQ(model->navigator().focus(), level(0));
+    EXPECT_EQ(model->navigator().history().size(), 3u);
+    EXPECT_EQ(model->navigator().historyIndex(), 2);
+    EXPECT_TRUE(model->navigator().transition().has_value());   // animated
     EXPECT_EQ(titles(), (std::vector<QString>{q("Disks and Folders"), q("/t")}));
 }
 
 TEST_F(BreadcrumbBarTest, TheGapAndTheCurrentCrumbDoNothing)
 {
     openTree();
-    model->navigate(level(7), true, false);
-    const auto history = model->history();
+    model->navigator().navigate(level(7), Navigator::History::record, Navigator::Motion::instant);
+    const auto history = model->navigator().history();
 
     click(bar->crumb(q("…")));
     click(bar->crumb(q("l7")));
-    EXPECT_EQ(model->focus(), level(7));
-    EXPECT_EQ(model->history(), history);
+    EXPECT_EQ(model->navigator().focus(), level(7));
+    EXPECT_EQ(model->navigator().history(), history);
     EXPECT_EQ(model->screen(), Screen::map);
 }
 
 TEST_F(BreadcrumbBarTest, ClickingAMiddleCrumbZoomsThere)
 {
     openTree();
-    model->navigate(level(7), true, false);
+    model->navigator().navigate(level(7), Navigator::History::record, Navigator::Motion::instant);
     click(bar->crumb(q("l5")));
-    EXPECT_EQ(model->focus(), level(5));
+    EXPECT_EQ(model->navigator().focus(), level(5));
     EXPECT_EQ(titles(), (std::vector<QString>{q("Disks and Folders"), q("/t"), q("l1"), q("l2"), q("l3"), q("l4"), q("l5")}));
 }
 
@@ -211,7 +211,7 @@ TEST_F(BreadcrumbBarTest, CrumbShapes)
 TEST_F(BreadcrumbBarTest, HoverChangesTheFill)
 {
     openTree();
-    model->navigate(level(1), true, false);
+    model->navigator().navigate(level(1), Navigator::History::record, Navigator::Motion::instant);
     Crumb* disks = bar->crumb(q("Disks and Folders"));
     Crumb* root = bar->crumb(q("/t"));
     Crumb* current = bar->crumb(q("l1"));
@@ -235,7 +235,7 @@ TEST_F(BreadcrumbBarTest, HoverChangesTheFill)
 TEST_F(BreadcrumbBarTest, CrumbsSitInOrderWithTheDragAreaLast)
 {
     openTree();
-    model->navigate(level(2), true, false);
+    model->navigator().navigate(level(2), Navigator::History::record, Navigator::Motion::instant);
     QApplication::processEvents();
     const auto crumbs = bar->crumbs();
     EXPECT_EQ(bar->height(), 40);
@@ -247,14 +247,14 @@ TEST_F(BreadcrumbBarTest, CrumbsSitInOrderWithTheDragAreaLast)
     // Pressing the empty area moves the window and changes nothing in the model.
     QTest::mousePress(bar->dragArea(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseRelease(bar->dragArea(), Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(model->focus(), level(2));
+    EXPECT_EQ(model->navigator().focus(), level(2));
 }
 
 TEST_F(BreadcrumbBarTest, InANarrowBarTheLongestNamesGiveWay)
 {
     openTree();
     FSNode* sub = child(child(tree->root(), longName), "sub");
-    model->navigate(sub, true, false);
+    model->navigator().navigate(sub, Navigator::History::record, Navigator::Motion::instant);
     const struct {
         int width;
         bool squeezed;

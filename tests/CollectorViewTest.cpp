@@ -4,6 +4,7 @@
 #include "Model/Format.h"
 #include "Model/ScanStore.h"
 #include "TestTrees.h"
+#include "Views/ItemDrag.h"
 #include "Views/CollectorView.h"
 #include "Views/Style.h"
 
@@ -119,16 +120,16 @@ TEST_F(CollectorViewTest, EmptyBarInvitesADropAndIgnoresClicks)
     EXPECT_TRUE(looksLike(pixel(capsuleSpot()), Palette::panel));
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(200, 25));
-    EXPECT_FALSE(model->collectorExpanded());
+    EXPECT_FALSE(model->collector().expanded());
 }
 
 TEST_F(CollectorViewTest, ADragOverTheBarGrowsTheCircleAndLightsTheCapsule)
 {
     const QPoint glowSpot = circleCentre() + QPoint(0, -30);
     const QColor calm = pixel(glowSpot);
-    model->beginDrag(node("big"), QPointF(400, 100), false);
-    model->updateDrag(QPointF(300, 360));   // inside the bar
-    ASSERT_TRUE(model->dropTargeted());
+    model->collector().beginDrag(node("big"), DragState::Source::chart);
+    model->collector().dragOver(DropTarget::collector);
+    ASSERT_TRUE(model->collector().dropTargeted());
     EXPECT_EQ(bar->shown().texts, QStringList{QStringLiteral("Release to collect")});
     EXPECT_TRUE(bar->circle()->targeted());
     EXPECT_TRUE(bar->circle()->ticking());   // the change is animated
@@ -141,7 +142,7 @@ TEST_F(CollectorViewTest, ADragOverTheBarGrowsTheCircleAndLightsTheCapsule)
     const QColor glow = pixel(glowSpot);
     EXPECT_GT(glow.blue() - glow.red(), calm.blue() - calm.red() + 15);
 
-    model->updateDrag(QPointF(300, 100));   // away again
+    model->collector().dragOver(DropTarget::none);   // away again
     EXPECT_FALSE(bar->circle()->targeted());
     finishCircleAnimation();
     EXPECT_DOUBLE_EQ(bar->circle()->scale(), 1.0);
@@ -162,9 +163,9 @@ TEST_F(CollectorViewTest, CollectedItemsShowTheirTotalAndCount)
         {{"d"}, "10", {"bytes collected", "· 1 item"}},
     };
     for (const Case& c : cases) {
-        model->putAllBack();
+        model->collector().putAllBack();
         for (const char* name : c.items)
-            model->collect(node(name));
+            model->collector().collect(node(name));
         SCOPED_TRACE(c.texts.join(' ').toStdString());
         EXPECT_EQ(bar->circle()->content().kind, CollectorCircle::Content::Kind::text);
         EXPECT_EQ(bar->circle()->content().text, c.number);
@@ -177,16 +178,16 @@ TEST_F(CollectorViewTest, CollectedItemsShowTheirTotalAndCount)
 
 TEST_F(CollectorViewTest, ClickingTheCapsuleOpensAndClosesTheList)
 {
-    model->collect(node("big"));
+    model->collector().collect(node("big"));
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(200, 25));
-    EXPECT_TRUE(model->collectorExpanded());
+    EXPECT_TRUE(model->collector().expanded());
     EXPECT_TRUE(bar->shown().chevronDown);
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(200, 25));
-    EXPECT_FALSE(model->collectorExpanded());
+    EXPECT_FALSE(model->collector().expanded());
     EXPECT_FALSE(bar->shown().chevronDown);
     // The circle is not part of the capsule.
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(20, 25));
-    EXPECT_FALSE(model->collectorExpanded());
+    EXPECT_FALSE(model->collector().expanded());
 }
 
 TEST_F(CollectorViewTest, DeleteCountsDownWithAShrinkingRedRing)
@@ -201,12 +202,12 @@ TEST_F(CollectorViewTest, DeleteCountsDownWithAShrinkingRedRing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.forever);
-        model->collect(node("big"));
-        model->collect(node("half"));
-        model->setDeleteForever(c.forever);
+        model->collector().collect(node("big"));
+        model->collector().collect(node("half"));
+        model->collector().setDeleteForever(c.forever);
         EXPECT_FALSE(bar->countdownTicking());
         QTest::mouseClick(bar->deleteButton(), Qt::LeftButton);
-        ASSERT_EQ(model->deletion().kind, Deletion::Kind::countdown);
+        ASSERT_EQ(model->collector().deletion().kind, Deletion::Kind::countdown);
         EXPECT_TRUE(bar->countdownTicking());
         EXPECT_EQ(bar->circle()->content().text, QStringLiteral("5"));
         EXPECT_EQ(bar->shown().texts, c.texts);
@@ -229,10 +230,10 @@ TEST_F(CollectorViewTest, DeleteCountsDownWithAShrinkingRedRing)
         EXPECT_FALSE(looksLike(pixel(west), Palette::danger, 80));
 
         QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
-        EXPECT_TRUE(model->deletion().isIdle());
+        EXPECT_TRUE(model->collector().deletion().isIdle());
         EXPECT_FALSE(bar->countdownTicking());
         EXPECT_EQ(bar->shown().texts, (QStringList{"GB collected", "· 2 items"}));
-        model->putAllBack();
+        model->collector().putAllBack();
     }
 }
 
@@ -251,43 +252,69 @@ TEST_F(CollectorViewTest, RunningDeletionShowsTheTruncatedPercentBesideASpinner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        model->collect(node(c.first));
-        model->collect(node(c.second));
-        model->setDeleteForever(c.forever);
+        model->collector().collect(node(c.first));
+        model->collector().collect(node(c.second));
+        model->collector().setDeleteForever(c.forever);
         QStringList midway;
         bool spinning = false;
-        auto seen = QObject::connect(model.get(), &AppModel::deletionChanged, [&] {
-            const Deletion& d = model->deletion();
+        auto seen = QObject::connect(&model->collector(), &Collector::deletionChanged, [&] {
+            const Deletion& d = model->collector().deletion();
             if (d.kind == Deletion::Kind::running && d.fraction > 0 && d.fraction < 1) {
                 midway = bar->shown().texts;
                 spinning = bar->circle()->spinning() && bar->circle()->ticking();
             }
         });
-        model->requestDelete();
+        model->collector().requestDelete();
         world.scheduler.advance(5.0);
-        ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
+        ASSERT_TRUE(world.scheduler.runUntil([&] { return model->collector().deletion().isIdle(); }));
         QObject::disconnect(seen);
         EXPECT_EQ(midway, QStringList{c.text});
         EXPECT_TRUE(spinning);
         EXPECT_FALSE(bar->circle()->spinning());
         EXPECT_FALSE(bar->circle()->ticking());   // the spinner stops with the deletion
         EXPECT_FALSE(bar->countdownTicking());
-        model->putAllBack();
+        model->collector().putAllBack();
     }
 }
 
-TEST_F(CollectorViewTest, BarAndListWriteTheirFramesInMapCoordinates)
+// The label of a dragged item follows the pointer but never leaves the map screen, even
+// at its bottom edge over the collector bar.
+TEST_F(CollectorViewTest, TheDragLabelStaysInsideTheMap)
+{
+    DragLabel label(*model, &map);
+    label.setGeometry(map.rect());
+    model->collector().beginDrag(node("big"), DragState::Source::chart);
+    for (const QPointF at : {QPointF(100, 100), QPointF(795, 415), QPointF(-20, -20)}) {
+        label.follow(at);
+        const QRectF box = label.box();
+        EXPECT_FALSE(box.isEmpty());
+        EXPECT_TRUE(QRectF(map.rect()).contains(box)) << at.x() << "," << at.y();
+    }
+    label.follow(QPointF(100, 100));
+    EXPECT_EQ(label.box().topLeft(), QPointF(114, 108));   // below and right of the pointer
+    model->collector().endDrag(DropTarget::none);
+}
+
+TEST_F(CollectorViewTest, BarAndListFindTheirFramesInMapCoordinates)
 {
     QWidget column(&map);
     column.setGeometry(10, 20, 700, 400);
     CollectorBar inner(*model, &map, &column);
     inner.setGeometry(30, 300, 500, 50);
     column.show();
-    EXPECT_EQ(model->collectorFrame(), QRectF(40, 320, 500, 50));
+    EXPECT_EQ(inner.frameInMap(), QRectF(40, 320, 500, 50));
     column.move(15, 20);   // an ancestor moves: so does the bar in the map
-    EXPECT_EQ(model->collectorFrame(), QRectF(45, 320, 500, 50));
+    EXPECT_EQ(inner.frameInMap(), QRectF(45, 320, 500, 50));
     inner.resize(520, 50);
-    EXPECT_EQ(model->collectorFrame(), QRectF(45, 320, 520, 50));
+    EXPECT_EQ(inner.frameInMap(), QRectF(45, 320, 520, 50));
+    // Within 16 points of the bar a drag is over the collector; the list's panel counts as itself.
+    const QRectF frame = *inner.frameInMap();
+    const QRectF listPanel(100, 100, 300, 100);
+    EXPECT_EQ(dropTargetAt(frame.topLeft() - QPointF(16, 16), frame, listPanel), DropTarget::collector);
+    EXPECT_EQ(dropTargetAt(frame.topLeft() - QPointF(16.5, 0), frame, listPanel), DropTarget::none);
+    EXPECT_EQ(dropTargetAt(frame.bottomRight() + QPointF(15.9, 15.9), frame, listPanel), DropTarget::collector);
+    EXPECT_EQ(dropTargetAt(QPointF(150, 150), frame, listPanel), DropTarget::collectorList);
+    EXPECT_EQ(dropTargetAt(QPointF(150, 150), frame, std::nullopt), DropTarget::none);
     // The circle rises above the bar's column but stays below what the map laid on top later.
     QWidget overlay(&map);
     overlay.show();
@@ -296,19 +323,19 @@ TEST_F(CollectorViewTest, BarAndListWriteTheirFramesInMapCoordinates)
     EXPECT_GT(order.indexOf(inner.circle()), order.indexOf(&column));
     EXPECT_LT(order.indexOf(inner.circle()), order.indexOf(&overlay));
 
-    model->collect(node("big"));
+    model->collector().collect(node("big"));
     const QRect panel = list->panelRect();
     EXPECT_EQ(panel.left(), 56);
     EXPECT_EQ(panel.width(), 560);
     EXPECT_EQ(panel.bottom(), list->height() - 1);
-    EXPECT_EQ(model->collectorListFrame(), QRectF(panel.translated(list->pos())));
+    EXPECT_EQ(list->panelInMap(), QRectF(panel.translated(list->pos())));
     list->move(40, 10);
-    EXPECT_EQ(model->collectorListFrame(), QRectF(panel.translated(QPoint(40, 10))));
+    EXPECT_EQ(list->panelInMap(), QRectF(panel.translated(QPoint(40, 10))));
     CollectorList innerList(*model, &map, &column);
     innerList.setGeometry(0, 0, 680, 200);
     innerList.show();
     column.move(25, 30);   // an ancestor of the list moves
-    EXPECT_EQ(model->collectorListFrame(), QRectF(innerList.panelRect().translated(QPoint(25, 30))));
+    EXPECT_EQ(innerList.panelInMap(), QRectF(innerList.panelRect().translated(QPoint(25, 30))));
 }
 
 TEST_F(CollectorViewTest, TheListIsNeverWiderThan560AndScrollsBeyond220)
@@ -325,10 +352,10 @@ TEST_F(CollectorViewTest, TheListIsNeverWiderThan560AndScrollsBeyond220)
     model->open(std::make_shared<ScanResult>(many, root, std::nullopt, 0, 0, QStringLiteral("t")));
     const int empty = list->sizeHint().height();
     for (int i = 0; i < 9; ++i)
-        model->collect(child(many->root(), "f" + std::to_string(i)));
+        model->collector().collect(child(many->root(), "f" + std::to_string(i)));
     EXPECT_EQ(list->sizeHint().height(), empty + 9 * CollectedRow::rowHeight);
-    model->collect(child(many->root(), "f9"));
-    model->collect(child(many->root(), "f10"));
+    model->collector().collect(child(many->root(), "f9"));
+    model->collector().collect(child(many->root(), "f10"));
     EXPECT_EQ(list->sizeHint().height(), empty + 220);
     list->resize(list->width(), list->sizeHint().height());
     EXPECT_EQ(list->rowsArea()->height(), 220);
@@ -342,11 +369,11 @@ TEST_F(CollectorViewTest, TheListIsNeverWiderThan560AndScrollsBeyond220)
 
 TEST_F(CollectorViewTest, RowsPutBackFromTheirButtonAndMenu)
 {
-    model->collect(node("big"));
-    model->collect(node("half"));
+    model->collector().collect(node("big"));
+    model->collector().collect(node("half"));
     ASSERT_EQ(list->rows().size(), 2u);
     CollectedRow* first = list->rows()[0];
-    EXPECT_EQ(first->node(), model->collector()[0]);
+    EXPECT_EQ(first->node(), model->collector().items()[0]);
     EXPECT_EQ(node("big"), nullptr);   // collected: out of the tree
     EXPECT_EQ(first->toolTip(), root + QStringLiteral("/big"));
     EXPECT_EQ(first->putBackButton()->toolTip(), QStringLiteral("Put back"));
@@ -361,18 +388,18 @@ TEST_F(CollectorViewTest, RowsPutBackFromTheirButtonAndMenu)
     menu->actions()[1]->trigger();
     EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{(root + QStringLiteral("/big")).toStdString()});
     menu->actions()[0]->trigger();
-    EXPECT_EQ(model->collector().size(), 1u);
+    EXPECT_EQ(model->collector().items().size(), 1u);
     EXPECT_EQ(node("big")->size(), 1'000'000'000);   // back in the tree
 
     CollectedRow* second = list->rows()[0];
     QTest::mouseClick(second->putBackButton(), Qt::LeftButton);
-    EXPECT_TRUE(model->collector().empty());
-    EXPECT_FALSE(model->collectorExpanded());
+    EXPECT_TRUE(model->collector().items().empty());
+    EXPECT_FALSE(model->collector().expanded());
 }
 
 TEST_F(CollectorViewTest, HoveringARowLightsItAndItsPutBackButton)
 {
-    model->collect(node("big"));
+    model->collector().collect(node("big"));
     list->resize(list->width(), list->sizeHint().height());
     CollectedRow* row = list->rows().at(0);
     const QPoint spot = row->mapTo(&map, QPoint(row->width() / 2, 2));
@@ -393,7 +420,7 @@ TEST_F(CollectorViewTest, TooltipWritesTheHomeFolderAsTilde)
     const QString home = QDir::homePath() + QStringLiteral("/orbisight-fixture");
     auto homeTree = makeTree(dir(home.toStdString(), {file("a", 10), file("b", 5)}));
     model->open(std::make_shared<ScanResult>(homeTree, home, std::nullopt, 0, 0, QStringLiteral("h")));
-    model->collect(child(homeTree->root(), "a"));
+    model->collector().collect(child(homeTree->root(), "a"));
     ASSERT_EQ(list->rows().size(), 1u);
     EXPECT_EQ(list->rows()[0]->toolTip(), QStringLiteral("~/orbisight-fixture/a"));
 }
@@ -413,8 +440,8 @@ TEST_F(CollectorViewTest, ADraggedRowIsPutBackUnlessDroppedOnTheBarOrTheList)
     };
     for (Case c : cases) {
         SCOPED_TRACE(c.where);
-        model->collect(node("big"));
-        model->setCollectorExpanded(true);
+        model->collector().collect(node("big"));
+        model->collector().setExpanded(true);
         list->resize(list->width(), list->sizeHint().height());
         list->move(40, 356 - 10 - list->height());
         if (std::string(c.where) == "back on the open list")
@@ -424,42 +451,42 @@ TEST_F(CollectorViewTest, ADraggedRowIsPutBackUnlessDroppedOnTheBarOrTheList)
         const QPointF press(20, 10);
         mouse(row, QEvent::MouseButtonPress, press, Qt::LeftButton);
         mouse(row, QEvent::MouseMove, press + QPointF(0, -8), Qt::LeftButton);
-        ASSERT_TRUE(model->drag());
-        EXPECT_TRUE(model->drag()->fromCollector);
+        ASSERT_TRUE(model->collector().drag());
+        EXPECT_EQ(model->collector().drag()->source, DragState::Source::collector);
         mouse(row, QEvent::MouseMove, c.drop - origin, Qt::LeftButton);
-        EXPECT_FALSE(model->dropTargeted());   // a collected row never targets the bar
+        EXPECT_FALSE(model->collector().dropTargeted());   // a collected row never targets the bar
         mouse(row, QEvent::MouseButtonRelease, c.drop - origin, Qt::NoButton);
-        EXPECT_FALSE(model->drag());
-        EXPECT_EQ(!model->collector().empty(), c.staysCollected);
+        EXPECT_FALSE(model->collector().drag());
+        EXPECT_EQ(!model->collector().items().empty(), c.staysCollected);
         EXPECT_EQ(node("big") != nullptr, !c.staysCollected);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        model->putAllBack();
+        model->collector().putAllBack();
     }
 }
 
 TEST_F(CollectorViewTest, DeleteImmediatelyIsBoundToTheModel)
 {
-    model->collect(node("big"));
+    model->collector().collect(node("big"));
     QAbstractButton* box = list->deleteForeverBox();
     EXPECT_EQ(box->text(), QStringLiteral("Delete immediately (skip the Trash)"));
     EXPECT_FALSE(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
-    EXPECT_TRUE(model->deleteForever());
-    model->setDeleteForever(false);
+    EXPECT_TRUE(model->collector().deleteForever());
+    model->collector().setDeleteForever(false);
     EXPECT_FALSE(box->isChecked());
 }
 
 TEST_F(CollectorViewTest, PutAllBackDoesNothingWhileADeletionIsPending)
 {
-    model->collect(node("big"));
-    model->collect(node("half"));
+    model->collector().collect(node("big"));
+    model->collector().collect(node("half"));
     EXPECT_EQ(list->putAllBackButton()->text(), QStringLiteral("Put All Back"));
-    model->requestDelete();
+    model->collector().requestDelete();
     QTest::mouseClick(list->putAllBackButton(), Qt::LeftButton);
-    EXPECT_EQ(model->collector().size(), 2u);
-    model->stopDelete();
+    EXPECT_EQ(model->collector().items().size(), 2u);
+    model->collector().stopDelete();
     QTest::mouseClick(list->putAllBackButton(), Qt::LeftButton);
-    EXPECT_TRUE(model->collector().empty());
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_EQ(node("big")->size(), 1'000'000'000);
     EXPECT_TRUE(list->rows().empty());
 }

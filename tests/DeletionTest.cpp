@@ -176,10 +176,10 @@ protected:
     }
     void deleteAll(AppModel& m, Way way)
     {
-        m.setDeleteForever(way == Way::forever);
-        m.requestDelete();
+        m.collector().setDeleteForever(way == Way::forever);
+        m.collector().requestDelete();
         world.scheduler.advance(5.01);
-        ASSERT_TRUE(world.scheduler.runUntil([&] { return m.deletion().isIdle(); }));
+        ASSERT_TRUE(world.scheduler.runUntil([&] { return m.collector().deletion().isIdle(); }));
     }
 
     FakeWorld world;
@@ -214,7 +214,7 @@ TEST_F(DeletionTest, AFolderHoldingABindMountIsNotTouchedEitherWay)
         FSNode* item = at(top, {"item"});
         ASSERT_TRUE(item);
         const std::int64_t topSize = top->size(), itemSize = item->size();
-        m->collect(item);
+        m->collector().collect(item);
         deleteAll(*m, way);
 
         EXPECT_TRUE(exists(t.at("other/precious.bin")));
@@ -294,7 +294,7 @@ TEST_F(DeletionTest, AnItemThatChangedSinceTheScanIsNotTouched)
             FSNode* item = at(m->current()->root(), {"a", "b", "item"});
             ASSERT_TRUE(item);
             const std::int64_t itemSize = item->size();
-            m->collect(item);
+            m->collector().collect(item);
             c.change(t);
             deleteAll(*m, way);
 
@@ -320,7 +320,7 @@ TEST_F(DeletionTest, ANameThatIsNotUtf8GoesToTheTrashUnderItsOwnBytes)
     auto m = scanned(t.root());
     FSNode* item = child(m->current()->root(), name);
     ASSERT_TRUE(item);
-    m->collect(item);
+    m->collector().collect(item);
     deleteAll(*m, Way::trash);
 
     EXPECT_FALSE(exists(t.at(name)));
@@ -360,7 +360,7 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
         auto m = scanned(vol);
         FSNode* item = child(m->current()->root(), "data.bin");
         ASSERT_TRUE(item);
-        m->collect(item);
+        m->collector().collect(item);
         deleteAll(*m, Way::trash);
 
         EXPECT_FALSE(exists(PrivateHome::trash() + "/files/data.bin"));   // never copied home
@@ -380,43 +380,46 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
     }
 }
 
+// What is left is walked again by the folder's own bytes, whether or not they are UTF-8.
 TEST_F(DeletionTest, AFolderRemovedOnlyInPartComesBackWithWhatIsLeft)
 {
-    TempTree t;
-    t.folder("docs");
-    t.file("docs/a.bin", 300000);
-    t.folder("docs/keep");
-    t.file("docs/keep/stuck.bin", 100000);
-    t.file("notes.bin", 100000);
-    std::unique_ptr<Undeletable> immutable;
-    if (::geteuid() == 0) {
-        immutable = std::make_unique<Undeletable>(t.at("docs/keep/stuck.bin"));
-        if (!immutable->ok())
-            GTEST_SKIP() << "this file system has no immutable files";
-    } else {
-        ASSERT_EQ(::chmod(t.at("docs/keep").c_str(), 0555), 0);
-    }
-    auto m = scanned(t.root());
-    FSNode* top = m->current()->root();
-    FSNode* docs = at(top, {"docs"});
-    ASSERT_TRUE(docs);
-    const std::int64_t topSize = top->size(), gone = t.allocated("docs/a.bin");
-    m->collect(docs);
-    deleteAll(*m, Way::forever);
-    if (::geteuid() != 0)
-        ::chmod(t.at("docs/keep").c_str(), 0755);
+    for (const std::string name : {"docs", "d\xe9cs"}) {
+        TempTree t;
+        t.folder(name);
+        t.file(name + "/a.bin", 300000);
+        t.folder(name + "/keep");
+        t.file(name + "/keep/stuck.bin", 100000);
+        t.file("notes.bin", 100000);
+        std::unique_ptr<Undeletable> immutable;
+        if (::geteuid() == 0) {
+            immutable = std::make_unique<Undeletable>(t.at(name + "/keep/stuck.bin"));
+            if (!immutable->ok())
+                GTEST_SKIP() << "this file system has no immutable files";
+        } else {
+            ASSERT_EQ(::chmod(t.at(name + "/keep").c_str(), 0555), 0);
+        }
+        auto m = scanned(t.root());
+        FSNode* top = m->current()->root();
+        FSNode* docs = at(top, {name.c_str()});
+        ASSERT_TRUE(docs) << name;
+        const std::int64_t topSize = top->size(), gone = t.allocated(name + "/a.bin");
+        m->collector().collect(docs);
+        deleteAll(*m, Way::forever);
+        if (::geteuid() != 0)
+            ::chmod(t.at(name + "/keep").c_str(), 0755);
 
-    EXPECT_FALSE(exists(t.at("docs/a.bin")));
-    EXPECT_TRUE(exists(t.at("docs/keep/stuck.bin")));
-    FSNode* now = at(top, {"docs"});
-    ASSERT_TRUE(now);
-    const std::int64_t left = t.allocated("docs") + t.allocated("docs/keep") + t.allocated("docs/keep/stuck.bin");
-    EXPECT_EQ(now->size(), left);
-    EXPECT_EQ(top->size(), topSize - gone);
-    EXPECT_TRUE(at(now, {"keep", "stuck.bin"}));
-    EXPECT_FALSE(at(now, {"a.bin"}));
-    EXPECT_EQ(top->children()[0], now);   // at its sorted place: it is still the largest
-    EXPECT_THAT(toast(*m), ::testing::StartsWith("1 item could not be removed: “docs”: "));
+        EXPECT_FALSE(exists(t.at(name + "/a.bin"))) << name;
+        EXPECT_TRUE(exists(t.at(name + "/keep/stuck.bin"))) << name;
+        FSNode* now = at(top, {name.c_str()});
+        ASSERT_TRUE(now) << name;
+        const std::int64_t left = t.allocated(name) + t.allocated(name + "/keep") + t.allocated(name + "/keep/stuck.bin");
+        EXPECT_EQ(now->size(), left) << name;
+        EXPECT_EQ(top->size(), topSize - gone) << name;
+        EXPECT_TRUE(at(now, {"keep", "stuck.bin"})) << name;
+        EXPECT_FALSE(at(now, {"a.bin"})) << name;
+        EXPECT_EQ(top->children()[0], now) << name;   // at its sorted place: it is still the largest
+        EXPECT_THAT(toast(*m), ::testing::StartsWith("1 item could not be removed: “" + now->name().toStdString() + "”: "));
+    }
 }
 
 TEST_F(DeletionTest, SkippingTheTrashIsAChoiceForOneDeletion)
@@ -426,15 +429,15 @@ TEST_F(DeletionTest, SkippingTheTrashIsAChoiceForOneDeletion)
     t.file("second.bin", 100000);
     auto m = scanned(t.root());
     FSNode* top = m->current()->root();
-    m->collect(child(top, "first.bin"));
+    m->collector().collect(child(top, "first.bin"));
     deleteAll(*m, Way::forever);
-    EXPECT_FALSE(m->deleteForever());
+    EXPECT_FALSE(m->collector().deleteForever());
     EXPECT_FALSE(exists(PrivateHome::trash() + "/files/first.bin"));
 
-    m->collect(child(top, "second.bin"));
-    m->requestDelete();
+    m->collector().collect(child(top, "second.bin"));
+    m->collector().requestDelete();
     world.scheduler.advance(5.01);
-    ASSERT_TRUE(world.scheduler.runUntil([&] { return m->deletion().isIdle(); }));
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_FALSE(exists(t.at("second.bin")));
     EXPECT_TRUE(exists(PrivateHome::trash() + "/files/second.bin"));
 }

@@ -57,7 +57,7 @@ TEST(CapacityViewTest, UsedShareHasAFloorAndFollowsTheFreeFraction)
         SCOPED_TRACE(testing::Message() << c.total << " / " << c.free);
         CapacityView view(volume(c.total, c.free));
         EXPECT_DOUBLE_EQ(view.usedWidth(), c.used);
-        EXPECT_DOUBLE_EQ(CapacityView::freeFraction(view.volume()), c.freeFraction);
+        EXPECT_DOUBLE_EQ(view.volume().freeFraction(), c.freeFraction);
 
         // Painted: the used share in the capacity colour, the rest of the track dark.
         const QImage image = render(view);

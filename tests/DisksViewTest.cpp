@@ -6,6 +6,7 @@
 #include "HangFs.h"
 #include "Model/Format.h"
 #include "Model/ScanStore.h"
+#include "TempTree.h"
 #include "TestTrees.h"
 #include "Views/DiskPanels.h"
 #include "Views/DisksView.h"
@@ -344,6 +345,20 @@ TEST(DisksViewTest, ButtonsAndMenuItemsCallTheModel)
     EXPECT_FALSE(s.model->active()->volume);
 }
 
+// Its path as text reads "caf\uFFFD": the row reveals the folder by the bytes its tree holds.
+TEST(DisksViewTest, AFolderNamedInBytesThatAreNotUtf8IsRevealedByThem)
+{
+    TempTree t;
+    t.folder("caf\xe9");
+    DisksScreen s({});
+    s.model->startNativeScan(t.at("caf\xe9"));
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
+    s.model->showDisks();
+    settle();
+    triggerMenuItem(menuOf(s.row(s.model->current()->path())), QStringLiteral("Reveal in File Manager"));
+    EXPECT_EQ(s.world.desktop.revealed, std::vector<std::string>{t.at("caf\xe9")});
+}
+
 TEST(DisksViewTest, ScanButtonsWaitWhileAScanRuns)
 {
     DisksScreen s({volume(v1, "One"), volume(v2, "Two")});
@@ -601,9 +616,9 @@ TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)
     DisksScreen s({volume(v1, "One")}, {v1, f1, f2});
     const auto result = s.model->scans().at(f1);
     s.model->open(result);
-    s.model->collect(result->root()->children()[0]);
-    s.model->requestDelete();
-    ASSERT_FALSE(s.model->deletion().isIdle());
+    s.model->collector().collect(result->root()->children()[0]);
+    s.model->collector().requestDelete();
+    ASSERT_FALSE(s.model->collector().deletion().isIdle());
     settle();
     // Another scan may not replace the tree being deleted from; the one on screen may show.
     EXPECT_EQ(trailing(s.row(f2)).mid(1), (QStringList{"Show (off)", "menu"}));
@@ -612,7 +627,7 @@ TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)
     EXPECT_EQ(menuItems(menuOf(s.row(f1))).last(), QStringLiteral("Remove from List (off)"));
     EXPECT_EQ(menuItems(menuOf(s.row(f2))).last(), QStringLiteral("Remove from List"));
 
-    s.model->stopDelete();
+    s.model->collector().stopDelete();
     settle();
     EXPECT_EQ(trailing(s.row(f2)).mid(1), (QStringList{"Show", "menu"}));
     EXPECT_EQ(menuItems(menuOf(s.row(f1))).last(), QStringLiteral("Remove from List"));

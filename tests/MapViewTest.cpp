@@ -67,9 +67,9 @@ protected:
     QPoint pointOn(const FSNode* n) const
     {
         const RingGeometry g(QSizeF(chart()->size()));
-        const auto span = *n->range(model->focus());
+        const auto span = *n->range(model->navigator().focus());
         int ring = -1;
-        for (const FSNode* p = n; p != model->focus(); p = p->parent())
+        for (const FSNode* p = n; p != model->navigator().focus(); p = p->parent())
             ++ring;
         const double r = (g.boundary(ring) + g.boundary(ring + 1)) / 2;
         const double a = (span.first + span.second) / 2 * 2 * M_PI;
@@ -126,34 +126,34 @@ protected:
 TEST_F(MapViewTest, HoveringTheChartSetsHoveredAndClearsTheHighlight)
 {
     openSample();
-    model->setHighlighted(node({"small"}));
+    model->navigator().setHighlighted(node({"small"}));
     hover(pointOn(node({"film"})));
-    ASSERT_TRUE(model->hovered());
-    EXPECT_EQ(model->hovered()->nodeTarget(), node({"film"}));
-    EXPECT_FALSE(model->highlighted());
+    ASSERT_TRUE(model->navigator().hovered());
+    EXPECT_EQ(model->navigator().hovered()->nodeTarget(), node({"film"}));
+    EXPECT_FALSE(model->navigator().highlighted());
     hover(chart()->rect().center());
-    EXPECT_EQ(model->hovered(), HoverTarget::center());
+    EXPECT_EQ(model->navigator().hovered(), HoverTarget::center());
 }
 
 TEST_F(MapViewTest, ClicksZoomIntoFoldersAndToggleTheSelectionOfFiles)
 {
     openSample();
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
-    EXPECT_EQ(model->selected(), node({"film"}));
+    EXPECT_EQ(model->navigator().selected(), node({"film"}));
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"film"})));
-    EXPECT_FALSE(model->selected());
+    EXPECT_FALSE(model->navigator().selected());
 
     QTest::mouseClick(chart(), Qt::LeftButton, {}, pointOn(node({"big"})));
-    EXPECT_EQ(model->focus(), node({"big"}));
-    EXPECT_TRUE(model->isAnimating());
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    EXPECT_TRUE(model->navigator().isAnimating());
     EXPECT_TRUE(chart()->clockRunning());
     QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());   // ignored while zooming
-    EXPECT_EQ(model->focus(), node({"big"}));
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
     settle();
     QTest::qWait(40);
     EXPECT_FALSE(chart()->clockRunning());   // no timer while nothing moves
     QTest::mouseClick(chart(), Qt::LeftButton, {}, chart()->rect().center());
-    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->navigator().focus(), tree->root());
 }
 
 TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
@@ -190,18 +190,18 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     const QPoint barCentre = chart()->mapFromGlobal(map->collectorBar()->mapToGlobal(map->collectorBar()->rect().center()));
     QTest::mousePress(chart(), Qt::LeftButton, {}, from);
     hover(from + QPoint(3, 0));   // under 5 points: no drag yet
-    EXPECT_FALSE(model->drag());
+    EXPECT_FALSE(model->collector().drag());
     QMouseEvent move(QEvent::MouseMove, QPointF(barCentre), chart()->mapToGlobal(QPointF(barCentre)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(chart(), &move);
-    ASSERT_TRUE(model->drag());
-    EXPECT_TRUE(model->dropTargeted());
+    ASSERT_TRUE(model->collector().drag());
+    EXPECT_TRUE(model->collector().dropTargeted());
     QTest::mouseRelease(chart(), Qt::LeftButton, {}, barCentre);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{film});
-    EXPECT_FALSE(model->selected());   // the release of a drag is not a click
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{film});
+    EXPECT_FALSE(model->navigator().selected());   // the release of a drag is not a click
 
     // Out of the open list and onto the chart: the item goes back into the tree.
-    model->setCollectorExpanded(true);
+    model->collector().setExpanded(true);
     QApplication::processEvents();
     ASSERT_TRUE(map->collectorList()->isVisible());
     CollectedRow* row = map->collectorList()->rows().at(0);
@@ -211,16 +211,16 @@ TEST_F(MapViewTest, DraggingASegmentOntoTheCollectorCollectsItAndARowBackPutsItB
     QMouseEvent out(QEvent::MouseMove, QPointF(onChart), row->mapToGlobal(QPointF(onChart)), Qt::NoButton,
                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(row, &out);
-    EXPECT_FALSE(model->dropTargeted());
+    EXPECT_FALSE(model->collector().dropTargeted());
     QTest::mouseRelease(row, Qt::LeftButton, {}, onChart);
-    EXPECT_TRUE(model->collector().empty());
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_FALSE(film->detached());
-    model->collect(film);
+    model->collector().collect(film);
 
-    model->requestDelete();
-    EXPECT_EQ(model->deletion().kind, Deletion::Kind::countdown);
-    model->stopDelete();
-    EXPECT_TRUE(model->deletion().isIdle());
+    model->collector().requestDelete();
+    EXPECT_EQ(model->collector().deletion().kind, Deletion::Kind::countdown);
+    model->collector().stopDelete();
+    EXPECT_TRUE(model->collector().deletion().isIdle());
 }
 
 TEST_F(MapViewTest, ADeepFocusShowsTheRootAnEllipsisAndTheLastFourCrumbs)
@@ -231,7 +231,7 @@ TEST_F(MapViewTest, ADeepFocusShowsTheRootAnEllipsisAndTheLastFourCrumbs)
     FSNode* g = tree->root();
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
         g = child(g, name);
-    model->navigate(g, true, false);
+    model->navigator().navigate(g, Navigator::History::record, Navigator::Motion::instant);
     QApplication::processEvents();
     EXPECT_EQ(window->mapView()->breadcrumbs()->crumbTitles(),
               QStringList({"Disks and Folders", "Root", "…", "d", "e", "f", "g"}));
@@ -257,7 +257,7 @@ TEST_F(MapViewTest, CommandsAreEnabledAsTheScreenAllows)
     check(&Expect::onDisks, "the disks screen");
     openSample();
     check(&Expect::onMapRoot, "the map at the root");
-    model->navigate(node({"big"}), true, true);
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::animated);
     check(&Expect::onMapDeeper, "the map below the root");
 
     model->startScan(QStringLiteral("/usr"));
@@ -271,32 +271,32 @@ TEST_F(MapViewTest, EscapeLeavesTheFocusForItsParent)
 {
     openSample();
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(model->focus(), tree->root());
-    model->navigate(node({"big"}), true, false);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->navigator().focus(), tree->root());
 }
 
 TEST_F(MapViewTest, NoticesShowOnTheDisksScreenToo)
 {
     openSample();
     // Leaving the map by its shortcut during the countdown stops it.
-    model->collect(node({"film"}));
-    model->requestDelete();
+    model->collector().collect(node({"film"}));
+    model->collector().requestDelete();
     QTest::keyClick(window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(model->screen(), Screen::disks);
-    EXPECT_TRUE(model->deletion().isIdle());
+    EXPECT_TRUE(model->collector().deletion().isIdle());
 
     // A deletion already running ends while the disks screen shows: its notice is seen
     // there. The fixture's files do not exist, so the notice reports the failure.
     model->open(model->current());
     settle();
-    model->requestDelete();
+    model->collector().requestDelete();
     world.scheduler.advance(5.01);
     // The background work may already be done, but the countdown is over either way.
-    EXPECT_NE(model->deletion().kind, Deletion::Kind::countdown);
+    EXPECT_NE(model->collector().deletion().kind, Deletion::Kind::countdown);
     model->showDisks();
-    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->deletion().isIdle(); }));
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->collector().deletion().isIdle(); }));
     QApplication::processEvents();
     DisksView* disks = window->disksView();
     ASSERT_TRUE(disks->isVisible());
@@ -337,18 +337,18 @@ TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
         useMenu(chart(), pointOn(film), c.overBig ? chart()->mapToGlobal(pointOn(node({"big"}))) : offChart,
                 QString::fromUtf8(c.choose));
         if (c.overBig) {
-            ASSERT_TRUE(model->hovered()) << c.label;
-            EXPECT_EQ(model->hovered()->nodeTarget(), node({"big"})) << c.label;
+            ASSERT_TRUE(model->navigator().hovered()) << c.label;
+            EXPECT_EQ(model->navigator().hovered()->nodeTarget(), node({"big"})) << c.label;
         } else {
-            EXPECT_FALSE(model->hovered()) << c.label;
+            EXPECT_FALSE(model->navigator().hovered()) << c.label;
         }
-        EXPECT_NE(model->itemInQuestion(), film) << c.label;
+        EXPECT_NE(model->navigator().itemInQuestion(), film) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Space);
         EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
         model->setQlURL(std::nullopt);
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_FALSE(film->detached()) << c.label;
-        model->putAllBack();
+        model->collector().putAllBack();
     }
 }
 
@@ -371,16 +371,16 @@ TEST_F(MapViewTest, AfterARowMenuItsHighlightGoesWithThePointer)
         ASSERT_TRUE(row);
         QEnterEvent enter(QPointF(20, 5), QPointF(20, 5), row->mapToGlobal(QPointF(20, 5)));
         QApplication::sendEvent(row, &enter);
-        ASSERT_EQ(model->highlighted(), film);
+        ASSERT_EQ(model->navigator().highlighted(), film);
         const QPoint on(20, row->height() / 2);
         const QPoint elsewhere = sidebar->mapToGlobal(QPoint(sidebar->width() / 2, sidebar->height() - 10));
         useMenu(row, on, c.stay ? row->mapToGlobal(on) : elsewhere, QString::fromUtf8(c.choose));
-        EXPECT_EQ(model->highlighted(), c.stay ? film : nullptr) << c.label;
+        EXPECT_EQ(model->navigator().highlighted(), c.stay ? film : nullptr) << c.label;
         EXPECT_EQ(row->isHovered(), c.stay) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_EQ(film->detached(), c.stay) << c.label;
-        model->putAllBack();
-        model->setHighlighted(nullptr);
+        model->collector().putAllBack();
+        model->navigator().setHighlighted(nullptr);
     }
 }
 

@@ -53,15 +53,15 @@ TEST_F(ModelRulesTest, EqualValuesNotifyNobody)
     VolumeInfo v{QStringLiteral("/"), QStringLiteral("Computer"), 100, 50, 50, QStringLiteral("ext4"), true, false, true};
     world.volumes = {v};
     model->refreshVolumes();
-    QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(model.get(), &AppModel::hoveredChanged),
-        deletion(model.get(), &AppModel::deletionChanged), expanded(model.get(), &AppModel::collectorExpandedChanged),
+    QSignalSpy volumes(model.get(), &AppModel::volumesChanged), hovered(&model->navigator(), &Navigator::hoveredChanged),
+        deletion(&model->collector(), &Collector::deletionChanged), expanded(&model->collector(), &Collector::expandedChanged),
         active(model.get(), &AppModel::activeChanged);
 
     model->refreshVolumes();
-    model->setHovered(HoverTarget::node(node({"a"})));
-    model->setHovered(HoverTarget::node(node({"a"})));
-    model->stopDelete();
-    model->setCollectorExpanded(false);
+    model->navigator().setHovered(HoverTarget::node(node({"a"})));
+    model->navigator().setHovered(HoverTarget::node(node({"a"})));
+    model->collector().stopDelete();
+    model->collector().setExpanded(false);
     EXPECT_EQ(volumes.count(), 0);
     EXPECT_EQ(hovered.count(), 1);
     EXPECT_EQ(deletion.count(), 0);
@@ -95,25 +95,25 @@ TEST_F(ModelRulesTest, NavigationKeepsABrowserLikeHistory)
 {
     openSample();
     const int version = model->treeVersion();
-    model->navigate(node({"b"}), true, true);            // a file: nothing
-    model->navigate(tree->root(), true, true);           // the focus: nothing
+    model->navigator().navigate(node({"b"}), Navigator::History::record, Navigator::Motion::animated);            // a file: nothing
+    model->navigator().navigate(tree->root(), Navigator::History::record, Navigator::Motion::animated);           // the focus: nothing
     EXPECT_EQ(model->treeVersion(), version);
-    EXPECT_EQ(model->history().size(), 1u);
+    EXPECT_EQ(model->navigator().history().size(), 1u);
 
-    model->navigate(node({"a"}), true, true);
-    model->navigate(node({"a", "a1"}), true, true);
-    model->goBack();
-    model->goBack();
-    EXPECT_EQ(model->historyIndex(), 0);
-    EXPECT_EQ(model->focus(), tree->root());
-    model->goBack();
-    EXPECT_EQ(model->historyIndex(), 0);
-    model->navigate(node({"c"}), true, true);
-    EXPECT_EQ(model->history(), (std::vector<FSNode*>{tree->root(), node({"c"})}));
-    EXPECT_EQ(model->historyIndex(), 1);
-    EXPECT_FALSE(model->canGoForward());
-    model->goForward();
-    EXPECT_EQ(model->historyIndex(), 1);
+    model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().navigate(node({"a", "a1"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().goBack();
+    model->navigator().goBack();
+    EXPECT_EQ(model->navigator().historyIndex(), 0);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    model->navigator().goBack();
+    EXPECT_EQ(model->navigator().historyIndex(), 0);
+    model->navigator().navigate(node({"c"}), Navigator::History::record, Navigator::Motion::animated);
+    EXPECT_EQ(model->navigator().history(), (std::vector<FSNode*>{tree->root(), node({"c"})}));
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
+    EXPECT_FALSE(model->navigator().canGoForward());
+    model->navigator().goForward();
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
 }
 
 TEST_F(ModelRulesTest, ZoomFramesFollowTheAnchor)
@@ -126,50 +126,50 @@ TEST_F(ModelRulesTest, ZoomFramesFollowTheAnchor)
     world.scheduler.advance(1);   // the intro is over
 
     const Instant start = world.scheduler.now();
-    model->navigate(c, true, true);
-    ASSERT_TRUE(model->transition());
-    EXPECT_EQ(model->transition()->v0, (ViewSpec{0, 1, 0}));
-    EXPECT_EQ(model->transition()->v1, (ViewSpec{0.25, 0.25, 1}));
-    const auto half = model->frame(start + std::chrono::milliseconds(310));
+    model->navigator().navigate(c, Navigator::History::record, Navigator::Motion::animated);
+    ASSERT_TRUE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().transition()->v0, (ViewSpec{0, 1, 0}));
+    EXPECT_EQ(model->navigator().transition()->v1, (ViewSpec{0.25, 0.25, 1}));
+    const auto half = model->navigator().frame(start + std::chrono::milliseconds(310));
     ASSERT_TRUE(half);
     EXPECT_EQ(half->root, tree->root());
     EXPECT_NEAR(half->view.z, 0.4, 1e-9);
     EXPECT_NEAR(half->view.s, 0.2, 1e-9);
     EXPECT_NEAR(half->view.d, 0.5, 1e-9);
     EXPECT_NEAR(half->t, 0.5, 1e-9);
-    const auto done = model->frame(start + std::chrono::milliseconds(620));
+    const auto done = model->navigator().frame(start + std::chrono::milliseconds(620));
     EXPECT_EQ(done->root, c);
     EXPECT_EQ(done->view, (ViewSpec{0, 1, 0}));
 
     // The clearing of a first zoom leaves a second one alone.
     world.scheduler.advance(0.5);
-    model->navigate(tree->root(), true, true);
-    const QUuid second = model->transition()->id;
+    model->navigator().navigate(tree->root(), Navigator::History::record, Navigator::Motion::animated);
+    const QUuid second = model->navigator().transition()->id;
     world.scheduler.advance(0.2);   // the first clearing falls due now
-    ASSERT_TRUE(model->transition());
-    EXPECT_EQ(model->transition()->id, second);
+    ASSERT_TRUE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().transition()->id, second);
     world.scheduler.advance(0.5);
-    EXPECT_FALSE(model->transition());
-    EXPECT_FALSE(model->isAnimating());
+    EXPECT_FALSE(model->navigator().transition());
+    EXPECT_FALSE(model->navigator().isAnimating());
 }
 
 TEST_F(ModelRulesTest, IntroRisesOverThreeQuartersOfASecond)
 {
     openSample();
-    const Instant start = *model->introStart();
-    EXPECT_NEAR(model->frame(start + std::chrono::milliseconds(300))->intro, 0.4, 1e-9);
-    EXPECT_EQ(model->frame(start + std::chrono::milliseconds(750))->intro, 1);
+    const Instant start = *model->navigator().introStart();
+    EXPECT_NEAR(model->navigator().frame(start + std::chrono::milliseconds(300))->intro, 0.4, 1e-9);
+    EXPECT_EQ(model->navigator().frame(start + std::chrono::milliseconds(750))->intro, 1);
     world.scheduler.advance(0.81);
-    EXPECT_FALSE(model->introStart());
+    EXPECT_FALSE(model->navigator().introStart());
 }
 
 TEST_F(ModelRulesTest, AnEmptyTargetChangesFocusWithoutAZoom)
 {
     tree = makeTree(dir("/z", {file("f", 100), dir("empty", {})}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/z"), std::nullopt, 0, 0, QStringLiteral("z")));
-    model->navigate(child(tree->root(), "empty"), true, true);
-    EXPECT_EQ(model->focus(), child(tree->root(), "empty"));
-    EXPECT_FALSE(model->transition());
+    model->navigator().navigate(child(tree->root(), "empty"), Navigator::History::record, Navigator::Motion::animated);
+    EXPECT_EQ(model->navigator().focus(), child(tree->root(), "empty"));
+    EXPECT_FALSE(model->navigator().transition());
 }
 
 TEST_F(ModelRulesTest, NodeColoursMatchTheChart)
@@ -177,19 +177,19 @@ TEST_F(ModelRulesTest, NodeColoursMatchTheChart)
     tree = makeTree(dir("/k", {dir("half", {dir("inner", {file("f", 100)})}), file("other", 100)}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/k"), std::nullopt, 0, 0, QStringLiteral("k")));
     FSNode* half = child(tree->root(), "half");
-    EXPECT_EQ(model->color(half, tree->root(), 0), Palette::folder(180, 0, 0));
-    EXPECT_NEAR(model->color(child(child(half, "inner"), "f"), half, 0).r, 0.452, 1e-12);
-    EXPECT_EQ(model->color(half, child(tree->root(), "other"), 0), model->focusColor());
+    EXPECT_EQ(model->navigator().color(half, tree->root(), 0), Palette::folder(180, 0, 0));
+    EXPECT_NEAR(model->navigator().color(child(child(half, "inner"), "f"), half, 0).r, 0.452, 1e-12);
+    EXPECT_EQ(model->navigator().color(half, child(tree->root(), "other"), 0), model->navigator().focusColor());
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    EXPECT_EQ(model->color(hidden, tree->root(), 0.5), Palette::hiddenColor(0.5));
+    EXPECT_EQ(model->navigator().color(hidden, tree->root(), 0.5), Palette::hiddenColor(0.5));
 
-    const Rgb asChild = model->color(half, tree->root(), 0);
-    model->navigate(half, true, false);
-    EXPECT_EQ(model->focusColor(), asChild);
-    EXPECT_EQ(model->sidebarColor(half), model->focusColor());
-    EXPECT_EQ(model->sidebarColor(tree->root()), Palette::white);
-    EXPECT_EQ(model->sidebarColor(child(tree->root(), "other")),
-              model->color(child(tree->root(), "other"), tree->root(), 0));
+    const Rgb asChild = model->navigator().color(half, tree->root(), 0);
+    model->navigator().navigate(half, Navigator::History::record, Navigator::Motion::instant);
+    EXPECT_EQ(model->navigator().focusColor(), asChild);
+    EXPECT_EQ(model->navigator().sidebarColor(half), model->navigator().focusColor());
+    EXPECT_EQ(model->navigator().sidebarColor(tree->root()), Palette::white);
+    EXPECT_EQ(model->navigator().sidebarColor(child(tree->root(), "other")),
+              model->navigator().color(child(tree->root(), "other"), tree->root(), 0));
 }
 
 TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
@@ -199,53 +199,53 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
     FSNode* a2 = node({"a", "a2"});
     FSNode* a1 = node({"a", "a1"});
     FSNode* deep = node({"a", "a1", "deep"});
-    model->collect(a2);
+    model->collector().collect(a2);
     EXPECT_EQ(a->size(), 150);
-    EXPECT_EQ(model->collectedTotal(), 100);
-    model->collect(deep);
-    model->collect(a);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+    EXPECT_EQ(model->collector().total(), 100);
+    model->collector().collect(deep);
+    model->collector().collect(a);
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{a});
     EXPECT_EQ(a->size(), 250);
     EXPECT_EQ(root->size(), 750);
 
     const int version = model->treeVersion();
     for (FSNode* refused : {root, a1, a})   // the root, inside a collected folder, twice
-        model->collect(refused);
-    model->uncollect(node({"b"}));
+        model->collector().collect(refused);
+    model->collector().uncollect(node({"b"}));
     EXPECT_EQ(model->treeVersion(), version);
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{a});
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{a});
 
-    model->setCollectorExpanded(true);
-    model->uncollect(a);
-    EXPECT_FALSE(model->collectorExpanded());
+    model->collector().setExpanded(true);
+    model->collector().uncollect(a);
+    EXPECT_FALSE(model->collector().expanded());
     EXPECT_EQ(root->size(), 1000);
-    EXPECT_EQ(model->collectedTotal(), 0);
+    EXPECT_EQ(model->collector().total(), 0);
 }
 
 TEST_F(ModelRulesTest, CollectingTheFocusMovesItToTheParentFirst)
 {
     openSample();
-    model->navigate(node({"c", "c1"}), true, true);
-    model->collect(node({"c"}));
-    EXPECT_EQ(model->focus(), tree->root());
-    EXPECT_FALSE(model->transition());
-    EXPECT_EQ(model->history().back(), tree->root());
+    model->navigator().navigate(node({"c", "c1"}), Navigator::History::record, Navigator::Motion::animated);
+    model->collector().collect(node({"c"}));
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    EXPECT_FALSE(model->navigator().transition());
+    EXPECT_EQ(model->navigator().history().back(), tree->root());
 }
 
 TEST_F(ModelRulesTest, ProtectedPlacesAndHiddenSpaceStayPut)
 {
     tree = makeTree(dir("/", {dir("usr", {file("big", 900)}), dir("srv2", {file("x", 10)})}));
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/"), std::nullopt, 0, 0, QStringLiteral("Computer")));
-    model->collect(child(tree->root(), "usr"));
-    EXPECT_TRUE(model->collector().empty());
+    model->collector().collect(child(tree->root(), "usr"));
+    EXPECT_TRUE(model->collector().items().empty());
     EXPECT_EQ(model->toast(), QStringLiteral("“usr” is needed by the system and is protected"));
     world.scheduler.advance(3.4);
     EXPECT_TRUE(model->toast());
     world.scheduler.advance(0.2);
     EXPECT_FALSE(model->toast());
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    model->collect(hidden);
-    EXPECT_TRUE(model->collector().empty());
+    model->collector().collect(hidden);
+    EXPECT_TRUE(model->collector().items().empty());
 }
 
 TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
@@ -254,52 +254,50 @@ TEST_F(ModelRulesTest, ReleasingPutsEqualSiblingsBackLatestFirst)
     model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/e"), std::nullopt, 0, 0, QStringLiteral("e")));
     FSNode* one = child(tree->root(), "one");
     FSNode* two = child(tree->root(), "two");
-    model->collect(one);
-    model->collect(two);
-    model->putAllBack();
+    model->collector().collect(one);
+    model->collector().collect(two);
+    model->collector().putAllBack();
     EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "two", "one"}));
-    model->collect(one);
-    model->collect(two);
-    model->uncollect(one);
-    model->uncollect(two);
+    model->collector().collect(one);
+    model->collector().collect(two);
+    model->collector().uncollect(one);
+    model->collector().uncollect(two);
     EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"three", "one", "two"}));
 }
 
 TEST_F(ModelRulesTest, DraggingOntoTheCollectorCollectsAndOutOfItPutsBack)
 {
     openSample();
-    model->setCollectorFrame(QRectF(100, 500, 300, 40));
+    Collector& c = model->collector();
     FSNode* b = node({"b"});
-    model->beginDrag(b, QPointF(10, 10), false);
-    model->updateDrag(QPointF(90, 490));   // within 16 points of the bar
-    EXPECT_TRUE(model->dropTargeted());
-    model->updateDrag(QPointF(83, 490));
-    EXPECT_FALSE(model->dropTargeted());
-    model->updateDrag(QPointF(415.9, 555.9));
-    EXPECT_TRUE(model->dropTargeted());
-    model->endDrag(QPointF(415.9, 555.9));
-    EXPECT_FALSE(model->dropTargeted());
-    EXPECT_FALSE(model->drag());
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
+    c.beginDrag(b, DragState::Source::chart);
+    c.dragOver(DropTarget::collector);
+    EXPECT_TRUE(c.dropTargeted());
+    c.dragOver(DropTarget::none);
+    EXPECT_FALSE(c.dropTargeted());
+    c.dragOver(DropTarget::collector);
+    c.endDrag(DropTarget::collector);
+    EXPECT_FALSE(c.dropTargeted());
+    EXPECT_FALSE(c.drag());
+    EXPECT_EQ(c.items(), std::vector<FSNode*>{b});
 
-    model->setCollectorExpanded(true);
-    model->setCollectorListFrame(QRectF(100, 300, 300, 200));
-    model->beginDrag(b, QPointF(150, 350), true);
-    model->updateDrag(QPointF(200, 520));
-    EXPECT_FALSE(model->dropTargeted());   // a collected row never targets
-    model->endDrag(QPointF(150, 350));     // back onto the open list: stays
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{b});
-    model->beginDrag(b, QPointF(150, 350), true);
-    model->endDrag(QPointF(600, 100));
-    EXPECT_TRUE(model->collector().empty());
+    c.setExpanded(true);
+    c.beginDrag(b, DragState::Source::collector);
+    c.dragOver(DropTarget::collector);
+    EXPECT_FALSE(c.dropTargeted());   // a collected row never targets
+    c.endDrag(DropTarget::collectorList);   // back onto the open list: stays
+    EXPECT_EQ(c.items(), std::vector<FSNode*>{b});
+    c.beginDrag(b, DragState::Source::collector);
+    c.endDrag(DropTarget::none);
+    EXPECT_TRUE(c.items().empty());
 
-    model->beginDrag(tree->root(), QPointF(1, 1), false);   // the root cannot be dragged
-    EXPECT_FALSE(model->drag());
-    model->collect(b);
-    model->requestDelete();
-    model->beginDrag(node({"a"}), QPointF(1, 1), false);   // nor anything during a deletion
-    EXPECT_FALSE(model->drag());
-    model->stopDelete();
+    c.beginDrag(tree->root(), DragState::Source::chart);   // the root cannot be dragged
+    EXPECT_FALSE(c.drag());
+    c.collect(b);
+    c.requestDelete();
+    c.beginDrag(node({"a"}), DragState::Source::chart);   // nor anything during a deletion
+    EXPECT_FALSE(model->collector().drag());
+    model->collector().stopDelete();
 }
 
 TEST_F(ModelRulesTest, NoticesReplaceEachOther)
@@ -322,14 +320,14 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
 {
     openSample();
     FSNode* hidden = HiddenSpace::add(*tree, 1'000'000'000);
-    model->setSelected(node({"b"}));
-    model->setHovered(HoverTarget::smaller(node({"a"})));
+    model->navigator().setSelected(node({"b"}));
+    model->navigator().setHovered(HoverTarget::smaller(node({"a"})));
     model->quickLook();
     EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(QStringLiteral("/t/b")));
-    model->setHovered(HoverTarget::node(node({"c"})));
+    model->navigator().setHovered(HoverTarget::node(node({"c"})));
     model->quickLook();   // a second press closes the preview
     EXPECT_FALSE(model->qlURL());
-    model->setHovered(HoverTarget::node(hidden));
+    model->navigator().setHovered(HoverTarget::node(hidden));
     model->quickLook();   // hidden space is chosen first, then refused
     EXPECT_FALSE(model->qlURL());
     model->reveal(hidden);
@@ -414,15 +412,15 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
 TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
 {
     openSample();
-    model->navigate(node({"a"}), true, true);
-    model->setSelected(node({"b"}));
-    model->collect(node({"c"}));
+    model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
+    model->navigator().setSelected(node({"b"}));
+    model->collector().collect(node({"c"}));
     model->forget(QStringLiteral("/t"));
     EXPECT_FALSE(model->current());
-    EXPECT_FALSE(model->focus());
-    EXPECT_FALSE(model->selected());
-    EXPECT_TRUE(model->history().empty());
-    EXPECT_TRUE(model->collector().empty());
-    EXPECT_FALSE(model->frame(world.scheduler.now()));
+    EXPECT_FALSE(model->navigator().focus());
+    EXPECT_FALSE(model->navigator().selected());
+    EXPECT_TRUE(model->navigator().history().empty());
+    EXPECT_TRUE(model->collector().items().empty());
+    EXPECT_FALSE(model->navigator().frame(world.scheduler.now()));
     EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
 }

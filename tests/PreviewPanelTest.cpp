@@ -104,7 +104,7 @@ TEST_F(PreviewPanelTest, AScannedFolderShowsItsScannedSize)
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
     EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
     // Still found once the folder has been collected out of the tree.
-    model->collect(child(tree->root(), "sub"));
+    model->collector().collect(child(tree->root(), "sub"));
     model->setQlURL(std::nullopt);
     preview(root + QStringLiteral("/sub"));
     EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
@@ -168,7 +168,7 @@ TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
 
     const auto look = [&](const char* name) {
         model->setQlURL(std::nullopt);
-        model->setHovered(HoverTarget::node(child(tree->root(), name)));
+        model->navigator().setHovered(HoverTarget::node(child(tree->root(), name)));
         model->quickLook();
         ASSERT_TRUE(model->qlURL());
         EXPECT_EQ(FileUrl::toNative(*model->qlURL()), root + "/" + name);

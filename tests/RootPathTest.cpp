@@ -1,6 +1,7 @@
 // Scan roots are real paths whatever the user typed: a trailing slash, a relative path, a
 // link. Otherwise the rules about protected places compare the wrong paths.
 #include "FakeServices.h"
+#include "NativeCommand.h"
 #include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
@@ -39,8 +40,12 @@ TEST(RootPath, CleaningNeedsNoDisk)
         {"no/such/../thing", here + QStringLiteral("/no/thing")},
         {".", here},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(RootPath::clean(QString::fromUtf8(c.typed)), c.clean) << c.typed;
+        EXPECT_EQ(RootPath::clean(std::string(c.typed)), c.clean.toStdString()) << c.typed;
+    }
+    // Bytes that are not UTF-8 stay as they are.
+    EXPECT_EQ(RootPath::clean(std::string("caf\xe9/./x/..//")), here.toStdString() + "/caf\xe9");
 }
 
 TEST(RootPath, TheRealPathResolvesLinksAndNeedsTheFolder)
@@ -53,6 +58,9 @@ TEST(RootPath, TheRealPathResolvesLinksAndNeedsTheFolder)
     EXPECT_EQ(RootPath::canonical(real + "/../real/."), real);
     EXPECT_FALSE(RootPath::canonical(real + "/missing"));
     EXPECT_FALSE(RootPath::canonical(QString()));
+    t.folder("caf\xe9");
+    t.symlink(t.at("caf\xe9"), "to caf\xe9");
+    EXPECT_EQ(RootPath::canonical(t.at("to caf\xe9") + "/"), t.at("caf\xe9"));
 }
 
 TEST_F(RootPathTest, TheWindowScansAndKeepsTheRealPath)
@@ -94,9 +102,9 @@ TEST_F(RootPathTest, AHomeTypedWithASlashKeepsItsPlacesProtected)
     ASSERT_TRUE(m->current());
     FSNode* documents = child(m->current()->root(), "Documents");
     ASSERT_TRUE(documents);
-    m->collect(documents);
+    m->collector().collect(documents);
     qputenv("HOME", home);
-    EXPECT_TRUE(m->collector().empty());
+    EXPECT_TRUE(m->collector().items().empty());
     EXPECT_FALSE(documents->detached());
     EXPECT_EQ(m->toast(), QStringLiteral("“Documents” is needed by the system and is protected"));
 }
@@ -154,4 +162,65 @@ TEST_F(RootPathTest, TheHeadlessScannerReportsAndSavesTheRealPath)
     const auto index = ScanStore::loadIndex();
     ASSERT_EQ(index.size(), 1u);
     EXPECT_EQ(index.front().path, real);
+}
+
+// Folders named with bytes that are not UTF-8, each holding a different amount. As text the
+// first two read "caf\uFFFD", which the third one is really called.
+class LookAlikeRootsTest : public RealFilesTest {
+protected:
+    void SetUp() override
+    {
+        RealFilesTest::SetUp();
+        std::size_t bytes = 100000;
+        for (const std::string& name : names) {
+            t.folder(name);
+            t.file(name + "/data.bin", bytes *= 2);
+        }
+    }
+    const std::string names[3] = {"caf\xe9", "caf\xe8", "caf\xef\xbf\xbd"};
+    TempTree t;
+};
+
+TEST_F(LookAlikeRootsTest, TheWindowScansARootGivenAsBytesByThoseBytes)
+{
+    for (const std::string& name : names) {
+        FakeWorld w;
+        auto m = std::make_unique<AppModel>(w.services(), CommandLine(std::vector<std::string>{"orbisight", "--scan", t.at(name)}));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; })) << name;
+        FSNode* root = m->current()->root();
+        EXPECT_EQ(root->nativePath(), t.at(name));
+        EXPECT_EQ(root->size(), duBytes(t.at(name))) << name;
+        m->reveal(child(root, "data.bin"));
+        EXPECT_EQ(w.desktop.revealed, std::vector<std::string>{t.at(name) + "/data.bin"});
+    }
+}
+
+// Two roots that read alike share one entry in the list and the store (the newer scan takes
+// it), but a scan again, and every action, goes by the bytes the tree holds.
+TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
+{
+    FakeWorld w;
+    auto m = w.model();
+    for (const std::string& name : {names[0], names[1]}) {
+        m->startNativeScan(t.at(name));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        ASSERT_TRUE(m->current()) << name;
+        EXPECT_EQ(m->current()->root()->nativePath(), t.at(name));
+        EXPECT_EQ(m->current()->root()->size(), duBytes(t.at(name))) << name;
+    }
+    EXPECT_EQ(m->scans().size(), 1u);
+    m->startScan(m->folderScans().front());   // "Rescan" on its row
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    EXPECT_EQ(m->current()->root()->nativePath(), t.at(names[1]));
+    EXPECT_EQ(m->current()->root()->size(), duBytes(t.at(names[1])));
+
+    ScanStore::waitForWrites();
+    FakeWorld later;
+    auto restored = later.model();
+    ASSERT_TRUE(later.scheduler.runUntil([&] { return !restored->restoring(); }));
+    ASSERT_EQ(restored->scans().size(), 1u);
+    FSNode* root = restored->scans().begin()->second->root();
+    EXPECT_EQ(root->nativePath(), t.at(names[1]));
+    restored->reveal(child(root, "data.bin"));
+    EXPECT_EQ(later.desktop.revealed, std::vector<std::string>{t.at(names[1]) + "/data.bin"});
 }

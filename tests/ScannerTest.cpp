@@ -150,6 +150,22 @@ TEST(Scanner, MissingRootGivesNothingAndAFileRootIsUnreadable)
     EXPECT_EQ(scanner.unreadableFolders().listed[0].path, t.at("plain"));
 }
 
+// A root given as bytes is walked and named by them, whether or not they are UTF-8; a
+// link to it is resolved without losing them.
+TEST(Scanner, ARootGivenAsBytesIsWalkedAndNamedByThem)
+{
+    TempTree t;
+    t.folder("caf\xe9");
+    t.file("caf\xe9/big.bin", 100000);
+    t.symlink(t.at("caf\xe9"), "link");
+    for (const std::string& given : {t.at("caf\xe9"), t.at("link/")}) {
+        auto tree = Scanner(given).run();
+        ASSERT_TRUE(tree) << given;
+        EXPECT_EQ(tree->root()->nativePath(), t.at("caf\xe9"));
+        EXPECT_EQ(tree->root()->size(), t.allocated("caf\xe9") + t.allocated("caf\xe9/big.bin"));
+    }
+}
+
 TEST(Scanner, CancelledWalkGivesNothing)
 {
     TempTree t;

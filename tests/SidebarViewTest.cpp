@@ -2,6 +2,7 @@
 // mouse events on the offscreen platform.
 #include "FakeServices.h"
 #include "TestTrees.h"
+#include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Model/Format.h"
 #include "Views/SidebarView.h"
@@ -70,7 +71,7 @@ protected:
     }
     SidebarContent contentFor(const std::optional<HoverTarget>& hovered)
     {
-        return sidebarContent(*model, model->focus(), hovered);
+        return sidebarContent(*model, model->navigator().focus(), hovered);
     }
     static std::vector<QString> rowNames(const SidebarContent& c)
     {
@@ -165,7 +166,7 @@ TEST_F(SidebarViewTest, AFolderListsItsThirtySixLargestChildren)
         EXPECT_EQ(c.rows[std::size_t(i)].id, i);
         EXPECT_EQ(c.rows[std::size_t(i)].name, QString("f%1").arg(i));
         EXPECT_EQ(c.rows[std::size_t(i)].node, tree->root()->children()[std::size_t(i)]);
-        EXPECT_EQ(c.rows[std::size_t(i)].color, model->sidebarColor(c.rows[std::size_t(i)].node));
+        EXPECT_EQ(c.rows[std::size_t(i)].color, model->navigator().sidebarColor(c.rows[std::size_t(i)].node));
     }
     std::int64_t rest = 7;
     for (int i = 36; i < 50; ++i)
@@ -175,7 +176,7 @@ TEST_F(SidebarViewTest, AFolderListsItsThirtySixLargestChildren)
     // The heading describes the focus.
     EXPECT_EQ(c.title, q("/t"));
     EXPECT_EQ(c.size, tree->root()->size());
-    EXPECT_EQ(c.color, model->focusColor());
+    EXPECT_EQ(c.color, model->navigator().focusColor());
     EXPECT_EQ(c.subtitle, q("53 items · /t"));
     EXPECT_EQ(c.style, Style::node);
     EXPECT_FALSE(c.note);
@@ -237,7 +238,7 @@ TEST_F(SidebarViewTest, SubjectsOtherThanTheFocus)
     EXPECT_EQ(f.title, q("movie.mkv"));
     EXPECT_EQ(f.subtitle, q("/t/movie.mkv"));
     EXPECT_EQ(f.size, 9000);
-    EXPECT_EQ(f.color, model->sidebarColor(movie));
+    EXPECT_EQ(f.color, model->navigator().sidebarColor(movie));
     EXPECT_TRUE(f.rows.empty());
     EXPECT_EQ(f.note, q("Press Space to preview · drag to the circle below to collect"));
 
@@ -254,7 +255,7 @@ TEST_F(SidebarViewTest, SubjectsOtherThanTheFocus)
     const SidebarContent d = contentFor(HoverTarget::node(docs));
     EXPECT_EQ(d.title, q("docs"));
     EXPECT_EQ(d.subtitle, q("2 items · /t/docs"));
-    EXPECT_EQ(d.color, model->sidebarColor(docs));
+    EXPECT_EQ(d.color, model->navigator().sidebarColor(docs));
     EXPECT_EQ(rowNames(d), (std::vector<QString>{q("a.txt")}));
     EXPECT_FALSE(d.volume);   // not a root
 }
@@ -410,18 +411,18 @@ TEST_F(SidebarViewTest, TheViewShowsTheContentAndFollowsTheHover)
     EXPECT_EQ(s.row(q("docs"))->toolTip(), q("/t/docs"));
     EXPECT_EQ(s.row(q("smaller objects…"))->toolTip(), QString());
 
-    model->setHovered(HoverTarget::node(node({"movie.mkv"})));
+    model->navigator().setHovered(HoverTarget::node(node({"movie.mkv"})));
     EXPECT_EQ(s.content().title, q("movie.mkv"));
     EXPECT_TRUE(s.rows().empty());
     EXPECT_FALSE(s.freeSpace()->isVisible());
     EXPECT_TRUE(s.note()->isVisible());
     EXPECT_EQ(s.note()->text(), q("Press Space to preview · drag to the circle below to collect"));
 
-    model->setHovered(HoverTarget::node(node({"docs"})));
+    model->navigator().setHovered(HoverTarget::node(node({"docs"})));
     ASSERT_EQ(s.rows().size(), 1u);
     EXPECT_EQ(s.rows()[0]->item().name, q("a.txt"));
 
-    model->setHovered(HoverTarget::center());
+    model->navigator().setHovered(HoverTarget::center());
     EXPECT_EQ(s.rows().size(), 3u);
     EXPECT_EQ(s.content().title, q("/t"));
 }
@@ -457,9 +458,9 @@ TEST_F(SidebarViewTest, UnreadableFoldersAreListedAndRevealed)
     menu.actions()[0]->trigger();
     EXPECT_EQ(world.desktop.revealed.back(), "/t/locked\xff" "2");
 
-    model->setHovered(HoverTarget::node(node({"docs"})));
+    model->navigator().setHovered(HoverTarget::node(node({"docs"})));
     EXPECT_FALSE(section->isVisible());
-    model->setHovered(HoverTarget::center());
+    model->navigator().setHovered(HoverTarget::center());
     EXPECT_TRUE(section->isVisible());
     EXPECT_EQ(section->rows().size(), 40u);
 }
@@ -473,20 +474,20 @@ TEST_F(SidebarViewTest, HoveringRowsHighlightsTheirNodes)
     SidebarRow* rest = s.row(q("smaller objects…"));
 
     enter(movie);
-    EXPECT_EQ(model->highlighted(), node({"movie.mkv"}));
+    EXPECT_EQ(model->navigator().highlighted(), node({"movie.mkv"}));
     EXPECT_TRUE(movie->isHovered());
     // Entering the next row before the first one reports leaving: the first leaves the
     // highlight alone because it is no longer its node.
     enter(docs);
-    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    EXPECT_EQ(model->navigator().highlighted(), node({"docs"}));
     leave(movie);
-    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    EXPECT_EQ(model->navigator().highlighted(), node({"docs"}));
     // An aggregate row highlights nothing and leaves another row's highlight alone.
     enter(rest);
     leave(rest);
-    EXPECT_EQ(model->highlighted(), node({"docs"}));
+    EXPECT_EQ(model->navigator().highlighted(), node({"docs"}));
     leave(docs);
-    EXPECT_EQ(model->highlighted(), nullptr);
+    EXPECT_EQ(model->navigator().highlighted(), nullptr);
     EXPECT_FALSE(docs->isHovered());
 }
 
@@ -497,21 +498,21 @@ TEST_F(SidebarViewTest, ClickingRowsZoomsOrSelects)
     SidebarView& s = sidebar();
 
     click(s.row(q("movie.mkv")));
-    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
     click(s.row(q("movie.mkv")));   // no toggling
-    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
     click(s.row(q("hidden space…")));
-    EXPECT_EQ(model->selected(), node({"hidden space"}));
-    EXPECT_EQ(model->focus(), tree->root());
+    EXPECT_EQ(model->navigator().selected(), node({"hidden space"}));
+    EXPECT_EQ(model->navigator().focus(), tree->root());
 
     click(s.row(q("smaller objects…")));   // an aggregate row does nothing
-    EXPECT_EQ(model->focus(), tree->root());
-    EXPECT_EQ(model->history().size(), 1u);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    EXPECT_EQ(model->navigator().history().size(), 1u);
 
     click(s.row(q("docs")));
-    EXPECT_EQ(model->focus(), node({"docs"}));
-    EXPECT_EQ(model->historyIndex(), 1);
-    EXPECT_TRUE(model->transition().has_value());   // animated
+    EXPECT_EQ(model->navigator().focus(), node({"docs"}));
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
+    EXPECT_TRUE(model->navigator().transition().has_value());   // animated
     EXPECT_EQ(s.content().title, q("docs"));
     ASSERT_EQ(s.rows().size(), 2u);
     EXPECT_EQ(s.rows()[0]->item().name, q("a.txt"));
@@ -524,21 +525,22 @@ TEST_F(SidebarViewTest, DoubleClickingOpensTheItemClicked)
 
     doubleClick(s.row(q("movie.mkv")));
     EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
-    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
 
     // The first click zooms into the folder and puts its file on this row; the double
     // click still opens the folder, and the release after it does not click again.
     SidebarRow* row = s.row(q("docs"));
     doubleClick(row);
     EXPECT_EQ(world.desktop.opened, (std::vector<std::string>{"/t/movie.mkv", "/t/docs"}));
-    EXPECT_EQ(model->focus(), node({"docs"}));
-    EXPECT_EQ(model->selected(), node({"movie.mkv"}));
+    EXPECT_EQ(model->navigator().focus(), node({"docs"}));
+    EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
 }
 
 TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
 {
     open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}, 0, 10, 1));
     SidebarView& s = sidebar();
+    DragLabel label(*model, host.get());
     const struct {
         const char* row;
         FSNode* dragged;
@@ -549,13 +551,13 @@ TEST_F(SidebarViewTest, DraggingARowStartsAnItemDrag)
         QMouseEvent move(QEvent::MouseMove, QPointF(40, 12), row->mapToGlobal(QPointF(40, 12)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(row, &move);
-        EXPECT_EQ(model->drag() ? model->drag()->node : nullptr, c.dragged) << c.row;
-        if (c.dragged) {   // in the map screen's coordinates
-            EXPECT_EQ(model->drag()->location, QPointF(row->mapTo(host.get(), QPoint(40, 12))));
+        EXPECT_EQ(model->collector().drag() ? model->collector().drag()->node : nullptr, c.dragged) << c.row;
+        if (c.dragged) {   // the label follows, in the map screen's coordinates
+            EXPECT_EQ(label.pointer(), QPointF(row->mapTo(host.get(), QPoint(40, 12))));
         }
         QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(40, 12));
-        EXPECT_FALSE(model->drag()) << c.row;
-        EXPECT_EQ(model->selected(), nullptr) << c.row;   // the release of a drag is no click
+        EXPECT_FALSE(model->collector().drag()) << c.row;
+        EXPECT_EQ(model->navigator().selected(), nullptr) << c.row;   // the release of a drag is no click
     }
 }
 
@@ -617,11 +619,11 @@ TEST_F(SidebarViewTest, NodeMenuActions)
     EXPECT_EQ(model->toast(), q("Path copied"));
     EXPECT_FALSE(trigger(movie, "Zoom In"));
     ASSERT_TRUE(trigger(docs, "Zoom In"));
-    EXPECT_EQ(model->focus(), docs);
-    EXPECT_EQ(model->historyIndex(), 1);
-    EXPECT_TRUE(model->transition().has_value());
+    EXPECT_EQ(model->navigator().focus(), docs);
+    EXPECT_EQ(model->navigator().historyIndex(), 1);
+    EXPECT_TRUE(model->navigator().transition().has_value());
     ASSERT_TRUE(trigger(movie, "Collect for Deletion"));
-    EXPECT_EQ(model->collector(), std::vector<FSNode*>{movie});
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{movie});
 }
 
 TEST_F(SidebarViewTest, ReplacingTheScanOnDisplayShowsTheNewOne)

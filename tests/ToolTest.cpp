@@ -1,10 +1,12 @@
 // The headless scanner as a user runs it: exact totals, bad input, saved scans.
 #include "Model/ScanStore.h"
+#include "NativeCommand.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -169,6 +171,26 @@ TEST(Tool, TotalsMatchDuAndFindOnAnAwkwardTree)
     const QJsonObject rootNode = o.value("root").toObject();
     EXPECT_EQ(rootNode.value("kind").toString(), "dir");
     EXPECT_EQ(rootNode.value("size").toInteger(), o.value("size").toInteger());
+}
+
+// A root given as bytes that are not UTF-8 is walked by those bytes. As text both names
+// below read "caf\uFFFD", which is a third folder's name.
+TEST(Tool, ARootThatIsNotUtf8IsScannedByItsOwnBytes)
+{
+    TempTree t;
+    const std::string names[] = {"caf\xe9", "caf\xe8", "caf\xef\xbf\xbd"};
+    std::size_t bytes = 100000;
+    for (const std::string& name : names) {
+        t.folder(name);
+        t.file(name + "/data.bin", bytes *= 2);
+    }
+    for (const std::string& name : names) {
+        const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--json", t.at(name)});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        EXPECT_EQ(o.value("size").toInteger(), duBytes(t.at(name))) << name;
+        EXPECT_EQ(o.value("path").toString(), QFile::decodeName(QByteArray::fromStdString(t.at(name)))) << name;
+    }
 }
 
 TEST(Tool, TotalsMatchDuAndFindOnUsr)

@@ -25,8 +25,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -53,7 +55,8 @@ struct Options {
     int threads = Scanner::defaultThreads;
     bool json = false, quiet = false, save = false, volumes = false;
     QString read;
-    QString path;
+    QString path;          // as text, for messages
+    std::string rootBytes; // as given: a path need not be UTF-8, and as text names another folder
 };
 
 // What a report prints, whether the tree came from a walk or from a file.
@@ -107,7 +110,8 @@ int number(const QStringList& args, qsizetype& i, Range range)
     return n;
 }
 
-Options parse(const QStringList& args)
+// `native`: the arguments' own bytes; `args`: the same as text.
+Options parse(const std::vector<std::string>& native, const QStringList& args)
 {
     Options o;
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -129,7 +133,10 @@ Options parse(const QStringList& args)
             o.read = args[i];
         }
         else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage(QStringLiteral("unknown option “%1”").arg(a));
-        else if (o.path.isEmpty()) o.path = a;
+        else if (o.path.isEmpty()) {
+            o.path = a;
+            o.rootBytes = native[std::size_t(i)];
+        }
         else badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(a, o.path));
     }
     if (o.volumes)
@@ -315,13 +322,13 @@ int scan(const Options& o)
     // end the run as a cancelled scan rather than kill it.
     std::signal(SIGINT, onInterrupt);
     // The real path, so that the saved scan is keyed as the window keys it.
-    const std::optional<QString> real = RootPath::canonical(o.path);
+    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
     if (!real)
         fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
-    const QString path = *real;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(*real));
     // Only a folder has a tree to walk: a file would be reported as one unreadable folder.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
 
     std::optional<VolumeInfo> volume;
@@ -329,7 +336,7 @@ int scan(const Options& o)
         if (v.path == path)
             volume = v;
 
-    Scanner scanner(path, o.threads);
+    Scanner scanner(*real, o.threads);
     Done done;
     std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
     const auto start = std::chrono::steady_clock::now();
@@ -423,7 +430,12 @@ int main(int argc, char** argv)
 {
     ensureHome();   // --save without HOME keeps the scan where the window finds it
     QCoreApplication app(argc, argv);
-    const Options o = parse(app.arguments());
+    // As Qt left them; decoded here so that text and bytes stay side by side.
+    const std::vector<std::string> native(argv, argv + argc);
+    QStringList args;
+    for (const std::string& a : native)
+        args.append(QFile::decodeName(QByteArray::fromStdString(a)));
+    const Options o = parse(native, args);
     if (o.volumes) {
         printVolumes();
         return 0;

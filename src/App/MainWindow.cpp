@@ -31,9 +31,10 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
 
     buildMenus();
     connect(&model_, &AppModel::screenChanged, this, &MainWindow::showScreen);
-    for (auto signal : {&AppModel::screenChanged, &AppModel::activeChanged, &AppModel::historyIndexChanged,
-                        &AppModel::historyChanged, &AppModel::focusChanged})
+    for (auto signal : {&AppModel::screenChanged, &AppModel::activeChanged})
         connect(&model_, signal, this, &MainWindow::updateCommands);
+    for (auto signal : {&Navigator::historyIndexChanged, &Navigator::historyChanged, &Navigator::focusChanged})
+        connect(&model_.navigator(), signal, this, &MainWindow::updateCommands);
     showScreen();
     updateCommands();
 }

@@ -33,13 +33,13 @@ void MainWindow::buildMenus()
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
     commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
-    connect(commands_.back, &QAction::triggered, this, [&m] { m.goBack(); });
+    connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
     commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right)});
-    connect(commands_.forward, &QAction::triggered, this, [&m] { m.goForward(); });
+    connect(commands_.forward, &QAction::triggered, this, [&m] { m.navigator().goForward(); });
     commands_.enclosing = add(go, QStringLiteral("Enclosing Folder"), {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)});
     connect(commands_.enclosing, &QAction::triggered, this, [&m] {
-        if (m.focus() && m.focus()->parent())
-            m.navigate(m.focus()->parent(), true, true);
+        if (m.navigator().focus() && m.navigator().focus()->parent())
+            m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
     });
     go->addSeparator();
     commands_.disks = add(go, QStringLiteral("Disks and Folders"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
@@ -49,10 +49,10 @@ void MainWindow::buildMenus()
     commands_.quickLook = add(item, QStringLiteral("Quick Look"), {QKeySequence(Qt::Key_Space)});
     connect(commands_.quickLook, &QAction::triggered, this, [&m] { m.quickLook(); });
     commands_.reveal = add(item, QStringLiteral("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
-    connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.itemInQuestion()); });
+    connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.navigator().itemInQuestion()); });
     commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
-    connect(commands_.collect, &QAction::triggered, this, [&m] { m.collect(m.itemInQuestion()); });
+    connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
 
     // Escape leaves the focus for its parent; it is not a menu item.
     commands_.escape = new QAction(this);
@@ -60,8 +60,8 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
     connect(commands_.escape, &QAction::triggered, this, [&m] {
-        if (m.screen() == Screen::map && m.focus() && m.focus()->parent())
-            m.navigate(m.focus()->parent(), true, true);
+        if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
+            m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
     });
 }
 
@@ -71,9 +71,9 @@ void MainWindow::updateCommands()
     const bool map = model_.screen() == Screen::map;
     commands_.scanFolder->setEnabled(idle);
     commands_.scanHome->setEnabled(idle);
-    commands_.back->setEnabled(map && model_.historyIndex() >= 1);
-    commands_.forward->setEnabled(map && model_.canGoForward());
-    commands_.enclosing->setEnabled(map && model_.focus() && model_.focus()->parent());
+    commands_.back->setEnabled(map && model_.navigator().canGoBack());
+    commands_.forward->setEnabled(map && model_.navigator().canGoForward());
+    commands_.enclosing->setEnabled(map && model_.navigator().focus() && model_.navigator().focus()->parent());
     commands_.disks->setEnabled(true);
     commands_.quickLook->setEnabled(map);
     commands_.reveal->setEnabled(map);

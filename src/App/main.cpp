@@ -135,7 +135,8 @@ int main(int argc, char** argv)
     Services services{scheduler, desktop, files, preferences, events, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
     int status = 0;
     {
-        AppModel model(services, app.arguments());   // cancels a running walk when it goes
+        // The arguments' own bytes, as Qt left them: as text a path that is not UTF-8 is lost.
+        AppModel model(services, CommandLine(argc, argv));   // cancels a running walk when it goes
         MainWindow window(model, desktop);
         desktop.setDialogParent(&window);
         window.show();

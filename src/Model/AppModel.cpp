@@ -27,33 +27,43 @@ struct AppModel::SaveReports {
 namespace {
 
 // Why a walk gave no tree though nobody cancelled it: its root cannot be examined.
-QString whyNotScanned(const QString& path)
+QString whyNotScanned(const std::string& path)
 {
     struct ::stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(path.c_str(), &st) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return S_ISDIR(st.st_mode) ? QStringLiteral("it could not be read") : QStringLiteral("it is not a folder");
 }
 
 } // namespace
 
-AppModel::AppModel(Services services, QStringList arguments, QObject* parent)
-    : QObject(parent), services_(std::move(services))
+
+CommandLine::CommandLine(const QStringList& arguments)
 {
+    for (const QString& a : arguments)
+        this->arguments.push_back(QFile::encodeName(a).toStdString());
+}
+
+AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
+    : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
+      collector_(services_.scheduler, services_.files, navigator_, *this)
+{
+    connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
 
     QPointer<AppModel> self(this);
-    const qsizetype at = arguments.indexOf(QStringLiteral("--scan"));
-    if (at >= 0 && at + 1 < arguments.size()) {
-        const QString path = arguments[at + 1];
+    const std::vector<std::string>& arguments = commandLine.arguments;
+    const auto at = std::find(arguments.begin(), arguments.end(), "--scan");
+    if (at != arguments.end() && at + 1 != arguments.end()) {
+        const std::string path = *(at + 1);
         // The scan looks its volume up in the list, so it waits for a list still loading.
         if (volumeLoad_ != VolumeLoad::idle)
             scanWhenListed_ = path;
         else
             services_.scheduler.post([self, path] {
                 if (self)
-                    self->startScan(path);
+                    self->startNativeScan(path);
             });
     } else {
         loadSavedScans();
@@ -90,7 +100,7 @@ AppModel::~AppModel()
     if (active_)
         active_->scanner->progress().cancel();
     // Timers and deferred tasks hold the model weakly; stopping them here only saves work.
-    for (auto* task : {&pollTimer_, &volumeTimer_, &toastWork_, &countdownWork_})
+    for (auto* task : {&pollTimer_, &volumeTimer_, &toastWork_})
         if (*task)
             (*task)->cancel();
 }
@@ -101,11 +111,6 @@ void AppModel::bumpTreeVersion()
     Q_EMIT treeVersionChanged();
 }
 
-void AppModel::setHovered(std::optional<HoverTarget> target) { assign(hovered_, target, &AppModel::hoveredChanged); }
-void AppModel::setHighlighted(FSNode* node) { assign(highlighted_, node, &AppModel::highlightedChanged); }
-void AppModel::setSelected(FSNode* node) { assign(selected_, node, &AppModel::selectedChanged); }
-void AppModel::setCollectorExpanded(bool expanded) { assign(collectorExpanded_, expanded, &AppModel::collectorExpandedChanged); }
-void AppModel::setDeleteForever(bool forever) { assign(deleteForever_, forever, &AppModel::deleteForeverChanged); }
 void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
 
 void AppModel::refreshVolumes()
@@ -136,9 +141,9 @@ void AppModel::volumesListed(std::vector<VolumeInfo> volumes)
     volumeLoad_ = VolumeLoad::idle;
     assign(volumes_, std::move(volumes), &AppModel::volumesChanged);
     if (scanWhenListed_) {
-        const QString path = *scanWhenListed_;
+        const std::string path = *scanWhenListed_;
         scanWhenListed_.reset();
-        startScan(path);
+        startNativeScan(path);
     }
     if (again)
         refreshVolumes();
@@ -148,19 +153,35 @@ void AppModel::volumesListed(std::vector<VolumeInfo> volumes)
 
 void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> volume)
 {
-    if (active_)
-        return;
     // Links are resolved by the walk, off the main thread; the rest of the path is cleaned here.
     const QString path = RootPath::clean(requested);
+    // A scan on the list is walked again by the bytes its tree holds: its path as text has
+    // lost those of a name that is not UTF-8.
+    const auto known = scans_.find(path);
+    beginScan(path, known != scans_.end() ? known->second->root()->nativePath() : QFile::encodeName(path).toStdString(),
+              std::move(volume));
+}
+
+void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)
+{
+    std::string native = RootPath::clean(requested);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(native));
+    beginScan(path, std::move(native), std::move(volume));
+}
+
+void AppModel::beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume)
+{
+    if (active_)
+        return;
     // The deletion's save would otherwise write the older tree over the newer scan.
-    if (current_ && current_->path() == path && !deletion_.isIdle()) {
+    if (current_ && current_->path() == path && !collector_.deletion().isIdle()) {
         flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
         return;
     }
     userActed_ = true;
     if (!volume)
         volume = volumeAt(path);
-    auto scanner = std::make_shared<Scanner>(path);
+    auto scanner = std::make_shared<Scanner>(std::move(native));
     ActiveScan scan;
     scan.path = path;
     scan.title = volume ? volume->name : Fmt::folderName(path);
@@ -294,20 +315,14 @@ void AppModel::cancelScan()
 
 void AppModel::clearNodeFields()
 {
-    replace(focus_, static_cast<FSNode*>(nullptr), &AppModel::focusChanged);
-    replace(history_, {}, &AppModel::historyChanged);
-    assign(historyIndex_, 0, &AppModel::historyIndexChanged);
-    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
-    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
-    replace(selected_, static_cast<FSNode*>(nullptr), &AppModel::selectedChanged);
-    replace(transition_, std::optional<Transition>(), &AppModel::transitionChanged);
-    replace(drag_, std::optional<DragState>(), &AppModel::dragChanged);
+    navigator_.clear();
+    collector_.cancelDrag();
 }
 
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
 {
     // Another scan must not replace the tree whose items are being deleted.
-    if (current_ != result && !canChangeScan())
+    if (!canOpen(result))
         return;
     // Views answering the change of `current` still see the old focus: keep its tree alive
     // until every node field has moved to the new one.
@@ -315,29 +330,21 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     userActed_ = true;
     services_.preferences.setString(reopenKey, result->path());
     if (current_ != result)
-        releaseCollector();
+        collector_.release();
     replace(current_, result, &AppModel::currentChanged);
     clearNodeFields();
-    replace(focus_, result->root(), &AppModel::focusChanged);
-    assign(focusColor_, Palette::white, &AppModel::focusColorChanged);
-    replace(history_, {result->root()}, &AppModel::historyChanged);
+    navigator_.start(result->root());
     assign(screen_, Screen::map, &AppModel::screenChanged);
-    assign(introStart_, std::optional(services_.scheduler.now()), &AppModel::introStartChanged);
-    QPointer<AppModel> self(this);
-    services_.scheduler.after(introClearSeconds, [self] {
-        if (self)
-            self->assign(self->introStart_, std::optional<Instant>(), &AppModel::introStartChanged);
-    });
     bumpTreeVersion();
 }
 
 void AppModel::forget(const QString& path)
 {
     const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
+    if (!canForget(path))
+        return;
     if (current_ && current_->path() == path) {
-        if (!canChangeScan())
-            return;
-        releaseCollector();
+        collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
         clearNodeFields();
     }
@@ -351,16 +358,29 @@ void AppModel::forget(const QString& path)
     ScanStore::remove(path);
 }
 
+PathState AppModel::stateOf(const QString& path) const
+{
+    if (active_ && active_->path == path)
+        return PathState::scanning;
+    if (scans_.count(path))
+        return PathState::scanned;
+    if (loadingSaved_.contains(path))
+        return PathState::loading;
+    if (unreadableScans_.count(path))
+        return PathState::unreadable;
+    return PathState::unscanned;
+}
+
 void AppModel::showDisks()
 {
     // The countdown is shown only on the map screen: one left running out of sight would
     // delete with nobody able to stop it. A deletion already running goes on; its notice
     // shows on the disks screen.
-    stopDelete();
+    collector_.stopDelete();
     userActed_ = true;
     services_.preferences.remove(reopenKey);
     assign(screen_, Screen::disks, &AppModel::screenChanged);
-    assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
+    collector_.setExpanded(false);
     refreshVolumes();
     checkStore();
 }
@@ -369,6 +389,14 @@ void AppModel::scanFolderPanel()
 {
     if (auto folder = services_.desktop.chooseFolder())
         startScan(*folder);
+}
+
+void AppModel::deletionFinished(bool changedOnDisk)
+{
+    refreshVolumes();
+    // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
+    if (changedOnDisk && current_ && isLatest(current_))
+        save(*current_);
 }
 
 void AppModel::save(const ScanResult& result)
@@ -582,22 +610,13 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
 
 // ---- Item actions and notices --------------------------------------------------------
 
-FSNode* AppModel::itemInQuestion() const
-{
-    if (hovered_ && hovered_->nodeTarget())
-        return hovered_->nodeTarget();
-    if (highlighted_)
-        return highlighted_;
-    return selected_;
-}
-
 void AppModel::quickLook()
 {
     if (qlURL_) {
         setQlURL(std::nullopt);
         return;
     }
-    FSNode* node = itemInQuestion();
+    FSNode* node = navigator_.itemInQuestion();
     if (!node || node->kind() == FSNode::Kind::hidden)
         return;
     previewItem(node);

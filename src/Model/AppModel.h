@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/Collector.h"
 #include "Model/FSNode.h"
+#include "Model/Navigator.h"
+#include "Model/Observable.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
@@ -19,13 +22,30 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 enum class Screen { disks, map };
+
+// What the model holds for a path on the disks screen: its walk under way, a finished scan,
+// a saved scan still loading or one that could not be read, or nothing.
+enum class PathState { scanning, scanned, loading, unreadable, unscanned };
+
+// The process's arguments as the bytes they were given in: a path on the command line need
+// not be UTF-8, and as text it would name another folder, or none.
+struct CommandLine {
+    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
+    // Arguments given as text, as tests give them.
+    CommandLine(const QStringList& arguments);
+    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
+    std::vector<std::string> arguments;
+};
 
 // The running scan as the views see it.
 struct ActiveScan {
@@ -37,56 +57,16 @@ struct ActiveScan {
     std::int64_t bytes = 0;
     QString current;
     std::optional<QString> stalled;
-};
 
-// A running zoom between two focus folders, drawn from their common ancestor.
-struct Transition {
-    QUuid id;
-    FSNode* from = nullptr;
-    FSNode* to = nullptr;
-    FSNode* root = nullptr;
-    Instant start;
-    double duration = 0.62;
-    ViewSpec v0;
-    ViewSpec v1;
-    std::pair<double, double> anchor;
-};
-
-// An item drag in progress, in the map screen's coordinates.
-struct DragState {
-    FSNode* node = nullptr;
-    QPointF location;
-    bool fromCollector = false;
-};
-
-// The deletion countdown and its background work.
-struct Deletion {
-    enum class Kind { idle, countdown, running };
-    Kind kind = Kind::idle;
-    Instant start;          // countdown: when it was requested
-    double fraction = 0;    // running: share of the collected bytes processed
-
-    static Deletion idle() { return {}; }
-    static Deletion countdown(Instant at) { return {Kind::countdown, at, 0}; }
-    static Deletion running(double fraction) { return {Kind::running, {}, fraction}; }
-    bool isIdle() const { return kind == Kind::idle; }
-    bool operator==(const Deletion& o) const
+    // How far a volume's walk has come against the space the volume uses, kept below the end
+    // until the walk is done; 1 for a folder, whose size is not known beforehand.
+    double fraction() const
     {
-        return kind == o.kind && (kind != Kind::countdown || start == o.start)
-            && (kind != Kind::running || fraction == o.fraction);
+        if (!volume)
+            return 1.0;
+        const std::int64_t used = volume->total - volume->free;
+        return std::min(double(bytes) / (used > 0 ? double(used) : 1.0), 0.995);
     }
-};
-
-// A collected item whose deletion failed, and what is left of it on disk.
-struct FailedDeletion {
-    enum class Left { asScanned, rewalked, nothing };
-    FSNode* item = nullptr;
-    QString reason;
-    Left left = Left::asScanned;
-    std::shared_ptr<FSTree> now;   // rewalked: the item as it is on disk now
-
-    // After a failure that touched the item, walks again what is left of it at `path`.
-    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure);
 };
 
 // Everything the window shows and every operation on it. Confined to the main thread.
@@ -94,24 +74,24 @@ struct FailedDeletion {
 // Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
-class AppModel : public QObject {
+class AppModel : public Observable, private CollectorHost {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.1;
     static constexpr double stallAfter = 1.5;
     static constexpr double volumeInterval = 8.0;
-    static constexpr double introSeconds = 0.75;
-    static constexpr double introClearSeconds = 0.8;
-    static constexpr double zoomSeconds = 0.62;
-    static constexpr double zoomGrace = 0.03;
-    static constexpr double countdownSeconds = 5.0;
-    static constexpr double dropMargin = 16;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
     // The newest saved scans the disks screen lists; older ones stay in the store untouched.
     static constexpr std::size_t listedScans = 500;
 
-    AppModel(Services services, QStringList arguments, QObject* parent = nullptr);
+    AppModel(Services services, CommandLine commandLine, QObject* parent = nullptr);
     ~AppModel() override;
+
+    // The parts, each with its own fields and signals.
+    Navigator& navigator() { return navigator_; }
+    const Navigator& navigator() const { return navigator_; }
+    Collector& collector() { return collector_; }
+    const Collector& collector() const { return collector_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -120,25 +100,10 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    FSNode* focus() const { return focus_; }
-    Rgb focusColor() const { return focusColor_; }
-    const std::vector<FSNode*>& history() const { return history_; }
-    int historyIndex() const { return historyIndex_; }
-    const std::optional<HoverTarget>& hovered() const { return hovered_; }
-    FSNode* highlighted() const { return highlighted_; }
-    FSNode* selected() const { return selected_; }
-    const std::vector<FSNode*>& collector() const { return collector_; }
-    bool collectorExpanded() const { return collectorExpanded_; }
-    bool dropTargeted() const { return dropTargeted_; }
-    bool deleteForever() const { return deleteForever_; }
-    const Deletion& deletion() const { return deletion_; }
     const std::optional<QUrl>& qlURL() const { return qlURL_; }
-    const std::optional<Transition>& transition() const { return transition_; }
-    const std::optional<Instant>& introStart() const { return introStart_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
-    const std::optional<DragState>& drag() const { return drag_; }
     const QSet<QString>& loadingSaved() const { return loadingSaved_; }
     // Saved scans are being listed or loaded: the index is still being read, or some of its
     // scans are still loading. Changes notify through loadingSavedChanged.
@@ -146,23 +111,16 @@ public:
     // Saved scans whose file could not be read, with the reason ("its file is missing").
     const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
     // ---- Not observed ----
-    QRectF collectorFrame() const { return collectorFrame_; }
-    QRectF collectorListFrame() const { return collectorListFrame_; }
     bool userActed() const { return userActed_; }
 
     // Setters the views use; each notifies only on a real change where the type allows.
-    void setHovered(std::optional<HoverTarget> target);
-    void setHighlighted(FSNode* node);
-    void setSelected(FSNode* node);
-    void setCollectorExpanded(bool expanded);
-    void setDeleteForever(bool forever);
     void setQlURL(std::optional<QUrl> url);
-    void setCollectorFrame(QRectF frame) { collectorFrame_ = frame; }
-    void setCollectorListFrame(QRectF frame) { collectorListFrame_ = frame; }
 
     // ---- Volumes and scans ----
     void refreshVolumes();
     void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
+    // A path given as the file system's bytes, which need not be UTF-8.
+    void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
     void open(const std::shared_ptr<ScanResult>& result);
     void forget(const QString& path);
@@ -170,7 +128,11 @@ public:
     void scanFolderPanel();
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
-    bool canChangeScan() const { return deletion_.isIdle(); }
+    bool canChangeScan() const { return collector_.deletion().isIdle(); }
+    // Whether `open(result)` and `forget(path)` would act now.
+    bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
+    bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
+    PathState stateOf(const QString& path) const;
 
     // ---- Item actions and notices ----
     void quickLook();
@@ -182,31 +144,6 @@ public:
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
-    // The node the Item commands act on: hovered node, else highlighted, else selected.
-    FSNode* itemInQuestion() const;
-
-    // ---- Navigation ----
-    void navigate(FSNode* target, bool record, bool animated);
-    void goBack();
-    void goForward();
-    bool canGoForward() const { return historyIndex_ < int(history_.size()) - 1; }
-    bool isAnimating() const { return transition_.has_value() || introStart_.has_value(); }
-    std::optional<RenderFrame> frame(Instant at) const;
-    Rgb color(const FSNode* node, const FSNode* relativeTo, double lift) const;
-    Rgb sidebarColor(const FSNode* node) const;
-
-    // ---- Collector, dragging and deletion ----
-    void collect(FSNode* node);
-    void uncollect(FSNode* node);
-    void putAllBack();
-    std::int64_t collectedTotal() const;
-    void beginDrag(FSNode* node, QPointF at, bool fromCollector);
-    void updateDrag(QPointF to);
-    void endDrag(QPointF at);
-    // The collector bar grown by 16 points on every side.
-    QRectF dropZone() const;
-    void requestDelete();
-    void stopDelete();
 
     Scheduler& scheduler() const { return services_.scheduler; }
 
@@ -217,48 +154,18 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void focusChanged();
-    void focusColorChanged();
-    void historyChanged();
-    void historyIndexChanged();
-    void hoveredChanged();
-    void highlightedChanged();
-    void selectedChanged();
-    void collectorChanged();
-    void collectorExpandedChanged();
-    void dropTargetedChanged();
-    void deleteForeverChanged();
-    void deletionChanged();
     void qlURLChanged();
-    void transitionChanged();
-    void introStartChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
-    void dragChanged();
     void loadingSavedChanged();
     void unreadableScansChanged();
 
 private:
-    using Signal = void (AppModel::*)();
-    // Value types: notify only when the value changes.
-    template <typename T>
-    void assign(T& field, T value, Signal changed)
-    {
-        if (field == value)
-            return;
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
-    // Reference-holding types: every assignment notifies.
-    template <typename T>
-    void replace(T& field, T value, Signal changed)
-    {
-        field = std::move(value);
-        Q_EMIT(this->*changed)();
-    }
     void bumpTreeVersion();
 
+    // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
+    void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
     void pollScan();
     // `listed`: the volume list read after a volume scan's walk, for its used space.
     // `failure`: why a walk that nobody cancelled gave no tree.
@@ -285,15 +192,15 @@ private:
     void storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries);
     // Saves `result`; a save that fails is told in a notice naming the scan.
     void save(const ScanResult& result);
-    void releaseCollector();
-    std::optional<Transition> makeTransition(FSNode* from, FSNode* to) const;
-    void performDelete();
-    void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
-    // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
-    std::int64_t putBack(const FailedDeletion& failed);
     void clearNodeFields();
+    // What the collector asks of the model.
+    std::shared_ptr<ScanResult> shownScan() const override { return current_; }
+    void treeChanged() override { bumpTreeVersion(); }
+    void deletionFinished(bool changedOnDisk) override;
 
     Services services_;
+    Navigator navigator_;
+    Collector collector_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
@@ -301,31 +208,12 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    FSNode* focus_ = nullptr;
-    Rgb focusColor_ = Palette::white;
-    std::vector<FSNode*> history_;
-    int historyIndex_ = 0;
-    std::optional<HoverTarget> hovered_;
-    FSNode* highlighted_ = nullptr;
-    FSNode* selected_ = nullptr;
-    std::vector<FSNode*> collector_;
-    // What each collected item was when collected (lstat of its path): only that item is deleted.
-    std::unordered_map<const FSNode*, ItemIdentity> identities_;
-    bool collectorExpanded_ = false;
-    bool dropTargeted_ = false;
-    bool deleteForever_ = false;
-    Deletion deletion_;
     std::optional<QUrl> qlURL_;
-    std::optional<Transition> transition_;
-    std::optional<Instant> introStart_;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     std::optional<QString> toast_;
-    std::optional<DragState> drag_;
     QSet<QString> loadingSaved_;
     std::map<QString, QString> unreadableScans_;
-    QRectF collectorFrame_;
-    QRectF collectorListFrame_;
     bool userActed_ = false;
     QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
     bool readingIndex_ = false;
@@ -336,12 +224,11 @@ private:
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;
-    std::shared_ptr<Cancellable> countdownWork_;
     struct SaveReports;   // how the store's worker reaches the main thread while the model lives
     std::shared_ptr<SaveReports> saveReports_;
     // A list that may wait is loaded one at a time; a refresh asked for meanwhile runs
     // after it, since the running one may have read the mount table before the change.
     enum class VolumeLoad { idle, running, runAgain };
     VolumeLoad volumeLoad_ = VolumeLoad::idle;
-    std::optional<QString> scanWhenListed_;   // "--scan" waits for the first list
+    std::optional<std::string> scanWhenListed_;   // "--scan" waits for the first list
 };

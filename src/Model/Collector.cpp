@@ -1,11 +1,10 @@
 // The collector, item dragging and the deletion countdown with its background work.
-#include "Model/AppModel.h"
+#include "Model/Collector.h"
 
 #include "Model/Format.h"
 #include "Model/Permissions.h"
-#include "Model/ScanStore.h"
+#include "Model/Scanner.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -24,31 +23,41 @@ FSNode* topOf(FSNode* n)
 }
 
 
-// Rectangles hold their left and top edges but not their right and bottom ones.
-bool inside(const QRectF& r, QPointF p)
-{
-    return r.left() <= p.x() && p.x() < r.right() && r.top() <= p.y() && p.y() < r.bottom();
-}
-
 } // namespace
 
-void AppModel::collect(FSNode* node)
+Collector::Collector(Scheduler& scheduler, FileOperations& files, Navigator& navigator, CollectorHost& host,
+                     QObject* parent)
+    : Observable(parent), scheduler_(scheduler), files_(files), navigator_(navigator), host_(host)
 {
-    if (!deletion_.isIdle() || !current_ || !node)
+}
+
+Collector::~Collector()
+{
+    if (countdownWork_)
+        countdownWork_->cancel();
+}
+
+void Collector::setExpanded(bool expanded) { assign(expanded_, expanded, &Collector::expandedChanged); }
+void Collector::setDeleteForever(bool forever) { assign(deleteForever_, forever, &Collector::deleteForeverChanged); }
+
+void Collector::collect(FSNode* node)
+{
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    if (!deletion_.isIdle() || !shown || !node)
         return;
-    if (topOf(node) != current_->root() || !node->parent() || node->kind() == FSNode::Kind::hidden)
+    if (topOf(node) != shown->root() || !node->parent() || node->kind() == FSNode::Kind::hidden)
         return;
     if (node->insideDetached())
         return;
     if (Permissions::isProtected(node->path())) {
-        flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
+        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
         return;
     }
-    if (focus_ && focus_->isDescendant(node))
-        navigate(node->parent(), true, false);
+    if (navigator_.focus() && navigator_.focus()->isDescendant(node))
+        navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
 
     std::vector<FSNode*> kept;
-    for (FSNode* c : collector_) {
+    for (FSNode* c : items_) {
         if (c->isDescendant(node)) {
             c->reattach();   // carried along inside the folder, whole
             identities_.erase(c);
@@ -63,118 +72,115 @@ void AppModel::collect(FSNode* node)
         identities_.erase(node);
     node->detach();
     kept.push_back(node);
-    replace(collector_, std::move(kept), &AppModel::collectorChanged);
-    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
-    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
-    bumpTreeVersion();
+    replace(items_, std::move(kept), &Collector::itemsChanged);
+    navigator_.clearPointer();
+    host_.treeChanged();
 }
 
-void AppModel::uncollect(FSNode* node)
+void Collector::uncollect(FSNode* node)
 {
     if (!deletion_.isIdle())
         return;
-    auto it = std::find(collector_.begin(), collector_.end(), node);
-    if (it == collector_.end())
+    auto it = std::find(items_.begin(), items_.end(), node);
+    if (it == items_.end())
         return;
     node->reattach();
-    collector_.erase(it);
+    items_.erase(it);
     identities_.erase(node);
-    Q_EMIT collectorChanged();
-    if (collector_.empty())
-        assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
-    bumpTreeVersion();
+    Q_EMIT itemsChanged();
+    if (items_.empty())
+        assign(expanded_, false, &Collector::expandedChanged);
+    host_.treeChanged();
 }
 
-void AppModel::releaseCollector()
+void Collector::release()
 {
-    for (auto it = collector_.rbegin(); it != collector_.rend(); ++it)
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if ((*it)->parent() && (*it)->detached())
             (*it)->reattach();
-    replace(collector_, {}, &AppModel::collectorChanged);
+    replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
-    assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
-    bumpTreeVersion();
+    assign(expanded_, false, &Collector::expandedChanged);
+    host_.treeChanged();
 }
 
-void AppModel::putAllBack()
+void Collector::putAllBack()
 {
     if (deletion_.isIdle())
-        releaseCollector();
+        release();
 }
 
-std::int64_t AppModel::collectedTotal() const
+std::int64_t Collector::total() const
 {
     std::int64_t total = 0;
-    for (const FSNode* n : collector_)
+    for (const FSNode* n : items_)
         total += n->size();
     return total;
 }
 
 // ---- Dragging ------------------------------------------------------------------------
 
-QRectF AppModel::dropZone() const
-{
-    return collectorFrame_.adjusted(-dropMargin, -dropMargin, dropMargin, dropMargin);
-}
-
-void AppModel::beginDrag(FSNode* node, QPointF at, bool fromCollector)
+void Collector::beginDrag(FSNode* node, DragState::Source source)
 {
     if (!deletion_.isIdle() || !node || !node->parent())
         return;
-    replace(drag_, std::optional(DragState{node, at, fromCollector}), &AppModel::dragChanged);
+    replace(drag_, std::optional(DragState{node, source}), &Collector::dragChanged);
 }
 
-void AppModel::updateDrag(QPointF to)
+void Collector::dragOver(DropTarget target)
 {
     if (!drag_)
         return;
-    DragState moved = *drag_;
-    moved.location = to;
-    replace(drag_, std::optional(moved), &AppModel::dragChanged);
-    const bool over = !moved.fromCollector && inside(dropZone(), to);
-    assign(dropTargeted_, over, &AppModel::dropTargetedChanged);
+    const bool over = drag_->source == DragState::Source::chart && target == DropTarget::collector;
+    assign(dropTargeted_, over, &Collector::dropTargetedChanged);
 }
 
-void AppModel::endDrag(QPointF at)
+void Collector::endDrag(DropTarget target)
 {
-    assign(dropTargeted_, false, &AppModel::dropTargetedChanged);
+    assign(dropTargeted_, false, &Collector::dropTargetedChanged);
     if (!drag_)
         return;
     const DragState d = *drag_;
-    replace(drag_, std::optional<DragState>(), &AppModel::dragChanged);
-    const bool overCollector = inside(dropZone(), at);
-    if (d.fromCollector) {
-        if (overCollector || (collectorExpanded_ && inside(collectorListFrame_, at)))
+    replace(drag_, std::optional<DragState>(), &Collector::dragChanged);
+    if (d.source == DragState::Source::collector) {
+        // Dropped back onto the bar, or onto the open list: it stays.
+        if (target == DropTarget::collector || (expanded_ && target == DropTarget::collectorList))
             return;
         uncollect(d.node);
-    } else if (overCollector) {
+    } else if (target == DropTarget::collector) {
         collect(d.node);
     }
 }
 
+void Collector::cancelDrag()
+{
+    assign(dropTargeted_, false, &Collector::dropTargetedChanged);
+    replace(drag_, std::optional<DragState>(), &Collector::dragChanged);
+}
+
 // ---- Deletion ------------------------------------------------------------------------
 
-void AppModel::requestDelete()
+void Collector::requestDelete()
 {
-    if (collector_.empty() || !deletion_.isIdle())
+    if (items_.empty() || !deletion_.isIdle())
         return;
-    assign(collectorExpanded_, false, &AppModel::collectorExpandedChanged);
-    assign(deletion_, Deletion::countdown(services_.scheduler.now()), &AppModel::deletionChanged);
-    QPointer<AppModel> self(this);
-    countdownWork_ = services_.scheduler.after(countdownSeconds, [self] {
+    assign(expanded_, false, &Collector::expandedChanged);
+    assign(deletion_, Deletion::countdown(scheduler_.now()), &Collector::deletionChanged);
+    QPointer<Collector> self(this);
+    countdownWork_ = scheduler_.after(countdownSeconds, [self] {
         if (self)
             self->performDelete();
     });
 }
 
-void AppModel::stopDelete()
+void Collector::stopDelete()
 {
     if (countdownWork_) {
         countdownWork_->cancel();
         countdownWork_.reset();
     }
     if (deletion_.kind == Deletion::Kind::countdown)
-        assign(deletion_, Deletion::idle(), &AppModel::deletionChanged);
+        assign(deletion_, Deletion::idle(), &Collector::deletionChanged);
 }
 
 FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, DeleteFailure failure)
@@ -187,13 +193,13 @@ FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, Dele
         failed.left = Left::nothing;
         return failed;
     }
-    failed.now = Scanner(QFile::decodeName(QByteArray::fromStdString(path))).run();
+    failed.now = Scanner(path).run();
     if (failed.now)
         failed.left = Left::rewalked;
     return failed;
 }
 
-void AppModel::performDelete()
+void Collector::performDelete()
 {
     if (deletion_.kind != Deletion::Kind::countdown)
         return;
@@ -203,19 +209,19 @@ void AppModel::performDelete()
         std::optional<ItemIdentity> identity;
     };
     std::vector<Work> work;
-    for (const FSNode* n : collector_) {   // the background never touches the tree
+    for (const FSNode* n : items_) {   // the background never touches the tree
         auto identity = identities_.find(n);
         work.push_back({n->nativePath(), n->size(),
                         identity == identities_.end() ? std::nullopt : std::optional(identity->second)});
     }
-    const std::vector<FSNode*> items = collector_;
+    const std::vector<FSNode*> items = items_;
     const bool forever = deleteForever_;
-    const double total = double(std::max<std::int64_t>(collectedTotal(), 1));
-    assign(deletion_, Deletion::running(0), &AppModel::deletionChanged);
+    const double total = double(std::max<std::int64_t>(this->total(), 1));
+    assign(deletion_, Deletion::running(0), &Collector::deletionChanged);
 
-    QPointer<AppModel> self(this);
-    Scheduler& scheduler = services_.scheduler;
-    FileOperations& files = services_.files;
+    QPointer<Collector> self(this);
+    Scheduler& scheduler = scheduler_;
+    FileOperations& files = files_;
     scheduler.background([self, work = std::move(work), items, forever, total, &scheduler, &files] {
         std::vector<FailedDeletion> failed;
         std::int64_t done = 0;
@@ -233,7 +239,7 @@ void AppModel::performDelete()
             const double fraction = double(done) / total;
             scheduler.post([self, fraction] {
                 if (self)
-                    self->assign(self->deletion_, Deletion::running(fraction), &AppModel::deletionChanged);
+                    self->assign(self->deletion_, Deletion::running(fraction), &Collector::deletionChanged);
             });
         }
         scheduler.post([self, items, failed = std::move(failed), forever] {
@@ -243,21 +249,22 @@ void AppModel::performDelete()
     });
 }
 
-std::int64_t AppModel::putBack(const FailedDeletion& failed)
+std::int64_t Collector::putBack(const FailedDeletion& failed)
 {
     FSNode* item = failed.item;
     if (failed.left == FailedDeletion::Left::nothing)
         return item->size();
-    if (failed.left == FailedDeletion::Left::asScanned || !current_ || !failed.now || !failed.now->root()) {
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    if (failed.left == FailedDeletion::Left::asScanned || !shown || !failed.now || !failed.now->root()) {
         item->reattach();
         return 0;
     }
-    FSNode* fresh = current_->tree()->copySubtree(*failed.now->root(), item->rawName());
-    current_->tree()->putInPlaceOf(item, fresh);
+    FSNode* fresh = shown->tree()->copySubtree(*failed.now->root(), item->rawName());
+    shown->tree()->putInPlaceOf(item, fresh);
     return std::max<std::int64_t>(item->size() - fresh->size(), 0);
 }
 
-void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever)
+void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever)
 {
     std::unordered_map<const FSNode*, const FailedDeletion*> failedBy;
     for (const FailedDeletion& f : failed)
@@ -276,23 +283,20 @@ void AppModel::finishDelete(const std::vector<FSNode*>& items, const std::vector
         if (f->second->left != FailedDeletion::Left::nothing)   // gone altogether: deleted after all
             stayed.push_back(f->second);
     }
-    replace(collector_, {}, &AppModel::collectorChanged);
+    replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
-    assign(deletion_, Deletion::idle(), &AppModel::deletionChanged);
+    assign(deletion_, Deletion::idle(), &Collector::deletionChanged);
     // Skipping the Trash is a choice for one deletion, not a setting that lingers unseen.
-    assign(deleteForever_, false, &AppModel::deleteForeverChanged);
-    bumpTreeVersion();
-    refreshVolumes();
-    // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
-    if ((freed > 0 || rewalked) && current_ && isLatest(current_))
-        save(*current_);
+    assign(deleteForever_, false, &Collector::deleteForeverChanged);
+    host_.treeChanged();
+    host_.deletionFinished(freed > 0 || rewalked);
 
     if (!stayed.empty()) {
         const std::size_t n = stayed.size();
-        flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + stayed.front()->reason, 7);
+        host_.flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + stayed.front()->reason, 7);
     } else if (forever) {
-        flash(Fmt::size(freed) + QStringLiteral(" deleted"), 3.5);
+        host_.flash(Fmt::size(freed) + QStringLiteral(" deleted"), 3.5);
     } else {
-        flash(Fmt::size(freed) + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"), 6);
+        host_.flash(Fmt::size(freed) + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"), 6);
     }
 }

@@ -356,8 +356,13 @@ std::size_t Scanner::LinkHash::operator()(const LinkKey& k) const noexcept
     return h ^ (std::hash<std::uint64_t>()(std::uint64_t(k.ino)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
 }
 
-Scanner::Scanner(QString rootPath, int threads)
+Scanner::Scanner(std::string rootPath, int threads)
     : rootPath_(std::move(rootPath)), threads_(std::max(1, threads))
+{
+}
+
+Scanner::Scanner(const QString& rootPath, int threads)
+    : Scanner(QFile::encodeName(rootPath).toStdString(), threads)
 {
 }
 
@@ -377,10 +382,10 @@ std::shared_ptr<FSTree> Scanner::run()
     raiseDescriptorLimit();
     // A root given through a link, or with "." or "..", is walked and named as the folder it
     // really is, so that the rules about protected places see real paths below it.
-    const std::optional<QString> real = RootPath::canonical(rootPath_);
+    const std::optional<std::string> real = RootPath::canonical(rootPath_);
     if (!real)
         return nullptr;
-    const std::string root = QFile::encodeName(*real).toStdString();
+    const std::string& root = *real;
     struct stat st {};
     if (::lstat(root.c_str(), &st) != 0)
         return nullptr;

@@ -66,11 +66,13 @@ public:
     // More walkers than cores: on a cold cache most of them wait on the disk.
     static constexpr int defaultThreads = 8;
 
-    explicit Scanner(QString rootPath, int threads = defaultThreads);
+    // The root as the file system spells it: its bytes need not be UTF-8.
+    explicit Scanner(std::string rootPath, int threads = defaultThreads);
+    explicit Scanner(const QString& rootPath, int threads = defaultThreads);
     Scanner(const Scanner&) = delete;
     Scanner& operator=(const Scanner&) = delete;
 
-    const QString& rootPath() const { return rootPath_; }
+    const std::string& rootPath() const { return rootPath_; }
     ScanProgress& progress() { return progress_; }
 
     // The finished tree, or nothing when the root cannot be examined or the walk was cancelled.
@@ -105,7 +107,7 @@ private:
     bool firstLink(dev_t dev, ino_t ino);
     bool allowed(dev_t dev) const;
 
-    const QString rootPath_;
+    const std::string rootPath_;
     const int threads_;
     ScanProgress progress_;
     std::shared_ptr<FSTree> tree_;

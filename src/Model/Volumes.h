@@ -22,6 +22,8 @@ struct VolumeInfo {
     const QString& id() const { return path; }
     // "500 GB · ext4 · startup disk"
     QString subtitle() const;
+    // The share of the volume that is free, 0 to 1; 0 for a volume that reports no size.
+    double freeFraction() const { return total >= 1 ? double(free) / double(total) : 0.0; }
     QString kindWord() const;
 
     bool operator==(const VolumeInfo&) const = default;

@@ -181,15 +181,15 @@ BreadcrumbBar::BreadcrumbBar(AppModel& model, QWidget* parent) : QWidget(parent)
     forward_ = new SymbolButton(Symbol::chevronRight, this);
     back_->setObjectName(QStringLiteral("back"));
     forward_->setObjectName(QStringLiteral("forward"));
-    connect(back_, &QAbstractButton::clicked, this, [this] { model_.goBack(); });
-    connect(forward_, &QAbstractButton::clicked, this, [this] { model_.goForward(); });
+    connect(back_, &QAbstractButton::clicked, this, [this] { model_.navigator().goBack(); });
+    connect(forward_, &QAbstractButton::clicked, this, [this] { model_.navigator().goForward(); });
 
     disks_ = new Crumb(QStringLiteral("Disks and Folders"), true, false, true, [this] { model_.showDisks(); }, this);
     dragArea_ = new DragArea(this);
 
-    connect(&model_, &AppModel::focusChanged, this, &BreadcrumbBar::rebuildCrumbs);
-    connect(&model_, &AppModel::historyChanged, this, &BreadcrumbBar::updateButtons);
-    connect(&model_, &AppModel::historyIndexChanged, this, &BreadcrumbBar::updateButtons);
+    connect(&model_.navigator(), &Navigator::focusChanged, this, &BreadcrumbBar::rebuildCrumbs);
+    connect(&model_.navigator(), &Navigator::historyChanged, this, &BreadcrumbBar::updateButtons);
+    connect(&model_.navigator(), &Navigator::historyIndexChanged, this, &BreadcrumbBar::updateButtons);
     rebuildCrumbs();
     updateButtons();
 }
@@ -229,8 +229,8 @@ QSize BreadcrumbBar::sizeHint() const
 
 void BreadcrumbBar::updateButtons()
 {
-    back_->setEnabled(model_.historyIndex() >= 1);
-    forward_->setEnabled(model_.canGoForward());
+    back_->setEnabled(model_.navigator().canGoBack());
+    forward_->setEnabled(model_.navigator().canGoForward());
 }
 
 void BreadcrumbBar::rebuildCrumbs()
@@ -244,10 +244,10 @@ void BreadcrumbBar::rebuildCrumbs()
     }
     path_.clear();
 
-    if (FSNode* focus = model_.focus()) {
+    if (FSNode* focus = model_.navigator().focus()) {
         for (FSNode* node : crumbEntries(focus->ancestry())) {
             Crumb* c = node ? new Crumb(node->displayName(), false, node == focus, false,
-                                        [this, node] { model_.navigate(node, true, true); }, this)
+                                        [this, node] { model_.navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated); }, this)
                             : new Crumb(QStringLiteral("…"), false, false, false, {}, this);
             c->show();
             path_.emplace_back(c);

@@ -349,11 +349,11 @@ CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     countdown_->setInterval(50);
     connect(countdown_, &QTimer::timeout, this, &CollectorBar::sync);
-    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { model_.requestDelete(); });
-    connect(stopButton_, &QAbstractButton::clicked, this, [this] { model_.stopDelete(); });
-    for (auto signal : {&AppModel::deletionChanged, &AppModel::collectorChanged, &AppModel::dropTargetedChanged,
-                        &AppModel::collectorExpandedChanged, &AppModel::deleteForeverChanged})
-        connect(&model_, signal, this, &CollectorBar::sync);
+    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { model_.collector().requestDelete(); });
+    connect(stopButton_, &QAbstractButton::clicked, this, [this] { model_.collector().stopDelete(); });
+    for (auto signal : {&Collector::deletionChanged, &Collector::itemsChanged, &Collector::dropTargetedChanged,
+                        &Collector::expandedChanged, &Collector::deleteForeverChanged})
+        connect(&model_.collector(), signal, this, &CollectorBar::sync);
     sync();
     placeChildren();
 }
@@ -378,9 +378,9 @@ bool CollectorBar::countdownTicking() const { return countdown_->isActive(); }
 
 void CollectorBar::sync()
 {
-    const Deletion& deletion = model_.deletion();
-    const bool empty = model_.collector().empty();
-    const auto [num, unit] = Fmt::parts(model_.collectedTotal());
+    const Deletion& deletion = model_.collector().deletion();
+    const bool empty = model_.collector().items().empty();
+    const auto [num, unit] = Fmt::parts(model_.collector().total());
     Shown s;
     CollectorCircle::Content content;
     QColor ring = qcolor(Palette::danger);
@@ -394,7 +394,7 @@ void CollectorBar::sync()
 
     switch (deletion.kind) {
     case Deletion::Kind::idle:
-        targeted = model_.dropTargeted();
+        targeted = model_.collector().dropTargeted();
         ring = qcolor(Palette::accent);
         s.capsuleHighlighted = targeted;
         s.spacing = 8;
@@ -405,22 +405,22 @@ void CollectorBar::sync()
         } else {
             content = {CollectorCircle::Content::Kind::text, num, systemFont(13, QFont::Medium), qcolor(Palette::text)};
             add(unit + QStringLiteral(" collected"), dim);
-            add(itemsText(model_.collector().size()), qcolor(Palette::faint));
+            add(itemsText(model_.collector().items().size()), qcolor(Palette::faint));
             s.chevron = true;
-            s.chevronDown = model_.collectorExpanded();
+            s.chevronDown = model_.collector().expanded();
         }
         break;
     case Deletion::Kind::countdown: {
         const double elapsed = secondsBetween(deletion.start, model_.scheduler().now());
-        const double remaining = std::max(AppModel::countdownSeconds - elapsed, 0.0);
-        trim = remaining / AppModel::countdownSeconds;
+        const double remaining = std::max(Collector::countdownSeconds - elapsed, 0.0);
+        trim = remaining / Collector::countdownSeconds;
         // Whole seconds left, rounded up: 5 at the start, 0 only once the time is over.
         const int whole = int(std::ceil(remaining - 1e-9));
         content = {CollectorCircle::Content::Kind::text, QString::number(whole), systemFont(18, QFont::Light),
                    qcolor(Palette::text)};
         s.spacing = 4;
         add(QStringLiteral("seconds to start."), dim);
-        if (model_.deleteForever()) {
+        if (model_.collector().deleteForever()) {
             add(QStringLiteral("The files will be"), dim);
             add(QStringLiteral("deleted forever!"), brightened(Palette::danger, 0.15));
         } else {
@@ -431,7 +431,7 @@ void CollectorBar::sync()
     case Deletion::Kind::running: {
         // Truncated, with a hair of tolerance so that 0.29 reads 29 % and not 28 %.
         const int percent = int(std::floor(deletion.fraction * 100 + 1e-9));
-        add((model_.deleteForever() ? QStringLiteral("Deleting") : QStringLiteral("Moving to the Trash"))
+        add((model_.collector().deleteForever() ? QStringLiteral("Deleting") : QStringLiteral("Moving to the Trash"))
                 + QStringLiteral("… ") + QString::number(percent) + QStringLiteral("%"),
             dim);
         break;
@@ -486,31 +486,24 @@ void CollectorBar::placeChildren()
     }
 }
 
-void CollectorBar::writeFrame()
+std::optional<QRectF> CollectorBar::frameInMap() const
 {
-    if (const auto origin = originIn(this, mapSpace_))
-        model_.setCollectorFrame(QRectF(*origin, QSizeF(size())));
+    const auto origin = originIn(this, mapSpace_);
+    if (!origin || !isVisible())
+        return std::nullopt;
+    return QRectF(*origin, QSizeF(size()));
 }
 
 void CollectorBar::watchAncestors() { watchChain(this, mapSpace_, this); }
 
-void CollectorBar::resizeEvent(QResizeEvent*)
-{
-    placeChildren();
-    writeFrame();
-}
+void CollectorBar::resizeEvent(QResizeEvent*) { placeChildren(); }
 
-void CollectorBar::moveEvent(QMoveEvent*)
-{
-    placeChildren();
-    writeFrame();
-}
+void CollectorBar::moveEvent(QMoveEvent*) { placeChildren(); }
 
 void CollectorBar::showEvent(QShowEvent*)
 {
     watchAncestors();
     placeChildren();
-    writeFrame();
 }
 
 void CollectorBar::hideEvent(QHideEvent*)
@@ -521,10 +514,8 @@ void CollectorBar::hideEvent(QHideEvent*)
 
 bool CollectorBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != this && event->type() == QEvent::Move) {
-        placeChildren();
-        writeFrame();
-    }
+    if (watched != this && event->type() == QEvent::Move)
+        placeChildren();   // the circle lies in the map screen: an ancestor's move moves it
     return QWidget::eventFilter(watched, event);
 }
 
@@ -539,8 +530,8 @@ void CollectorBar::mouseReleaseEvent(QMouseEvent* event)
         && capsuleRect().contains(event->position().toPoint());
     pressedOnCapsule_ = false;
     // Only the idle capsule opens the list, and only when there is something in it.
-    if (click && model_.deletion().isIdle() && !model_.collector().empty())
-        model_.setCollectorExpanded(!model_.collectorExpanded());
+    if (click && model_.collector().deletion().isIdle() && !model_.collector().items().empty())
+        model_.collector().setExpanded(!model_.collector().expanded());
 }
 
 void CollectorBar::paintEvent(QPaintEvent*)
@@ -582,8 +573,8 @@ CollectedRow::CollectedRow(AppModel& model, FSNode* node, QWidget* mapSpace, QWi
 {
     setFixedHeight(rowHeight);
     setToolTip(Fmt::tildePath(node->path()));
-    connect(putBack_, &QAbstractButton::clicked, this, [this] { model_.uncollect(node_); });
-    new ItemDrag(model, this, mapSpace, true, [node](QPointF) { return node; });
+    connect(putBack_, &QAbstractButton::clicked, this, [this] { model_.collector().uncollect(node_); });
+    new ItemDrag(model, this, mapSpace, DragState::Source::collector, [node](QPointF) { return node; });
 }
 
 QSize CollectedRow::sizeHint() const { return {320, rowHeight}; }
@@ -615,12 +606,12 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
     auto collected = [self] {
         if (!self)
             return static_cast<FSNode*>(nullptr);
-        const auto& c = self->model_.collector();
+        const auto& c = self->model_.collector().items();
         return std::find(c.begin(), c.end(), self->node_) != c.end() ? self->node_ : nullptr;
     };
     menu->addAction(QStringLiteral("Put Back"), [self, collected] {
         if (FSNode* n = collected())
-            self->model_.uncollect(n);
+            self->model_.collector().uncollect(n);
     });
     menu->addAction(QStringLiteral("Reveal in File Manager"), [self, collected] {
         if (FSNode* n = collected())
@@ -698,18 +689,18 @@ CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent
         w->setPalette(palette);
     }
 
-    checkBox_->setChecked(model_.deleteForever());
-    connect(checkBox_, &QAbstractButton::toggled, this, [this](bool on) { model_.setDeleteForever(on); });
-    connect(&model_, &AppModel::deleteForeverChanged, this, [this] { checkBox_->setChecked(model_.deleteForever()); });
-    connect(putAllBack_, &QAbstractButton::clicked, this, [this] { model_.putAllBack(); });
-    connect(&model_, &AppModel::collectorChanged, this, &CollectorList::syncRows);
+    checkBox_->setChecked(model_.collector().deleteForever());
+    connect(checkBox_, &QAbstractButton::toggled, this, [this](bool on) { model_.collector().setDeleteForever(on); });
+    connect(&model_.collector(), &Collector::deleteForeverChanged, this, [this] { checkBox_->setChecked(model_.collector().deleteForever()); });
+    connect(putAllBack_, &QAbstractButton::clicked, this, [this] { model_.collector().putAllBack(); });
+    connect(&model_.collector(), &Collector::itemsChanged, this, &CollectorList::syncRows);
     syncRows();
 }
 
 std::vector<CollectedRow*> CollectorList::rows() const
 {
     std::vector<CollectedRow*> out;
-    for (FSNode* n : model_.collector())
+    for (FSNode* n : model_.collector().items())
         if (auto it = rows_.find(n); it != rows_.end())
             out.push_back(it->second);
     return out;
@@ -742,7 +733,7 @@ QRect CollectorList::panelRect() const
 // Rows are kept per node, so a row keeps its hover state while others come and go.
 void CollectorList::syncRows()
 {
-    const std::vector<FSNode*>& collector = model_.collector();
+    const std::vector<FSNode*>& collector = model_.collector().items();
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (std::find(collector.begin(), collector.end(), it->first) == collector.end()) {
             // The row may be the one whose drag just ended; delete it once its event is over.
@@ -766,7 +757,6 @@ void CollectorList::syncRows()
     }
     updateGeometry();
     placeChildren();
-    writeFrame();
     update();
 }
 
@@ -785,35 +775,17 @@ void CollectorList::placeChildren()
     setMask(QRegion(panel.adjusted(-shadowBleed, -shadowBleed, shadowBleed, 0)).intersected(rect()));
 }
 
-void CollectorList::writeFrame()
+std::optional<QRectF> CollectorList::panelInMap() const
 {
-    if (const auto origin = originIn(this, mapSpace_))
-        model_.setCollectorListFrame(QRectF(panelRect()).translated(*origin));
+    const auto origin = originIn(this, mapSpace_);
+    if (!origin || !isVisible())
+        return std::nullopt;
+    return QRectF(panelRect()).translated(*origin);
 }
 
-void CollectorList::watchAncestors() { watchChain(this, mapSpace_, this); }
+void CollectorList::resizeEvent(QResizeEvent*) { placeChildren(); }
 
-void CollectorList::resizeEvent(QResizeEvent*)
-{
-    placeChildren();
-    writeFrame();
-}
-
-void CollectorList::moveEvent(QMoveEvent*) { writeFrame(); }
-
-void CollectorList::showEvent(QShowEvent*)
-{
-    watchAncestors();
-    placeChildren();
-    writeFrame();
-}
-
-bool CollectorList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != this && event->type() == QEvent::Move)
-        writeFrame();
-    return QWidget::eventFilter(watched, event);
-}
+void CollectorList::showEvent(QShowEvent*) { placeChildren(); }
 
 void CollectorList::paintEvent(QPaintEvent*)
 {

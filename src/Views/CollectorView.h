@@ -125,6 +125,8 @@ public:
 
     const Shown& shown() const { return shown_; }
     CollectorCircle* circle() const { return circle_; }
+    // Where the bar lies in the map screen; nothing while it is not shown there.
+    std::optional<QRectF> frameInMap() const;
     SmallPill* deleteButton() const { return deleteButton_; }
     SmallPill* stopButton() const { return stopButton_; }
     QRect capsuleRect() const;
@@ -147,7 +149,6 @@ protected:
 private:
     void sync();
     void placeChildren();
-    void writeFrame();
     void watchAncestors();
 
     AppModel& model_;
@@ -210,6 +211,8 @@ public:
 
     // The panel inside the widget.
     QRect panelRect() const;
+    // Where the panel lies in the map screen; nothing while it is not shown there.
+    std::optional<QRectF> panelInMap() const;
     QScrollArea* rowsArea() const { return scroll_; }
     std::vector<CollectedRow*> rows() const;
     QAbstractButton* deleteForeverBox() const { return checkBox_; }
@@ -221,15 +224,11 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void syncRows();
     void placeChildren();
-    void writeFrame();
-    void watchAncestors();
     int rowsHeight() const;
     int panelHeight() const;
 

@@ -115,14 +115,9 @@ void CapacityView::applyVolume()
     update();
 }
 
-double CapacityView::freeFraction(const VolumeInfo& volume)
-{
-    return volume.total >= 1 ? double(volume.free) / double(volume.total) : 0.0;
-}
-
 double CapacityView::usedWidth(const VolumeInfo& volume)
 {
-    return std::max((1.0 - freeFraction(volume)) * barWidth, minimumUsed);
+    return std::max((1.0 - volume.freeFraction()) * barWidth, minimumUsed);
 }
 
 QString CapacityView::freeText() const { return Fmt::size(volume_.free) + QStringLiteral(" free"); }
@@ -139,7 +134,7 @@ void CapacityView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor color = qcolor(Palette::capacity(freeFraction(volume_)));
+    const QColor color = qcolor(Palette::capacity(volume_.freeFraction()));
     const QRectF bar = barRect();
     p.setPen(Qt::NoPen);
     p.setBrush(white(0.08));
@@ -170,18 +165,9 @@ void ScanProgressView::setScan(const ActiveScan& scan)
     update();
 }
 
-double ScanProgressView::fraction(const ActiveScan& scan)
-{
-    if (!scan.volume)
-        return 1.0;
-    const std::int64_t used = scan.volume->total - scan.volume->free;
-    const double d = used > 0 ? double(used) : 1.0;
-    return std::min(double(scan.bytes) / d, 0.995);
-}
-
 double ScanProgressView::filledWidth(const ActiveScan& scan)
 {
-    return std::max(fraction(scan) * barWidth, minimumBar);
+    return std::max(scan.fraction() * barWidth, minimumBar);
 }
 
 QString ScanProgressView::countText() const

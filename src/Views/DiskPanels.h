@@ -38,8 +38,6 @@ public:
     void setVolume(const VolumeInfo& volume);
     const VolumeInfo& volume() const { return volume_; }
 
-    // free / total, or 0 when the volume reports no total.
-    static double freeFraction(const VolumeInfo& volume);
     // The width of the used share on the bar: never under 3 points, so a nearly empty
     // volume still shows it has a bar.
     static double usedWidth(const VolumeInfo& volume);
@@ -77,9 +75,6 @@ public:
     void setScan(const ActiveScan& scan);
     const ActiveScan& scan() const { return scan_; }
 
-    // How far the bar is filled: the counted bytes against the volume's used space, kept
-    // short of full (a walk never knows it is nearly done); always full for a folder.
-    static double fraction(const ActiveScan& scan);
     // The filled width: never under 6 points, so a scan that just started still shows.
     static double filledWidth(const ActiveScan& scan);
     double filledWidth() const { return filledWidth(scan_); }

@@ -250,19 +250,6 @@ std::shared_ptr<ScanResult> DiskRow::result() const
     return it == model_.scans().end() ? nullptr : it->second;
 }
 
-DiskRow::State DiskRow::currentState() const
-{
-    if (model_.active() && model_.active()->path == path_)
-        return State::active;
-    if (result())
-        return State::result;
-    if (model_.loadingSaved().contains(path_))
-        return State::loading;
-    if (model_.unreadableScans().count(path_))
-        return State::unreadable;
-    return State::idle;
-}
-
 QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
 
 QString DiskRow::detail() const
@@ -278,7 +265,7 @@ QString DiskRow::detail() const
 void DiskRow::sync()
 {
     static_cast<RowText*>(text_)->setTexts(name(), detail());
-    const State state = currentState();
+    const PathState state = model_.stateOf(path_);
     if (!built_ || state != state_) {
         state_ = state;
         built_ = true;
@@ -316,7 +303,7 @@ void DiskRow::rebuildTrailing()
     };
 
     switch (state_) {
-    case State::active: {
+    case PathState::scanning: {
         progress_ = new ScanProgressView(*model_.active(), trailing_);
         box->addWidget(progress_, 0, Qt::AlignVCenter);
         auto* cancel = new PillButton(QStringLiteral("Cancel"), white(0.16), false, trailing_);
@@ -324,7 +311,7 @@ void DiskRow::rebuildTrailing()
         box->addWidget(cancel, 0, Qt::AlignVCenter);
         break;
     }
-    case State::result: {
+    case PathState::scanned: {
         if (volume_)
             addCapacity();
         else {
@@ -341,11 +328,11 @@ void DiskRow::rebuildTrailing()
         addMenu();
         break;
     }
-    case State::loading:
+    case PathState::loading:
         addCapacity();
         box->addWidget(new LoadingSaved(trailing_), 0, Qt::AlignVCenter);
         break;
-    case State::unreadable: {
+    case PathState::unreadable: {
         addCapacity();
         auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), false, trailing_);
         connect(remove, &QAbstractButton::clicked, this, [model, path] { model->forget(path); });
@@ -355,7 +342,7 @@ void DiskRow::rebuildTrailing()
         box->addWidget(scanButton_, 0, Qt::AlignVCenter);
         break;
     }
-    case State::idle:
+    case PathState::unscanned:
         if (volume_) {
             addCapacity();
             scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), false, trailing_);
@@ -380,7 +367,7 @@ void DiskRow::updateTrailing()
     const auto r = result();
     if (showButton_)
         // While a deletion from the scan on screen is under way no other scan may replace it.
-        showButton_->setEnabled(r && (model_.canChangeScan() || model_.current() == r));
+        showButton_->setEnabled(r && model_.canOpen(r));
     if (sizeLabel_ && r)
         sizeLabel_->setText(Fmt::size(r->root()->size()));
 }
@@ -391,18 +378,20 @@ void DiskRow::fillMenu(QMenu& menu)
     Desktop* desktop = &desktop_;
     const QString path = path_;
     const std::optional<VolumeInfo> volume = volume_;
-    const bool hasResult = result() != nullptr;
+    const auto scanned = result();
+    const bool hasResult = scanned != nullptr;
     if (hasResult) {
         menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
     }
-    menu.addAction(QStringLiteral("Reveal in File Manager"),
-                   [desktop, path] { desktop->reveal(QFile::encodeName(path).toStdString()); });
+    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
+    const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
+    menu.addAction(QStringLiteral("Reveal in File Manager"), [desktop, native] { desktop->reveal(native); });
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),
                                          [model, path] { model->forget(path); });
         // The scan on screen cannot be forgotten while its items are being deleted.
-        forget->setEnabled(model->canChangeScan() || !model->current() || model->current()->path() != path);
+        forget->setEnabled(model->canForget(path));
     }
 }
 
@@ -626,9 +615,9 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
 
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
                         &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::unreadableScansChanged,
-                        &AppModel::currentChanged,
-                        &AppModel::deletionChanged, &AppModel::treeVersionChanged})
+                        &AppModel::currentChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
+    connect(&model_.collector(), &Collector::deletionChanged, this, &DisksView::syncList);
     connect(&model_, &AppModel::fullDiskAccessChanged, this,
             [this] { banner_->setVisible(!model_.fullDiskAccess()); });
     banner_->setVisible(!model_.fullDiskAccess());

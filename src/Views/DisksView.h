@@ -64,12 +64,10 @@ private:
 class DiskRow : public QWidget {
     Q_OBJECT
 public:
-    enum class State { active, result, loading, unreadable, idle };
-
     static constexpr double iconSize = 42;
 
     const QString& path() const { return path_; }
-    State state() const { return state_; }
+    PathState state() const { return state_; }
     // The right-hand part for the current state.
     QWidget* trailing() const { return trailing_; }
     // The row menu's button; null in states without a menu.
@@ -90,7 +88,6 @@ protected:
     void replaceVolume(const VolumeInfo& volume);
 
 private:
-    State currentState() const;
     std::shared_ptr<ScanResult> result() const;
     void rebuildTrailing();
     void updateTrailing();
@@ -100,7 +97,7 @@ private:
     Desktop& desktop_;
     const QString path_;
     std::optional<VolumeInfo> volume_;   // present for a volume's row
-    State state_ = State::idle;
+    PathState state_ = PathState::unscanned;
     bool built_ = false;
     bool dividerAbove_ = false;
     QWidget* icon_ = nullptr;

@@ -4,6 +4,7 @@
 #include "Model/Format.h"
 #include "Views/BreadcrumbBar.h"
 #include "Views/CollectorView.h"
+#include "Views/ItemDrag.h"
 #include "Views/SidebarView.h"
 #include "Views/Style.h"
 #include "Views/SunburstView.h"
@@ -13,46 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-
-// The floating label of the item being dragged, just below and right of the pointer.
-class DragOverlay : public QWidget {
-public:
-    DragOverlay(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(&model_, &AppModel::dragChanged, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const auto& drag = model_.drag();
-        if (!drag || !drag->node)
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QFont font = systemFont(12.5, QFont::Medium);
-        const QFontMetricsF metrics(font);
-        const QString name = drag->node->name();
-        const QString size = Fmt::size(drag->node->size());
-        const double textWidth = std::max(metrics.horizontalAdvance(name), metrics.horizontalAdvance(size));
-        const double lineHeight = metrics.height();
-        const QRectF label(drag->location + QPointF(14, 8), QSizeF(8 + 6 + 6 + textWidth + 8, 8 + 2 * lineHeight + 1 + 8));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, qRound(0.55 * 255)));
-        p.drawRoundedRect(label, 8, 8);
-        p.setBrush(white(0.6));
-        p.drawEllipse(QRectF(label.left() + 8, label.top() + 8 + 5, 6, 6));
-        p.setPen(Qt::white);
-        p.setFont(font);
-        const double x = label.left() + 8 + 6 + 6;
-        p.drawText(QRectF(x, label.top() + 8, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, name);
-        p.drawText(QRectF(x, label.top() + 8 + lineHeight + 1, textWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, size);
-    }
-
-private:
-    AppModel& model_;
-};
 
 MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
@@ -87,15 +48,15 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     list_ = new CollectorList(model_, this, this);
     list_->hide();
     toast_ = new ToastView(model_, this);
-    overlay_ = new DragOverlay(model_, this);
+    overlay_ = new DragLabel(model_, this);
 
-    connect(&model_, &AppModel::collectorExpandedChanged, this, &MapView::showList);
-    connect(&model_, &AppModel::collectorChanged, this, &MapView::showList);
+    connect(&model_.collector(), &Collector::expandedChanged, this, &MapView::showList);
+    connect(&model_.collector(), &Collector::itemsChanged, this, &MapView::showList);
 }
 
 void MapView::showList()
 {
-    const bool visible = model_.collectorExpanded() && !model_.collector().empty();
+    const bool visible = model_.collector().expanded() && !model_.collector().items().empty();
     list_->setVisible(visible);
     if (visible) {
         list_->raise();

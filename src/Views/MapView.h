@@ -9,7 +9,7 @@ class CollectorList;
 class SidebarView;
 class SunburstView;
 class ToastView;
-class DragOverlay;
+class DragLabel;
 
 // The screen that shows one scan: the breadcrumb bar across the top, the chart with the
 // collector bar under it, the sidebar at the right, and over them the collector's list,
@@ -41,6 +41,6 @@ private:
     CollectorList* list_;
     SidebarView* sidebar_;
     ToastView* toast_;
-    DragOverlay* overlay_;
+    DragLabel* overlay_;
     QWidget* chartColumn_;
 };

@@ -26,7 +26,7 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     if (node->isDir()) {
         menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {
             if (m)
-                m->navigate(node, true, true);
+                m->navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated);
         });
     }
     menu.addAction(QStringLiteral("Copy Path"), &menu, [m, node] {
@@ -36,6 +36,6 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     menu.addSeparator();
     menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
         if (m)
-            m->collect(node);
+            m->collector().collect(node);
     });
 }

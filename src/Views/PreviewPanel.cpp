@@ -177,7 +177,7 @@ std::int64_t PreviewPanel::sizeOf(const std::string& path) const
     if (const auto& current = model_.current()) {
         if (const FSNode* n = findNode(current->root(), path))
             return n->size();
-        for (const FSNode* c : model_.collector())
+        for (const FSNode* c : model_.collector().items())
             if (const FSNode* n = findNode(c, path))
                 return n->size();
     }

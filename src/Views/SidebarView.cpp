@@ -67,7 +67,7 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
     const int shown = std::min<int>(smallRows, int(small.size()));
     for (int i = 0; i < shown; ++i) {
         FSNode* n = small[std::size_t(i)];
-        c.rows.push_back({i, n, n->name(), n->size(), model.sidebarColor(n), SidebarItem::Style::node});
+        c.rows.push_back({i, n, n->name(), n->size(), model.navigator().sidebarColor(n), SidebarItem::Style::node});
     }
     if (folder->smallSize() >= 1)
         c.rows.push_back({-1, nullptr, counted(folder->smallCount()) + QStringLiteral(" tiny items"),
@@ -94,7 +94,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
             continue;
         }
         const bool hidden = child->kind() == FSNode::Kind::hidden;
-        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.sidebarColor(child),
+        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
                           hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node});
     }
     if (rest >= 1)
@@ -261,7 +261,7 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         c.note = hiddenNote;
         return c;
     }
-    const Rgb colour = s == focus ? model.focusColor() : model.sidebarColor(s);
+    const Rgb colour = s == focus ? model.navigator().focusColor() : model.navigator().sidebarColor(s);
     if (s->kind() == FSNode::Kind::file) {
         SidebarContent c;
         c.title = s->name();
@@ -443,7 +443,7 @@ SidebarRow::SidebarRow(AppModel& model, QWidget* mapSpace, QWidget* parent) : QW
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(sizeHint().height());
-    new ItemDrag(model_, this, mapSpace, false, [this](QPointF) { return item_.node; });
+    new ItemDrag(model_, this, mapSpace, DragState::Source::chart, [this](QPointF) { return item_.node; });
 }
 
 QSize SidebarRow::sizeHint() const { return QSize(200, int(lineHeight(systemFont(13)) + 2 * rowPadV)); }
@@ -492,17 +492,17 @@ void SidebarRow::enterEvent(QEnterEvent*)
 {
     hover_ = true;
     if (item_.node)
-        model_.setHighlighted(item_.node);
-    else if (model_.highlighted() == item_.node)
-        model_.setHighlighted(nullptr);
+        model_.navigator().setHighlighted(item_.node);
+    else if (model_.navigator().highlighted() == item_.node)
+        model_.navigator().setHighlighted(nullptr);
     update();
 }
 
 void SidebarRow::leaveEvent(QEvent*)
 {
     hover_ = false;
-    if (model_.highlighted() == item_.node)
-        model_.setHighlighted(nullptr);
+    if (model_.navigator().highlighted() == item_.node)
+        model_.navigator().setHighlighted(nullptr);
     update();
 }
 
@@ -531,9 +531,9 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent* e)
     FSNode* node = item_.node;
     clicked_ = node;
     if (node->isDir())
-        model_.navigate(node, true, true);
+        model_.navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated);
     else
-        model_.setSelected(node);
+        model_.navigator().setSelected(node);
 }
 
 void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
@@ -565,9 +565,9 @@ void SidebarRow::followPointer(FSNode* menuNode)
     const bool over = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
     hover_ = over;
     if (over && item_.node)
-        model_.setHighlighted(item_.node);
-    else if (model_.highlighted() == menuNode)
-        model_.setHighlighted(nullptr);
+        model_.navigator().setHighlighted(item_.node);
+    else if (model_.navigator().highlighted() == menuNode)
+        model_.navigator().setHighlighted(nullptr);
     update();
 }
 
@@ -613,8 +613,9 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
     column->addWidget(scroll_, 1);
 
-    for (auto changed : {&AppModel::focusChanged, &AppModel::hoveredChanged, &AppModel::focusColorChanged,
-                         &AppModel::treeVersionChanged, &AppModel::volumesChanged, &AppModel::fullDiskAccessChanged})
+    for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::focusColorChanged})
+        connect(&model_.navigator(), changed, this, &SidebarView::rebuild);
+    for (auto changed : {&AppModel::treeVersionChanged, &AppModel::volumesChanged, &AppModel::fullDiskAccessChanged})
         connect(&model_, changed, this, &SidebarView::rebuild);
     // When the scan on display is replaced, the old focus may already be gone with its tree;
     // the model sets the new focus right after, which rebuilds.
@@ -635,14 +636,14 @@ SidebarRow* SidebarView::row(const QString& name) const
     return nullptr;
 }
 
-void SidebarView::rebuild() { present(sidebarContent(model_, model_.focus(), model_.hovered())); }
+void SidebarView::rebuild() { present(sidebarContent(model_, model_.navigator().focus(), model_.navigator().hovered())); }
 
 void SidebarView::clear() { present({}); }
 
 void SidebarView::present(SidebarContent content)
 {
     content_ = std::move(content);
-    const bool empty = !model_.focus() || content_.title.isEmpty();
+    const bool empty = !model_.navigator().focus() || content_.title.isEmpty();
     static_cast<Heading*>(heading_)->setContent(empty ? nullptr : &content_);
     heading_->setVisible(!empty);
     scroll_->setVisible(!empty);

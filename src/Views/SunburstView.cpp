@@ -22,17 +22,18 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     clock_->setInterval(1000 / 60);
     connect(clock_, &QTimer::timeout, this, [this] {
         update();
-        if (!model_.isAnimating())
+        if (!model_.navigator().isAnimating())
             clock_->stop();
     });
-    for (auto signal : {&AppModel::focusChanged, &AppModel::hoveredChanged, &AppModel::highlightedChanged,
-                        &AppModel::selectedChanged, &AppModel::focusColorChanged, &AppModel::treeVersionChanged})
-        connect(&model_, signal, this, qOverload<>(&QWidget::update));
-    connect(&model_, &AppModel::transitionChanged, this, &SunburstView::followAnimation);
-    connect(&model_, &AppModel::introStartChanged, this, &SunburstView::followAnimation);
+    for (auto signal : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::highlightedChanged,
+                        &Navigator::selectedChanged, &Navigator::focusColorChanged})
+        connect(&model_.navigator(), signal, this, qOverload<>(&QWidget::update));
+    connect(&model_, &AppModel::treeVersionChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_.navigator(), &Navigator::transitionChanged, this, &SunburstView::followAnimation);
+    connect(&model_.navigator(), &Navigator::introStartChanged, this, &SunburstView::followAnimation);
 
-    drag_ = new ItemDrag(model_, this, mapSpace_, false, [this](QPointF mapPoint) -> FSNode* {
-        if (!model_.focus() || model_.isAnimating())
+    drag_ = new ItemDrag(model_, this, mapSpace_, DragState::Source::chart, [this](QPointF mapPoint) -> FSNode* {
+        if (!model_.navigator().focus() || model_.navigator().isAnimating())
             return nullptr;
         const QPointF local = mapPoint - QPointF(mapTo(mapSpace_, QPoint(0, 0)));
         auto target = hitAt(local);
@@ -49,31 +50,31 @@ bool SunburstView::clockRunning() const
 void SunburstView::followAnimation()
 {
     update();
-    if (model_.isAnimating() && !clock_->isActive())
+    if (model_.navigator().isAnimating() && !clock_->isActive())
         clock_->start();
 }
 
 void SunburstView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Sunburst::Inputs inputs{model_.hovered(), model_.highlighted(), model_.selected(), model_.focusColor()};
-    Sunburst::draw(painter, QSizeF(size()), model_.frame(model_.scheduler().now()), inputs);
-    renderedHover_ = model_.hovered();
+    Sunburst::Inputs inputs{model_.navigator().hovered(), model_.navigator().highlighted(), model_.navigator().selected(), model_.navigator().focusColor()};
+    Sunburst::draw(painter, QSizeF(size()), model_.navigator().frame(model_.scheduler().now()), inputs);
+    renderedHover_ = model_.navigator().hovered();
     ++framesPainted_;
 }
 
 std::optional<HoverTarget> SunburstView::hitAt(QPointF local) const
 {
-    return Sunburst::hit(local, QSizeF(size()), model_.focus());
+    return Sunburst::hit(local, QSizeF(size()), model_.navigator().focus());
 }
 
 void SunburstView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() != Qt::NoButton || model_.isAnimating() || !model_.focus())
+    if (event->buttons() != Qt::NoButton || model_.navigator().isAnimating() || !model_.navigator().focus())
         return;
-    model_.setHovered(hitAt(event->position()));
-    if (model_.highlighted())
-        model_.setHighlighted(nullptr);
+    model_.navigator().setHovered(hitAt(event->position()));
+    if (model_.navigator().highlighted())
+        model_.navigator().setHighlighted(nullptr);
 }
 
 void SunburstView::mouseReleaseEvent(QMouseEvent* event)
@@ -84,29 +85,29 @@ void SunburstView::mouseReleaseEvent(QMouseEvent* event)
 
 void SunburstView::click(QPointF local)
 {
-    FSNode* focus = model_.focus();
-    if (!focus || model_.isAnimating())
+    FSNode* focus = model_.navigator().focus();
+    if (!focus || model_.navigator().isAnimating())
         return;
     const auto target = hitAt(local);
     if (!target) {
-        model_.setSelected(nullptr);
+        model_.navigator().setSelected(nullptr);
         return;
     }
     FSNode* n = target->subject();
     switch (target->kind()) {
     case HoverTarget::Kind::node:
         if (n->isDir())
-            model_.navigate(n, true, true);
+            model_.navigator().navigate(n, Navigator::History::record, Navigator::Motion::animated);
         else
-            model_.setSelected(model_.selected() == n ? nullptr : n);
+            model_.navigator().setSelected(model_.navigator().selected() == n ? nullptr : n);
         break;
     case HoverTarget::Kind::center:
         if (focus->parent())
-            model_.navigate(focus->parent(), true, true);
+            model_.navigator().navigate(focus->parent(), Navigator::History::record, Navigator::Motion::animated);
         break;
     case HoverTarget::Kind::smaller:
         if (n != focus)
-            model_.navigate(n, true, true);
+            model_.navigator().navigate(n, Navigator::History::record, Navigator::Motion::animated);
         break;
     }
 }
@@ -129,14 +130,14 @@ void SunburstView::followPointer()
     // for must not stay lifted, or Space and Ctrl+Backspace would act on it.
     const QPointF at = mapFromGlobal(QCursor::pos());
     if (!isVisible() || !rect().contains(at.toPoint())) {
-        model_.setHovered(std::nullopt);
+        model_.navigator().setHovered(std::nullopt);
         return;
     }
-    if (model_.isAnimating() || !model_.focus())
+    if (model_.navigator().isAnimating() || !model_.navigator().focus())
         return;
-    model_.setHovered(hitAt(at));
-    if (model_.highlighted())
-        model_.setHighlighted(nullptr);
+    model_.navigator().setHovered(hitAt(at));
+    if (model_.navigator().highlighted())
+        model_.navigator().setHighlighted(nullptr);
 }
 
 void SunburstView::fillMenu(QMenu& menu)
@@ -144,10 +145,10 @@ void SunburstView::fillMenu(QMenu& menu)
     FSNode* node = renderedHover_ ? renderedHover_->nodeTarget() : nullptr;
     if (node && node->kind() != FSNode::Kind::hidden) {
         addNodeMenuItems(menu, model_, node);
-    } else if (model_.focus() && model_.focus()->parent()) {
+    } else if (model_.navigator().focus() && model_.navigator().focus()->parent()) {
         menu.addAction(QStringLiteral("Zoom Out"), this, [this] {
-            if (model_.focus() && model_.focus()->parent())
-                model_.navigate(model_.focus()->parent(), true, true);
+            if (model_.navigator().focus() && model_.navigator().focus()->parent())
+                model_.navigator().navigate(model_.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
         });
     }
 }

@@ -1,5 +1,5 @@
 // Focus navigation, the zoom and intro animations, and node colours outside the chart.
-#include "Model/AppModel.h"
+#include "Model/Navigator.h"
 
 #include <QPointer>
 
@@ -19,10 +19,54 @@ int depthOf(const FSNode* n)
     return depth;
 }
 
-
 } // namespace
 
-void AppModel::navigate(FSNode* target, bool record, bool animated)
+Navigator::Navigator(Scheduler& scheduler, QObject* parent) : Observable(parent), scheduler_(scheduler) {}
+
+void Navigator::setHovered(std::optional<HoverTarget> target) { assign(hovered_, target, &Navigator::hoveredChanged); }
+void Navigator::setHighlighted(FSNode* node) { assign(highlighted_, node, &Navigator::highlightedChanged); }
+void Navigator::setSelected(FSNode* node) { assign(selected_, node, &Navigator::selectedChanged); }
+
+FSNode* Navigator::itemInQuestion() const
+{
+    if (hovered_ && hovered_->nodeTarget())
+        return hovered_->nodeTarget();
+    if (highlighted_)
+        return highlighted_;
+    return selected_;
+}
+
+void Navigator::start(FSNode* root)
+{
+    replace(focus_, root, &Navigator::focusChanged);
+    assign(focusColor_, Palette::white, &Navigator::focusColorChanged);
+    replace(history_, {root}, &Navigator::historyChanged);
+    assign(historyIndex_, 0, &Navigator::historyIndexChanged);
+    assign(introStart_, std::optional(scheduler_.now()), &Navigator::introStartChanged);
+    QPointer<Navigator> self(this);
+    scheduler_.after(introClearSeconds, [self] {
+        if (self)
+            self->assign(self->introStart_, std::optional<Instant>(), &Navigator::introStartChanged);
+    });
+}
+
+void Navigator::clear()
+{
+    replace(focus_, static_cast<FSNode*>(nullptr), &Navigator::focusChanged);
+    replace(history_, {}, &Navigator::historyChanged);
+    assign(historyIndex_, 0, &Navigator::historyIndexChanged);
+    clearPointer();
+    replace(selected_, static_cast<FSNode*>(nullptr), &Navigator::selectedChanged);
+    replace(transition_, std::optional<Transition>(), &Navigator::transitionChanged);
+}
+
+void Navigator::clearPointer()
+{
+    assign(hovered_, std::optional<HoverTarget>(), &Navigator::hoveredChanged);
+    replace(highlighted_, static_cast<FSNode*>(nullptr), &Navigator::highlightedChanged);
+}
+
+void Navigator::navigate(FSNode* target, History history, Motion motion)
 {
     if (!focus_ || !target)
         return;
@@ -32,48 +76,47 @@ void AppModel::navigate(FSNode* target, bool record, bool animated)
     if (!target->isDir() || target == old)
         return;
 
-    if (record) {
+    if (history == History::record) {
         std::vector<FSNode*> kept(history_.begin(), history_.begin() + std::min<std::size_t>(std::size_t(historyIndex_) + 1, history_.size()));
         kept.push_back(target);
-        replace(history_, std::move(kept), &AppModel::historyChanged);
-        assign(historyIndex_, int(history_.size()) - 1, &AppModel::historyIndexChanged);
+        replace(history_, std::move(kept), &Navigator::historyChanged);
+        assign(historyIndex_, int(history_.size()) - 1, &Navigator::historyIndexChanged);
     }
     const Rgb colour = target->parent() ? color(target, target->parent(), 0) : Palette::white;
-    std::optional<Transition> next = animated ? makeTransition(old, target) : std::nullopt;
+    std::optional<Transition> next = motion == Motion::animated ? makeTransition(old, target) : std::nullopt;
 
-    assign(hovered_, std::optional<HoverTarget>(), &AppModel::hoveredChanged);
-    replace(highlighted_, static_cast<FSNode*>(nullptr), &AppModel::highlightedChanged);
-    replace(focus_, target, &AppModel::focusChanged);
-    assign(focusColor_, colour, &AppModel::focusColorChanged);
-    replace(transition_, next, &AppModel::transitionChanged);
+    clearPointer();
+    replace(focus_, target, &Navigator::focusChanged);
+    assign(focusColor_, colour, &Navigator::focusColorChanged);
+    replace(transition_, next, &Navigator::transitionChanged);
     if (next) {
-        QPointer<AppModel> self(this);
+        QPointer<Navigator> self(this);
         const QUuid id = next->id;
-        services_.scheduler.after(next->duration + zoomGrace, [self, id] {
+        scheduler_.after(next->duration + zoomGrace, [self, id] {
             if (self && self->transition_ && self->transition_->id == id)
-                self->replace(self->transition_, std::optional<Transition>(), &AppModel::transitionChanged);
+                self->replace(self->transition_, std::optional<Transition>(), &Navigator::transitionChanged);
         });
     }
-    bumpTreeVersion();
+    Q_EMIT moved();
 }
 
-void AppModel::goBack()
+void Navigator::goBack()
 {
-    if (historyIndex_ < 1)
+    if (!canGoBack())
         return;
-    assign(historyIndex_, historyIndex_ - 1, &AppModel::historyIndexChanged);
-    navigate(history_[std::size_t(historyIndex_)], false, true);
+    assign(historyIndex_, historyIndex_ - 1, &Navigator::historyIndexChanged);
+    navigate(history_[std::size_t(historyIndex_)], History::unchanged, Motion::animated);
 }
 
-void AppModel::goForward()
+void Navigator::goForward()
 {
     if (!canGoForward())
         return;
-    assign(historyIndex_, historyIndex_ + 1, &AppModel::historyIndexChanged);
-    navigate(history_[std::size_t(historyIndex_)], false, true);
+    assign(historyIndex_, historyIndex_ + 1, &Navigator::historyIndexChanged);
+    navigate(history_[std::size_t(historyIndex_)], History::unchanged, Motion::animated);
 }
 
-std::optional<Transition> AppModel::makeTransition(FSNode* a, FSNode* b) const
+std::optional<Transition> Navigator::makeTransition(FSNode* a, FSNode* b) const
 {
     std::unordered_set<const FSNode*> above;
     for (const FSNode* n = a; n; n = n->parent())
@@ -95,7 +138,7 @@ std::optional<Transition> AppModel::makeTransition(FSNode* a, FSNode* b) const
     t.from = a;
     t.to = b;
     t.root = root;
-    t.start = services_.scheduler.now();
+    t.start = scheduler_.now();
     t.duration = zoomSeconds;
     t.v0 = {rA->first, std::max(rA->second - rA->first, tiny), double(dA)};
     t.v1 = {rB->first, std::max(rB->second - rB->first, tiny), double(dB)};
@@ -103,7 +146,7 @@ std::optional<Transition> AppModel::makeTransition(FSNode* a, FSNode* b) const
     return t;
 }
 
-std::optional<RenderFrame> AppModel::frame(Instant at) const
+std::optional<RenderFrame> Navigator::frame(Instant at) const
 {
     if (!focus_)
         return std::nullopt;
@@ -135,7 +178,7 @@ std::optional<RenderFrame> AppModel::frame(Instant at) const
     return RenderFrame{tr.root, view, e, tr.from, tr.to, intro};
 }
 
-Rgb AppModel::color(const FSNode* n, const FSNode* relativeTo, double lift) const
+Rgb Navigator::color(const FSNode* n, const FSNode* relativeTo, double lift) const
 {
     if (n->kind() == FSNode::Kind::hidden)
         return Palette::hiddenColor(lift);
@@ -148,7 +191,7 @@ Rgb AppModel::color(const FSNode* n, const FSNode* relativeTo, double lift) cons
     return Palette::file(ring, lift);
 }
 
-Rgb AppModel::sidebarColor(const FSNode* n) const
+Rgb Navigator::sidebarColor(const FSNode* n) const
 {
     if (!focus_)
         return Rgb::white(0.5);   // the standard grey

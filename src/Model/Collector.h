@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Model/FSNode.h"
+#include "Model/ItemIdentity.h"
+#include "Model/Navigator.h"
+#include "Model/Observable.h"
+#include "Model/Removal.h"
+#include "Model/ScanResult.h"
+#include "Model/Services.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// An item drag in progress: the item, and where the drag began.
+struct DragState {
+    enum class Source { chart, collector };
+    FSNode* node = nullptr;
+    Source source = Source::chart;
+};
+
+// What a dragged item is over, as the views that lay out the collector find it.
+enum class DropTarget { none, collector, collectorList };
+
+// The deletion countdown and its background work.
+struct Deletion {
+    enum class Kind { idle, countdown, running };
+    Kind kind = Kind::idle;
+    Instant start;          // countdown: when it was requested
+    double fraction = 0;    // running: share of the collected bytes processed
+
+    static Deletion idle() { return {}; }
+    static Deletion countdown(Instant at) { return {Kind::countdown, at, 0}; }
+    static Deletion running(double fraction) { return {Kind::running, {}, fraction}; }
+    bool isIdle() const { return kind == Kind::idle; }
+    bool operator==(const Deletion& o) const
+    {
+        return kind == o.kind && (kind != Kind::countdown || start == o.start)
+            && (kind != Kind::running || fraction == o.fraction);
+    }
+};
+
+// A collected item whose deletion failed, and what is left of it on disk.
+struct FailedDeletion {
+    enum class Left { asScanned, rewalked, nothing };
+    FSNode* item = nullptr;
+    QString reason;
+    Left left = Left::asScanned;
+    std::shared_ptr<FSTree> now;   // rewalked: the item as it is on disk now
+
+    // After a failure that touched the item, walks again what is left of it at `path`.
+    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure);
+};
+
+// What the collector needs of the model that owns the scan on screen.
+class CollectorHost {
+public:
+    virtual ~CollectorHost() = default;
+    // The scan whose items are collected; nothing on the disks screen before any scan.
+    virtual std::shared_ptr<ScanResult> shownScan() const = 0;
+    virtual void flash(const QString& message, double seconds) = 0;
+    // Items left or re-entered the tree: sizes and rings change.
+    virtual void treeChanged() = 0;
+    // A deletion has finished; `changedOnDisk` when anything was removed or walked again.
+    virtual void deletionFinished(bool changedOnDisk) = 0;
+};
+
+// The items set aside for deletion, the drag that brings them in or takes them out, and
+// the deletion itself: the countdown, the work on a background thread and its end, where
+// whatever failed goes back into the tree as it is now. Only the very items collected are
+// deleted: each one's identity is recorded when it is collected and checked before it is
+// touched. Confined to the main thread.
+class Collector : public Observable {
+    Q_OBJECT
+public:
+    static constexpr double countdownSeconds = 5.0;
+
+    Collector(Scheduler& scheduler, FileOperations& files, Navigator& navigator, CollectorHost& host,
+              QObject* parent = nullptr);
+    ~Collector() override;
+
+    const std::vector<FSNode*>& items() const { return items_; }
+    bool expanded() const { return expanded_; }
+    bool dropTargeted() const { return dropTargeted_; }
+    bool deleteForever() const { return deleteForever_; }
+    const Deletion& deletion() const { return deletion_; }
+    const std::optional<DragState>& drag() const { return drag_; }
+    std::int64_t total() const;
+
+    void setExpanded(bool expanded);
+    void setDeleteForever(bool forever);
+    void collect(FSNode* node);
+    void uncollect(FSNode* node);
+    void putAllBack();
+    // Every item back into the tree, nothing kept: the scan on screen is being replaced.
+    void release();
+
+    void beginDrag(FSNode* node, DragState::Source source);
+    void dragOver(DropTarget target);
+    void endDrag(DropTarget target);
+    // The drag ends without a drop: its node's tree is going.
+    void cancelDrag();
+
+    void requestDelete();
+    void stopDelete();
+
+Q_SIGNALS:
+    void itemsChanged();
+    void expandedChanged();
+    void dropTargetedChanged();
+    void deleteForeverChanged();
+    void deletionChanged();
+    void dragChanged();
+
+private:
+    void performDelete();
+    void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
+    // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
+    std::int64_t putBack(const FailedDeletion& failed);
+
+    Scheduler& scheduler_;
+    FileOperations& files_;
+    Navigator& navigator_;
+    CollectorHost& host_;
+    std::vector<FSNode*> items_;
+    // What each collected item was when collected (lstat of its path): only that item is deleted.
+    std::unordered_map<const FSNode*, ItemIdentity> identities_;
+    bool expanded_ = false;
+    bool dropTargeted_ = false;
+    bool deleteForever_ = false;
+    Deletion deletion_;
+    std::optional<DragState> drag_;
+    std::shared_ptr<Cancellable> countdownWork_;
+};
