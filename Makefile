@@ -1,5 +1,7 @@
 # The two commands: `make run` (the application on a real tree) and `make test` (all CI checks).
-BUILD ?= build
+# PRESET=asan builds and tests under the sanitizers instead (CMakePresets.json).
+PRESET ?= default
+BUILD := $(if $(filter asan,$(PRESET)),build-asan,build)
 ARGS ?=
 
 .PHONY: setup build test run scan bench screenshots package clean
@@ -8,13 +10,13 @@ setup:
 	@scripts/setup
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset $(PRESET)
 
 build: setup $(BUILD)/build.ninja
-	cmake --build $(BUILD)
+	cmake --build --preset $(PRESET)
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j2
+	ctest --preset $(PRESET)
 
 # The window; ARGS="--scan /usr" scans a path right after start.
 run: build

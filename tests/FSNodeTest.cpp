@@ -99,17 +99,6 @@ TEST(FSNode, AncestryAndDescendants)
     EXPECT_FALSE(a->isDescendant(f));
 }
 
-TEST(FSNode, ANodeRefKeepsItsTreeAlive)
-{
-    NodeRef kept;
-    {
-        auto tree = makeTree(dir("/r", {file("keep", 70000)}));
-        kept = tree->share(child(tree->root(), "keep"));
-    }
-    EXPECT_EQ(kept->size(), 70000);
-    EXPECT_EQ(kept->path(), "/r/keep");
-}
-
 TEST(FSNode, TitlesLiveOnTheRootOnly)
 {
     auto tree = makeTree(dir("/", {file("x", 1)}));

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -128,26 +127,6 @@ TEST(Volumes, RootComesFirstThenNamesInNaturalOrder)
     EXPECT_EQ(names(volumes), QStringList({"Zzz", "alpha", "Beta", "Disk 9", "Disk 10", "Same", "same", "zeta"}));
     // Names equal but for case keep the order they were reported in.
     EXPECT_EQ(volumes[5].path, "/mnt/same2");
-}
-
-TEST(Volumes, ListsThatDifferInAnyFieldAreUnequal)
-{
-    const VolumeInfo base = startupDisk();
-    const std::vector<std::function<void(VolumeInfo&)>> changes = {
-        [](VolumeInfo& v) { v.path = "/mnt"; },   [](VolumeInfo& v) { v.name = "Other"; },
-        [](VolumeInfo& v) { v.total += 1; },      [](VolumeInfo& v) { v.free -= 4096; },
-        [](VolumeInfo& v) { v.freePurgeable += 1; }, [](VolumeInfo& v) { v.format = "XFS"; },
-        [](VolumeInfo& v) { v.isInternal = false; }, [](VolumeInfo& v) { v.isRemovable = true; },
-        [](VolumeInfo& v) { v.isLocal = false; },
-    };
-    EXPECT_EQ(std::vector<VolumeInfo>{base}, std::vector<VolumeInfo>{startupDisk()});
-    EXPECT_EQ(qHash(base, 7), qHash(startupDisk(), 7));
-    for (std::size_t i = 0; i < changes.size(); ++i) {
-        VolumeInfo changed = base;
-        changes[i](changed);
-        EXPECT_NE(std::vector<VolumeInfo>{base}, std::vector<VolumeInfo>{changed}) << "field " << i + 1;
-        EXPECT_NE(qHash(base, 7), qHash(changed, 7)) << "field " << i + 1;
-    }
 }
 
 TEST(Volumes, SubtitleNamesSizeFormatAndKind)

@@ -9,6 +9,7 @@
 #include "Model/Scanner.h"
 #include "Model/Volumes.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -97,48 +98,132 @@ constexpr Range depthRange{0, ScanFile::maxDepth};
 constexpr Range topRange{0, 1'000'000};
 constexpr Range threadsRange{1, 256};
 
-int number(const QStringList& args, qsizetype& i, Range range)
+// The options as the parser knows them; the help text is `usage`, written by hand.
+struct OptionSet {
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, {}};
+    QCommandLineOption depth{QStringLiteral("depth"), {}, QStringLiteral("N")};
+    QCommandLineOption top{QStringLiteral("top"), {}, QStringLiteral("K")};
+    QCommandLineOption threads{QStringLiteral("threads"), {}, QStringLiteral("N")};
+    QCommandLineOption read{QStringLiteral("read"), {}, QStringLiteral("FILE")};
+    QCommandLineOption json{QStringLiteral("json"), {}};
+    QCommandLineOption quiet{QStringLiteral("quiet"), {}};
+    QCommandLineOption save{QStringLiteral("save"), {}};
+    QCommandLineOption volumes{QStringLiteral("volumes"), {}};
+
+    QList<QCommandLineOption> all() const { return {help, depth, top, threads, read, json, quiet, save, volumes}; }
+    QList<QCommandLineOption> numeric() const { return {depth, top, threads}; }
+};
+
+QString spelled(const QCommandLineOption& option)
 {
-    const QString& option = args[i];
-    if (++i >= args.size())
-        badUsage(QStringLiteral("%1 needs a number").arg(option));
-    bool ok = false;
-    const int n = args[i].toInt(&ok);
-    if (!ok || n < range.least || n > range.most)
-        badUsage(QStringLiteral("%1 must be a whole number from %2 to %3, not “%4”")
-                     .arg(option).arg(range.least).arg(range.most).arg(args[i]));
+    return QStringLiteral("--") + option.names().constLast();
+}
+
+// Every value given for a numeric option must be in range; the last one counts.
+int number(const QCommandLineParser& parser, const QCommandLineOption& option, Range range, int fallback)
+{
+    int n = fallback;
+    for (const QString& value : parser.values(option)) {
+        bool ok = false;
+        n = value.toInt(&ok);
+        if (!ok || n < range.least || n > range.most)
+            badUsage(QStringLiteral("%1 must be a whole number from %2 to %3, not “%4”")
+                         .arg(spelled(option)).arg(range.least).arg(range.most).arg(value));
+    }
     return n;
+}
+
+// The option argument, as typed, that holds `name`: "--name", "--name=…" or "-xyz" holding it.
+QString typed(const QStringList& args, const QString& name)
+{
+    for (const QString& a : args.mid(1)) {
+        if (a == QLatin1String("--"))
+            break;
+        if (a.startsWith(QLatin1String("--")) ? a.mid(2).section(QLatin1Char('='), 0, 0) == name
+                                              : a.startsWith(QLatin1Char('-')) && a.contains(name))
+            return a;
+    }
+    return name;
+}
+
+// What the parser refused, in this tool's words.
+QString refusal(const QCommandLineParser& parser, const QStringList& args, const OptionSet& options)
+{
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("unknown option “%1”").arg(typed(args, parser.unknownOptionNames().first()));
+    // An option that takes a value refuses only a missing one, which can be missing only at the end.
+    if (args.last() == spelled(options.read))
+        return QStringLiteral("--read needs a FILE");
+    for (const QCommandLineOption& o : options.numeric())
+        if (args.last() == spelled(o))
+            return QStringLiteral("%1 needs a number").arg(args.last());
+    // Left: a value given to an option that takes none, as in "--json=yes".
+    for (const QCommandLineOption& o : {options.help, options.json, options.quiet, options.save, options.volumes})
+        if (parser.isSet(o))
+            for (const QString& a : args.mid(1))
+                if (a.startsWith(spelled(o) + QLatin1Char('=')))
+                    return QStringLiteral("unknown option “%1”").arg(a);
+    return parser.errorText();
+}
+
+// The options of `args`, or a usage error for the first thing wrong.
+Options take(const QStringList& args)
+{
+    const OptionSet options;
+    QCommandLineParser parser;
+    parser.addOptions(options.all());
+    if (!parser.parse(args))
+        badUsage(refusal(parser, args, options));
+    const QStringList paths = parser.positionalArguments();
+    if (paths.size() > 1)
+        badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(paths[1], paths[0]));
+
+    Options o;
+    o.depth = number(parser, options.depth, depthRange, o.depth);
+    o.top = number(parser, options.top, topRange, o.top);
+    o.threads = number(parser, options.threads, threadsRange, o.threads);
+    o.json = parser.isSet(options.json);
+    o.quiet = parser.isSet(options.quiet);
+    o.save = parser.isSet(options.save);
+    o.volumes = parser.isSet(options.volumes);
+    o.read = parser.value(options.read);
+    o.path = paths.value(0);
+    return o;
+}
+
+bool asksForHelp(const QStringList& args)
+{
+    const OptionSet options;
+    QCommandLineParser parser;
+    parser.addOptions(options.all());
+    parser.parse(args);
+    return parser.isSet(options.help);
+}
+
+// The PATH's own bytes: those of the last argument that reads as PATH. Another argument
+// that reads the same is an option (before "--") or an option's value; a value that is not
+// plain text, whose bytes might differ, has been refused already.
+std::string nativePath(const std::vector<std::string>& native, const QStringList& args, const QString& path)
+{
+    for (qsizetype i = args.size() - 1; i > 0; --i)
+        if (args[i] == path)
+            return native[std::size_t(i)];
+    return QFile::encodeName(path).toStdString();
 }
 
 // `native`: the arguments' own bytes; `args`: the same as text.
 Options parse(const std::vector<std::string>& native, const QStringList& args)
 {
-    Options o;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+    // Arguments count in order: --help answers when it and what comes before it are sound.
+    for (qsizetype n = 2; n <= args.size(); ++n)
+        if (asksForHelp(args.first(n))) {
+            take(args.first(n));
             std::fputs(usage, stdout);
             std::exit(0);
         }
-        if (a == QLatin1String("--depth")) o.depth = number(args, i, depthRange);
-        else if (a == QLatin1String("--top")) o.top = number(args, i, topRange);
-        else if (a == QLatin1String("--threads")) o.threads = number(args, i, threadsRange);
-        else if (a == QLatin1String("--json")) o.json = true;
-        else if (a == QLatin1String("--quiet")) o.quiet = true;
-        else if (a == QLatin1String("--save")) o.save = true;
-        else if (a == QLatin1String("--volumes")) o.volumes = true;
-        else if (a == QLatin1String("--read")) {
-            if (++i >= args.size())
-                badUsage(QStringLiteral("--read needs a FILE"));
-            o.read = args[i];
-        }
-        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-")) badUsage(QStringLiteral("unknown option “%1”").arg(a));
-        else if (o.path.isEmpty()) {
-            o.path = a;
-            o.rootBytes = native[std::size_t(i)];
-        }
-        else badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(a, o.path));
-    }
+    Options o = take(args);
+    if (!o.path.isEmpty())
+        o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
         return o;
     if (o.read.isEmpty() && o.path.isEmpty())

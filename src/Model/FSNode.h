@@ -18,7 +18,7 @@ class FSTree;
 //
 // Ownership: every node belongs to the FSTree that made it and lives exactly as long as
 // that tree. `FSNode*` is therefore a non-owning handle; code that must keep a node
-// alive on its own holds a `NodeRef` (FSTree::share), which keeps the whole tree alive.
+// alive holds the tree's `std::shared_ptr<FSTree>`.
 // Nodes are compared and hashed by identity (their address).
 class FSNode {
 public:
@@ -100,12 +100,9 @@ private:
 
 static_assert(sizeof(FSNode) <= 64, "FSNode is the bulk of a scan; keep it within a cache line");
 
-// A node kept alive on its own: shares ownership of the node's whole tree.
-using NodeRef = std::shared_ptr<FSNode>;
-
 // Owns the nodes of one scan, their names and their children lists, in an arena that is
 // freed in one piece. Allocation is thread-safe so the parallel scanner can build into it.
-class FSTree : public std::enable_shared_from_this<FSTree> {
+class FSTree {
 public:
     static std::shared_ptr<FSTree> make() { return std::shared_ptr<FSTree>(new FSTree); }
     FSTree(const FSTree&) = delete;
@@ -132,7 +129,6 @@ public:
     // the tree for good, and its free slot is what `fresh` takes.
     void putInPlaceOf(FSNode* old, FSNode* fresh);
 
-    NodeRef share(FSNode* node) { return NodeRef(shared_from_this(), node); }
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
 

@@ -197,12 +197,6 @@ std::vector<VolumeInfo> VolumeInfo::load()
     return Volumes::fromFacts(Volumes::factsFromMountInfo(file.readAll()));
 }
 
-std::size_t qHash(const VolumeInfo& v, std::size_t seed)
-{
-    return qHashMulti(seed, v.path, v.name, v.total, v.free, v.freePurgeable, v.format,
-                      v.isInternal, v.isRemovable, v.isLocal);
-}
-
 namespace Volumes {
 
 std::vector<VolumeInfo> fromFacts(const std::vector<VolumeFacts>& facts)

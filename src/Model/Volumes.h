@@ -34,8 +34,6 @@ struct VolumeInfo {
     static std::vector<VolumeInfo> load();
 };
 
-std::size_t qHash(const VolumeInfo& volume, std::size_t seed = 0);
-
 // What the platform reports of one mounted volume; an absent fact was not reported.
 struct VolumeFacts {
     QString path;

@@ -1,14 +1,24 @@
-// Runs every test of one program inside a Qt application object on the offscreen
-// platform, so tests may paint, use widgets, timers and queued calls without a display.
+// Runs every test of one program inside a Qt application object. The widgets' tests get a
+// QApplication on the offscreen platform, so they may paint and use widgets without a display;
+// the model's tests get a QCoreApplication, which is all the model may need. Both have timers
+// and queued calls.
+#ifdef ORBISIGHT_TEST_WIDGETS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef ORBISIGHT_TEST_WIDGETS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     return RUN_ALL_TESTS();
 }
