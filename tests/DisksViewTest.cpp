@@ -216,6 +216,13 @@ const QStringList fullMenuFolder{QStringLiteral("Rescan"), QStringLiteral("Revea
                                  QStringLiteral("Remove from List")};
 const QStringList shortMenu{QStringLiteral("Reveal in File Manager")};
 
+// A full menu while another walk runs: Rescan is shown but off.
+QStringList whileScanning(QStringList menu)
+{
+    menu[0] += QStringLiteral(" (off)");
+    return menu;
+}
+
 } // namespace
 
 TEST(DisksViewTest, EachRowStateShowsItsRightHandPartAndMenu)
@@ -240,10 +247,10 @@ TEST(DisksViewTest, EachRowStateShowsItsRightHandPartAndMenu)
         {"still loading", false, std::nullopt,
          {{v1, {"capacity", "loading"}, {}}, {v2, {"capacity", "Scan", "menu"}, shortMenu}, {f1, {"loading"}, {}}}},
         {"scanning a volume", true, v2,
-         {{v1, {"capacity", "Show", "menu"}, fullMenuVolume},   // Rescan stays offered
+         {{v1, {"capacity", "Show", "menu"}, whileScanning(fullMenuVolume)},   // one walk at a time
           {v2, {"progress", "Cancel"}, {}},
           {v3, {"capacity", "Scan (off)", "menu"}, shortMenu},
-          {f1, {size, "Show", "menu"}, fullMenuFolder}}},
+          {f1, {size, "Show", "menu"}, whileScanning(fullMenuFolder)}}},
         {"rescanning a folder", true, f1,
          {{v2, {"capacity", "Scan (off)", "menu"}, shortMenu}, {f1, {"progress", "Cancel"}, {}}}},
     };

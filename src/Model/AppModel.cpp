@@ -158,7 +158,7 @@ void AppModel::startNativeScan(const std::string& requested, std::optional<Volum
 
 void AppModel::beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume)
 {
-    if (active_)
+    if (!canStartScan())
         return;
     // The deletion's save would otherwise write the older tree over the newer scan.
     if (current_ && current_->path() == path && !collector_.deletion().isIdle()) {

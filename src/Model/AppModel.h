@@ -129,6 +129,8 @@ public:
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
+    // Whether `startScan` would start a walk now: one walk at a time.
+    bool canStartScan() const { return !active_; }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }

@@ -294,7 +294,7 @@ void DiskRow::updateTrailing()
     if (capacity_ && volume_)
         capacity_->setVolume(*volume_);
     if (scanButton_)
-        scanButton_->setEnabled(!model_.active());
+        scanButton_->setEnabled(model_.canStartScan());
     const auto r = result();
     if (showButton_)
         // While a deletion from the scan on screen is under way no other scan may replace it.
@@ -312,7 +312,8 @@ void DiskRow::fillMenu(QMenu& menu)
     const auto scanned = result();
     const bool hasResult = scanned != nullptr;
     if (hasResult) {
-        menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
+        QAction* rescan = menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
+        rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
     // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
     const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
