@@ -498,6 +498,19 @@ Failure writeIndexFile(const QString& folder, const Stored& stored)
     return syncFolder(folder);
 }
 
+// Runs `change` on the index as read under the lock, which it holds until `change` is done:
+// every change of the index goes through here.
+Failure underLock(const QString& dir, const std::function<Failure(Stored&)>& change)
+{
+    IndexLock lock(dir);
+    if (lock.failure())
+        return lock.failure();
+    Locked locked = readLocked(dir);
+    if (locked.failure)
+        return locked.failure;
+    return change(locked.stored);
+}
+
 // Writes the scan file, then the index with its entry in front, both or neither: the index
 // is read again under the lock, so changes made meanwhile by other programs are kept.
 Failure store(const Entry& entry, const QByteArray& bytes)
@@ -508,42 +521,32 @@ Failure store(const Entry& entry, const QByteArray& bytes)
     PendingFile scan(QDir(dir).filePath(entry.file));
     if (Failure f = scan.write(bytes))
         return f;
-    IndexLock lock(dir);
-    if (lock.failure())
-        return lock.failure();
-    Locked locked = readLocked(dir);
-    if (locked.failure)
-        return locked.failure;
-    Stored& stored = locked.stored;
-    std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
-    stored.entries.insert(stored.entries.begin(), entry);
-    PendingFile index(indexPath(dir));
-    if (Failure f = index.write(encodeStored(stored)))
-        return f;
-    // Both files are whole on disk; only the two renames are left, which need no space.
-    if (Failure f = scan.commit())
-        return f;
-    if (Failure f = index.commit())
-        return f;
-    return syncFolder(dir);
+    return underLock(dir, [&](Stored& stored) -> Failure {
+        std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
+        stored.entries.insert(stored.entries.begin(), entry);
+        PendingFile index(indexPath(dir));
+        if (Failure f = index.write(encodeStored(stored)))
+            return f;
+        // Both files are whole on disk; only the two renames are left, which need no space.
+        if (Failure f = scan.commit())
+            return f;
+        if (Failure f = index.commit())
+            return f;
+        return syncFolder(dir);
+    });
 }
 
 Failure forget(const QString& path)
 {
     const QString dir = folder();
-    IndexLock lock(dir);
-    if (lock.failure())
-        return lock.failure();
-    Locked locked = readLocked(dir);
-    if (locked.failure)
-        return locked.failure;
-    Stored& stored = locked.stored;
-    std::vector<Entry>& entries = stored.entries;
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
-    if (it != entries.end())
-        QFile::remove(QDir(dir).filePath(it->file));
-    std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
-    return writeIndexFile(dir, stored);
+    return underLock(dir, [&](Stored& stored) -> Failure {
+        std::vector<Entry>& entries = stored.entries;
+        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
+        if (it != entries.end())
+            QFile::remove(QDir(dir).filePath(it->file));
+        std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
+        return writeIndexFile(dir, stored);
+    });
 }
 
 std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
