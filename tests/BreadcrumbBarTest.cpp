@@ -18,7 +18,6 @@ class BreadcrumbBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
         // /t holds a chain l1 ⊃ l2 ⊃ … ⊃ l8, each beside a file so that zooms have room, and
         // a folder with a long name.
@@ -51,7 +50,6 @@ protected:
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-    QTemporaryDir data;
     FakeWorld world;
     std::unique_ptr<AppModel> model;
     std::shared_ptr<FSTree> tree;

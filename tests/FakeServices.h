@@ -189,6 +189,13 @@ public:
 
 // Everything a model needs, with volumes the test decides.
 struct FakeWorld {
+    // A store folder of its own, empty at first.
+    FakeWorld() : store(ownFolder.path()) {}
+    // The store in `storeFolder`, as another start of the program on the same data sees it.
+    explicit FakeWorld(const QString& storeFolder) : store(storeFolder) {}
+
+    QTemporaryDir ownFolder;
+    ScanStore store;   // waits for its writes when the world goes, after every model in it
     FakeScheduler scheduler;
     FakeDesktop desktop;
     TrashFiles files;
@@ -199,7 +206,7 @@ struct FakeWorld {
 
     Services services()
     {
-        return Services{scheduler, desktop, files, preferences, events,
+        return Services{scheduler, desktop, files, preferences, events, store,
                         [this] {
                             ++volumeLoads;
                             return volumes;
@@ -212,11 +219,11 @@ struct FakeWorld {
     }
 };
 
-// A test of the model on real files: a store of its own, and scans run to the end.
+// A test of the model on real files, with scans run to the end. GIO moves items to the home
+// Trash under XDG_DATA_HOME: here that is a folder of the test's own.
 class RealFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
     {
@@ -227,4 +234,6 @@ protected:
     }
 
     QTemporaryDir data;
+    // For tests that start the program more than once on the same saved scans.
+    QTemporaryDir sharedStore;
 };

@@ -31,17 +31,14 @@ class MapViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // GIO moves deleted items to the home Trash under XDG_DATA_HOME: a folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
         window = std::make_unique<MainWindow>(*model, world.desktop);
         window->resize(1160, 760);
         window->show();
     }
-    void TearDown() override
-    {
-        window.reset();
-        ScanStore::waitForWrites();
-    }
+    void TearDown() override { window.reset(); }
 
     // /t: big (600: inner 400 dir, x 200), film (250 file), small (150: s 150)
     void openSample()

@@ -15,10 +15,10 @@ class ModelRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // GIO moves deleted items to the home Trash under XDG_DATA_HOME: a folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
     }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     // Opens a tree under /t: a (250: a1 150 dir, a2 100 file), b (250 file), c (500: c1 500 dir).
     FSNode* openSample()
@@ -343,21 +343,21 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
 
 TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
 {
-    auto save = [](const char* path) {
+    auto save = [this](const char* path) {
         auto t = makeTree(dir(path, {file("x", 100)}));
         t->setTitle(t->root(), QString::fromLatin1(path));
         std::optional<VolumeInfo> volume;
         if (QString::fromLatin1(path) != QLatin1String("/Users/a/Documents"))
             volume = VolumeInfo{QString::fromLatin1(path), QStringLiteral("v"), 10, 5, 5, {}, true, false, true};
-        ScanStore::save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
+        world.store.save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
     };
     save("/Volumes/Backup");   // the index lists the newest first: /, Documents, Backup
     save("/Users/a/Documents");
     save("/");
-    ScanStore::waitForWrites();
+    world.store.waitForWrites();
 
     for (bool backupMounted : {true, false}) {
-        FakeWorld w;
+        FakeWorld w(world.store.folder());
         w.volumes = {VolumeInfo{QStringLiteral("/"), QStringLiteral("Computer"), 10, 5, 5, {}, true, false, true}};
         if (backupMounted)
             w.volumes.push_back(VolumeInfo{QStringLiteral("/Volumes/Backup"), QStringLiteral("Backup"), 10, 5, 5, {}, false, true, true});
@@ -387,15 +387,15 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
 TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
 {
     auto t = makeTree(dir("/p", {file("x", 100)}));
-    ScanStore::save(ScanResult(t, QStringLiteral("/p"), std::nullopt, 0, 0, QStringLiteral("p")));
-    QFile bad(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/bad")));
-    ScanStore::save(ScanResult(t, QStringLiteral("/bad"), std::nullopt, 0, 0, QStringLiteral("bad")));
-    ScanStore::waitForWrites();
+    world.store.save(ScanResult(t, QStringLiteral("/p"), std::nullopt, 0, 0, QStringLiteral("p")));
+    QFile bad(world.store.folder() + "/" + ScanStore::fileName(QStringLiteral("/bad")));
+    world.store.save(ScanResult(t, QStringLiteral("/bad"), std::nullopt, 0, 0, QStringLiteral("bad")));
+    world.store.waitForWrites();
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));   // a corrupt file
     bad.write("OBS1 but not really");
     bad.close();
 
-    FakeWorld w;
+    FakeWorld w(world.store.folder());
     w.preferences.setString(AppModel::reopenKey, QStringLiteral("/p"));
     auto m = w.model();
     m->showDisks();
@@ -406,7 +406,7 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
     // The corrupt one keeps its row, saying why, and stays on disk.
     EXPECT_EQ(m->folderScans(), (QStringList{"/bad", "/p"}));
     EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
-    EXPECT_EQ(ScanStore::loadIndex().size(), 2u);
+    EXPECT_EQ(w.store.loadIndex().size(), 2u);
 }
 
 TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)

@@ -34,8 +34,6 @@ std::vector<Shape> files(const std::string& prefix, int n, std::int64_t size, st
 
 class SidebarViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-
     AppModel& open(const Shape& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
                    bool fullDiskAccess = true)
     {
@@ -112,7 +110,6 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     }
 
-    QTemporaryDir data;
     FakeWorld world;
     std::unique_ptr<AppModel> model;
     std::shared_ptr<FSTree> tree;

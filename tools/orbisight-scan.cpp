@@ -396,15 +396,10 @@ void watch(Scanner& scanner, Done& done, bool showProgress)
         std::fprintf(stderr, "\r%*s\r", int(lastWidth), "");
 }
 
-QString displayName(const QString& path)
-{
-    return path == QLatin1String("/") ? path : QFileInfo(path).fileName();
-}
-
 int scan(const Options& o)
 {
-    // Caught from the start: listing the volumes may take seconds, and Ctrl+C then must still
-    // end the run as a cancelled scan rather than kill it.
+    // Caught from the start: Ctrl+C at any moment must end the run as a cancelled scan
+    // rather than kill it.
     std::signal(SIGINT, onInterrupt);
     // The real path, so that the saved scan is keyed as the window keys it.
     const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
@@ -416,44 +411,30 @@ int scan(const Options& o)
     if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
         fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
 
-    std::optional<VolumeInfo> volume;
-    for (const VolumeInfo& v : VolumeInfo::load())
-        if (v.path == path)
-            volume = v;
-
     Scanner scanner(*real, o.threads);
     Done done;
     std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
     const auto start = std::chrono::steady_clock::now();
-    std::shared_ptr<FSTree> tree = scanner.run();
+    Scanner::Walked walked = scanner.run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     done.set();
     watcher.join();
-    if (interrupted) {
+    if (interrupted || walked.ending == Scanner::Walked::Ending::cancelled) {
         std::fprintf(stderr, "orbisight-scan: cancelled\n");
         return 130;
     }
-    if (!tree)
-        fail(2, QStringLiteral("cannot scan %1: %2")
-                    .arg(path, QString::fromLocal8Bit(std::strerror(scanner.rootError().value_or(EIO)))));
+    if (!walked.tree)
+        fail(2, QStringLiteral("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
 
-    const QString title = volume ? volume->name : displayName(path);
-    tree->setTitle(tree->root(), title);
-    if (HiddenSpace::isVolumeScan(path, volume)) {
-        std::optional<VolumeInfo> now = volume;
-        for (const VolumeInfo& v : VolumeInfo::load())
-            if (v.path == volume->path)
-                now = v;
-        HiddenSpace::add(*tree, now->total - now->free);
-    }
-    const auto finish = scanner.progress().finish();
-    Report report{path, tree, finish.unreadable, finish.bytes, seconds, scanner.unreadableFolders()};
+    // Listed after the walk: a volume's used space is measured at the same moment as its tree.
+    const auto result = finishedWalk(std::move(walked.tree), scanner, VolumeInfo::load());
+    Report report{result->path(), result->tree(), result->unreadable(), result->scannedBytes(), seconds,
+                  result->unreadableFolders()};
     std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
     if (o.save) {
-        ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title, QDateTime::currentDateTimeUtc(),
-                                   report.unreadableFolders),
-                        [&notSaved](const QString& reason) { notSaved = reason; });
-        ScanStore::waitForWrites();
+        ScanStore store(ScanStore::defaultFolder());
+        store.save(*result, [&notSaved](const QString& reason) { notSaved = reason; });
+        store.waitForWrites();
     }
     o.json ? printJson(report) : printText(report, o);
     if (notSaved)
@@ -501,8 +482,9 @@ int read(const Options& o)
                   UnreadableFolders::fromTree(tree->root())};
     // The counters live in the index when the file is one of the saved scans.
     const QString canonical = QFileInfo(o.read).canonicalFilePath();
-    for (const ScanStore::Entry& e : ScanStore::loadIndex())
-        if (QFileInfo(QDir(ScanStore::folder()).filePath(e.file)).canonicalFilePath() == canonical) {
+    const ScanStore store(ScanStore::defaultFolder());
+    for (const ScanStore::Entry& e : store.loadIndex())
+        if (QFileInfo(QDir(store.folder()).filePath(e.file)).canonicalFilePath() == canonical) {
             report.unreadable = e.unreadable;
             report.scannedBytes = e.scannedBytes;
         }

@@ -109,7 +109,8 @@ int main(int argc, char** argv)
     TrashFiles files;
     SettingsPreferences preferences;
     LinuxSystemEvents events;
-    Services services{scheduler, desktop, files, preferences, events, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
+    ScanStore store(ScanStore::defaultFolder());
+    Services services{scheduler, desktop, files, preferences, events, store, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
     int status = 0;
     {
         // The arguments' own bytes, as Qt left them: as text a path that is not UTF-8 is lost.
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     // short wait the process ends without them, skipping the destructors those threads
     // still rely on. Settings are written as they change, so only stdio is left to flush.
     const bool settled = scheduler.waitForBackground(backgroundGraceMs);
-    const bool written = ScanStore::waitForWrites(writesLimitMs);
+    const bool written = store.waitForWrites(writesLimitMs);
     if (!settled || !written) {
         std::fflush(nullptr);
         std::_Exit(status);

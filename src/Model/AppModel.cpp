@@ -171,7 +171,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     auto scanner = std::make_shared<Scanner>(std::move(native));
     ActiveScan scan;
     scan.path = path;
-    scan.title = volume ? volume->name : Fmt::folderName(path);
+    scan.title = scanTitle(path, volume);
     scan.volume = volume;
     scan.scanner = scanner;
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
@@ -187,19 +187,21 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     std::function<std::vector<VolumeInfo>()> load;
     if (HiddenSpace::isVolumeScan(path, volume))
         load = services_.loadVolumes;
-    scheduler.background([self, scanner, load = std::move(load), &scheduler] {
-        std::shared_ptr<FSTree> tree = scanner->run();
-        // The used space the walk is measured against, read right after it; here, since
-        // reading it can wait on a mount that hangs.
-        std::optional<std::vector<VolumeInfo>> listed;
-        if (tree && load)
-            listed = load();
-        std::optional<QString> failure;
-        if (const auto error = scanner->rootError(); !tree && error)
-            failure = QString::fromLocal8Bit(std::strerror(*error));
-        scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed), failure]() mutable {
+    scheduler.background([self, scanner, load = std::move(load), known = volumes_, &scheduler]() mutable {
+        Scanner::Walked walked = scanner->run();
+        Finished finished{walked.ending, walked.rootError, nullptr, {}, std::nullopt};
+        if (walked.tree) {
+            // The used space the walk is measured against, read right after it; here, since
+            // reading it can wait on a mount that hangs.
+            if (load)
+                finished.listed = load();
+            finished.result = finishedWalk(std::move(walked.tree), *scanner, finished.listed ? *finished.listed : known);
+            // Encoded here, before anyone can collect from the tree: a large tree takes a while.
+            finished.encoded = ScanStore::encode(*finished.result);
+        }
+        scheduler.post([self, scanner, finished = std::move(finished)]() mutable {
             if (self)
-                self->finishScan(std::move(tree), scanner, std::move(listed), failure);
+                self->finishScan(std::move(finished), scanner);
         });
     });
 }
@@ -238,53 +240,34 @@ void AppModel::pollScan()
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
 }
 
-void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                          std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure)
+void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner)
 {
     if (!active_ || active_->scanner != scanner)
         return;
     stopPollTimer();
-    ActiveScan a = *active_;
+    const ActiveScan a = *active_;
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
-    if (!tree) {
-        if (failure)
-            flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ") + *failure, 7);
+    if (!finished.result) {
+        if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
+            flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ")
+                      + QString::fromLocal8Bit(std::strerror(finished.rootError)), 7);
         // A "--scan" start that came to nothing shows the saved scans as any start does.
         if (!savedScansListed_)
             loadSavedScans();
         return;
     }
-
-    const auto finish = scanner->progress().finish();
-    // The walk names its root by the real path, which a link or a mount point may change.
-    const QString path = tree->root()->path();
-    if (path != a.path) {
-        a.path = path;
-        a.volume = volumeAt(path);
-        a.title = a.volume ? a.volume->name : Fmt::folderName(path);
-    }
-    tree->setTitle(tree->root(), a.title);
-    if (HiddenSpace::isVolumeScan(a.path, a.volume)) {
-        if (listed)
-            assign(volumes_, std::move(*listed), &AppModel::volumesChanged);
-        VolumeInfo volume = *a.volume;
-        for (const VolumeInfo& v : volumes_)
-            if (v.path == volume.path) {
-                volume = v;
-                break;
-            }
-        HiddenSpace::add(*tree, volume.total - volume.free);
-    }
-    auto result = std::make_shared<ScanResult>(tree, a.path, a.volume, finish.unreadable, finish.bytes, a.title,
-                                               QDateTime::currentDateTimeUtc(), scanner->unreadableFolders());
-    scans_[a.path] = result;
+    if (finished.listed)
+        assign(volumes_, std::move(*finished.listed), &AppModel::volumesChanged);
+    const std::shared_ptr<ScanResult>& result = finished.result;
+    const QString& path = result->path();
+    scans_[path] = result;
     Q_EMIT scansChanged();
-    if (unreadableScans_.erase(a.path))
+    if (unreadableScans_.erase(path))
         Q_EMIT unreadableScansChanged();
-    save(*result);
-    if (!HiddenSpace::isVolumeScan(a.path, a.volume)) {
-        folderScans_.removeAll(a.path);
-        folderScans_.prepend(a.path);
+    save(*result, std::move(finished.encoded));
+    if (!result->volume()) {
+        folderScans_.removeAll(path);
+        folderScans_.prepend(path);
         Q_EMIT folderScansChanged();
     }
     open(result);
@@ -342,7 +325,7 @@ void AppModel::forget(const QString& path)
     if (folderScans_.removeAll(path))
         Q_EMIT folderScansChanged();
     forgotten_.insert(path, QDateTime::currentDateTimeUtc());
-    ScanStore::remove(path);
+    services_.store.remove(path);
 }
 
 PathState AppModel::stateOf(const QString& path) const
@@ -386,14 +369,16 @@ void AppModel::deletionFinished(bool changedOnDisk)
         save(*current_);
 }
 
-void AppModel::save(const ScanResult& result)
+void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded)
 {
     if (!saveReports_) {
         saveReports_ = std::make_shared<SaveReports>();
         saveReports_->scheduler = &services_.scheduler;
     }
     QPointer<AppModel> self(this);
-    ScanStore::save(result, [reports = saveReports_, self, title = result.title()](const QString& reason) {
+    ScanStore& store = services_.store;
+    store.save(encoded ? std::move(*encoded) : ScanStore::encode(result),
+               [reports = saveReports_, self, title = result.title()](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
         if (reports->scheduler)
             reports->scheduler->post([self, title, reason] {
@@ -414,9 +399,10 @@ void AppModel::loadSavedScans()
     Q_EMIT loadingSavedChanged();
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, &scheduler] {
-        const IndexStamp stamp = IndexStamp::now();   // before the read: a later change is seen again
-        ScanStore::Index index = ScanStore::readIndex(listedScans);
+    ScanStore& store = services_.store;
+    scheduler.background([self, &scheduler, &store] {
+        const auto stamp = store.stamp();   // before the read: a later change is seen again
+        ScanStore::Index index = store.readIndex(listedScans);
         scheduler.post([self, stamp, index = std::move(index)]() mutable {
             if (self)
                 self->indexRead(std::move(index), stamp);
@@ -424,7 +410,7 @@ void AppModel::loadSavedScans()
     });
 }
 
-void AppModel::indexRead(ScanStore::Index index, IndexStamp stamp)
+void AppModel::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp)
 {
     indexStamp_ = stamp;
     readingIndex_ = false;
@@ -436,7 +422,7 @@ void AppModel::indexRead(ScanStore::Index index, IndexStamp stamp)
     std::optional<QString> reopen = services_.preferences.string(reopenKey);
     if (reopen)
         reopen = RootPath::clean(*reopen);
-    restore(cleanKeys(std::move(index.entries), storedKeys_), reopen);
+    restore(cleanKeys(std::move(index.entries), storedKeys_, services_.store), reopen);
     Q_EMIT loadingSavedChanged();
 }
 
@@ -461,9 +447,10 @@ void AppModel::restore(std::vector<ScanStore::Entry> entries, const std::optiona
     });
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
+    ScanStore& store = services_.store;
+    scheduler.background([self, entries = std::move(entries), reopen, &scheduler, &store] {
         for (const auto& entry : entries) {
-            ScanStore::Loaded loaded = ScanStore::read(entry);
+            ScanStore::Loaded loaded = store.read(entry);
             // A file that holds another folder's scan (swapped on disk) would show and act
             // on that folder's items under this row's name.
             if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
@@ -494,11 +481,12 @@ void AppModel::checkStore()
     checkingStore_ = true;
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, last = indexStamp_, &scheduler] {
-        const IndexStamp stamp = IndexStamp::now();
+    ScanStore& store = services_.store;
+    scheduler.background([self, last = indexStamp_, &scheduler, &store] {
+        const auto stamp = store.stamp();
         std::optional<std::vector<ScanStore::Entry>> entries;
         if (stamp != last) {
-            entries = ScanStore::loadIndex();
+            entries = store.loadIndex();
             if (entries->size() > listedScans)
                 entries->resize(listedScans);
         }
@@ -509,14 +497,14 @@ void AppModel::checkStore()
     });
 }
 
-void AppModel::storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries)
+void AppModel::storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries)
 {
     checkingStore_ = false;
     indexStamp_ = stamp;
     if (!entries)
         return;
     std::vector<ScanStore::Entry> news;
-    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_)) {
+    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, services_.store)) {
         const auto held = scans_.find(e.path);
         const auto forgotten = forgotten_.find(e.path);
         const bool newer = held == scans_.end() ? !unreadableScans_.count(e.path) : e.date > held->second->date();
@@ -527,18 +515,11 @@ void AppModel::storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStor
     restore(std::move(news), std::nullopt);
 }
 
-AppModel::IndexStamp AppModel::IndexStamp::now()
-{
-    struct ::stat st {};
-    if (::stat(QFile::encodeName(ScanStore::folder() + QStringLiteral("/index.json")).constData(), &st) != 0)
-        return {};
-    return {std::int64_t(st.st_ino), st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 // Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
 // is listed and opened under its clean path and saved again under it once loaded; its old
 // entry goes. Of two entries for one clean path the newer one wins.
-std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys)
+std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys,
+                                                   ScanStore& store)
 {
     std::vector<ScanStore::Entry> kept;
     QSet<QString> seen;
@@ -546,7 +527,7 @@ std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> 
         const QString stored = e.path;
         e.path = RootPath::clean(stored);
         if (seen.contains(e.path)) {
-            ScanStore::remove(stored);
+            store.remove(stored);
             continue;
         }
         seen.insert(e.path);
@@ -588,7 +569,7 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
     Q_EMIT scansChanged();
     if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
         save(*result);   // now kept under its clean path; the old entry goes after it
-        ScanStore::remove(stored.value());
+        services_.store.remove(stored.value());
         storedKeys_.erase(stored);
     }
     if (reopen && entry.path == *reopen && !userActed_ && !active_)

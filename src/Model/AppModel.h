@@ -169,31 +169,31 @@ private:
     // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
     void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
     void pollScan();
-    // `listed`: the volume list read after a volume scan's walk, for its used space.
-    // `failure`: why a walk that nobody cancelled gave no tree.
-    void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                    std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure);
+    // A walk as its background thread leaves it.
+    struct Finished {
+        Scanner::Walked::Ending ending;
+        int rootError;
+        std::shared_ptr<ScanResult> result;               // when the walk finished
+        ScanStore::Encoded encoded;                       // the result, ready to save
+        std::optional<std::vector<VolumeInfo>> listed;    // read after a volume scan's walk
+    };
+    void finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner);
     void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
     // Whether `result` is still the newest scan of its path.
     bool isLatest(const std::shared_ptr<ScanResult>& result) const;
-    // What index.json was when last read: a change means another program saved or removed.
-    struct IndexStamp {
-        std::int64_t inode = 0, size = -1, modified = 0;
-        static IndexStamp now();
-        bool operator==(const IndexStamp&) const = default;
-    };
     void loadSavedScans();
-    void indexRead(ScanStore::Index index, IndexStamp stamp);
+    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
     void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
-                                                   QHash<QString, QString>& storedKeys);
+                                                   QHash<QString, QString>& storedKeys, ScanStore& store);
     void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
     void checkStore();
-    void storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries);
-    // Saves `result`; a save that fails is told in a notice naming the scan.
-    void save(const ScanResult& result);
+    void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
+    // Saves `result`, encoded here unless it comes `encoded`; a save that fails is told in
+    // a notice naming the scan.
+    void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt);
     void clearNodeFields();
     // What the collector asks of the model.
     std::shared_ptr<ScanResult> shownScan() const override { return current_; }
@@ -220,7 +220,8 @@ private:
     QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
     bool readingIndex_ = false;
     bool savedScansListed_ = false;        // not after a "--scan" start, unless that scan failed
-    IndexStamp indexStamp_;
+    // What index.json was when last read: a change means another program saved or removed.
+    std::optional<ScanStore::Stamp> indexStamp_;
     bool checkingStore_ = false;
     QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
     std::shared_ptr<Cancellable> pollTimer_;

@@ -193,7 +193,7 @@ FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, Dele
         failed.left = Left::nothing;
         return failed;
     }
-    failed.now = Scanner(path).run();
+    failed.now = Scanner(path).run().tree;
     if (failed.now)
         failed.left = Left::rewalked;
     return failed;

@@ -3,6 +3,7 @@
 // implements them for Linux and tests pass fakes.
 
 #include "Model/ItemIdentity.h"
+#include "Model/ScanStore.h"
 #include "Model/Removal.h"
 #include "Model/Volumes.h"
 
@@ -92,6 +93,7 @@ struct Services {
     FileOperations& files;
     Preferences& preferences;
     SystemEvents& events;
+    ScanStore& store;
     std::function<std::vector<VolumeInfo>()> loadVolumes = &VolumeInfo::load;
     std::function<bool()> hasFullDiskAccess;
     VolumeListing volumeListing = VolumeListing::mayWait;
