@@ -372,6 +372,10 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
         {{"orbisight", "--scan", "--scan", root}, RootPath::clean(QStringLiteral("--scan"))},   // a relative path
         {{"orbisight", "--scan=" + root}, std::nullopt},
         {{"orbisight", "--scan"}, std::nullopt},
+        {{"orbisight", root}, root},   // a path on its own
+        {{"orbisight", "--unknown", root, "/usr"}, root},
+        {{"orbisight", "/usr", "--scan", root}, root},
+        {{"orbisight", "--", "--scan"}, RootPath::clean(QStringLiteral("--scan"))},
     };
     for (const Case& c : cases) {
         FakeWorld w(sharedStore.path());

@@ -36,11 +36,13 @@ constexpr int backgroundGraceMs = 3000;
 constexpr int writesLimitMs = 5000;
 
 const char* const usage =
-    "Usage: orbisight [--scan PATH]\n"
+    "Usage: orbisight [PATH]\n"
+    "       orbisight --scan PATH\n"
     "\n"
     "Shows where the space on a disk went, as a ring chart.\n"
     "\n"
-    "  --scan PATH   scan PATH right after start\n"
+    "  PATH          scan PATH right after start\n"
+    "  --scan PATH   the same\n"
     "  --help        show this text\n"
     "  --version     show the version\n";
 

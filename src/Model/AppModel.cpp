@@ -25,12 +25,6 @@ struct AppModel::SaveReports {
 };
 
 
-CommandLine::CommandLine(const QStringList& arguments)
-{
-    for (const QString& a : arguments)
-        this->arguments.push_back(QFile::encodeName(a).toStdString());
-}
-
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
       collector_(services_.scheduler, services_.files, navigator_, *this)
@@ -40,10 +34,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     refreshVolumes();
 
     QPointer<AppModel> self(this);
-    const std::vector<std::string>& arguments = commandLine.arguments;
-    const auto at = std::find(arguments.begin(), arguments.end(), "--scan");
-    if (at != arguments.end() && at + 1 != arguments.end()) {
-        const std::string path = *(at + 1);
+    if (const auto scan = commandLine.scanPath()) {
+        const std::string path = *scan;
         // The scan looks its volume up in the list, so it waits for a list still loading.
         if (volumeLoad_ != VolumeLoad::idle)
             scanWhenListed_ = path;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/CommandLine.h"
 #include "Model/Collector.h"
 #include "Model/FSNode.h"
 #include "Model/Navigator.h"
@@ -38,14 +39,6 @@ enum class PathState { scanning, scanned, loading, unreadable, unscanned };
 
 // The process's arguments as the bytes they were given in: a path on the command line need
 // not be UTF-8, and as text it would name another folder, or none.
-struct CommandLine {
-    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
-    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
-    // Arguments given as text, as tests give them.
-    CommandLine(const QStringList& arguments);
-    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
-    std::vector<std::string> arguments;
-};
 
 // The running scan as the views see it.
 struct ActiveScan {
