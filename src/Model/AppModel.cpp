@@ -27,7 +27,7 @@ struct AppModel::SaveReports {
 
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
-      collector_(services_.scheduler, services_.files, navigator_, *this)
+      collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
@@ -265,6 +265,111 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
     open(result);
 }
 
+std::optional<QString> AppModel::refusalToRescan(const FSNode* folder) const
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (folder->kind() == FSNode::Kind::hidden)
+        return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+    if (!collector_.deletion().isIdle())
+        return name + QStringLiteral(" can be rescanned once the deletion has finished");
+    if (!canStartScan())
+        return name + QStringLiteral(" can be rescanned once the running scan has finished");
+    const auto& items = collector_.items();
+    if (std::any_of(items.begin(), items.end(), [&](const FSNode* n) { return n->isDescendant(folder); }))
+        return name + QStringLiteral(" can be rescanned once its collected items are put back");
+    return std::nullopt;
+}
+
+void AppModel::rescanFolder(FSNode* folder)
+{
+    if (!current_ || !folder || folder->insideDetached())
+        return;
+    if (!folder->isDir() && folder->kind() != FSNode::Kind::hidden)
+        folder = folder->parent();
+    if (!folder->parent()) {   // the whole scan: a rescan of its path
+        if (const auto refusal = refusalToRescan(folder))
+            flash(*refusal, 3.5);
+        else
+            startNativeScan(folder->nativePath(), current_->volume());
+        return;
+    }
+    if (const auto refusal = refusalToRescan(folder)) {
+        flash(*refusal, 3.5);
+        return;
+    }
+    // The hidden space is measured against the used space at the same moment as the tree.
+    std::function<std::vector<VolumeInfo>()> list;
+    if (current_->volume())
+        list = services_.loadVolumes;
+    QPointer<AppModel> self(this);
+    refresh_.start(folder, std::move(list), [self](FolderRefresh::Walked walked) {
+        if (self)
+            self->folderRescanned(std::move(walked));
+    });
+}
+
+void AppModel::folderRescanned(FolderRefresh::Walked walked)
+{
+    FSNode* old = walked.folder;
+    // Collected meanwhile: the items would be both in the collector and in the new subtree.
+    if (const auto refusal = refusalToRescan(old)) {
+        flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
+        return;
+    }
+    if (!walked.walk.tree) {
+        if (walked.walk.ending == Scanner::Walked::Ending::rootUnreadable)
+            folderUnexamined(old, walked.walk.rootError);
+        return;
+    }
+    FSTree& tree = *current_->tree();
+    const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
+    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
+    if (walked.listed)
+        assign(volumes_, std::move(*walked.listed), &AppModel::volumesChanged);
+    if (const auto& volume = current_->volume()) {
+        FSNode* root = tree.root();
+        for (FSNode* n : root->children())
+            if (n->kind() == FSNode::Kind::hidden) {
+                n->detach();
+                break;
+            }
+        const VolumeInfo now = volumeAt(volume->path).value_or(*volume);
+        HiddenSpace::add(tree, now.total - now.free);
+    }
+    navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
+    replaceCurrent(current_->unreadable() - oldUnreadable + unreadableBelow(fresh),
+                   current_->scannedBytes() + fresh->size() - oldSize);
+}
+
+void AppModel::folderUnexamined(FSNode* folder, int error)
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (error != ENOENT && error != ENOTDIR) {
+        flash(name + QStringLiteral(" could not be rescanned: ") + QString::fromLocal8Bit(std::strerror(error)), 7);
+        return;
+    }
+    const std::int64_t size = folder->size(), unreadable = unreadableBelow(folder);
+    folder->detach();   // out of the tree for good: nothing holds it any more
+    navigator_.follow([&](FSNode* n) { return counterpart(n, folder, nullptr); });
+    replaceCurrent(current_->unreadable() - unreadable, current_->scannedBytes() - size);
+    flash(name + QStringLiteral(" is no longer there"), 3.5);
+}
+
+void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes)
+{
+    const std::shared_ptr<ScanResult> old = current_;
+    auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
+                                               std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date());
+    if (isLatest(old)) {
+        scans_[old->path()] = result;
+        Q_EMIT scansChanged();
+    }
+    replace(current_, result, &AppModel::currentChanged);
+    bumpTreeVersion();
+    if (isLatest(result))
+        save(*result);
+}
+
 void AppModel::cancelScan()
 {
     if (active_)
@@ -277,6 +382,7 @@ void AppModel::cancelScan()
 
 void AppModel::clearNodeFields()
 {
+    refresh_.cancel();
     navigator_.clear();
     collector_.cancelDrag();
 }

@@ -4,6 +4,7 @@
 #include "Model/CommandLine.h"
 #include "Model/Collector.h"
 #include "Model/FSNode.h"
+#include "Model/FolderRefresh.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
 #include "Model/ScanResult.h"
@@ -85,6 +86,7 @@ public:
     const Navigator& navigator() const { return navigator_; }
     Collector& collector() { return collector_; }
     const Collector& collector() const { return collector_; }
+    const FolderRefresh& folderRefresh() const { return refresh_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -122,12 +124,22 @@ public:
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
-    // Whether `startScan` would start a walk now: one walk at a time.
-    bool canStartScan() const { return !active_; }
+    // Whether `startScan` would start a walk now: one walk at a time, a folder's rescan included.
+    bool canStartScan() const { return !active_ && !refresh_.running(); }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
     PathState stateOf(const QString& path) const;
+
+    // ---- Rescanning one folder of the scan on screen ----
+    // Walks `folder` (a file's folder, for a file) again by the scan's rules and puts what it
+    // finds in place of its subtree: every total above, the hidden space and the unreadable
+    // folders follow, the focus and history stay where their folders still are, and the scan
+    // is saved. Refused, with a notice, while another walk runs, while a deletion counts down
+    // or runs, for hidden space, and while items of the folder are collected.
+    void rescanFolder(FSNode* folder);
+    // Stops the walk; the folder stays as it was.
+    void cancelRescanFolder() { refresh_.cancel(); }
 
     // ---- Item actions and notices ----
     void quickLook();
@@ -171,6 +183,13 @@ private:
         std::optional<std::vector<VolumeInfo>> listed;    // read after a volume scan's walk
     };
     void finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner);
+    // Why `folder` cannot be rescanned now, as the notice says it; nothing when it can.
+    std::optional<QString> refusalToRescan(const FSNode* folder) const;
+    void folderRescanned(FolderRefresh::Walked walked);
+    // The folder's walk found nothing to put in place: it is gone, or could not be examined.
+    void folderUnexamined(FSNode* folder, int error);
+    // `current` again, with the tree it shares changed in place and the counts that follow.
+    void replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes);
     void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
@@ -196,6 +215,7 @@ private:
     Services services_;
     Navigator navigator_;
     Collector collector_;
+    FolderRefresh refresh_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
