@@ -172,6 +172,7 @@ TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
     QMenu onFolder;
     chart()->fillMenu(onFolder);
     EXPECT_TRUE(menuTitles(onFolder).contains("Zoom In"));
+    EXPECT_TRUE(menuTitles(onFolder).contains("Rescan Folder"));
 
     hover(pointOn(hidden));
     chart()->grab();   // renders, as the screen would

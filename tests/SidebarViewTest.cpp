@@ -580,6 +580,7 @@ TEST_F(SidebarViewTest, RowMenus)
                                       q("Collect for Deletion")};
     std::vector<QString> folder = common;
     folder.insert(folder.begin() + 3, q("Zoom In"));
+    folder.insert(folder.begin() + 5, q("Rescan Folder"));
     const struct {
         const char* row;
         bool has;

@@ -76,6 +76,10 @@ void MainWindow::buildMenus()
     commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
+    item->addSeparator();
+    // F5, as file managers refresh; Ctrl+R already reveals.
+    commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
+    connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
     for (QMenu* menu : {file, go, item})
         new EscapeClosesMenu(menu);
@@ -86,17 +90,20 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
     connect(commands_.escape, &QAction::triggered, this, [&m] {
-        if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
+        if (m.folderRefresh().running())
+            m.cancelRescanFolder();
+        else if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
     });
 }
 
 void MainWindow::updateCommands()
 {
-    const bool idle = !model_.active();
+    const bool idle = model_.canStartScan();
     const bool map = model_.screen() == Screen::map;
     commands_.scanFolder->setEnabled(idle);
     commands_.scanHome->setEnabled(idle);
+    commands_.rescanFolder->setEnabled(map && idle);
     commands_.back->setEnabled(map && model_.navigator().canGoBack());
     commands_.forward->setEnabled(map && model_.navigator().canGoForward());
     commands_.enclosing->setEnabled(map && model_.navigator().focus() && model_.navigator().focus()->parent());

@@ -33,6 +33,13 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         if (m)
             m->copyPath(node);
     });
+    if (node->isDir()) {
+        QAction* rescan = menu.addAction(QStringLiteral("Rescan Folder"), &menu, [m, node] {
+            if (m)
+                m->rescanFolder(node);
+        });
+        rescan->setEnabled(model.canStartScan());
+    }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
         if (m)
