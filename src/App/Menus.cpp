@@ -1,5 +1,6 @@
-// The menu bar: File, Go and Item, their shortcuts and when each command is enabled.
+// The menu bar: File, Edit, Go and Item, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
+#include "Views/PreferencesDialog.h"
 
 #include "Model/AppModel.h"
 
@@ -54,6 +55,13 @@ void MainWindow::buildMenus()
     QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction* preferences = add(edit, QStringLiteral("Preferences…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)});
+    connect(preferences, &QAction::triggered, this, [this, &m] {
+        PreferencesDialog dialog(m, this);
+        dialog.exec();
+    });
+
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
     commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
@@ -81,7 +89,7 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    for (QMenu* menu : {file, go, item})
+    for (QMenu* menu : {file, edit, go, item})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.

@@ -30,6 +30,7 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
       collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
+    scanRules_ = ScanRules::load(services_.preferences);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
 
@@ -368,6 +369,12 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     bumpTreeVersion();
     if (isLatest(result))
         save(*result);
+}
+
+void AppModel::setScanRules(ScanRules rules)
+{
+    rules.save(services_.preferences);
+    assign(scanRules_, std::move(rules), &AppModel::scanRulesChanged);
 }
 
 void AppModel::cancelScan()

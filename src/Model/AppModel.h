@@ -8,6 +8,7 @@
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
 #include "Model/ScanResult.h"
+#include "Model/ScanRules.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
 #include "Model/Services.h"
@@ -105,11 +106,16 @@ public:
     bool restoring() const { return readingIndex_ || !loadingSaved_.isEmpty(); }
     // Saved scans whose file could not be read, with the reason ("its file is missing").
     const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
+    // What new scans leave out and measure, as the user set it in the preferences.
+    const ScanRules& scanRules() const { return scanRules_; }
     // ---- Not observed ----
     bool userActed() const { return userActed_; }
 
     // Setters the views use; each notifies only on a real change where the type allows.
     void setQlURL(std::optional<QUrl> url);
+
+    // Kept in the preferences; taken by the scans started from now on.
+    void setScanRules(ScanRules rules);
 
     // ---- Volumes and scans ----
     void refreshVolumes();
@@ -167,6 +173,7 @@ Q_SIGNALS:
     void toastChanged();
     void loadingSavedChanged();
     void unreadableScansChanged();
+    void scanRulesChanged();
 
 private:
     void bumpTreeVersion();
@@ -226,6 +233,7 @@ private:
     std::optional<QUrl> qlURL_;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
+    ScanRules scanRules_;
     std::optional<QString> toast_;
     QSet<QString> loadingSaved_;
     std::map<QString, QString> unreadableScans_;

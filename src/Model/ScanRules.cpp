@@ -1,5 +1,6 @@
 #include "Model/ScanRules.h"
 
+#include "Model/Services.h"
 #include "Model/Volumes.h"
 
 #include <QFile>
@@ -27,6 +28,32 @@ bool ScanRules::excluded(std::string_view relative) const
         }
     }
     return false;
+}
+
+namespace {
+
+const QString excludesKey = QStringLiteral("excludePatterns");
+const QString cachesKey = QStringLiteral("excludeCaches");
+const QString measureKey = QStringLiteral("measure");
+
+} // namespace
+
+ScanRules ScanRules::load(const Preferences& preferences)
+{
+    ScanRules rules;
+    rules.excludes = patternsFromLines(preferences.string(excludesKey).value_or(QString()));
+    rules.excludeCaches = preferences.string(cachesKey) == QLatin1String("true");
+    if (preferences.string(measureKey) == QLatin1String("apparentSize"))
+        rules.measure = Measure::apparentSize;
+    return rules;
+}
+
+void ScanRules::save(Preferences& preferences) const
+{
+    preferences.setString(excludesKey, linesFromPatterns(excludes));
+    preferences.setString(cachesKey, excludeCaches ? QStringLiteral("true") : QStringLiteral("false"));
+    preferences.setString(measureKey, measure == Measure::apparentSize ? QStringLiteral("apparentSize")
+                                                                        : QStringLiteral("diskUsage"));
 }
 
 std::vector<std::string> ScanRules::patternsFromLines(const QString& lines)

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+class Preferences;
+
 struct ScanRules {
     // Allocated blocks, as du counts; or the size each file claims, as du --apparent-size.
     enum class Measure { diskUsage, apparentSize };
@@ -27,6 +29,9 @@ struct ScanRules {
     // How many exclusions the sidebar names: each pattern, and the cache rule.
     int exclusionCount() const { return int(excludes.size()) + (excludeCaches ? 1 : 0); }
 
+    // The rules new scans take, as the preferences keep them; the defaults when unset.
+    static ScanRules load(const Preferences& preferences);
+    void save(Preferences& preferences) const;
     // As the preferences keep them, one pattern a line.
     static std::vector<std::string> patternsFromLines(const QString& lines);
     static QString linesFromPatterns(const std::vector<std::string>& patterns);

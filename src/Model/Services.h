@@ -65,7 +65,7 @@ public:
     virtual std::optional<DeleteFailure> remove(const std::string& path, const ItemIdentity& identity) = 0;
 };
 
-// The one persistent user setting, "reopenPath".
+// The user's persistent settings: "reopenPath" and the rules new scans take.
 class Preferences {
 public:
     virtual ~Preferences() = default;
