@@ -323,13 +323,15 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
     model->navigator().setSelected(node({"b"}));
     model->navigator().setHovered(HoverTarget::smaller(node({"a"})));
     model->quickLook();
-    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(QStringLiteral("/t/b")));
+    EXPECT_EQ(model->previewed(), node({"b"}));
     model->navigator().setHovered(HoverTarget::node(node({"c"})));
     model->quickLook();   // a second press closes the preview
-    EXPECT_FALSE(model->qlURL());
+    EXPECT_FALSE(model->previewed());
     model->navigator().setHovered(HoverTarget::node(hidden));
     model->quickLook();   // hidden space is chosen first, then refused
-    EXPECT_FALSE(model->qlURL());
+    EXPECT_FALSE(model->previewed());
+    model->preview(hidden);
+    EXPECT_FALSE(model->previewed());
     model->reveal(hidden);
     model->openItem(hidden);
     model->reveal(node({"b"}));
@@ -414,13 +416,27 @@ TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
     openSample();
     model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
     model->navigator().setSelected(node({"b"}));
+    FSNode* inside = node({"c", "c1"});
     model->collector().collect(node({"c"}));
+    model->preview(inside);   // inside a collected item
     model->forget(QStringLiteral("/t"));
     EXPECT_FALSE(model->current());
+    EXPECT_FALSE(model->previewed());
     EXPECT_FALSE(model->navigator().focus());
     EXPECT_FALSE(model->navigator().selected());
     EXPECT_TRUE(model->navigator().history().empty());
     EXPECT_TRUE(model->collector().items().empty());
     EXPECT_FALSE(model->navigator().frame(world.scheduler.now()));
     EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
+}
+
+TEST_F(ModelRulesTest, OpeningAnotherScanEndsThePreview)
+{
+    openSample();
+    model->preview(node({"b"}));
+    QSignalSpy previewed(model.get(), &AppModel::previewedChanged);
+    auto other = makeTree(dir("/u", {file("z", 10)}));
+    model->open(std::make_shared<ScanResult>(other, QStringLiteral("/u"), std::nullopt, 0, 0, QStringLiteral("u")));
+    EXPECT_FALSE(model->previewed());
+    EXPECT_EQ(previewed.count(), 1);
 }

@@ -621,7 +621,7 @@ TEST_F(SidebarViewTest, NodeMenuActions)
     ASSERT_TRUE(trigger(movie, "Open"));
     EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
     ASSERT_TRUE(trigger(movie, "Quick Look"));
-    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(q("/t/movie.mkv")));
+    EXPECT_EQ(model->previewed(), movie);
     ASSERT_TRUE(trigger(movie, "Copy Path"));
     EXPECT_EQ(world.desktop.copied, q("/t/movie.mkv"));
     EXPECT_EQ(model->toast(), q("Path copied"));

@@ -1,7 +1,6 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
-#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/RootPath.h"
@@ -97,8 +96,6 @@ void AppModel::bumpTreeVersion()
     ++treeVersion_;
     Q_EMIT treeVersionChanged();
 }
-
-void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
 
 void AppModel::refreshVolumes()
 {
@@ -304,6 +301,7 @@ void AppModel::clearNodeFields()
 {
     navigator_.clear();
     collector_.cancelDrag();
+    preview(nullptr);
 }
 
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
@@ -599,20 +597,20 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
 
 void AppModel::quickLook()
 {
-    if (qlURL_) {
-        setQlURL(std::nullopt);
+    if (previewed_) {
+        preview(nullptr);
         return;
     }
     FSNode* node = navigator_.itemInQuestion();
-    if (!node || node->kind() == FSNode::Kind::hidden)
-        return;
-    previewItem(node);
+    if (node && node->kind() != FSNode::Kind::hidden)
+        preview(node);
 }
 
-void AppModel::previewItem(const FSNode* node)
+void AppModel::preview(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        setQlURL(FileUrl::fromNative(node->nativePath()));
+    if (node && node->kind() == FSNode::Kind::hidden)
+        return;
+    assign(previewed_, node, &AppModel::previewedChanged);
 }
 
 void AppModel::reveal(FSNode* node)

@@ -71,7 +71,8 @@ struct ActiveScan {
 
 // Everything the window shows and every operation on it. Confined to the main thread.
 //
-// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
+// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag,
+// previewed)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
 class AppModel : public Observable, private CollectorHost {
@@ -100,7 +101,8 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    const std::optional<QUrl>& qlURL() const { return qlURL_; }
+    // The item the preview window shows, or nothing while it is closed.
+    FSNode* previewed() const { return previewed_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
@@ -112,9 +114,6 @@ public:
     const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
     // ---- Not observed ----
     bool userActed() const { return userActed_; }
-
-    // Setters the views use; each notifies only on a real change where the type allows.
-    void setQlURL(std::optional<QUrl> url);
 
     // ---- Volumes and scans ----
     void refreshVolumes();
@@ -137,12 +136,13 @@ public:
     PathState stateOf(const QString& path) const;
 
     // ---- Item actions and notices ----
+    // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
-    // Previews the node: `qlURL` made from its path's bytes.
-    void previewItem(const FSNode* node);
+    // Previews the node (hidden space has nothing to show); nothing closes the preview.
+    void preview(FSNode* node);
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
@@ -156,7 +156,7 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void qlURLChanged();
+    void previewedChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
@@ -210,7 +210,7 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    std::optional<QUrl> qlURL_;
+    FSNode* previewed_ = nullptr;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     std::optional<QString> toast_;

@@ -99,7 +99,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
     });
     menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
         if (FSNode* n = collected())
-            self->model_.previewItem(n);
+            self->model_.preview(n);
     });
     return menu;
 }
