@@ -440,3 +440,29 @@ TEST_F(ModelRulesTest, OpeningAnotherScanEndsThePreview)
     EXPECT_FALSE(model->previewed());
     EXPECT_EQ(previewed.count(), 1);
 }
+
+TEST_F(ModelRulesTest, WhenDeleteAndTheCollectorListAct)
+{
+    openSample();
+    Collector& c = model->collector();
+    EXPECT_FALSE(c.canRequestDelete());   // nothing collected
+    EXPECT_FALSE(c.canShowList());
+    c.collect(node({"b"}));
+    EXPECT_TRUE(c.canRequestDelete());
+    EXPECT_TRUE(c.canShowList());
+    c.requestDelete();                     // counting down
+    EXPECT_FALSE(c.canRequestDelete());
+    EXPECT_FALSE(c.canShowList());
+    c.stopDelete();
+    EXPECT_TRUE(c.canRequestDelete());
+}
+
+TEST_F(ModelRulesTest, HiddenSpaceIsNoItem)
+{
+    openSample();
+    FSNode* hidden = HiddenSpace::add(*tree, 1000);
+    EXPECT_FALSE(AppModel::isItem(hidden));
+    EXPECT_FALSE(AppModel::isItem(nullptr));
+    EXPECT_TRUE(AppModel::isItem(node({"b"})));
+    EXPECT_TRUE(AppModel::isItem(node({"a"})));
+}

@@ -93,7 +93,7 @@ void MainWindow::buildMenus()
 
 void MainWindow::updateCommands()
 {
-    const bool idle = !model_.active();
+    const bool idle = model_.canStartScan();
     const bool map = model_.screen() == Screen::map;
     commands_.scanFolder->setEnabled(idle);
     commands_.scanHome->setEnabled(idle);

@@ -601,21 +601,20 @@ void AppModel::quickLook()
         preview(nullptr);
         return;
     }
-    FSNode* node = navigator_.itemInQuestion();
-    if (node && node->kind() != FSNode::Kind::hidden)
+    if (FSNode* node = navigator_.itemInQuestion(); isItem(node))
         preview(node);
 }
 
 void AppModel::preview(FSNode* node)
 {
-    if (node && node->kind() == FSNode::Kind::hidden)
+    if (node && !isItem(node))
         return;
     assign(previewed_, node, &AppModel::previewedChanged);
 }
 
 void AppModel::reveal(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
+    if (isItem(node))
         services_.desktop.reveal(node->nativePath());
 }
 
@@ -627,7 +626,7 @@ void AppModel::revealPath(const std::string& path)
 
 void AppModel::openItem(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
+    if (isItem(node))
         services_.desktop.open(node->nativePath());
 }
 

@@ -136,6 +136,9 @@ public:
     PathState stateOf(const QString& path) const;
 
     // ---- Item actions and notices ----
+    // Whether the item commands (reveal, open, preview, the menu, dragging) act on `node`:
+    // hidden space is no item on disk.
+    static bool isItem(const FSNode* node) { return node && node->kind() != FSNode::Kind::hidden; }
     // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);

@@ -90,6 +90,10 @@ public:
     const Deletion& deletion() const { return deletion_; }
     const std::optional<DragState>& drag() const { return drag_; }
     std::int64_t total() const;
+    // Whether Delete would start the countdown now, and whether the collector's list opens on
+    // a click: both only with items and no deletion under way.
+    bool canRequestDelete() const { return !items_.empty() && deletion_.isIdle(); }
+    bool canShowList() const { return canRequestDelete(); }
 
     void setExpanded(bool expanded);
     void setDeleteForever(bool forever);

@@ -313,7 +313,7 @@ void SidebarRow::setItem(const SidebarItem& item)
 
 bool SidebarRow::fillMenu(QMenu& menu)
 {
-    if (!item_.node || item_.node->kind() == FSNode::Kind::hidden)
+    if (!AppModel::isItem(item_.node))
         return false;
     addNodeMenuItems(menu, model_, item_.node);
     return true;
