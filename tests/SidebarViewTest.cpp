@@ -225,7 +225,7 @@ TEST_F(SidebarViewTest, ClickingRowsZoomsOrSelects)
     EXPECT_EQ(s.rows()[0]->item().name, q("a.txt"));
 }
 
-TEST_F(SidebarViewTest, DoubleClickingOpensTheItemClicked)
+TEST_F(SidebarViewTest, DoubleClickingAFileOpensItAndAFolderOnlyZooms)
 {
     open(dir("/t", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}));
     SidebarView& s = sidebar();
@@ -235,10 +235,11 @@ TEST_F(SidebarViewTest, DoubleClickingOpensTheItemClicked)
     EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
 
     // The first click zooms into the folder and puts its file on this row; the double
-    // click still opens the folder, and the release after it does not click again.
+    // click opens neither the folder nor that file, and the release after it does not
+    // click again.
     SidebarRow* row = s.row(q("docs"));
     doubleClick(row);
-    EXPECT_EQ(world.desktop.opened, (std::vector<std::string>{"/t/movie.mkv", "/t/docs"}));
+    EXPECT_EQ(world.desktop.opened.size(), 1u);
     EXPECT_EQ(model->navigator().focus(), node({"docs"}));
     EXPECT_EQ(model->navigator().selected(), node({"movie.mkv"}));
 }
