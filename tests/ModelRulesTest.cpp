@@ -466,3 +466,31 @@ TEST_F(ModelRulesTest, HiddenSpaceIsNoItem)
     EXPECT_TRUE(AppModel::isItem(node({"b"})));
     EXPECT_TRUE(AppModel::isItem(node({"a"})));
 }
+
+TEST_F(ModelRulesTest, RevealAndOpenSayWhenNothingAnswers)
+{
+    openSample();
+    const struct {
+        const char* label;
+        bool revealFails, openFails;
+        std::function<void()> act;
+        std::optional<QString> notice;
+    } cases[] = {
+        {"reveal shown", false, false, [&] { model->reveal(node({"b"})); }, std::nullopt},
+        {"reveal unanswered", true, false, [&] { model->reveal(node({"b"})); },
+         QStringLiteral("Could not show “b”: no file manager answered.")},
+        {"unreadable folder unanswered", true, false, [&] { model->revealPath("/t/locked\xff"); },
+         QStringLiteral("Could not show “locked\uFFFD”: no file manager answered.")},
+        {"open started", false, false, [&] { model->openItem(node({"a", "a2"})); }, std::nullopt},
+        {"open without application", false, true, [&] { model->openItem(node({"a", "a2"})); },
+         QStringLiteral("Could not open “a2”: no application is set to open it.")},
+    };
+    for (const auto& c : cases) {
+        world.scheduler.advance(60);   // the last notice is gone
+        ASSERT_FALSE(model->toast()) << c.label;
+        world.desktop.revealFails = c.revealFails;
+        world.desktop.openFails = c.openFails;
+        c.act();
+        EXPECT_EQ(model->toast(), c.notice) << c.label;
+    }
+}

@@ -615,19 +615,29 @@ void AppModel::preview(FSNode* node)
 void AppModel::reveal(FSNode* node)
 {
     if (isItem(node))
-        services_.desktop.reveal(node->nativePath());
+        revealNative(node->nativePath(), node->displayName());
 }
 
 void AppModel::revealPath(const std::string& path)
 {
     if (!path.empty())
-        services_.desktop.reveal(path);
+        revealNative(path, Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void AppModel::revealNative(const std::string& path, const QString& name)
+{
+    QPointer<AppModel> self(this);
+    services_.desktop.reveal(path, [self, name] {
+        if (self)
+            self->flash(QStringLiteral("Could not show “") + name + QStringLiteral("”: no file manager answered."), 7);
+    });
 }
 
 void AppModel::openItem(FSNode* node)
 {
-    if (isItem(node))
-        services_.desktop.open(node->nativePath());
+    if (isItem(node) && !services_.desktop.open(node->nativePath()))
+        flash(QStringLiteral("Could not open “") + node->displayName()
+                  + QStringLiteral("”: no application is set to open it."), 7);
 }
 
 void AppModel::copyPath(FSNode* node)

@@ -198,6 +198,8 @@ private:
     // Saves `result`; a save that fails is told in a notice naming the scan.
     void save(const ScanResult& result);
     void clearNodeFields();
+    // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
+    void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
     std::shared_ptr<ScanResult> shownScan() const override { return current_; }
     void treeChanged() override { bumpTreeVersion(); }
