@@ -447,10 +447,17 @@ TEST_F(ModelRulesTest, WhenDeleteAndTheCollectorListAct)
     Collector& c = model->collector();
     EXPECT_FALSE(c.canRequestDelete());   // nothing collected
     EXPECT_FALSE(c.canShowList());
-    c.collect(node({"b"}));
+    c.setExpanded(true);
+    EXPECT_FALSE(c.listShown());            // an open list with nothing in it stays away
+    FSNode* b = node({"b"});
+    c.collect(b);
+    EXPECT_TRUE(c.isCollected(b));
+    EXPECT_FALSE(c.isCollected(node({"c"})));
+    EXPECT_TRUE(c.listShown());
     EXPECT_TRUE(c.canRequestDelete());
     EXPECT_TRUE(c.canShowList());
-    c.requestDelete();                     // counting down
+    c.requestDelete();                     // counting down, the list closed
+    EXPECT_FALSE(c.listShown());
     EXPECT_FALSE(c.canRequestDelete());
     EXPECT_FALSE(c.canShowList());
     c.stopDelete();

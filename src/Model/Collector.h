@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -94,6 +95,9 @@ public:
     // a click: both only with items and no deletion under way.
     bool canRequestDelete() const { return !items_.empty() && deletion_.isIdle(); }
     bool canShowList() const { return canRequestDelete(); }
+    // Whether the list of collected items is on screen: opened, and not empty.
+    bool listShown() const { return expanded_ && !items_.empty(); }
+    bool isCollected(const FSNode* node) const { return std::find(items_.begin(), items_.end(), node) != items_.end(); }
 
     void setExpanded(bool expanded);
     void setDeleteForever(bool forever);
