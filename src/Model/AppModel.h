@@ -144,7 +144,7 @@ public:
     void reveal(FSNode* node);
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
-    // Previews the node (hidden space has nothing to show); nothing closes the preview.
+    // Previews the node (hidden space has nothing to show); a null node closes the preview.
     void preview(FSNode* node);
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
