@@ -178,7 +178,7 @@ TEST_F(BreadcrumbBarTest, TheFirstCrumbLeavesForTheDisks)
 TEST_F(BreadcrumbBarTest, CrumbShapes)
 {
     const QRectF r(10, 0, 100, 22);   // midY 11
-    const QPainterPath first = crumbPath(r, true), other = crumbPath(r, false);
+    const QPainterPath first = crumbPath(r, CrumbPosition::first), other = crumbPath(r, CrumbPosition::inner);
     const struct {
         QPointF at;
         bool inFirst;

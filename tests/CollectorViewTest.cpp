@@ -385,7 +385,8 @@ TEST_F(CollectorViewTest, RowsPutBackFromTheirButtonAndMenu)
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"Put Back", "Reveal in File Manager", "Quick Look"}));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(root + QStringLiteral("/big")));
+    ASSERT_TRUE(model->previewed());
+    EXPECT_EQ(model->previewed()->path(), root + QStringLiteral("/big"));
     menu->actions()[1]->trigger();
     EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{(root + QStringLiteral("/big")).toStdString()});
     menu->actions()[0]->trigger();

@@ -156,14 +156,25 @@ private:
 
 class FakeDesktop : public Desktop {
 public:
-    void reveal(const std::string& path) override { revealed.push_back(path); }
-    void open(const std::string& path) override { opened.push_back(path); }
+    void reveal(const std::string& path, std::function<void()> failed) override
+    {
+        revealed.push_back(path);
+        if (revealFails)
+            failed();
+    }
+    bool open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return !openFails;
+    }
     void copyText(const QString& text) override { copied = text; }
     std::optional<QString> chooseFolder() override { return chosen; }
 
     std::vector<std::string> revealed, opened;
     QString copied;
     std::optional<QString> chosen;
+    bool revealFails = false;   // no file manager answers
+    bool openFails = false;     // no application is set for the item
 };
 
 class MemoryPreferences : public Preferences {

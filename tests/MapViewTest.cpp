@@ -370,8 +370,8 @@ TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
         }
         EXPECT_NE(model->navigator().itemInQuestion(), film) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Space);
-        EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
-        model->setQlURL(std::nullopt);
+        EXPECT_EQ(model->previewed() != nullptr, c.overBig) << c.label;
+        model->preview(nullptr);
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_FALSE(film->detached()) << c.label;
         model->collector().putAllBack();

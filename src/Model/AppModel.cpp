@@ -1,7 +1,6 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
-#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/RootPath.h"
@@ -90,8 +89,6 @@ void AppModel::bumpTreeVersion()
     ++treeVersion_;
     Q_EMIT treeVersionChanged();
 }
-
-void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
 
 void AppModel::refreshVolumes()
 {
@@ -392,6 +389,7 @@ void AppModel::clearNodeFields()
     refresh_.cancel();
     navigator_.clear();
     collector_.cancelDrag();
+    preview(nullptr);
 }
 
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
@@ -685,38 +683,47 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
 
 void AppModel::quickLook()
 {
-    if (qlURL_) {
-        setQlURL(std::nullopt);
+    if (previewed_) {
+        preview(nullptr);
         return;
     }
-    FSNode* node = navigator_.itemInQuestion();
-    if (!node || node->kind() == FSNode::Kind::hidden)
-        return;
-    previewItem(node);
+    if (FSNode* node = navigator_.itemInQuestion(); isItem(node))
+        preview(node);
 }
 
-void AppModel::previewItem(const FSNode* node)
+void AppModel::preview(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        setQlURL(FileUrl::fromNative(node->nativePath()));
+    if (node && !isItem(node))
+        return;
+    assign(previewed_, node, &AppModel::previewedChanged);
 }
 
 void AppModel::reveal(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        services_.desktop.reveal(node->nativePath());
+    if (isItem(node))
+        revealNative(node->nativePath(), node->displayName());
 }
 
 void AppModel::revealPath(const std::string& path)
 {
     if (!path.empty())
-        services_.desktop.reveal(path);
+        revealNative(path, Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void AppModel::revealNative(const std::string& path, const QString& name)
+{
+    QPointer<AppModel> self(this);
+    services_.desktop.reveal(path, [self, name] {
+        if (self)
+            self->flash(QStringLiteral("Could not show “") + name + QStringLiteral("”: no file manager answered."), 7);
+    });
 }
 
 void AppModel::openItem(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        services_.desktop.open(node->nativePath());
+    if (isItem(node) && !services_.desktop.open(node->nativePath()))
+        flash(QStringLiteral("Could not open “") + node->displayName()
+                  + QStringLiteral("”: no application is set to open it."), 7);
 }
 
 void AppModel::copyPath(FSNode* node)

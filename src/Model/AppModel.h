@@ -66,7 +66,8 @@ struct ActiveScan {
 
 // Everything the window shows and every operation on it. Confined to the main thread.
 //
-// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
+// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag,
+// previewed)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
 class AppModel : public Observable, private CollectorHost {
@@ -96,7 +97,8 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    const std::optional<QUrl>& qlURL() const { return qlURL_; }
+    // The item the preview window shows, or nothing while it is closed.
+    FSNode* previewed() const { return previewed_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
@@ -110,9 +112,6 @@ public:
     const ScanRules& scanRules() const { return scanRules_; }
     // ---- Not observed ----
     bool userActed() const { return userActed_; }
-
-    // Setters the views use; each notifies only on a real change where the type allows.
-    void setQlURL(std::optional<QUrl> url);
 
     // Kept in the preferences; taken by the scans started from now on.
     void setScanRules(ScanRules rules);
@@ -148,12 +147,16 @@ public:
     void cancelRescanFolder() { refresh_.cancel(); }
 
     // ---- Item actions and notices ----
+    // Whether the item commands (reveal, open, preview, the menu, dragging) act on `node`:
+    // hidden space is no item on disk.
+    static bool isItem(const FSNode* node) { return node && node->kind() != FSNode::Kind::hidden; }
+    // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
-    // Previews the node: `qlURL` made from its path's bytes.
-    void previewItem(const FSNode* node);
+    // Previews the node (hidden space has nothing to show); a null node closes the preview.
+    void preview(FSNode* node);
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
@@ -167,7 +170,7 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void qlURLChanged();
+    void previewedChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
@@ -214,6 +217,8 @@ private:
     // a notice naming the scan.
     void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt);
     void clearNodeFields();
+    // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
+    void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
     std::shared_ptr<ScanResult> shownScan() const override { return current_; }
     void treeChanged() override { bumpTreeVersion(); }
@@ -230,7 +235,7 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    std::optional<QUrl> qlURL_;
+    FSNode* previewed_ = nullptr;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     ScanRules scanRules_;

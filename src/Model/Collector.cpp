@@ -162,7 +162,7 @@ void Collector::cancelDrag()
 
 void Collector::requestDelete()
 {
-    if (items_.empty() || !deletion_.isIdle())
+    if (!canRequestDelete())
         return;
     assign(expanded_, false, &Collector::expandedChanged);
     assign(deletion_, Deletion::countdown(scheduler_.now()), &Collector::deletionChanged);

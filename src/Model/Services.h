@@ -49,8 +49,11 @@ public:
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual void reveal(const std::string& path) = 0;
-    virtual void open(const std::string& path) = 0;
+    // Shows the item in a file manager. The file manager may answer later, so `failed` runs
+    // on the main thread, now or then, when nothing could show it.
+    virtual void reveal(const std::string& path, std::function<void()> failed) = 0;
+    // Opens the item with the application set for it; false when none could be started.
+    virtual bool open(const std::string& path) = 0;
     virtual void copyText(const QString& text) = 0;
     // The folder the user picked, or nothing when they cancelled.
     virtual std::optional<QString> chooseFolder() = 0;

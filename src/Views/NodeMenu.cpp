@@ -21,7 +21,7 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     });
     menu.addAction(QStringLiteral("Quick Look"), &menu, [m, node] {
         if (m)
-            m->previewItem(node);
+            m->preview(node);
     });
     if (node->isDir()) {
         menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {

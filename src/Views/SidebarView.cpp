@@ -313,7 +313,7 @@ void SidebarRow::setItem(const SidebarItem& item)
 
 bool SidebarRow::fillMenu(QMenu& menu)
 {
-    if (!item_.node || item_.node->kind() == FSNode::Kind::hidden)
+    if (!AppModel::isItem(item_.node))
         return false;
     addNodeMenuItems(menu, model_, item_.node);
     return true;
@@ -397,9 +397,11 @@ void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     swallowRelease_ = true;
-    if (FSNode* node = clicked_ ? clicked_ : item_.node)
-        model_.openItem(node);
+    FSNode* node = clicked_ ? clicked_ : item_.node;
     clicked_ = nullptr;
+    // A folder was zoomed into by the first click; only a file is opened.
+    if (node && !node->isDir())
+        model_.openItem(node);
 }
 
 void SidebarRow::contextMenuEvent(QContextMenuEvent* e)

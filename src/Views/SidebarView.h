@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SidebarContent.h"
+#include "Model/SidebarContent.h"
 
 #include <QDir>
 #include <QString>
