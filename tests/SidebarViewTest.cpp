@@ -349,3 +349,17 @@ TEST_F(SidebarViewTest, ReplacingTheScanOnDisplayShowsTheNewOne)
     EXPECT_TRUE(s.rows().empty());
     EXPECT_TRUE(s.content().title.isEmpty());
 }
+
+// A folder's rescan shows under the heading while it runs, and Escape's cancel hides it.
+TEST_F(SidebarViewTest, ARescanShowsWhileItRuns)
+{
+    open(dir("/nowhere/t", {dir("docs", {file("a", 100000)}), file("b", 100000)}));
+    SidebarView& s = sidebar();
+    EXPECT_FALSE(s.rescanning()->isVisible());
+    model->rescanFolder(node({"docs"}));
+    ASSERT_TRUE(model->folderRefresh().running());
+    EXPECT_TRUE(s.rescanning()->isVisible());
+    EXPECT_EQ(s.rescanning()->text(), QStringLiteral("Rescanning “docs” · 0 items · Esc stops"));
+    model->cancelRescanFolder();
+    EXPECT_FALSE(s.rescanning()->isVisible());
+}

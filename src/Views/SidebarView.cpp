@@ -441,6 +441,10 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
 
     heading_ = new Heading(this);
     column->addWidget(heading_);
+    rescanning_ = styledLabel(QString(), systemFont(11), qcolor(Palette::faint), this);
+    rescanning_->setContentsMargins(26, 0, 22, 10);
+    rescanning_->setWordWrap(true);
+    column->addWidget(rescanning_);
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -478,7 +482,18 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     // When the scan on display is replaced, the old focus may already be gone with its tree;
     // the model sets the new focus right after, which rebuilds.
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
+    connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
     rebuild();
+    showRescan();
+}
+
+void SidebarView::showRescan()
+{
+    const auto& running = model_.folderRefresh().running();
+    rescanning_->setVisible(running.has_value());
+    if (running)
+        rescanning_->setText(QStringLiteral("Rescanning “") + running->folder->displayName() + QStringLiteral("” · ")
+                             + Fmt::counted(running->items) + QStringLiteral(" · Esc stops"));
 }
 
 std::vector<SidebarRow*> SidebarView::rows() const
