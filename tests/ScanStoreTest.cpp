@@ -511,3 +511,25 @@ TEST_F(ScanStoreTest, OnlyARegularFileLoads)
     ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
     EXPECT_FALSE(store().load(e));
 }
+
+// The rules a scan was made by are kept in its entry, and only when they are not the
+// defaults; an entry with a measure this version does not know is never misread.
+TEST_F(ScanStoreTest, TheRulesOfAScanAreKeptInItsEntry)
+{
+    ScanRules rules;
+    rules.excludes = {"*.log", "caf\xc3\xa9"};
+    rules.excludeCaches = true;
+    rules.measure = ScanRules::Measure::apparentSize;
+    const ScanResult plain = result(QStringLiteral("/Users/a"));
+    save(plain);
+    save(ScanResult(plain.tree(), QStringLiteral("/Users/b"), std::nullopt, 0, 0, QStringLiteral("b"),
+                    QDateTime::currentDateTimeUtc(), std::nullopt, rules));
+    const auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].rules, rules);
+    EXPECT_EQ(entries[1].rules, ScanRules());
+    EXPECT_FALSE(indexText().contains("\"measure\":\"diskUsage\""));
+
+    writeIndex(indexText().replace("\"measure\":\"apparentSize\"", "\"measure\":\"inodes\""));
+    EXPECT_EQ(paths(), QStringList{"/Users/a"});
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/ScanRules.h"
 #include "Model/Scanner.h"
 #include "Model/Unreadable.h"
 #include "Model/Volumes.h"
@@ -21,7 +22,7 @@ public:
     ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
                std::int64_t unreadable, std::int64_t scannedBytes, QString title,
                QDateTime date = QDateTime::currentDateTimeUtc(),
-               std::optional<UnreadableFolders> unreadableFolders = std::nullopt);
+               std::optional<UnreadableFolders> unreadableFolders = std::nullopt, ScanRules rules = {});
 
     const QUuid& id() const { return id_; }
     FSNode* root() const { return tree_->root(); }
@@ -34,6 +35,8 @@ public:
     const QString& title() const { return title_; }
     // Which folders could not be read and why; for a saved scan, found in the tree.
     const UnreadableFolders& unreadableFolders() const { return unreadableFolders_; }
+    // What the walk left out and measured; a rescan uses them again.
+    const ScanRules& rules() const { return rules_; }
 
 private:
     const QUuid id_ = QUuid::createUuid();
@@ -45,6 +48,7 @@ private:
     const std::int64_t scannedBytes_;
     const QString title_;
     const UnreadableFolders unreadableFolders_;
+    const ScanRules rules_;
 };
 
 // What a scan is called: its volume's name for a volume's mount point, else its folder's.

@@ -300,6 +300,7 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result)
     entry.unreadable = result.unreadable();
     entry.scannedBytes = result.scannedBytes();
     entry.file = fileName(result.path());
+    entry.rules = result.rules();
     scan.bytes = ScanFile::encode(*result.root());
     return scan;
 }

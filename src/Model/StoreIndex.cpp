@@ -46,6 +46,49 @@ std::optional<std::int64_t> integer(const QJsonValue& v)
     return v.toInteger(qint64(v.toDouble()));
 }
 
+// The rules a scan was made by, from the keys an entry has; nothing when one is malformed.
+std::optional<ScanRules> decodeRules(const QJsonObject& o)
+{
+    ScanRules rules;
+    const QJsonValue excludes = o.value(QLatin1String("excludes")), caches = o.value(QLatin1String("excludeCaches")),
+                     measure = o.value(QLatin1String("measure"));
+    if (!excludes.isUndefined()) {
+        if (!excludes.isArray())
+            return std::nullopt;
+        for (const QJsonValue& p : excludes.toArray()) {
+            if (!p.isString())
+                return std::nullopt;
+            rules.excludes.push_back(QFile::encodeName(p.toString()).toStdString());
+        }
+    }
+    if (!caches.isUndefined() && !caches.isBool())
+        return std::nullopt;
+    rules.excludeCaches = caches.toBool(false);
+    if (measure.isUndefined() || measure == QLatin1String("diskUsage"))
+        rules.measure = ScanRules::Measure::diskUsage;
+    else if (measure == QLatin1String("apparentSize"))
+        rules.measure = ScanRules::Measure::apparentSize;
+    else
+        return std::nullopt;   // a measure this version does not know: never misread as another
+    return rules;
+}
+
+QString encodeRules(const ScanRules& rules)
+{
+    QString out;
+    if (!rules.excludes.empty()) {
+        QStringList patterns;
+        for (const std::string& p : rules.excludes)
+            patterns << jsonString(QFile::decodeName(QByteArray::fromStdString(p)));
+        out += QStringLiteral(",\"excludes\":[") + patterns.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    if (rules.excludeCaches)
+        out += QStringLiteral(",\"excludeCaches\":true");
+    if (rules.measure == ScanRules::Measure::apparentSize)
+        out += QStringLiteral(",\"measure\":\"apparentSize\"");
+    return out;
+}
+
 std::optional<Entry> decodeEntry(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -57,7 +100,8 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     const auto size = integer(o.value(QLatin1String("size")));
     const auto unreadable = integer(o.value(QLatin1String("unreadable")));
     const auto scanned = integer(o.value(QLatin1String("scannedBytes")));
-    if (!path.isString() || !title.isString() || !date.isDouble() || !file.isString() || !size
+    auto rules = decodeRules(o);
+    if (!rules || !path.isString() || !title.isString() || !date.isDouble() || !file.isString() || !size
         || !unreadable || !scanned || !(volume.isUndefined() || volume.isNull() || volume.isString()))
         return std::nullopt;
     Entry e;
@@ -70,6 +114,7 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     e.unreadable = *unreadable;
     e.scannedBytes = *scanned;
     e.file = file.toString();
+    e.rules = std::move(*rules);
     return e;
 }
 
@@ -233,7 +278,7 @@ QByteArray encode(const std::vector<Entry>& entries)
             o += QStringLiteral(",\"volumePath\":") + jsonString(*e.volumePath);
         o += QStringLiteral(",\"size\":%1,\"unreadable\":%2,\"scannedBytes\":%3,\"file\":")
                  .arg(e.size).arg(e.unreadable).arg(e.scannedBytes)
-           + jsonString(e.file) + QLatin1Char('}');
+           + jsonString(e.file) + encodeRules(e.rules) + QLatin1Char('}');
         items << o;
     }
     return (QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();

@@ -2,6 +2,7 @@
 // "index.json", the list of the scans in the store: its JSON form and reading it from the
 // store folder. A reader that lists only the newest scans parses only those entries.
 
+#include "Model/ScanRules.h"
 #include "Model/StoreFiles.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@ struct Entry {
     std::int64_t unreadable = 0;
     std::int64_t scannedBytes = 0;
     QString file;                       // the scan file's name in the store folder
+    ScanRules rules;                    // kept only when not the defaults: older readers skip them
 
     bool operator==(const Entry&) const = default;
 };
