@@ -1,5 +1,6 @@
 // `orbisight-scan --export` and `--import` against the real clients of the format: ncdu and
 // gdu read what we write, we read what they write, and all agree with du and with a scan.
+#include "BindMount.h"
 #include "NativeCommand.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <sstream>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -163,25 +163,6 @@ TEST(ExportTool, TheirExportsImportToTheScanTotal)
     }
 }
 
-// Mounted on a folder for one test, unmounted however it ends.
-class MountGuard {
-public:
-    explicit MountGuard(const std::string& at) : at_(at)
-    {
-        mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=1m,mode=0755") == 0;
-    }
-    ~MountGuard()
-    {
-        if (mounted_)
-            ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string at_;
-    bool mounted_ = false;
-};
-
 TEST(ExportTool, LeavesOutOtherDisksAsNcduDoes)
 {
     if (::geteuid() != 0)
@@ -189,8 +170,9 @@ TEST(ExportTool, LeavesOutOtherDisksAsNcduDoes)
     TempTree t;
     t.file("big", 100000);
     t.folder("mnt");
-    MountGuard mount(t.at("mnt"));
-    ASSERT_TRUE(mount.mounted());
+    SmallTmpfs disk(1 << 20);
+    BindMount mount(disk.path().toStdString(), t.at("mnt"));
+    ASSERT_TRUE(disk.mounted() && mount.mounted());
     std::ofstream(t.at("mnt/inside"), std::ios::binary) << std::string(200000, 'x');
     const NativeOutcome r = runNative({tool, "--export", "-", t.root()});
     ASSERT_EQ(r.status, 0) << r.err;
