@@ -61,7 +61,8 @@ QJsonObject json(const NativeOutcome& r)
 }
 
 // A file, a hard link to it in another folder, a large file whose name is not UTF-8, small
-// files that fold, an empty folder, a link and a folder nobody but root can read.
+// files that fold, an empty folder, a link, a folder nobody but root can open and one whose
+// names can be listed but whose entries cannot be examined.
 void makeFixture(const TempTree& t)
 {
     t.file("big", 100000);
@@ -77,6 +78,9 @@ void makeFixture(const TempTree& t)
     t.folder("locked");
     t.file("locked/hidden", 5000);
     ::chmod(t.at("locked").c_str(), 0);
+    t.folder("listonly");
+    t.file("listonly/a", 100000);
+    ::chmod(t.at("listonly").c_str(), 0444);
 }
 
 // What an unprivileged user exports of the fixture, in `folder`.
@@ -109,7 +113,7 @@ TEST(ExportTool, NcduReadsBackWhatWeWrite)
     ASSERT_FALSE(scan.isEmpty());
     EXPECT_EQ(fromOurs.value("root"), scan.value("root"));
     EXPECT_EQ(fromTheirs.value("root"), scan.value("root"));
-    EXPECT_EQ(fromTheirs.value("unreadable").toInt(), 1);
+    EXPECT_EQ(fromTheirs.value("unreadable").toInt(), 2);
     EXPECT_EQ(fromOurs.value("path"), scan.value("path"));
 }
 
@@ -145,6 +149,7 @@ TEST(ExportTool, TheirExportsImportToTheScanTotal)
     TempTree t;
     makeFixture(t);
     ::chmod(t.at("locked").c_str(), 0755);   // they run as root here and read everything
+    ::chmod(t.at("listonly").c_str(), 0755);
     QTemporaryDir out;
     const std::int64_t scanned = json(runNative({tool, "--json", t.root()})).value("size").toInteger();
     ASSERT_GT(scanned, 0);

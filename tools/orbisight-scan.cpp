@@ -558,6 +558,8 @@ int exportTree(const Options& o)
     const std::string file = QFile::encodeName(o.exportTo).toStdString();
     const char* temporary = std::getenv("TMPDIR");
     ExportWriter writer(toOutput ? std::string(temporary && *temporary ? temporary : "/tmp") : folderOf(file));
+    if (const auto failure = writer.error())   // before a walk that would be wasted
+        fail(1, QStringLiteral("cannot export to %1: %2").arg(o.exportTo, *failure));
     Scanner scanner(*real, o.threads);
     scanner.setSink(&writer);
     Done done;

@@ -41,6 +41,21 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+// Copies as much of a spilled range as the kernel will copy by itself (not into a pipe, nor
+// on every file system); the caller reads and writes the rest.
+std::int64_t copyInKernel(int from, std::int64_t offset, std::int64_t length, int to)
+{
+    std::int64_t done = 0;
+    while (done < length) {
+        loff_t at = offset + done;
+        const ssize_t n = ::copy_file_range(from, &at, to, nullptr, std::size_t(length - done), 0);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 int openSpillFile(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
@@ -108,7 +123,7 @@ ExportWriter::~ExportWriter()
 
 std::optional<QString> ExportWriter::error() const
 {
-    std::lock_guard guard(const_cast<std::mutex&>(lock_));
+    std::lock_guard guard(lock_);
     return error_;
 }
 
@@ -180,8 +195,10 @@ void ExportWriter::join(Stream& into, std::unique_ptr<Stream> branch)
 
 void ExportWriter::folderInfo(Chunk& c, const Entry& folder, Readable readable)
 {
+    // Written before any branch forks, so later walkers only ever read it.
     const bool root = !rootWritten_;
-    rootWritten_ = true;
+    if (root)
+        rootWritten_ = true;
     c.mark = {c.pieces.size(), c.buffer.size(), root};
     std::string& out = c.buffer;
     out += root ? "[{\"name\":" : ",\n[{\"name\":";
@@ -218,7 +235,8 @@ void ExportWriter::folderFailed(Stream& s, const Entry& folder)
     } else {
         c.buffer.resize(m.buffered);
     }
-    rootWritten_ = !m.root;
+    if (m.root)
+        rootWritten_ = false;
     folderInfo(c, folder, Readable::no);
 }
 
@@ -277,7 +295,8 @@ bool ExportWriter::copyOut(const Chunk& c, int fd)
                 return false;
             continue;
         }
-        for (std::int64_t done = 0; done < p.length;) {
+        std::int64_t done = copyInKernel(spillFd_, p.offset, p.length, fd);
+        for (; done < p.length;) {
             const std::size_t want = std::size_t(std::min<std::int64_t>(p.length - done, std::int64_t(buffer.size())));
             const ssize_t n = ::pread(spillFd_, buffer.data(), want, off_t(p.offset + done));
             if (n < 0 && errno == EINTR)

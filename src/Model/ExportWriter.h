@@ -63,7 +63,7 @@ private:
     bool copyOut(const Chunk& c, int fd);
 
     int spillFd_ = -1;
-    std::mutex lock_;               // guards spillEnd_ and error_
+    mutable std::mutex lock_;       // guards spillEnd_ and error_
     std::int64_t spillEnd_ = 0;
     std::optional<QString> error_;
     std::unique_ptr<Chunk> top_;

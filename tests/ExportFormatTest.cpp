@@ -1,5 +1,6 @@
-// Reading the JSON export format: what a sound file gives, and that a damaged or hostile
-// one is refused with a reason instead of crashing, hanging or exhausting memory.
+// The JSON export format: what a sound file gives, that a damaged or hostile one is refused
+// with a reason instead of crashing, hanging or exhausting memory, and that the writer's
+// parallel streams come out in order.
 #include "Model/ExportReader.h"
 #include "Model/ExportWriter.h"
 
@@ -172,6 +173,57 @@ TEST(ExportReader, RefusesAHugeStringWithoutReadingItAll)
     EXPECT_FALSE(r.imported);
     EXPECT_NE(r.error.indexOf(QLatin1String("longer than")), -1) << r.error.toStdString();
     EXPECT_LT(written, std::int64_t(64) << 20);
+}
+
+// What the writer wrote, read back.
+ExportReader::Result readBack(ExportWriter& writer)
+{
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    EXPECT_FALSE(writer.writeTo(fd, {"test", 1}));
+    ::lseek(fd, 0, SEEK_SET);
+    ExportReader::Result r = ExportReader::read(fd);
+    ::close(fd);
+    return r;
+}
+
+WalkSink::Entry folder(std::string_view name) { return {name, 4096, 4096, 1, 2, 1, WalkSink::Type::folder}; }
+WalkSink::Entry file(std::string_view name, std::int64_t bytes) { return {name, bytes, bytes, 1, 3, 1, WalkSink::Type::file}; }
+
+// Branches joined in order, and a folder whose listing failed after much of it had gone to
+// the temporary file: it comes out empty and unreadable, its siblings untouched.
+TEST(ExportWriter, JoinsBranchesInOrderAndDropsAFailedListing)
+{
+    ExportWriter writer("/tmp");
+    WalkSink::Stream& top = writer.top();
+    writer.folderBegin(top, folder("/r"));
+    std::vector<std::unique_ptr<WalkSink::Stream>> branches;
+    for (const char* name : {"a", "b"}) {
+        branches.push_back(writer.fork());
+        writer.folderBegin(*branches.back(), folder(name));
+        writer.item(*branches.back(), file(std::string(name) + "-file", 100000));
+        writer.folderEnd(*branches.back());
+    }
+    writer.folderBegin(top, folder("failed"));
+    for (int i = 0; i < 5000; ++i)   // far more than one buffer
+        writer.item(top, file("f" + std::to_string(i), 100000));
+    writer.folderFailed(top, folder("failed"));
+    writer.folderEnd(top);
+    for (auto& b : branches)
+        writer.join(top, std::move(b));
+    writer.folderEnd(top);
+    ASSERT_FALSE(writer.error());
+
+    const ExportReader::Result r = readBack(writer);
+    ASSERT_TRUE(r.imported) << r.error.toStdString();
+    const FSNode& root = *r.imported->tree->root();
+    EXPECT_EQ(root.size(), 4 * 4096 + 2 * 100000);
+    const FSNode* failed = child(root, "failed");
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->unreadable());
+    EXPECT_EQ(failed->itemCount(), 1);
+    ASSERT_TRUE(child(root, "a") && child(root, "b"));
+    EXPECT_TRUE(child(*child(root, "a"), "a-file"));
+    EXPECT_TRUE(child(*child(root, "b"), "b-file"));
 }
 
 } // namespace
