@@ -118,6 +118,7 @@ TEST(ExportReader, RefusesDamagedAndHostileFiles)
         {"NUL in a name", head + root + R"({"name":"a\u0000b"}]])", "NUL"},
         {"raw NUL", head + root + std::string("{\"name\":\"a\0b\"}]]", 17), "not valid JSON"},
         {"no name", head + root + R"({"dsize":1}]])", "no name"},
+        {"name too long", head + root + R"({"name":")" + std::string(5000, 'n') + R"("}]])", "longer than 4096"},
         {"name not text", head + root + R"({"name":5}]])", "not a string"},
         {"negative size", head + root + R"({"name":"a","dsize":-1}]])", "negative"},
         {"fractional size", head + root + R"({"name":"a","dsize":1.5}]])", "whole number"},

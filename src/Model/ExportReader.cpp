@@ -127,6 +127,9 @@ struct LinkHash {
     std::size_t operator()(const LinkKey& k) const noexcept { return std::hash<std::uint64_t>()(k.dev * 0x9e3779b97f4a7c15ULL ^ k.ino); }
 };
 
+// No file system's names or paths come near this.
+constexpr std::size_t maxNameBytes = 4096;
+
 // Values nested inside unknown keys or the metadata deeper than this are not data.
 constexpr int maxSkipDepth = 64;
 
@@ -333,6 +336,8 @@ private:
             return "an entry's name is empty";
         if (n.find('\0') != n.npos)
             return "a name holds a NUL character";
+        if (n.size() > maxNameBytes)
+            return "a name is longer than 4096 bytes";
         if (root)
             return nullptr;
         if (n.find('/') != n.npos)
