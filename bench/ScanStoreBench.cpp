@@ -12,15 +12,15 @@ namespace {
 
 void readHugeIndex(benchmark::State& state)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QTemporaryDir folder;
+    const ScanStore store(folder.path());
     // Written as the store writes it, entry by entry, without holding a million entries.
-    QFile index(ScanStore::folder() + QStringLiteral("/index.json"));
+    QFile index(store.folder() + QStringLiteral("/index.json"));
     index.open(QIODevice::WriteOnly);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < int(state.range(0)); ++i) {
         const QString path = QStringLiteral("/srv/projects/customer-%1/build/output").arg(i);
-        QByteArray entry = ScanStore::encodeIndex({{path, QStringLiteral("output"), now, std::nullopt, 123456789, 0,
+        QByteArray entry = StoreIndex::encode({{path, QStringLiteral("output"), now, std::nullopt, 123456789, 0,
                                                     123456789, ScanStore::fileName(path)}});
         entry[0] = i == 0 ? '[' : ',';
         entry.chop(1);
@@ -29,7 +29,7 @@ void readHugeIndex(benchmark::State& state)
     index.write("]");
     index.close();
     for (auto _ : state) {
-        ScanStore::Index read = ScanStore::readIndex(500);
+        ScanStore::Index read = store.readIndex(500);
         benchmark::DoNotOptimize(read.entries.data());
     }
 }

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
     TrashFiles files;
     SettingsPreferences preferences;
     LinuxSystemEvents events;
-    AppModel model(Services{scheduler, desktop, files, preferences, events, [] { return std::vector<VolumeInfo>{}; },
+    ScanStore store(home.path() + QStringLiteral("/scans"));
+    AppModel model(Services{scheduler, desktop, files, preferences, events, store, [] { return std::vector<VolumeInfo>{}; },
                             [] { return true; }},
                    {QStringLiteral("orbisight")});
     MainWindow window(model, desktop);

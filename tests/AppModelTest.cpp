@@ -67,12 +67,12 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     EXPECT_EQ(m->navigator().focus(), m->current()->root());
     EXPECT_EQ(m->folderScans(), QStringList{root});
     EXPECT_EQ(w.preferences.string(AppModel::reopenKey), root);
-    ScanStore::waitForWrites();
-    auto index = ScanStore::loadIndex();
+    w.store.waitForWrites();
+    auto index = w.store.loadIndex();
     ASSERT_EQ(index.size(), 1u);
     EXPECT_EQ(index[0].path, root);
     EXPECT_EQ(index[0].size, m->current()->root()->size());
-    EXPECT_TRUE(QFile::exists(ScanStore::folder() + "/" + ScanStore::fileName(root)));
+    EXPECT_TRUE(QFile::exists(w.store.folder() + "/" + ScanStore::fileName(root)));
 
     FSNode* top = m->current()->root();
     FSNode* docs = at(top, {"docs"});
@@ -105,15 +105,15 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     w.scheduler.advance(0.2);
     EXPECT_FALSE(m->toast());
 
-    ScanStore::waitForWrites();
-    auto saved = ScanStore::load(ScanStore::loadIndex().at(0));
+    w.store.waitForWrites();
+    auto saved = w.store.load(w.store.loadIndex().at(0));
     ASSERT_TRUE(saved);
     EXPECT_FALSE(at(saved->root(), {"movie.mkv"}));
     EXPECT_FALSE(at(saved->root(), {"docs", "old"}));
     EXPECT_EQ(saved->root()->size(), top->size());
 
     // A second start on the same storage lists the folder and reopens its scan.
-    FakeWorld again;
+    FakeWorld again(w.store.folder());
     again.preferences = w.preferences;
     auto restored = again.model();
     ASSERT_TRUE(again.scheduler.runUntil([&] { return restored->current() != nullptr; }));
@@ -265,8 +265,8 @@ TEST_F(AppModelTest, AVolumeScanAddsTheSpaceTheWalkDidNotReach)
     EXPECT_EQ(hidden->kind(), FSNode::Kind::hidden);
     EXPECT_EQ(top->size(), 100'000'000);
     EXPECT_TRUE(m->folderScans().isEmpty());   // a volume is not a folder
-    ScanStore::waitForWrites();
-    EXPECT_EQ(ScanStore::loadIndex().at(0).volumePath, root);
+    w.store.waitForWrites();
+    EXPECT_EQ(w.store.loadIndex().at(0).volumePath, root);
 }
 
 namespace {
@@ -363,19 +363,22 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     t.file("f", 70000);
     const QString root = QString::fromStdString(t.root());
     {
-        FakeWorld w;
+        FakeWorld w(sharedStore.path());
         auto m = scanned(w, root);   // leaves a saved scan
     }
-    ScanStore::waitForWrites();
     struct Case { QStringList args; std::optional<QString> scans; };
     const Case cases[] = {
         {{"orbisight", "--scan", root, "--scan", "/usr"}, root},
         {{"orbisight", "--scan", "--scan", root}, RootPath::clean(QStringLiteral("--scan"))},   // a relative path
         {{"orbisight", "--scan=" + root}, std::nullopt},
         {{"orbisight", "--scan"}, std::nullopt},
+        {{"orbisight", root}, root},   // a path on its own
+        {{"orbisight", "--unknown", root, "/usr"}, root},
+        {{"orbisight", "/usr", "--scan", root}, root},
+        {{"orbisight", "--", "--scan"}, RootPath::clean(QStringLiteral("--scan"))},
     };
     for (const Case& c : cases) {
-        FakeWorld w;
+        FakeWorld w(sharedStore.path());
         auto m = w.model(c.args);
         EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
         w.scheduler.runPosted();
@@ -398,11 +401,10 @@ TEST_F(AppModelTest, AFailedScanAtStartSaysWhyAndShowsTheSavedScans)
     t.file("f", 70000);
     const QString root = QString::fromStdString(t.root());
     {
-        FakeWorld w;
+        FakeWorld w(sharedStore.path());
         auto m = scanned(w, root);
     }
-    ScanStore::waitForWrites();
-    FakeWorld w;
+    FakeWorld w(sharedStore.path());
     auto m = w.model({"orbisight", "--scan", root + "/missing"});
     w.scheduler.runPosted();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->restoring() && !m->scans().empty(); }));
@@ -439,7 +441,7 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     TempTree t;
     makeFixture(t);
     const QString root = QString::fromStdString(t.root());
-    FakeWorld w;
+    FakeWorld w(sharedStore.path());
     auto m = scanned(w, root);
     auto older = m->current();
 
@@ -465,9 +467,9 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_FALSE(QFile::exists(root + "/movie.mkv"));
 
-    ScanStore::waitForWrites();
+    w.store.waitForWrites();
     m.reset();
-    FakeWorld restarted;
+    FakeWorld restarted(sharedStore.path());
     restarted.preferences.setString(AppModel::reopenKey, root);
     auto again = restarted.model();
     ASSERT_TRUE(restarted.scheduler.runUntil([&] { return !again->restoring(); }));

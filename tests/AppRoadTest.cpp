@@ -29,7 +29,7 @@ namespace {
 struct App {
     explicit App(QStringList arguments)
     {
-        model = std::make_unique<AppModel>(Services{scheduler, desktop, files, preferences, events, &VolumeInfo::load,
+        model = std::make_unique<AppModel>(Services{scheduler, desktop, files, preferences, events, store, &VolumeInfo::load,
                                                     [] { return true; }},
                                            arguments);
         window = std::make_unique<MainWindow>(*model, desktop);
@@ -41,8 +41,9 @@ struct App {
         model.reset();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        ScanStore::waitForWrites();
     }
+    // Where the application keeps its scans: the user's data folder, as a real start has it.
+    ScanStore store{ScanStore::defaultFolder()};
     QtScheduler scheduler;
     LinuxDesktop desktop;
     TrashFiles files;
@@ -71,7 +72,7 @@ TEST(AppRoad, ScanSaveRestoreAndForget)
         EXPECT_EQ(first.model->screen(), Screen::map);
         EXPECT_TRUE(QTest::qWaitFor([&] { return first.window->mapView()->isVisible(); }));
     }
-    const QString scanFile = ScanStore::folder() + "/" + ScanStore::fileName(path);
+    const QString scanFile = ScanStore::defaultFolder() + "/" + ScanStore::fileName(path);
     ASSERT_TRUE(QFile::exists(scanFile));
 
     App second({QStringLiteral("orbisight")});
@@ -94,8 +95,8 @@ TEST(AppRoad, ScanSaveRestoreAndForget)
     ASSERT_TRUE(remove);
     remove->trigger();
     menu->close();
-    ScanStore::waitForWrites();
+    second.store.waitForWrites();
     EXPECT_FALSE(QFile::exists(scanFile));
-    EXPECT_TRUE(ScanStore::loadIndex().empty());
+    EXPECT_TRUE(second.store.loadIndex().empty());
     EXPECT_TRUE(second.model->folderScans().isEmpty());
 }

@@ -18,7 +18,6 @@ class BreadcrumbBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
         // /t holds a chain l1 ⊃ l2 ⊃ … ⊃ l8, each beside a file so that zooms have room, and
         // a folder with a long name.
@@ -51,7 +50,6 @@ protected:
     }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-    QTemporaryDir data;
     FakeWorld world;
     std::unique_ptr<AppModel> model;
     std::shared_ptr<FSTree> tree;
@@ -180,7 +178,7 @@ TEST_F(BreadcrumbBarTest, TheFirstCrumbLeavesForTheDisks)
 TEST_F(BreadcrumbBarTest, CrumbShapes)
 {
     const QRectF r(10, 0, 100, 22);   // midY 11
-    const QPainterPath first = crumbPath(r, true), other = crumbPath(r, false);
+    const QPainterPath first = crumbPath(r, CrumbPosition::first), other = crumbPath(r, CrumbPosition::inner);
     const struct {
         QPointF at;
         bool inFirst;

@@ -52,6 +52,7 @@ protected:
     // A map screen 800 × 420 with the list above the bar, as the map screen lays them out.
     void SetUp() override
     {
+        // GIO moves deleted items to the home Trash under XDG_DATA_HOME: a folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
         // Under an empty temporary folder, so that no deletion can reach a real file.
@@ -78,7 +79,6 @@ protected:
         bar->setGeometry(40, 356, 600, 50);
         map.show();
     }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     FSNode* node(const char* name) { return child(tree->root(), name); }
     QColor pixel(QPoint at) { return map.grab().toImage().pixelColor(at); }
@@ -385,7 +385,8 @@ TEST_F(CollectorViewTest, RowsPutBackFromTheirButtonAndMenu)
         titles << a->text();
     EXPECT_EQ(titles, (QStringList{"Put Back", "Reveal in File Manager", "Quick Look"}));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(root + QStringLiteral("/big")));
+    ASSERT_TRUE(model->previewed());
+    EXPECT_EQ(model->previewed()->path(), root + QStringLiteral("/big"));
     menu->actions()[1]->trigger();
     EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{(root + QStringLiteral("/big")).toStdString()});
     menu->actions()[0]->trigger();

@@ -165,7 +165,6 @@ const char* wayName(Way way) { return way == Way::trash ? "to the Trash" : "for 
 
 class DeletionTest : public ::testing::Test {
 protected:
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     std::unique_ptr<AppModel> scanned(const std::string& path)
     {

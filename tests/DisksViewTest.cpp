@@ -61,20 +61,19 @@ void keepShot(QWidget* widget, const char* name)
 struct DisksScreen {
     // `spoil` runs between the saves and the start, as an accident on disk would.
     explicit DisksScreen(std::vector<VolumeInfo> volumes, const QStringList& saved = {}, bool load = true,
-                         const std::function<void()>& spoil = {})
+                         const std::function<void(const QString& storeFolder)>& spoil = {})
     {
-        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         for (const QString& path : saved) {
             auto tree = makeTree(dir(path.toStdString(), {file("a", 1'000'000), dir("d", {file("x", 500'000)})}));
             std::optional<VolumeInfo> vol;
             for (const VolumeInfo& v : volumes)
                 if (v.path == path)
                     vol = v;
-            ScanStore::save(ScanResult(tree, path, vol, 0, 0, IconCache::displayName(path)));
+            world.store.save(ScanResult(tree, path, vol, 0, 0, IconCache::displayName(path)));
         }
-        ScanStore::waitForWrites();
+        world.store.waitForWrites();
         if (spoil)
-            spoil();
+            spoil(world.store.folder());
         world.volumes = std::move(volumes);
         model = world.model();
         view = std::make_unique<DisksView>(*model, world.desktop);
@@ -92,7 +91,6 @@ struct DisksScreen {
             model->cancelScan();
         view.reset();
         model.reset();
-        ScanStore::waitForWrites();
     }
     void finishLoading()
     {
@@ -113,7 +111,6 @@ struct DisksScreen {
         return out;
     }
 
-    QTemporaryDir data;
     FakeWorld world;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<DisksView> view;
@@ -294,7 +291,7 @@ TEST(DisksViewTest, NamesAndDetailLines)
 TEST(DisksViewTest, AnUnreadableScanSaysWhyAndCanBeRemoved)
 {
     const auto lose = [](const QString& path) {
-        return [path] { QFile::remove(ScanStore::folder() + "/" + ScanStore::fileName(path)); };
+        return [path](const QString& storeFolder) { QFile::remove(storeFolder + "/" + ScanStore::fileName(path)); };
     };
     DisksScreen s({volume(v1, "One")}, {f1}, true, lose(f1));
     DiskRow* row = s.row(f1);
@@ -605,8 +602,6 @@ TEST(DisksViewTest, RefreshButtonReloadsTheVolumes)
 // system's folders or settings, even while the model says access is missing.
 TEST(DisksViewTest, NoTextAsksForFullDiskAccess)
 {
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     FakeWorld world;
     Services services = world.services();
     services.hasFullDiskAccess = [] { return false; };

@@ -6,6 +6,9 @@
 #include "TempTree.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -233,6 +237,50 @@ TEST(ExportTool, ImportRefusesABadFileByNameAndReadsStandardInput)
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(json(piped).value("size").toInteger(), 104096);
     EXPECT_EQ(json(piped).value("path").toString(), QStringLiteral("/r"));
+}
+
+// Every file of a folder with its bytes, to see that nothing in it changed.
+std::map<QString, QByteArray> snapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(folder + QLatin1Char('/') + name);
+        f.open(QIODevice::ReadOnly);
+        files[name] = f.readAll();
+    }
+    return files;
+}
+
+// An import kept with --save is listed as a scan of the export's root, dated by the export;
+// a file refused with --save leaves the store as it was.
+TEST(ExportTool, ASavedImportIsListedUnderItsRootAndDate)
+{
+    QTemporaryDir data, out;
+    const std::string env = "XDG_DATA_HOME=" + data.path().toStdString();
+    const std::string good = out.filePath(QStringLiteral("good.json")).toStdString();
+    spew(good, R"([1,2,{"timestamp":1700000000},[{"name":"/srv/data","dsize":4096},{"name":"f","dsize":100000}]])");
+    const NativeOutcome saved = runNative({"env", env, tool, "--save", "--quiet", "--import", good});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+
+    const QString folder = data.path() + QStringLiteral("/Orbisight/Scans");
+    QFile index(folder + QStringLiteral("/index.json"));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    const QJsonArray entries = QJsonDocument::fromJson(index.readAll()).array();
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject entry = entries[0].toObject();
+    EXPECT_EQ(entry.value("path").toString(), QStringLiteral("/srv/data"));
+    // The index counts seconds from 2001-01-01.
+    const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    EXPECT_EQ(reference.addSecs(qint64(entry.value("date").toDouble())).toSecsSinceEpoch(), 1700000000);
+    EXPECT_EQ(entry.value("size").toInteger(), 104096);
+
+    const auto before = snapshot(folder);
+    const std::string bad = out.filePath(QStringLiteral("bad.json")).toStdString();
+    spew(bad, slurp(good).substr(0, 60));
+    const NativeOutcome refused = runNative({"env", env, tool, "--save", "--quiet", "--import", bad});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(bad), std::string::npos) << refused.err;
+    EXPECT_EQ(snapshot(folder), before);
 }
 
 } // namespace

@@ -156,14 +156,25 @@ private:
 
 class FakeDesktop : public Desktop {
 public:
-    void reveal(const std::string& path) override { revealed.push_back(path); }
-    void open(const std::string& path) override { opened.push_back(path); }
+    void reveal(const std::string& path, std::function<void()> failed) override
+    {
+        revealed.push_back(path);
+        if (revealFails)
+            failed();
+    }
+    bool open(const std::string& path) override
+    {
+        opened.push_back(path);
+        return !openFails;
+    }
     void copyText(const QString& text) override { copied = text; }
     std::optional<QString> chooseFolder() override { return chosen; }
 
     std::vector<std::string> revealed, opened;
     QString copied;
     std::optional<QString> chosen;
+    bool revealFails = false;   // no file manager answers
+    bool openFails = false;     // no application is set for the item
 };
 
 class MemoryPreferences : public Preferences {
@@ -189,6 +200,13 @@ public:
 
 // Everything a model needs, with volumes the test decides.
 struct FakeWorld {
+    // A store folder of its own, empty at first.
+    FakeWorld() : store(ownFolder.path()) {}
+    // The store in `storeFolder`, as another start of the program on the same data sees it.
+    explicit FakeWorld(const QString& storeFolder) : store(storeFolder) {}
+
+    QTemporaryDir ownFolder;
+    ScanStore store;   // waits for its writes when the world goes, after every model in it
     FakeScheduler scheduler;
     FakeDesktop desktop;
     TrashFiles files;
@@ -199,7 +217,7 @@ struct FakeWorld {
 
     Services services()
     {
-        return Services{scheduler, desktop, files, preferences, events,
+        return Services{scheduler, desktop, files, preferences, events, store,
                         [this] {
                             ++volumeLoads;
                             return volumes;
@@ -212,11 +230,11 @@ struct FakeWorld {
     }
 };
 
-// A test of the model on real files: a store of its own, and scans run to the end.
+// A test of the model on real files, with scans run to the end. GIO moves items to the home
+// Trash under XDG_DATA_HOME: here that is a folder of the test's own.
 class RealFilesTest : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     std::unique_ptr<AppModel> scanned(FakeWorld& w, const QString& path)
     {
@@ -227,4 +245,6 @@ protected:
     }
 
     QTemporaryDir data;
+    // For tests that start the program more than once on the same saved scans.
+    QTemporaryDir sharedStore;
 };

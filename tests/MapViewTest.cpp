@@ -31,17 +31,14 @@ class MapViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // GIO moves deleted items to the home Trash under XDG_DATA_HOME: a folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
         window = std::make_unique<MainWindow>(*model, world.desktop);
         window->resize(1160, 760);
         window->show();
     }
-    void TearDown() override
-    {
-        window.reset();
-        ScanStore::waitForWrites();
-    }
+    void TearDown() override { window.reset(); }
 
     // /t: big (600: inner 400 dir, x 200), film (250 file), small (150: s 150)
     void openSample()
@@ -175,6 +172,7 @@ TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
     QMenu onFolder;
     chart()->fillMenu(onFolder);
     EXPECT_TRUE(menuTitles(onFolder).contains("Zoom In"));
+    EXPECT_TRUE(menuTitles(onFolder).contains("Rescan Folder"));
 
     hover(pointOn(hidden));
     chart()->grab();   // renders, as the screen would
@@ -372,8 +370,8 @@ TEST_F(MapViewTest, AfterAChartMenuTheKeysActOnWhatThePointerIsOver)
         }
         EXPECT_NE(model->navigator().itemInQuestion(), film) << c.label;
         QTest::keyClick(window.get(), Qt::Key_Space);
-        EXPECT_EQ(model->qlURL().has_value(), c.overBig) << c.label;
-        model->setQlURL(std::nullopt);
+        EXPECT_EQ(model->previewed() != nullptr, c.overBig) << c.label;
+        model->preview(nullptr);
         QTest::keyClick(window.get(), Qt::Key_Backspace, Qt::ControlModifier);
         EXPECT_FALSE(film->detached()) << c.label;
         model->collector().putAllBack();

@@ -15,10 +15,10 @@ class ModelRulesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // GIO moves deleted items to the home Trash under XDG_DATA_HOME: a folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
         model = world.model();
     }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     // Opens a tree under /t: a (250: a1 150 dir, a2 100 file), b (250 file), c (500: c1 500 dir).
     FSNode* openSample()
@@ -323,13 +323,15 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
     model->navigator().setSelected(node({"b"}));
     model->navigator().setHovered(HoverTarget::smaller(node({"a"})));
     model->quickLook();
-    EXPECT_EQ(model->qlURL(), QUrl::fromLocalFile(QStringLiteral("/t/b")));
+    EXPECT_EQ(model->previewed(), node({"b"}));
     model->navigator().setHovered(HoverTarget::node(node({"c"})));
     model->quickLook();   // a second press closes the preview
-    EXPECT_FALSE(model->qlURL());
+    EXPECT_FALSE(model->previewed());
     model->navigator().setHovered(HoverTarget::node(hidden));
     model->quickLook();   // hidden space is chosen first, then refused
-    EXPECT_FALSE(model->qlURL());
+    EXPECT_FALSE(model->previewed());
+    model->preview(hidden);
+    EXPECT_FALSE(model->previewed());
     model->reveal(hidden);
     model->openItem(hidden);
     model->reveal(node({"b"}));
@@ -343,21 +345,21 @@ TEST_F(ModelRulesTest, ItemActionsChooseTheItemInQuestion)
 
 TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
 {
-    auto save = [](const char* path) {
+    auto save = [this](const char* path) {
         auto t = makeTree(dir(path, {file("x", 100)}));
         t->setTitle(t->root(), QString::fromLatin1(path));
         std::optional<VolumeInfo> volume;
         if (QString::fromLatin1(path) != QLatin1String("/Users/a/Documents"))
             volume = VolumeInfo{QString::fromLatin1(path), QStringLiteral("v"), 10, 5, 5, {}, true, false, true};
-        ScanStore::save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
+        world.store.save(ScanResult(t, QString::fromLatin1(path), volume, 0, 0, QString::fromLatin1(path)));
     };
     save("/Volumes/Backup");   // the index lists the newest first: /, Documents, Backup
     save("/Users/a/Documents");
     save("/");
-    ScanStore::waitForWrites();
+    world.store.waitForWrites();
 
     for (bool backupMounted : {true, false}) {
-        FakeWorld w;
+        FakeWorld w(world.store.folder());
         w.volumes = {VolumeInfo{QStringLiteral("/"), QStringLiteral("Computer"), 10, 5, 5, {}, true, false, true}};
         if (backupMounted)
             w.volumes.push_back(VolumeInfo{QStringLiteral("/Volumes/Backup"), QStringLiteral("Backup"), 10, 5, 5, {}, false, true, true});
@@ -387,15 +389,15 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
 TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
 {
     auto t = makeTree(dir("/p", {file("x", 100)}));
-    ScanStore::save(ScanResult(t, QStringLiteral("/p"), std::nullopt, 0, 0, QStringLiteral("p")));
-    QFile bad(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/bad")));
-    ScanStore::save(ScanResult(t, QStringLiteral("/bad"), std::nullopt, 0, 0, QStringLiteral("bad")));
-    ScanStore::waitForWrites();
+    world.store.save(ScanResult(t, QStringLiteral("/p"), std::nullopt, 0, 0, QStringLiteral("p")));
+    QFile bad(world.store.folder() + "/" + ScanStore::fileName(QStringLiteral("/bad")));
+    world.store.save(ScanResult(t, QStringLiteral("/bad"), std::nullopt, 0, 0, QStringLiteral("bad")));
+    world.store.waitForWrites();
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));   // a corrupt file
     bad.write("OBS1 but not really");
     bad.close();
 
-    FakeWorld w;
+    FakeWorld w(world.store.folder());
     w.preferences.setString(AppModel::reopenKey, QStringLiteral("/p"));
     auto m = w.model();
     m->showDisks();
@@ -406,7 +408,7 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
     // The corrupt one keeps its row, saying why, and stays on disk.
     EXPECT_EQ(m->folderScans(), (QStringList{"/bad", "/p"}));
     EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
-    EXPECT_EQ(ScanStore::loadIndex().size(), 2u);
+    EXPECT_EQ(w.store.loadIndex().size(), 2u);
 }
 
 TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
@@ -414,13 +416,88 @@ TEST_F(ModelRulesTest, ForgettingTheScanOnScreenClearsItsNodes)
     openSample();
     model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::animated);
     model->navigator().setSelected(node({"b"}));
+    FSNode* inside = node({"c", "c1"});
     model->collector().collect(node({"c"}));
+    model->preview(inside);   // inside a collected item
     model->forget(QStringLiteral("/t"));
     EXPECT_FALSE(model->current());
+    EXPECT_FALSE(model->previewed());
     EXPECT_FALSE(model->navigator().focus());
     EXPECT_FALSE(model->navigator().selected());
     EXPECT_TRUE(model->navigator().history().empty());
     EXPECT_TRUE(model->collector().items().empty());
     EXPECT_FALSE(model->navigator().frame(world.scheduler.now()));
     EXPECT_EQ(model->screen(), Screen::map);   // the screen stays
+}
+
+TEST_F(ModelRulesTest, OpeningAnotherScanEndsThePreview)
+{
+    openSample();
+    model->preview(node({"b"}));
+    QSignalSpy previewed(model.get(), &AppModel::previewedChanged);
+    auto other = makeTree(dir("/u", {file("z", 10)}));
+    model->open(std::make_shared<ScanResult>(other, QStringLiteral("/u"), std::nullopt, 0, 0, QStringLiteral("u")));
+    EXPECT_FALSE(model->previewed());
+    EXPECT_EQ(previewed.count(), 1);
+}
+
+TEST_F(ModelRulesTest, WhenDeleteAndTheCollectorListAct)
+{
+    openSample();
+    Collector& c = model->collector();
+    EXPECT_FALSE(c.canRequestDelete());   // nothing collected
+    EXPECT_FALSE(c.canShowList());
+    c.setExpanded(true);
+    EXPECT_FALSE(c.listShown());            // an open list with nothing in it stays away
+    FSNode* b = node({"b"});
+    c.collect(b);
+    EXPECT_TRUE(c.isCollected(b));
+    EXPECT_FALSE(c.isCollected(node({"c"})));
+    EXPECT_TRUE(c.listShown());
+    EXPECT_TRUE(c.canRequestDelete());
+    EXPECT_TRUE(c.canShowList());
+    c.requestDelete();                     // counting down, the list closed
+    EXPECT_FALSE(c.listShown());
+    EXPECT_FALSE(c.canRequestDelete());
+    EXPECT_FALSE(c.canShowList());
+    c.stopDelete();
+    EXPECT_TRUE(c.canRequestDelete());
+}
+
+TEST_F(ModelRulesTest, HiddenSpaceIsNoItem)
+{
+    openSample();
+    FSNode* hidden = HiddenSpace::add(*tree, 1000);
+    EXPECT_FALSE(AppModel::isItem(hidden));
+    EXPECT_FALSE(AppModel::isItem(nullptr));
+    EXPECT_TRUE(AppModel::isItem(node({"b"})));
+    EXPECT_TRUE(AppModel::isItem(node({"a"})));
+}
+
+TEST_F(ModelRulesTest, RevealAndOpenSayWhenNothingAnswers)
+{
+    openSample();
+    const struct {
+        const char* label;
+        bool revealFails, openFails;
+        std::function<void()> act;
+        std::optional<QString> notice;
+    } cases[] = {
+        {"reveal shown", false, false, [&] { model->reveal(node({"b"})); }, std::nullopt},
+        {"reveal unanswered", true, false, [&] { model->reveal(node({"b"})); },
+         QStringLiteral("Could not show “b”: no file manager answered.")},
+        {"unreadable folder unanswered", true, false, [&] { model->revealPath("/t/locked\xff"); },
+         QStringLiteral("Could not show “locked\uFFFD”: no file manager answered.")},
+        {"open started", false, false, [&] { model->openItem(node({"a", "a2"})); }, std::nullopt},
+        {"open without application", false, true, [&] { model->openItem(node({"a", "a2"})); },
+         QStringLiteral("Could not open “a2”: no application is set to open it.")},
+    };
+    for (const auto& c : cases) {
+        world.scheduler.advance(60);   // the last notice is gone
+        ASSERT_FALSE(model->toast()) << c.label;
+        world.desktop.revealFails = c.revealFails;
+        world.desktop.openFails = c.openFails;
+        c.act();
+        EXPECT_EQ(model->toast(), c.notice) << c.label;
+    }
 }

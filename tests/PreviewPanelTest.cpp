@@ -1,13 +1,14 @@
-// The Quick Look window follows the model's qlURL: text, images, other items, and closing.
+// The Quick Look window follows the model's previewed node: text, images, other items, and
+// closing. Each test previews nodes of a tree of real files: scanned, or for files too small
+// to get a node of their own in a scan, made to match them.
 #include "FakeServices.h"
-#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "TestTrees.h"
 #include "Views/PreviewPanel.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,28 +20,63 @@
 
 namespace {
 
-class PreviewPanelTest : public ::testing::Test {
+class PreviewPanelTest : public RealFilesTest {
 protected:
     void SetUp() override
     {
+        RealFilesTest::SetUp();
+        root = QFile::encodeName(temp.path()).toStdString();
         model = world.model();
         panel = std::make_unique<PreviewPanel>(*model);
     }
-    QString write(const QString& name, const QByteArray& bytes)
+    // Writes a file by its bytes under the scanned folder ("sub/name" inside a subfolder).
+    void write(const std::string& name, const QByteArray& bytes)
     {
-        const QString path = temp.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path;
+        QFile f;
+        const int fd = ::open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        ASSERT_EQ(f.write(bytes), bytes.size());
     }
-    void preview(const QString& path) { model->setQlURL(QUrl::fromLocalFile(path)); }
+    // Scans the folder as the window does.
+    void scan()
+    {
+        model->startScan(temp.path());
+        ASSERT_TRUE(world.scheduler.runUntil([&] { return !model->active(); }));
+        ASSERT_TRUE(model->current());
+    }
+    // Shows a tree of the files written: a scan folds files this small into their folder.
+    void show(std::vector<Shape> files)
+    {
+        auto tree = makeTree(dir(root, std::move(files)));
+        model->open(std::make_shared<ScanResult>(tree, temp.path(), std::nullopt, 0, 0, QStringLiteral("t")));
+    }
+    FSNode* node(std::initializer_list<const char*> names)
+    {
+        FSNode* n = model->current()->root();
+        for (const char* name : names)
+            n = n ? child(n, name) : nullptr;
+        EXPECT_TRUE(n);
+        return n;
+    }
 
     QTemporaryDir temp;
+    std::string root;   // the folder's bytes
     FakeWorld world;
     std::unique_ptr<AppModel> model;
     std::unique_ptr<PreviewPanel> panel;
 };
+
+QByteArray png(QSize size, QColor colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return bytes;
+}
 
 } // namespace
 
@@ -49,12 +85,14 @@ TEST_F(PreviewPanelTest, ShowsTheFirstLinesOfATextFile)
     QByteArray text = "first line\r\nsecond line\n";
     for (int i = 3; i <= 250; ++i)
         text += "line " + QByteArray::number(i) + "\n";
-    const QString path = write(QStringLiteral("notes.txt"), text);
+    write("notes.txt", text);
+    show({file("notes.txt", 4096)});
     EXPECT_FALSE(panel->isVisible());
-    preview(path);
+    model->preview(node({"notes.txt"}));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isWindow());
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes.txt"));
+    EXPECT_EQ(panel->path(), temp.filePath(QStringLiteral("notes.txt")));
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::text);
     const QStringList lines = panel->text().split('\n');
     ASSERT_EQ(lines.size(), PreviewPanel::maxLines);
@@ -64,11 +102,9 @@ TEST_F(PreviewPanelTest, ShowsTheFirstLinesOfATextFile)
 
 TEST_F(PreviewPanelTest, ShowsAnImageScaledToFit)
 {
-    QImage picture(1200, 300, QImage::Format_RGB32);   // wider than the window: scaled down
-    picture.fill(QColor(200, 30, 40));
-    const QString path = temp.filePath(QStringLiteral("red.png"));
-    ASSERT_TRUE(picture.save(path));
-    preview(path);
+    write("red.png", png(QSize(1200, 300), QColor(200, 30, 40)));   // wider than the window: scaled down
+    show({file("red.png", 4096)});
+    model->preview(node({"red.png"}));
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::image);
     EXPECT_EQ(panel->image().size(), QSize(1200, 300));
     const QImage shown = panel->grab().toImage();
@@ -79,99 +115,96 @@ TEST_F(PreviewPanelTest, ShowsAnImageScaledToFit)
     EXPECT_EQ(shown.pixelColor(20, centre.y()), QColor(200, 30, 40));   // it spans the width
 }
 
-TEST_F(PreviewPanelTest, OtherItemsShowNameSizeTypeAndDate)
+TEST_F(PreviewPanelTest, OtherItemsShowNameScannedSizeTypeAndDate)
 {
-    const QString path = write(QStringLiteral("data.bin"), QByteArray(10000, '\0') + QByteArray("\x01\x02\xff", 3));
+    write("data.bin", QByteArray(100000, '\0') + QByteArray("\x01\x02\xff", 3));
+    scan();
     struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
-    preview(path);
+    ASSERT_EQ(::stat((root + "/data.bin").c_str(), &st), 0);
+    FSNode* data = node({"data.bin"});
+    ASSERT_EQ(data->size(), std::int64_t(st.st_blocks) * 512);
+    // Grows on disk after the scan: the panel shows the size the chart gives it.
+    write("data.bin", QByteArray(300000, '\x01'));
+    model->preview(data);
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
     const QStringList details = panel->details();
     ASSERT_EQ(details.size(), 4);
     EXPECT_EQ(details[0], QStringLiteral("data.bin"));
-    EXPECT_EQ(details[1], Fmt::size(std::int64_t(st.st_blocks) * 512));
+    EXPECT_EQ(details[1], Fmt::size(data->size()));
     EXPECT_FALSE(details[2].isEmpty());
     EXPECT_TRUE(details[3].startsWith(QStringLiteral("Modified ")));
 }
 
-TEST_F(PreviewPanelTest, AScannedFolderShowsItsScannedSize)
+TEST_F(PreviewPanelTest, AFolderShowsItsScannedSizeAlsoOnceCollected)
 {
-    const QString root = temp.path();
-    auto tree = makeTree(dir(root.toStdString(), {dir("sub", {file("a", 3'000'000)}), file("b", 10)}));
-    model->open(std::make_shared<ScanResult>(tree, root, std::nullopt, 0, 0, QStringLiteral("t")));
-    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("sub")));
-    preview(root + QStringLiteral("/sub"));
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("sub")));
+    write("sub/a", QByteArray(3'000'000, 'a'));
+    write("b", "b");
+    scan();
+    FSNode* sub = node({"sub"});
+    ASSERT_GE(sub->size(), 3'000'000);
+    model->preview(sub);
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
-    EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
-    // Still found once the folder has been collected out of the tree.
-    model->collector().collect(child(tree->root(), "sub"));
-    model->setQlURL(std::nullopt);
-    preview(root + QStringLiteral("/sub"));
-    EXPECT_EQ(panel->details().value(1), QStringLiteral("3 MB"));
+    EXPECT_EQ(panel->details().value(0), QStringLiteral("sub"));
+    EXPECT_EQ(panel->details().value(1), Fmt::size(sub->size()));
+    EXPECT_EQ(panel->details().value(2), QStringLiteral("Folder"));
+    // A collected item is out of the tree and still previews as it was scanned.
+    model->collector().collect(sub);
+    model->preview(nullptr);
+    model->preview(sub);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->details().value(1), Fmt::size(sub->size()));
 }
 
 TEST_F(PreviewPanelTest, SpaceEscapeOrClosingClearTheTarget)
 {
-    const QString path = write(QStringLiteral("a.txt"), "hello\n");
+    write("a.txt", "hello\n");
+    show({file("a.txt", 4096)});
     const std::vector<std::function<void()>> closers{
         [&] { QTest::keyClick(panel.get(), Qt::Key_Escape); },
         [&] { QTest::keyClick(panel.get(), Qt::Key_Space); },
         [&] { panel->close(); },
+        [&] { model->quickLook(); },
+        [&] { model->forget(temp.path()); },   // the tree goes
     };
     for (std::size_t i = 0; i < closers.size(); ++i) {
         SCOPED_TRACE(i);
-        preview(path);
+        model->preview(node({"a.txt"}));
         ASSERT_TRUE(panel->isVisible());
         closers[i]();
         EXPECT_FALSE(panel->isVisible());
-        EXPECT_FALSE(model->qlURL());
+        EXPECT_FALSE(model->previewed());
     }
 }
 
 TEST_F(PreviewPanelTest, FollowsTheModelToAnotherFileAndAway)
 {
-    const QString a = write(QStringLiteral("a.txt"), "from a\n");
-    const QString b = write(QStringLiteral("b.txt"), "from b\n");
-    preview(a);
+    write("a.txt", "from a\n");
+    write("b.txt", "from b\n");
+    show({file("a.txt", 4096), file("b.txt", 4096)});
+    model->preview(node({"a.txt"}));
     EXPECT_EQ(panel->text(), QStringLiteral("from a"));
-    preview(b);
+    model->preview(node({"b.txt"}));
     EXPECT_EQ(panel->text(), QStringLiteral("from b"));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("b.txt"));
-    model->setQlURL(std::nullopt);
+    model->preview(nullptr);
     EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
 {
     // Each file's name holds the byte 0xFF; a path made from the name as text names nothing.
-    const std::string root = QFile::encodeName(temp.path()).toStdString();
-    const auto writeRaw = [&](const std::string& name, const QByteArray& bytes) {
-        QFile f;
-        const int fd = ::open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
-        f.write(bytes);
-    };
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(QColor(20, 160, 60));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
-    writeRaw("photo\xff.png", png);
-    writeRaw("notes\xff.txt", "first\nsecond\n");
-    writeRaw("data\xff.bin", QByteArray(5000, '\0') + QByteArray("\x01\x02", 2));
-    auto tree = makeTree(dir(root, {file("photo\xff.png", 4096), file("notes\xff.txt", 4096),
-                                    file("data\xff.bin", 8192)}));
-    model->open(std::make_shared<ScanResult>(tree, temp.path(), std::nullopt, 0, 0, QStringLiteral("t")));
-    world.scheduler.advance(1);
+    write("photo\xff.png", png(QSize(40, 20), QColor(20, 160, 60)));
+    write("notes\xff.txt", "first\nsecond\n");
+    write("data\xff.bin", QByteArray(5000, '\0') + QByteArray("\x01\x02", 2));
+    show({file("photo\xff.png", 4096), file("notes\xff.txt", 4096), file("data\xff.bin", 8192)});
 
     const auto look = [&](const char* name) {
-        model->setQlURL(std::nullopt);
-        model->navigator().setHovered(HoverTarget::node(child(tree->root(), name)));
+        model->preview(nullptr);
+        model->navigator().setHovered(HoverTarget::node(node({name})));
         model->quickLook();
-        ASSERT_TRUE(model->qlURL());
-        EXPECT_EQ(FileUrl::toNative(*model->qlURL()), root + "/" + name);
+        ASSERT_TRUE(model->previewed());
+        EXPECT_EQ(model->previewed()->nativePath(), root + "/" + name);
     };
     look("photo\xff.png");
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::image);
@@ -189,6 +222,6 @@ TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
     ASSERT_EQ(::stat((root + "/data\xff.bin").c_str(), &st), 0);
     const QDateTime modified = QDateTime::fromSecsSinceEpoch(st.st_mtime);
     ASSERT_EQ(panel->details().size(), 4);
-    EXPECT_EQ(panel->details()[1], Fmt::size(8192));   // the size the scan gave it
+    EXPECT_EQ(panel->details()[1], Fmt::size(8192));   // the size the tree gave it
     EXPECT_EQ(panel->details()[3], QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat));
 }

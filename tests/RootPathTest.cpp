@@ -82,8 +82,8 @@ TEST_F(RootPathTest, TheWindowScansAndKeepsTheRealPath)
         EXPECT_EQ(m->folderScans(), QStringList{real}) << qPrintable(typed);
         EXPECT_EQ(m->current()->root()->displayName(), QStringLiteral("real")) << qPrintable(typed);
         EXPECT_EQ(child(m->current()->root(), "big.bin")->path(), real + "/big.bin") << qPrintable(typed);
-        ScanStore::waitForWrites();
-        const auto index = ScanStore::loadIndex();
+        w.store.waitForWrites();
+        const auto index = w.store.loadIndex();
         ASSERT_EQ(index.size(), 1u);
         EXPECT_EQ(index.front().path, real);
     }
@@ -116,14 +116,16 @@ TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
     const QString real = QString::fromStdString(t.root());
     const QString typed = real + "/";
     // As an earlier version saved it: keyed, and its root named, by the path as typed.
-    auto tree = Scanner(real).run();
+    auto tree = Scanner(real).run().tree;
     ASSERT_TRUE(tree);
     tree->rename(tree->root(), typed.toStdString());
     tree->setTitle(tree->root(), QStringLiteral("typed"));
-    ScanStore::save(ScanResult(tree, typed, std::nullopt, 0, 0, QStringLiteral("typed")));
-    ScanStore::waitForWrites();
+    {
+        ScanStore earlier(sharedStore.path());
+        earlier.save(ScanResult(tree, typed, std::nullopt, 0, 0, QStringLiteral("typed")));
+    }
 
-    FakeWorld w;
+    FakeWorld w(sharedStore.path());
     w.preferences.setString(AppModel::reopenKey, typed);
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
@@ -133,15 +135,15 @@ TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
     EXPECT_EQ(child(m->current()->root(), "big.bin")->path(), real + "/big.bin");
     EXPECT_EQ(m->current()->root()->displayName(), QStringLiteral("typed"));
 
-    ScanStore::waitForWrites();
-    const auto index = ScanStore::loadIndex();
+    w.store.waitForWrites();
+    const auto index = w.store.loadIndex();
     ASSERT_EQ(index.size(), 1u);
     EXPECT_EQ(index.front().path, real);
     EXPECT_EQ(index.front().file, ScanStore::fileName(real));
-    auto again = ScanStore::load(index.front());
+    auto again = w.store.load(index.front());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->root()->path(), real);
-    EXPECT_FALSE(QFile::exists(QDir(ScanStore::folder()).filePath(ScanStore::fileName(typed))));
+    EXPECT_FALSE(QFile::exists(QDir(w.store.folder()).filePath(ScanStore::fileName(typed))));
 }
 
 TEST_F(RootPathTest, TheHeadlessScannerReportsAndSavesTheRealPath)
@@ -159,7 +161,7 @@ TEST_F(RootPathTest, TheHeadlessScannerReportsAndSavesTheRealPath)
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(p.readAllStandardOutput()).object().value("path").toString(), real);
-    const auto index = ScanStore::loadIndex();
+    const auto index = ScanStore(data.path() + "/Orbisight/Scans").loadIndex();
     ASSERT_EQ(index.size(), 1u);
     EXPECT_EQ(index.front().path, real);
 }
@@ -199,7 +201,7 @@ TEST_F(LookAlikeRootsTest, TheWindowScansARootGivenAsBytesByThoseBytes)
 // it), but a scan again, and every action, goes by the bytes the tree holds.
 TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
 {
-    FakeWorld w;
+    FakeWorld w(sharedStore.path());
     auto m = w.model();
     for (const std::string& name : {names[0], names[1]}) {
         m->startNativeScan(t.at(name));
@@ -214,8 +216,8 @@ TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
     EXPECT_EQ(m->current()->root()->nativePath(), t.at(names[1]));
     EXPECT_EQ(m->current()->root()->size(), duBytes(t.at(names[1])));
 
-    ScanStore::waitForWrites();
-    FakeWorld later;
+    w.store.waitForWrites();
+    FakeWorld later(sharedStore.path());
     auto restored = later.model();
     ASSERT_TRUE(later.scheduler.runUntil([&] { return !restored->restoring(); }));
     ASSERT_EQ(restored->scans().size(), 1u);

@@ -32,8 +32,6 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) { log
 
 class ScanStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", home.path().toLocal8Bit()); }
-    void TearDown() override { ScanStore::waitForWrites(); }
 
     static ScanResult result(const QString& path, std::int64_t size = 70000)
     {
@@ -41,19 +39,19 @@ protected:
         tree->setTitle(tree->root(), QStringLiteral("title"));
         return ScanResult(tree, path, std::nullopt, 2, size, QStringLiteral("title"));
     }
-    static void save(const ScanResult& r)
+    void save(const ScanResult& r)
     {
-        ScanStore::save(r);
-        ScanStore::waitForWrites();
+        store().save(r);
+        store().waitForWrites();
     }
-    static QStringList paths()
+    QStringList paths()
     {
         QStringList out;
-        for (const auto& e : ScanStore::loadIndex())
+        for (const auto& e : store().loadIndex())
             out << e.path;
         return out;
     }
-    QString indexFile() const { return ScanStore::folder() + QStringLiteral("/index.json"); }
+    QString indexFile() const { return store().folder() + QStringLiteral("/index.json"); }
     QByteArray indexText() const
     {
         QFile f(indexFile());
@@ -66,19 +64,29 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
     }
-    static QByteArray contents(const QString& name)
+    QByteArray contents(const QString& name)
     {
-        QFile f(ScanStore::folder() + QLatin1Char('/') + name);
+        QFile f(store().folder() + QLatin1Char('/') + name);
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    static QStringList files() { return QDir(ScanStore::folder()).entryList(QDir::Files, QDir::Name); }
+    QStringList files() { return QDir(store().folder()).entryList(QDir::Files, QDir::Name); }
     int scanFiles() const
     {
-        return int(QDir(ScanStore::folder()).entryList({QStringLiteral("*.obscan")}, QDir::Files).size());
+        return int(QDir(store().folder()).entryList({QStringLiteral("*.obscan")}, QDir::Files).size());
     }
 
+    ScanStore& store() const { return *store_; }
+    // Starts over with a store in `folder`, which is made first so that tests can write into it.
+    void useStore(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        store_ = std::make_unique<ScanStore>(folder);
+    }
+    void SetUp() override { useStore(home.path() + "/Orbisight/Scans"); }
+
     QTemporaryDir home;
+    std::unique_ptr<ScanStore> store_;
 };
 
 } // namespace
@@ -87,8 +95,8 @@ TEST_F(ScanStoreTest, FileNamesAreTheFnvHashOfThePath)
 {
     EXPECT_EQ(ScanStore::fileName(QString()), "cbf29ce484222325.obscan");
     EXPECT_EQ(ScanStore::fileName(QStringLiteral("a")), "af63dc4c8601ec8c.obscan");
-    EXPECT_TRUE(ScanStore::folder().endsWith("/Orbisight/Scans"));
-    EXPECT_TRUE(ScanStore::folder().startsWith(home.path()));
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    EXPECT_EQ(ScanStore::defaultFolder(), home.path() + "/Orbisight/Scans");
 }
 
 TEST_F(ScanStoreTest, TheIndexHoldsOneEntryPerPathNewestFirst)
@@ -99,13 +107,13 @@ TEST_F(ScanStoreTest, TheIndexHoldsOneEntryPerPathNewestFirst)
     save(result(QStringLiteral("/Users/a"), 90000));
     EXPECT_EQ(paths(), (QStringList{"/Users/a", "/Users/c", "/Users/b"}));
     EXPECT_EQ(scanFiles(), 3);
-    const auto entries = ScanStore::loadIndex();
+    const auto entries = store().loadIndex();
     EXPECT_EQ(entries[0].size, 94096);
     EXPECT_EQ(entries[0].unreadable, 2);
     EXPECT_EQ(entries[0].file, ScanStore::fileName(QStringLiteral("/Users/a")));
     EXPECT_FALSE(entries[0].volumePath);
 
-    auto tree = ScanStore::load(entries[0]);
+    auto tree = store().load(entries[0]);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->root()->size(), 94096);
     EXPECT_EQ(tree->root()->title(), QStringLiteral("title"));
@@ -122,36 +130,36 @@ TEST_F(ScanStoreTest, TheIndexIsCompactJsonWithKeysInOrder)
     e.unreadable = 1;
     e.scannedBytes = 4999999999;
     e.file = QStringLiteral("x.obscan");
-    EXPECT_EQ(ScanStore::encodeIndex({e}),
+    EXPECT_EQ(StoreIndex::encode({e}),
               R"([{"path":"/Volumes/Backup","title":"Backup \"B\"","date":1.5,"volumePath":"/Volumes/Backup",)"
               R"("size":5000000000,"unreadable":1,"scannedBytes":4999999999,"file":"x.obscan"}])");
-    EXPECT_EQ(ScanStore::decodeIndex(ScanStore::encodeIndex({e})), std::make_optional(std::vector{e}));
+    EXPECT_EQ(StoreIndex::decode(StoreIndex::encode({e})), std::make_optional(std::vector{e}));
 }
 
 TEST_F(ScanStoreTest, IndexEntriesAreReadOneByOne)
 {
     const QByteArray full = R"([{"file":"f.obscan","scannedBytes":1,"unreadable":0,"size":5,"date":0,"title":"t","path":"/p"}])";
-    auto entries = ScanStore::decodeIndex(full);
+    auto entries = StoreIndex::decode(full);
     ASSERT_TRUE(entries);
     EXPECT_FALSE((*entries)[0].volumePath);
     EXPECT_EQ((*entries)[0].date, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
     QByteArray nullVolume = full;
     nullVolume.replace("\"size\"", "\"volumePath\":null,\"size\"");
-    EXPECT_TRUE(ScanStore::decodeIndex(nullVolume));
+    EXPECT_TRUE(StoreIndex::decode(nullVolume));
 
     QByteArray noSize = full;
     noSize.replace("\"size\":5,", "");
-    EXPECT_EQ(ScanStore::decodeIndex(noSize), std::make_optional(std::vector<ScanStore::Entry>{}));
-    EXPECT_EQ(ScanStore::decodeIndex("[1]"), std::make_optional(std::vector<ScanStore::Entry>{}));
-    EXPECT_EQ(ScanStore::decodeIndex(" [ ] \n"), std::make_optional(std::vector<ScanStore::Entry>{}));
+    EXPECT_EQ(StoreIndex::decode(noSize), std::make_optional(std::vector<ScanStore::Entry>{}));
+    EXPECT_EQ(StoreIndex::decode("[1]"), std::make_optional(std::vector<ScanStore::Entry>{}));
+    EXPECT_EQ(StoreIndex::decode(" [ ] \n"), std::make_optional(std::vector<ScanStore::Entry>{}));
     // Brackets, commas and quotes inside names are not structure.
     QByteArray odd = full;
     odd.replace("\"/p\"", R"("/p],[{\",x")");
-    ASSERT_TRUE(ScanStore::decodeIndex(odd));
-    EXPECT_EQ(ScanStore::decodeIndex(odd)->at(0).path, R"(/p],[{",x)");
+    ASSERT_TRUE(StoreIndex::decode(odd));
+    EXPECT_EQ(StoreIndex::decode(odd)->at(0).path, R"(/p],[{",x)");
     for (const QByteArray& bad : {QByteArray("{}"), QByteArray("[{\"path\":"), QByteArray("\xff\xfe"), QByteArray("[1,,2]"),
                                   QByteArray("[1,]"), QByteArray("[1] x"), QByteArray("[{\"a\":1 x}]"), QByteArray("[1")})
-        EXPECT_FALSE(ScanStore::decodeIndex(bad)) << bad.constData();
+        EXPECT_FALSE(StoreIndex::decode(bad)) << bad.constData();
 
 }
 
@@ -165,14 +173,14 @@ TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
     };
     for (const Case& c : {Case{"garbage", false}, Case{"truncated", true}}) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir store;
-        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        QTemporaryDir folder;
+        useStore(folder.path());
         save(result(QStringLiteral("/Users/a")));
         save(result(QStringLiteral("/Users/b")));
         const QByteArray text = indexText();
         writeIndex(c.truncated ? text.left(text.size() / 2) : QByteArray("not json at all"));
 
-        FakeWorld w;   // as the window starts
+        FakeWorld w(store().folder());   // as the window starts
         auto m = w.model();
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
         EXPECT_EQ(m->toast(), QStringLiteral("Recovered 2 saved scans from a damaged index"));
@@ -202,8 +210,8 @@ TEST_F(ScanStoreTest, AnEntryThatCannotBeReadCostsOnlyItself)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir store;
-        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        QTemporaryDir folder;
+        useStore(folder.path());
         save(result(QStringLiteral("/Users/a")));
         save(result(QStringLiteral("/Users/b")));
         save(result(QStringLiteral("/Users/c")));
@@ -240,13 +248,13 @@ TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        QTemporaryDir store;
-        qputenv("XDG_DATA_HOME", store.path().toLocal8Bit());
+        QTemporaryDir folder;
+        useStore(folder.path());
         save(result(QStringLiteral("/Users/a")));
         save(result(QStringLiteral("/Users/b")));
-        c.spoil(QFile::encodeName(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
+        c.spoil(QFile::encodeName(store().folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
 
-        FakeWorld w;
+        FakeWorld w(store().folder());
         auto m = w.model();
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
         EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b", "/Users/a"}));
@@ -256,11 +264,11 @@ TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
         EXPECT_TRUE(indexText().contains("\"/Users/a\""));
 
         m->forget(QStringLiteral("/Users/a"));
-        ScanStore::waitForWrites();
+        w.store.waitForWrites();
         EXPECT_TRUE(m->unreadableScans().empty());
         EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b"}));
         EXPECT_EQ(paths(), (QStringList{"/Users/c", "/Users/b"}));
-        EXPECT_FALSE(QFile::exists(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
+        EXPECT_FALSE(QFile::exists(store().folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
     }
 }
 
@@ -269,7 +277,7 @@ TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
 TEST_F(ScanStoreTest, TheStartTidiesOnlyWhatKilledSavesLeft)
 {
     save(result(QStringLiteral("/Users/a")));
-    const QDir dir(ScanStore::folder());
+    const QDir dir(store().folder());
     const auto make = [&](const QString& name) {
         QFile f(dir.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -286,7 +294,7 @@ TEST_F(ScanStoreTest, TheStartTidiesOnlyWhatKilledSavesLeft)
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);   // as a save that is still writing it
 
-    const ScanStore::Index index = ScanStore::readIndex();
+    const ScanStore::Index index = store().readIndex();
     ::close(holder);
     EXPECT_EQ(index.tidied, 3);
     EXPECT_EQ(index.entries.size(), 1u);
@@ -301,7 +309,7 @@ TEST_F(ScanStoreTest, AMissingOrUnreadableIndexLosesNoScan)
     save(result(QStringLiteral("/Users/a")));
     save(result(QStringLiteral("/Users/b")));
     QFile::remove(indexFile());
-    ScanStore::Index index = ScanStore::readIndex();
+    ScanStore::Index index = store().readIndex();
     EXPECT_EQ(index.recovered, 2);
     EXPECT_EQ(index.entries.size(), 2u);
     EXPECT_EQ(scanFiles(), 2);
@@ -309,12 +317,12 @@ TEST_F(ScanStoreTest, AMissingOrUnreadableIndexLosesNoScan)
     // A pipe under the index's name: nothing is listed, tidied or written over.
     QFile::remove(indexFile());
     ASSERT_EQ(::mkfifo(QFile::encodeName(indexFile()).constData(), 0644), 0);
-    index = ScanStore::readIndex();
+    index = store().readIndex();
     EXPECT_EQ(index.problem, QStringLiteral("index.json is not a regular file"));
     EXPECT_TRUE(index.entries.empty());
     QString failure;
-    ScanStore::save(result(QStringLiteral("/Users/c")), [&](const QString& why) { failure = why; });
-    ScanStore::waitForWrites();
+    store().save(result(QStringLiteral("/Users/c")), [&](const QString& why) { failure = why; });
+    store().waitForWrites();
     EXPECT_EQ(failure, QStringLiteral("index.json is not a regular file"));
     EXPECT_EQ(scanFiles(), 2);
     EXPECT_FALSE(QFileInfo(indexFile()).isFile());
@@ -327,13 +335,13 @@ TEST_F(ScanStoreTest, TheListIsBoundedAndTheRestIsKept)
     for (int i = 0; i < 600; ++i)
         entries.push_back({QStringLiteral("/p%1").arg(i), QStringLiteral("p"), QDateTime::currentDateTimeUtc(),
                            std::nullopt, 1, 0, 0, ScanStore::fileName(QStringLiteral("/p%1").arg(i))});
-    writeIndex(ScanStore::encodeIndex(entries));
-    const ScanStore::Index index = ScanStore::readIndex(AppModel::listedScans);
+    writeIndex(StoreIndex::encode(entries));
+    const ScanStore::Index index = store().readIndex(AppModel::listedScans);
     ASSERT_EQ(index.entries.size(), 500u);
     EXPECT_EQ(index.entries.back().path, "/p499");
     EXPECT_EQ(index.more, 100u);
     save(result(QStringLiteral("/Users/a")));
-    EXPECT_EQ(ScanStore::loadIndex().size(), 601u);
+    EXPECT_EQ(store().loadIndex().size(), 601u);
 }
 
 // A scan saved by another program while the window is open joins the list at the next
@@ -342,7 +350,7 @@ TEST_F(ScanStoreTest, TheWindowListsScansSavedByOthers)
 {
     save(result(QStringLiteral("/Users/a")));
     save(result(QStringLiteral("/Users/b")));
-    FakeWorld w;
+    FakeWorld w(store().folder());
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
     m->showDisks();
@@ -359,8 +367,8 @@ TEST_F(ScanStoreTest, RemoveDeletesTheFileAndTheEntry)
 {
     save(result(QStringLiteral("/Users/a")));
     save(result(QStringLiteral("/Users/b")));
-    ScanStore::remove(QStringLiteral("/Users/a"));
-    ScanStore::waitForWrites();
+    store().remove(QStringLiteral("/Users/a"));
+    store().waitForWrites();
     EXPECT_EQ(paths(), (QStringList{"/Users/b"}));
     EXPECT_EQ(scanFiles(), 1);
 }
@@ -372,15 +380,15 @@ TEST_F(ScanStoreTest, FileNamesFromTheIndexNeverLeaveTheFolder)
     outside.write("keep me");
     outside.close();
     save(result(QStringLiteral("/Users/a")));
-    ScanStore::Entry e = ScanStore::loadIndex().at(0);
+    ScanStore::Entry e = store().loadIndex().at(0);
     QByteArray text = indexText();
     text.replace(e.file.toUtf8(), "../../precious");
     writeIndex(text);
-    EXPECT_TRUE(ScanStore::loadIndex().empty());
+    EXPECT_TRUE(store().loadIndex().empty());
     e.file = QStringLiteral("../../precious");
-    EXPECT_FALSE(ScanStore::load(e));
-    ScanStore::remove(QStringLiteral("/Users/a"));
-    ScanStore::waitForWrites();
+    EXPECT_FALSE(store().load(e));
+    store().remove(QStringLiteral("/Users/a"));
+    store().waitForWrites();
     EXPECT_TRUE(QFile::exists(home.path() + "/precious"));
 }
 
@@ -389,7 +397,7 @@ TEST_F(ScanStoreTest, AFailedWriteIsLoggedAndLeavesTheIndexAlone)
     save(result(QStringLiteral("/Users/b")));
     const QByteArray before = indexText();
     // A folder where the scan file should go makes the write fail.
-    QDir().mkpath(ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a")) + "/x");
+    QDir().mkpath(store().folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a")) + "/x");
     logged.clear();
     auto previous = qInstallMessageHandler(capture);
     save(result(QStringLiteral("/Users/a")));
@@ -422,7 +430,7 @@ TEST_F(ScanStoreTest, ASaveThatRunsOutOfSpaceChangesNothingAndSaysWhy)
         SCOPED_TRACE(c.name);
         SmallTmpfs disk(256 * 1024);
         ASSERT_TRUE(disk.mounted());
-        qputenv("XDG_DATA_HOME", disk.path().toLocal8Bit());
+        useStore(disk.path() + "/Orbisight/Scans");
         save(result(QStringLiteral("/Users/a")));
         save(result(QStringLiteral("/Users/b")));
         const QByteArray index = indexText(), scan = contents(savedFile);
@@ -431,8 +439,8 @@ TEST_F(ScanStoreTest, ASaveThatRunsOutOfSpaceChangesNothingAndSaysWhy)
         ASSERT_TRUE(disk.fill(c.spare));
 
         std::optional<QString> reason;
-        ScanStore::save(result(c.path, 90000), [&](const QString& r) { reason = r; });
-        ScanStore::waitForWrites();
+        store().save(result(c.path, 90000), [&](const QString& r) { reason = r; });
+        store().waitForWrites();
         EXPECT_EQ(reason.value_or(QStringLiteral("saved")).toStdString(), "No space left on device");
         EXPECT_EQ(indexText().toStdString(), index.toStdString());
         EXPECT_EQ(contents(savedFile).size(), scan.size());
@@ -450,15 +458,15 @@ TEST_F(ScanStoreTest, TheWindowNamesAScanThatCouldNotBeSaved)
         GTEST_SKIP() << "mounting a tmpfs needs root";
     SmallTmpfs disk(256 * 1024);
     ASSERT_TRUE(disk.mounted());
-    qputenv("XDG_DATA_HOME", disk.path().toLocal8Bit());
+    useStore(disk.path() + "/Orbisight/Scans");
     TempTree t;
     t.file("notes.txt", 10000);
     const QString root = QString::fromStdString(t.root());
-    FakeWorld w;
+    FakeWorld w(store().folder());
     auto m = w.model();
     m->startScan(root);
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-    ScanStore::waitForWrites();
+    w.store.waitForWrites();
     w.scheduler.runPosted();
     EXPECT_FALSE(m->toast());
     const QByteArray index = indexText();
@@ -467,7 +475,7 @@ TEST_F(ScanStoreTest, TheWindowNamesAScanThatCouldNotBeSaved)
     ASSERT_TRUE(disk.fill(0));
     m->startScan(root);
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-    ScanStore::waitForWrites();
+    w.store.waitForWrites();
     w.scheduler.runPosted();
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(),
               ("“" + Fmt::folderName(root) + "” could not be saved: No space left on device").toStdString());
@@ -479,13 +487,13 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
 {
     save(result(QStringLiteral("/opt")));
     save(result(QStringLiteral("/usr/lib/python3")));
-    const QString opt = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/opt"));
-    const QString python = ScanStore::folder() + "/" + ScanStore::fileName(QStringLiteral("/usr/lib/python3"));
+    const QString opt = store().folder() + "/" + ScanStore::fileName(QStringLiteral("/opt"));
+    const QString python = store().folder() + "/" + ScanStore::fileName(QStringLiteral("/usr/lib/python3"));
     // An atomic exchange, so no third name is needed.
     ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(opt).constData(), AT_FDCWD,
                           QFile::encodeName(python).constData(), RENAME_EXCHANGE), 0);
 
-    FakeWorld w;
+    FakeWorld w(store().folder());
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
     w.scheduler.runPosted();
@@ -497,9 +505,9 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
 TEST_F(ScanStoreTest, OnlyARegularFileLoads)
 {
     save(result(QStringLiteral("/Users/a")));
-    const ScanStore::Entry e = ScanStore::loadIndex().at(0);
-    const QByteArray path = QFile::encodeName(ScanStore::folder() + "/" + e.file);
+    const ScanStore::Entry e = store().loadIndex().at(0);
+    const QByteArray path = QFile::encodeName(store().folder() + "/" + e.file);
     ASSERT_EQ(::unlink(path.constData()), 0);
     ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
-    EXPECT_FALSE(ScanStore::load(e));
+    EXPECT_FALSE(store().load(e));
 }

@@ -11,7 +11,7 @@ namespace {
 std::shared_ptr<FSTree> scan(const TempTree& t)
 {
     Scanner scanner(QString::fromStdString(t.root()));
-    return scanner.run();
+    return scanner.run().tree;
 }
 
 } // namespace
@@ -35,20 +35,31 @@ TEST(Scanner, SmallFilesFoldIntoTheirFolderAndLargeOnesGetNodes)
     EXPECT_EQ(f->parent(), tree->root());
 }
 
-// A walk that gives nothing says why when its root could not be examined, and only then.
-TEST(Scanner, ARootThatCannotBeExaminedSaysWhy)
+// A walk says how it ended: with a tree, at a root that could not be examined and why, or
+// cancelled.
+TEST(Scanner, AWalkSaysHowItEnded)
 {
+    using Ending = Scanner::Walked::Ending;
     TempTree t;
     t.file("f", 100);
     struct Case {
         std::string root;
-        std::optional<int> error;
-    } cases[] = {{t.root() + "/missing", ENOENT}, {t.root() + "/f/below", ENOTDIR}, {"", ENOENT}, {t.root(), std::nullopt}};
+        bool cancel;
+        Ending ending;
+        int error;
+    } cases[] = {{t.root() + "/missing", false, Ending::rootUnreadable, ENOENT},
+                 {t.root() + "/f/below", false, Ending::rootUnreadable, ENOTDIR},
+                 {"", false, Ending::rootUnreadable, ENOENT},
+                 {t.root(), false, Ending::finished, 0},
+                 {t.root(), true, Ending::cancelled, 0}};
     for (const Case& c : cases) {
         Scanner scanner(c.root);
-        const bool walked = scanner.run() != nullptr;
-        EXPECT_EQ(walked, !c.error) << c.root;
-        EXPECT_EQ(scanner.rootError(), c.error) << c.root;
+        if (c.cancel)
+            scanner.progress().cancel();
+        const Scanner::Walked walked = scanner.run();
+        EXPECT_EQ(walked.ending, c.ending) << c.root;
+        EXPECT_EQ(walked.tree != nullptr, c.ending == Ending::finished) << c.root;
+        EXPECT_EQ(walked.rootError, c.error) << c.root;
     }
 }
 
@@ -120,7 +131,7 @@ TEST(Scanner, OtherDevicesAreLeftOutButCounted)
         GTEST_SKIP() << "mounting needs root";
     t.file("mnt/inside", 1 << 20);
     Scanner scanner(QString::fromStdString(t.root()));
-    auto tree = scanner.run();
+    auto tree = scanner.run().tree;
     ::umount(t.at("mnt").c_str());
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->root()->children().size(), 0u);
@@ -143,7 +154,7 @@ TEST(Scanner, ProgressBytesAddUpToTheTreeBelowTheRoot)
     Scanner scanner(QString::fromStdString(t.root()));
     EXPECT_EQ(scanner.progress().poll().items, 0);
     EXPECT_TRUE(scanner.progress().poll().current.isEmpty());
-    auto tree = scanner.run();
+    auto tree = scanner.run().tree;
     ASSERT_TRUE(tree);
     const auto poll = scanner.progress().poll();
     EXPECT_EQ(poll.bytes, tree->root()->size() - t.allocated(""));
@@ -155,10 +166,10 @@ TEST(Scanner, ProgressBytesAddUpToTheTreeBelowTheRoot)
 TEST(Scanner, MissingRootGivesNothingAndAFileRootIsUnreadable)
 {
     TempTree t;
-    EXPECT_FALSE(Scanner(QString::fromStdString(t.at("missing"))).run());
+    EXPECT_FALSE(Scanner(QString::fromStdString(t.at("missing"))).run().tree);
     t.file("plain", 10);
     Scanner scanner(QString::fromStdString(t.at("plain")));
-    auto tree = scanner.run();
+    auto tree = scanner.run().tree;
     ASSERT_TRUE(tree);
     EXPECT_TRUE(tree->root()->unreadable());
     EXPECT_EQ(scanner.progress().finish().unreadable, 1);
@@ -176,7 +187,7 @@ TEST(Scanner, ARootGivenAsBytesIsWalkedAndNamedByThem)
     t.file("caf\xe9/big.bin", 100000);
     t.symlink(t.at("caf\xe9"), "link");
     for (const std::string& given : {t.at("caf\xe9"), t.at("link/")}) {
-        auto tree = Scanner(given).run();
+        auto tree = Scanner(given).run().tree;
         ASSERT_TRUE(tree) << given;
         EXPECT_EQ(tree->root()->nativePath(), t.at("caf\xe9"));
         EXPECT_EQ(tree->root()->size(), t.allocated("caf\xe9") + t.allocated("caf\xe9/big.bin"));
@@ -191,7 +202,7 @@ TEST(Scanner, CancelledWalkGivesNothing)
     scanner.progress().cancel();
     scanner.progress().cancel();
     EXPECT_TRUE(scanner.progress().cancelled());
-    EXPECT_FALSE(scanner.run());
+    EXPECT_FALSE(scanner.run().tree);
 }
 
 TEST(ScanProgress, StalledNamesTheOldestOpenPastTheThreshold)

@@ -130,8 +130,10 @@ protected:
 
     void SetUp() override
     {
+        // Where orbisight-scan --save keeps its scans: in a data folder of the test's own.
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-        store = ScanStore::folder();
+        store = ScanStore::defaultFolder();
+        QDir().mkpath(store);
         for (int i = 0; i < folders; ++i)
             ASSERT_NO_FATAL_FAILURE(makeFolder(i));
         ASSERT_NO_FATAL_FAILURE(archive());
@@ -192,7 +194,7 @@ protected:
         }
         QFile index(QDir(store).filePath(QStringLiteral("index.json")));
         ASSERT_TRUE(index.open(QIODevice::WriteOnly));
-        index.write(ScanStore::encodeIndex(entries));
+        index.write(StoreIndex::encode(entries));
     }
 
     std::unique_ptr<QProcess> start(const QString& path) const
@@ -211,9 +213,10 @@ protected:
 
     std::string reading(const QString& path) const
     {
-        for (const ScanStore::Entry& e : ScanStore::loadIndex())
+        const ScanStore saved(store);
+        for (const ScanStore::Entry& e : saved.loadIndex())
             if (e.path == path)
-                if (const auto t = ScanStore::load(e))
+                if (const auto t = saved.load(e))
                     return describe(t->root());
         return {};
     }
@@ -221,7 +224,7 @@ protected:
     static std::string expectedNew(const QString& path)
     {
         Scanner walk(path);
-        const auto t = walk.run();
+        const auto t = walk.run().tree;
         return t ? describe(t->root()) : std::string();
     }
 
@@ -258,13 +261,13 @@ protected:
         ASSERT_TRUE(error.error == QJsonParseError::NoError && doc.isArray())
             << round << ": index.json is not a JSON array (" << text.size() << " bytes: "
             << text.left(80).constData() << ")";
-        const auto entries = ScanStore::decodeIndex(text);
+        const auto entries = StoreIndex::decode(text);
         ASSERT_TRUE(entries);
         ASSERT_EQ(qsizetype(entries->size()), doc.array().size()) << round << ": entries that do not read";
         for (const ScanStore::Entry& e : *entries) {
             ASSERT_FALSE(now.count(e.path)) << round << ": two entries for " << e.path.toStdString();
             ASSERT_TRUE(QFileInfo::exists(QDir(store).filePath(e.file))) << round << ": no scan file for " << e.path.toStdString();
-            const auto t = ScanStore::load(e);
+            const auto t = ScanStore(store).load(e);
             ASSERT_TRUE(t) << round << ": the scan of " << e.path.toStdString() << " does not load";
             ASSERT_EQ(t->root()->path(), e.path) << round;
             // The scan file and the index are renamed one after the other: a kill between the two

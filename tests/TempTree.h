@@ -40,6 +40,14 @@ public:
         ASSERT_EQ(::write(fd, data.constData(), bytes), ssize_t(bytes));
         ::close(fd);
     }
+    // A file holding exactly `text`.
+    void write(const std::string& relative, const std::string& text) const
+    {
+        const int fd = ::open(at(relative).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << relative;
+        ASSERT_EQ(::write(fd, text.data(), text.size()), ssize_t(text.size()));
+        ::close(fd);
+    }
     void hardLink(const std::string& from, const std::string& to) const
     {
         ASSERT_EQ(::link(at(from).c_str(), at(to).c_str()), 0);

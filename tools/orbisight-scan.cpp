@@ -421,65 +421,66 @@ void watch(Scanner& scanner, Done& done, bool showProgress)
         std::fprintf(stderr, "\r%*s\r", int(lastWidth), "");
 }
 
-QString displayName(const QString& path)
+// The real path of PATH, so that a saved scan is keyed as the window keys it; a usage error
+// when it cannot be examined or is not a folder (a file would be reported as one unreadable
+// folder).
+std::string folderToWalk(const Options& o)
 {
-    return path == QLatin1String("/") ? path : QFileInfo(path).fileName();
+    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
+    if (!real)
+        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
+    return *real;
+}
+
+// Runs the walk with the progress line; ends the run when it is cancelled (status 130) or
+// when its root cannot be examined (status 2). `seconds` is how long it took.
+std::shared_ptr<FSTree> walkWatched(Scanner& scanner, bool showProgress, const QString& path, double& seconds)
+{
+    Done done;
+    std::thread watcher(watch, std::ref(scanner), std::ref(done), showProgress && ::isatty(STDERR_FILENO));
+    const auto start = std::chrono::steady_clock::now();
+    Scanner::Walked walked = scanner.run();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done.set();
+    watcher.join();
+    if (interrupted || walked.ending == Scanner::Walked::Ending::cancelled) {
+        std::fprintf(stderr, "orbisight-scan: cancelled\n");
+        std::exit(130);
+    }
+    if (!walked.tree)
+        fail(2, QStringLiteral("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
+    return std::move(walked.tree);
+}
+
+// Keeps `result` where the window lists it; why not, when it could not.
+std::optional<QString> save(const ScanResult& result)
+{
+    std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
+    ScanStore store(ScanStore::defaultFolder());
+    store.save(result, [&notSaved](const QString& reason) { notSaved = reason; });
+    store.waitForWrites();
+    return notSaved;
 }
 
 int scan(const Options& o)
 {
-    // Caught from the start: listing the volumes may take seconds, and Ctrl+C then must still
-    // end the run as a cancelled scan rather than kill it.
+    // Caught from the start: Ctrl+C at any moment must end the run as a cancelled scan
+    // rather than kill it.
     std::signal(SIGINT, onInterrupt);
-    // The real path, so that the saved scan is keyed as the window keys it.
-    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
-    if (!real)
-        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
-    const QString path = QFile::decodeName(QByteArray::fromStdString(*real));
-    // Only a folder has a tree to walk: a file would be reported as one unreadable folder.
-    struct stat st {};
-    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
+    const std::string real = folderToWalk(o);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(real));
+    Scanner scanner(real, o.threads);
+    double seconds = 0;
+    std::shared_ptr<FSTree> tree = walkWatched(scanner, !o.quiet && !o.json, path, seconds);
 
-    std::optional<VolumeInfo> volume;
-    for (const VolumeInfo& v : VolumeInfo::load())
-        if (v.path == path)
-            volume = v;
-
-    Scanner scanner(*real, o.threads);
-    Done done;
-    std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
-    const auto start = std::chrono::steady_clock::now();
-    std::shared_ptr<FSTree> tree = scanner.run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    done.set();
-    watcher.join();
-    if (interrupted) {
-        std::fprintf(stderr, "orbisight-scan: cancelled\n");
-        return 130;
-    }
-    if (!tree)
-        fail(2, QStringLiteral("cannot scan %1: %2")
-                    .arg(path, QString::fromLocal8Bit(std::strerror(scanner.rootError().value_or(EIO)))));
-
-    const QString title = volume ? volume->name : displayName(path);
-    tree->setTitle(tree->root(), title);
-    if (HiddenSpace::isVolumeScan(path, volume)) {
-        std::optional<VolumeInfo> now = volume;
-        for (const VolumeInfo& v : VolumeInfo::load())
-            if (v.path == volume->path)
-                now = v;
-        HiddenSpace::add(*tree, now->total - now->free);
-    }
-    const auto finish = scanner.progress().finish();
-    Report report{path, tree, finish.unreadable, finish.bytes, seconds, scanner.unreadableFolders()};
-    std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
-    if (o.save) {
-        ScanStore::save(ScanResult(tree, path, volume, finish.unreadable, finish.bytes, title, QDateTime::currentDateTimeUtc(),
-                                   report.unreadableFolders),
-                        [&notSaved](const QString& reason) { notSaved = reason; });
-        ScanStore::waitForWrites();
-    }
+    // Listed after the walk: a volume's used space is measured at the same moment as its tree.
+    const auto result = finishedWalk(std::move(tree), scanner, VolumeInfo::load());
+    Report report{result->path(), result->tree(), result->unreadable(), result->scannedBytes(), seconds,
+                  result->unreadableFolders()};
+    const std::optional<QString> notSaved = o.save ? save(*result) : std::nullopt;
     o.json ? printJson(report) : printText(report, o);
     if (notSaved)
         fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
@@ -526,8 +527,9 @@ int read(const Options& o)
                   UnreadableFolders::fromTree(tree->root())};
     // The counters live in the index when the file is one of the saved scans.
     const QString canonical = QFileInfo(o.read).canonicalFilePath();
-    for (const ScanStore::Entry& e : ScanStore::loadIndex())
-        if (QFileInfo(QDir(ScanStore::folder()).filePath(e.file)).canonicalFilePath() == canonical) {
+    const ScanStore store(ScanStore::defaultFolder());
+    for (const ScanStore::Entry& e : store.loadIndex())
+        if (QFileInfo(QDir(store.folder()).filePath(e.file)).canonicalFilePath() == canonical) {
             report.unreadable = e.unreadable;
             report.scannedBytes = e.scannedBytes;
         }
@@ -547,33 +549,17 @@ std::string folderOf(const std::string& file)
 int exportTree(const Options& o)
 {
     std::signal(SIGINT, onInterrupt);
-    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
-    if (!real)
-        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
-    struct stat st {};
-    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
-
+    const std::string real = folderToWalk(o);
     const bool toOutput = o.exportTo == QLatin1String("-");
     const std::string file = QFile::encodeName(o.exportTo).toStdString();
     const char* temporary = std::getenv("TMPDIR");
     ExportWriter writer(toOutput ? std::string(temporary && *temporary ? temporary : "/tmp") : folderOf(file));
     if (const auto failure = writer.error())   // before a walk that would be wasted
         fail(1, QStringLiteral("cannot export to %1: %2").arg(o.exportTo, *failure));
-    Scanner scanner(*real, o.threads);
+    Scanner scanner(real, o.threads);
     scanner.setSink(&writer);
-    Done done;
-    std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && ::isatty(STDERR_FILENO));
-    const std::shared_ptr<FSTree> tree = scanner.run();
-    done.set();
-    watcher.join();
-    if (interrupted) {
-        std::fprintf(stderr, "orbisight-scan: cancelled\n");
-        return 130;
-    }
-    if (!tree)
-        fail(2, QStringLiteral("cannot scan %1: %2")
-                    .arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(scanner.rootError().value_or(EIO)))));
+    double seconds = 0;
+    walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds);
     const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
     const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
     if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))
@@ -609,11 +595,18 @@ int importExport(const Options& o)
     const ExportReader::Imported& imported = *result.imported;
     const std::shared_ptr<FSTree>& tree = imported.tree;
     const QString path = QFile::decodeName(QByteArray::fromStdString(std::string(tree->root()->rawName())));
-    tree->setTitle(tree->root(), displayName(path));
+    const QString title = scanTitle(path, std::nullopt);
+    tree->setTitle(tree->root(), title);
     const UnreadableFolders& unreadable = imported.unreadableFolders;
     Report report{path, tree, unreadable.total(), tree->root()->size(),
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), unreadable};
+    const std::optional<QString> notSaved =
+        o.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
+                                 imported.date.value_or(QDateTime::currentDateTimeUtc()), unreadable))
+               : std::nullopt;
     o.json ? printJson(report) : printText(report, o);
+    if (notSaved)
+        fail(1, QStringLiteral("could not save the import of %1: %2").arg(o.import, *notSaved));
     return 0;
 }
 

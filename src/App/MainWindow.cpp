@@ -36,6 +36,7 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
     for (auto signal : {&Navigator::historyIndexChanged, &Navigator::historyChanged, &Navigator::focusChanged})
         connect(&model_.navigator(), signal, this, &MainWindow::updateCommands);
     showScreen();
+    connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &MainWindow::updateCommands);
     updateCommands();
 }
 

@@ -42,6 +42,7 @@ private:
         QAction* quickLook;
         QAction* reveal;
         QAction* collect;
+        QAction* rescanFolder;
         QAction* escape;
     } commands_{};
 };

@@ -1,5 +1,6 @@
-// The menu bar: File, Go and Item, their shortcuts and when each command is enabled.
+// The menu bar: File, Edit, Go and Item, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
+#include "Views/PreferencesDialog.h"
 
 #include "Model/AppModel.h"
 
@@ -54,6 +55,13 @@ void MainWindow::buildMenus()
     QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
+    QAction* preferences = add(edit, QStringLiteral("Preferences…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)});
+    connect(preferences, &QAction::triggered, this, [this, &m] {
+        PreferencesDialog dialog(m, this);
+        dialog.exec();
+    });
+
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
     commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
@@ -76,8 +84,12 @@ void MainWindow::buildMenus()
     commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
+    item->addSeparator();
+    // F5, as file managers refresh; Ctrl+R already reveals.
+    commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
+    connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    for (QMenu* menu : {file, go, item})
+    for (QMenu* menu : {file, edit, go, item})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
@@ -86,17 +98,20 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
     connect(commands_.escape, &QAction::triggered, this, [&m] {
-        if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
+        if (m.folderRefresh().running())
+            m.cancelRescanFolder();
+        else if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
     });
 }
 
 void MainWindow::updateCommands()
 {
-    const bool idle = !model_.active();
+    const bool idle = model_.canStartScan();
     const bool map = model_.screen() == Screen::map;
     commands_.scanFolder->setEnabled(idle);
     commands_.scanHome->setEnabled(idle);
+    commands_.rescanFolder->setEnabled(map && idle);
     commands_.back->setEnabled(map && model_.navigator().canGoBack());
     commands_.forward->setEnabled(map && model_.navigator().canGoForward());
     commands_.enclosing->setEnabled(map && model_.navigator().focus() && model_.navigator().focus()->parent());

@@ -36,11 +36,13 @@ constexpr int backgroundGraceMs = 3000;
 constexpr int writesLimitMs = 5000;
 
 const char* const usage =
-    "Usage: orbisight [--scan PATH]\n"
+    "Usage: orbisight [PATH]\n"
+    "       orbisight --scan PATH\n"
     "\n"
     "Shows where the space on a disk went, as a ring chart.\n"
     "\n"
-    "  --scan PATH   scan PATH right after start\n"
+    "  PATH          scan PATH right after start\n"
+    "  --scan PATH   the same\n"
     "  --help        show this text\n"
     "  --version     show the version\n";
 
@@ -109,7 +111,8 @@ int main(int argc, char** argv)
     TrashFiles files;
     SettingsPreferences preferences;
     LinuxSystemEvents events;
-    Services services{scheduler, desktop, files, preferences, events, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
+    ScanStore store(ScanStore::defaultFolder());
+    Services services{scheduler, desktop, files, preferences, events, store, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
     int status = 0;
     {
         // The arguments' own bytes, as Qt left them: as text a path that is not UTF-8 is lost.
@@ -125,7 +128,7 @@ int main(int argc, char** argv)
     // short wait the process ends without them, skipping the destructors those threads
     // still rely on. Settings are written as they change, so only stdio is left to flush.
     const bool settled = scheduler.waitForBackground(backgroundGraceMs);
-    const bool written = ScanStore::waitForWrites(writesLimitMs);
+    const bool written = store.waitForWrites(writesLimitMs);
     if (!settled || !written) {
         std::fflush(nullptr);
         std::_Exit(status);

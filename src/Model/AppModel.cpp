@@ -1,7 +1,6 @@
 // Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
 #include "Model/AppModel.h"
 
-#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/RootPath.h"
@@ -25,25 +24,18 @@ struct AppModel::SaveReports {
 };
 
 
-CommandLine::CommandLine(const QStringList& arguments)
-{
-    for (const QString& a : arguments)
-        this->arguments.push_back(QFile::encodeName(a).toStdString());
-}
-
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
-      collector_(services_.scheduler, services_.files, navigator_, *this)
+      collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
+    scanRules_ = ScanRules::load(services_.preferences);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
 
     QPointer<AppModel> self(this);
-    const std::vector<std::string>& arguments = commandLine.arguments;
-    const auto at = std::find(arguments.begin(), arguments.end(), "--scan");
-    if (at != arguments.end() && at + 1 != arguments.end()) {
-        const std::string path = *(at + 1);
+    if (const auto scan = commandLine.scanPath()) {
+        const std::string path = *scan;
         // The scan looks its volume up in the list, so it waits for a list still loading.
         if (volumeLoad_ != VolumeLoad::idle)
             scanWhenListed_ = path;
@@ -97,8 +89,6 @@ void AppModel::bumpTreeVersion()
     ++treeVersion_;
     Q_EMIT treeVersionChanged();
 }
-
-void AppModel::setQlURL(std::optional<QUrl> url) { assign(qlURL_, std::move(url), &AppModel::qlURLChanged); }
 
 void AppModel::refreshVolumes()
 {
@@ -171,7 +161,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     auto scanner = std::make_shared<Scanner>(std::move(native));
     ActiveScan scan;
     scan.path = path;
-    scan.title = volume ? volume->name : Fmt::folderName(path);
+    scan.title = scanTitle(path, volume);
     scan.volume = volume;
     scan.scanner = scanner;
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
@@ -187,19 +177,21 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     std::function<std::vector<VolumeInfo>()> load;
     if (HiddenSpace::isVolumeScan(path, volume))
         load = services_.loadVolumes;
-    scheduler.background([self, scanner, load = std::move(load), &scheduler] {
-        std::shared_ptr<FSTree> tree = scanner->run();
-        // The used space the walk is measured against, read right after it; here, since
-        // reading it can wait on a mount that hangs.
-        std::optional<std::vector<VolumeInfo>> listed;
-        if (tree && load)
-            listed = load();
-        std::optional<QString> failure;
-        if (const auto error = scanner->rootError(); !tree && error)
-            failure = QString::fromLocal8Bit(std::strerror(*error));
-        scheduler.post([self, scanner, tree = std::move(tree), listed = std::move(listed), failure]() mutable {
+    scheduler.background([self, scanner, load = std::move(load), known = volumes_, &scheduler]() mutable {
+        Scanner::Walked walked = scanner->run();
+        Finished finished{walked.ending, walked.rootError, nullptr, {}, std::nullopt};
+        if (walked.tree) {
+            // The used space the walk is measured against, read right after it; here, since
+            // reading it can wait on a mount that hangs.
+            if (load)
+                finished.listed = load();
+            finished.result = finishedWalk(std::move(walked.tree), *scanner, finished.listed ? *finished.listed : known);
+            // Encoded here, before anyone can collect from the tree: a large tree takes a while.
+            finished.encoded = ScanStore::encode(*finished.result);
+        }
+        scheduler.post([self, scanner, finished = std::move(finished)]() mutable {
             if (self)
-                self->finishScan(std::move(tree), scanner, std::move(listed), failure);
+                self->finishScan(std::move(finished), scanner);
         });
     });
 }
@@ -238,56 +230,148 @@ void AppModel::pollScan()
     replace(active_, std::optional(std::move(scan)), &AppModel::activeChanged);
 }
 
-void AppModel::finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                          std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure)
+void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner)
 {
     if (!active_ || active_->scanner != scanner)
         return;
     stopPollTimer();
-    ActiveScan a = *active_;
+    const ActiveScan a = *active_;
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
-    if (!tree) {
-        if (failure)
-            flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ") + *failure, 7);
+    if (!finished.result) {
+        if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
+            flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ")
+                      + QString::fromLocal8Bit(std::strerror(finished.rootError)), 7);
         // A "--scan" start that came to nothing shows the saved scans as any start does.
         if (!savedScansListed_)
             loadSavedScans();
         return;
     }
-
-    const auto finish = scanner->progress().finish();
-    // The walk names its root by the real path, which a link or a mount point may change.
-    const QString path = tree->root()->path();
-    if (path != a.path) {
-        a.path = path;
-        a.volume = volumeAt(path);
-        a.title = a.volume ? a.volume->name : Fmt::folderName(path);
-    }
-    tree->setTitle(tree->root(), a.title);
-    if (HiddenSpace::isVolumeScan(a.path, a.volume)) {
-        if (listed)
-            assign(volumes_, std::move(*listed), &AppModel::volumesChanged);
-        VolumeInfo volume = *a.volume;
-        for (const VolumeInfo& v : volumes_)
-            if (v.path == volume.path) {
-                volume = v;
-                break;
-            }
-        HiddenSpace::add(*tree, volume.total - volume.free);
-    }
-    auto result = std::make_shared<ScanResult>(tree, a.path, a.volume, finish.unreadable, finish.bytes, a.title,
-                                               QDateTime::currentDateTimeUtc(), scanner->unreadableFolders());
-    scans_[a.path] = result;
+    if (finished.listed)
+        assign(volumes_, std::move(*finished.listed), &AppModel::volumesChanged);
+    const std::shared_ptr<ScanResult>& result = finished.result;
+    const QString& path = result->path();
+    scans_[path] = result;
     Q_EMIT scansChanged();
-    if (unreadableScans_.erase(a.path))
+    if (unreadableScans_.erase(path))
         Q_EMIT unreadableScansChanged();
-    save(*result);
-    if (!HiddenSpace::isVolumeScan(a.path, a.volume)) {
-        folderScans_.removeAll(a.path);
-        folderScans_.prepend(a.path);
+    save(*result, std::move(finished.encoded));
+    if (!result->volume()) {
+        folderScans_.removeAll(path);
+        folderScans_.prepend(path);
         Q_EMIT folderScansChanged();
     }
     open(result);
+}
+
+std::optional<QString> AppModel::refusalToRescan(const FSNode* folder) const
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (folder->kind() == FSNode::Kind::hidden)
+        return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+    if (!collector_.deletion().isIdle())
+        return name + QStringLiteral(" can be rescanned once the deletion has finished");
+    if (!canStartScan())
+        return name + QStringLiteral(" can be rescanned once the running scan has finished");
+    const auto& items = collector_.items();
+    if (std::any_of(items.begin(), items.end(), [&](const FSNode* n) { return n->isDescendant(folder); }))
+        return name + QStringLiteral(" can be rescanned once its collected items are put back");
+    return std::nullopt;
+}
+
+void AppModel::rescanFolder(FSNode* folder)
+{
+    if (!current_ || !folder || folder->insideDetached())
+        return;
+    if (!folder->isDir() && folder->kind() != FSNode::Kind::hidden)
+        folder = folder->parent();
+    if (!folder->parent()) {   // the whole scan: a rescan of its path
+        if (const auto refusal = refusalToRescan(folder))
+            flash(*refusal, 3.5);
+        else
+            startNativeScan(folder->nativePath(), current_->volume());
+        return;
+    }
+    if (const auto refusal = refusalToRescan(folder)) {
+        flash(*refusal, 3.5);
+        return;
+    }
+    // The hidden space is measured against the used space at the same moment as the tree.
+    std::function<std::vector<VolumeInfo>()> list;
+    if (current_->volume())
+        list = services_.loadVolumes;
+    QPointer<AppModel> self(this);
+    refresh_.start(folder, std::move(list), [self](FolderRefresh::Walked walked) {
+        if (self)
+            self->folderRescanned(std::move(walked));
+    });
+}
+
+void AppModel::folderRescanned(FolderRefresh::Walked walked)
+{
+    FSNode* old = walked.folder;
+    // Collected meanwhile: the items would be both in the collector and in the new subtree.
+    if (const auto refusal = refusalToRescan(old)) {
+        flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
+        return;
+    }
+    if (!walked.walk.tree) {
+        if (walked.walk.ending == Scanner::Walked::Ending::rootUnreadable)
+            folderUnexamined(old, walked.walk.rootError);
+        return;
+    }
+    FSTree& tree = *current_->tree();
+    const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
+    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
+    if (walked.listed)
+        assign(volumes_, std::move(*walked.listed), &AppModel::volumesChanged);
+    if (const auto& volume = current_->volume()) {
+        FSNode* root = tree.root();
+        for (FSNode* n : root->children())
+            if (n->kind() == FSNode::Kind::hidden) {
+                n->detach();
+                break;
+            }
+        const VolumeInfo now = volumeAt(volume->path).value_or(*volume);
+        HiddenSpace::add(tree, now.total - now.free);
+    }
+    navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
+    replaceCurrent(current_->unreadable() - oldUnreadable + unreadableBelow(fresh),
+                   current_->scannedBytes() + fresh->size() - oldSize);
+}
+
+void AppModel::folderUnexamined(FSNode* folder, int error)
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (error != ENOENT && error != ENOTDIR) {
+        flash(name + QStringLiteral(" could not be rescanned: ") + QString::fromLocal8Bit(std::strerror(error)), 7);
+        return;
+    }
+    const std::int64_t size = folder->size(), unreadable = unreadableBelow(folder);
+    folder->detach();   // out of the tree for good: nothing holds it any more
+    navigator_.follow([&](FSNode* n) { return counterpart(n, folder, nullptr); });
+    replaceCurrent(current_->unreadable() - unreadable, current_->scannedBytes() - size);
+    flash(name + QStringLiteral(" is no longer there"), 3.5);
+}
+
+void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes)
+{
+    const std::shared_ptr<ScanResult> old = current_;
+    auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
+                                               std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date());
+    if (isLatest(old)) {
+        scans_[old->path()] = result;
+        Q_EMIT scansChanged();
+    }
+    replace(current_, result, &AppModel::currentChanged);
+    bumpTreeVersion();
+    if (isLatest(result))
+        save(*result);
+}
+
+void AppModel::setScanRules(ScanRules rules)
+{
+    rules.save(services_.preferences);
+    assign(scanRules_, std::move(rules), &AppModel::scanRulesChanged);
 }
 
 void AppModel::cancelScan()
@@ -302,8 +386,10 @@ void AppModel::cancelScan()
 
 void AppModel::clearNodeFields()
 {
+    refresh_.cancel();
     navigator_.clear();
     collector_.cancelDrag();
+    preview(nullptr);
 }
 
 void AppModel::open(const std::shared_ptr<ScanResult>& result)
@@ -342,7 +428,7 @@ void AppModel::forget(const QString& path)
     if (folderScans_.removeAll(path))
         Q_EMIT folderScansChanged();
     forgotten_.insert(path, QDateTime::currentDateTimeUtc());
-    ScanStore::remove(path);
+    services_.store.remove(path);
 }
 
 PathState AppModel::stateOf(const QString& path) const
@@ -386,14 +472,16 @@ void AppModel::deletionFinished(bool changedOnDisk)
         save(*current_);
 }
 
-void AppModel::save(const ScanResult& result)
+void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded)
 {
     if (!saveReports_) {
         saveReports_ = std::make_shared<SaveReports>();
         saveReports_->scheduler = &services_.scheduler;
     }
     QPointer<AppModel> self(this);
-    ScanStore::save(result, [reports = saveReports_, self, title = result.title()](const QString& reason) {
+    ScanStore& store = services_.store;
+    store.save(encoded ? std::move(*encoded) : ScanStore::encode(result),
+               [reports = saveReports_, self, title = result.title()](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
         if (reports->scheduler)
             reports->scheduler->post([self, title, reason] {
@@ -414,9 +502,10 @@ void AppModel::loadSavedScans()
     Q_EMIT loadingSavedChanged();
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, &scheduler] {
-        const IndexStamp stamp = IndexStamp::now();   // before the read: a later change is seen again
-        ScanStore::Index index = ScanStore::readIndex(listedScans);
+    ScanStore& store = services_.store;
+    scheduler.background([self, &scheduler, &store] {
+        const auto stamp = store.stamp();   // before the read: a later change is seen again
+        ScanStore::Index index = store.readIndex(listedScans);
         scheduler.post([self, stamp, index = std::move(index)]() mutable {
             if (self)
                 self->indexRead(std::move(index), stamp);
@@ -424,7 +513,7 @@ void AppModel::loadSavedScans()
     });
 }
 
-void AppModel::indexRead(ScanStore::Index index, IndexStamp stamp)
+void AppModel::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp)
 {
     indexStamp_ = stamp;
     readingIndex_ = false;
@@ -436,7 +525,7 @@ void AppModel::indexRead(ScanStore::Index index, IndexStamp stamp)
     std::optional<QString> reopen = services_.preferences.string(reopenKey);
     if (reopen)
         reopen = RootPath::clean(*reopen);
-    restore(cleanKeys(std::move(index.entries), storedKeys_), reopen);
+    restore(cleanKeys(std::move(index.entries), storedKeys_, services_.store), reopen);
     Q_EMIT loadingSavedChanged();
 }
 
@@ -461,9 +550,10 @@ void AppModel::restore(std::vector<ScanStore::Entry> entries, const std::optiona
     });
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, entries = std::move(entries), reopen, &scheduler] {
+    ScanStore& store = services_.store;
+    scheduler.background([self, entries = std::move(entries), reopen, &scheduler, &store] {
         for (const auto& entry : entries) {
-            ScanStore::Loaded loaded = ScanStore::read(entry);
+            ScanStore::Loaded loaded = store.read(entry);
             // A file that holds another folder's scan (swapped on disk) would show and act
             // on that folder's items under this row's name.
             if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
@@ -494,11 +584,12 @@ void AppModel::checkStore()
     checkingStore_ = true;
     QPointer<AppModel> self(this);
     Scheduler& scheduler = services_.scheduler;
-    scheduler.background([self, last = indexStamp_, &scheduler] {
-        const IndexStamp stamp = IndexStamp::now();
+    ScanStore& store = services_.store;
+    scheduler.background([self, last = indexStamp_, &scheduler, &store] {
+        const auto stamp = store.stamp();
         std::optional<std::vector<ScanStore::Entry>> entries;
         if (stamp != last) {
-            entries = ScanStore::loadIndex();
+            entries = store.loadIndex();
             if (entries->size() > listedScans)
                 entries->resize(listedScans);
         }
@@ -509,14 +600,14 @@ void AppModel::checkStore()
     });
 }
 
-void AppModel::storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries)
+void AppModel::storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries)
 {
     checkingStore_ = false;
     indexStamp_ = stamp;
     if (!entries)
         return;
     std::vector<ScanStore::Entry> news;
-    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_)) {
+    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, services_.store)) {
         const auto held = scans_.find(e.path);
         const auto forgotten = forgotten_.find(e.path);
         const bool newer = held == scans_.end() ? !unreadableScans_.count(e.path) : e.date > held->second->date();
@@ -527,18 +618,11 @@ void AppModel::storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStor
     restore(std::move(news), std::nullopt);
 }
 
-AppModel::IndexStamp AppModel::IndexStamp::now()
-{
-    struct ::stat st {};
-    if (::stat(QFile::encodeName(ScanStore::folder() + QStringLiteral("/index.json")).constData(), &st) != 0)
-        return {};
-    return {std::int64_t(st.st_ino), st.st_size, std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 // Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
 // is listed and opened under its clean path and saved again under it once loaded; its old
 // entry goes. Of two entries for one clean path the newer one wins.
-std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys)
+std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys,
+                                                   ScanStore& store)
 {
     std::vector<ScanStore::Entry> kept;
     QSet<QString> seen;
@@ -546,7 +630,7 @@ std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> 
         const QString stored = e.path;
         e.path = RootPath::clean(stored);
         if (seen.contains(e.path)) {
-            ScanStore::remove(stored);
+            store.remove(stored);
             continue;
         }
         seen.insert(e.path);
@@ -588,7 +672,7 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
     Q_EMIT scansChanged();
     if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
         save(*result);   // now kept under its clean path; the old entry goes after it
-        ScanStore::remove(stored.value());
+        services_.store.remove(stored.value());
         storedKeys_.erase(stored);
     }
     if (reopen && entry.path == *reopen && !userActed_ && !active_)
@@ -599,38 +683,47 @@ void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
 
 void AppModel::quickLook()
 {
-    if (qlURL_) {
-        setQlURL(std::nullopt);
+    if (previewed_) {
+        preview(nullptr);
         return;
     }
-    FSNode* node = navigator_.itemInQuestion();
-    if (!node || node->kind() == FSNode::Kind::hidden)
-        return;
-    previewItem(node);
+    if (FSNode* node = navigator_.itemInQuestion(); isItem(node))
+        preview(node);
 }
 
-void AppModel::previewItem(const FSNode* node)
+void AppModel::preview(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        setQlURL(FileUrl::fromNative(node->nativePath()));
+    if (node && !isItem(node))
+        return;
+    assign(previewed_, node, &AppModel::previewedChanged);
 }
 
 void AppModel::reveal(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        services_.desktop.reveal(node->nativePath());
+    if (isItem(node))
+        revealNative(node->nativePath(), node->displayName());
 }
 
 void AppModel::revealPath(const std::string& path)
 {
     if (!path.empty())
-        services_.desktop.reveal(path);
+        revealNative(path, Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void AppModel::revealNative(const std::string& path, const QString& name)
+{
+    QPointer<AppModel> self(this);
+    services_.desktop.reveal(path, [self, name] {
+        if (self)
+            self->flash(QStringLiteral("Could not show “") + name + QStringLiteral("”: no file manager answered."), 7);
+    });
 }
 
 void AppModel::openItem(FSNode* node)
 {
-    if (node && node->kind() != FSNode::Kind::hidden)
-        services_.desktop.open(node->nativePath());
+    if (isItem(node) && !services_.desktop.open(node->nativePath()))
+        flash(QStringLiteral("Could not open “") + node->displayName()
+                  + QStringLiteral("”: no application is set to open it."), 7);
 }
 
 void AppModel::copyPath(FSNode* node)

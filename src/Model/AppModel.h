@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/CommandLine.h"
 #include "Model/Collector.h"
 #include "Model/FSNode.h"
+#include "Model/FolderRefresh.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
 #include "Model/ScanResult.h"
+#include "Model/ScanRules.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
 #include "Model/Services.h"
@@ -38,14 +41,6 @@ enum class PathState { scanning, scanned, loading, unreadable, unscanned };
 
 // The process's arguments as the bytes they were given in: a path on the command line need
 // not be UTF-8, and as text it would name another folder, or none.
-struct CommandLine {
-    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
-    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
-    // Arguments given as text, as tests give them.
-    CommandLine(const QStringList& arguments);
-    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
-    std::vector<std::string> arguments;
-};
 
 // The running scan as the views see it.
 struct ActiveScan {
@@ -71,7 +66,8 @@ struct ActiveScan {
 
 // Everything the window shows and every operation on it. Confined to the main thread.
 //
-// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag)
+// Node fields (focus, history, hovered, highlighted, selected, collector, transition, drag,
+// previewed)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
 class AppModel : public Observable, private CollectorHost {
@@ -92,6 +88,7 @@ public:
     const Navigator& navigator() const { return navigator_; }
     Collector& collector() { return collector_; }
     const Collector& collector() const { return collector_; }
+    const FolderRefresh& folderRefresh() const { return refresh_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -100,7 +97,8 @@ public:
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
-    const std::optional<QUrl>& qlURL() const { return qlURL_; }
+    // The item the preview window shows, or nothing while it is closed.
+    FSNode* previewed() const { return previewed_; }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
@@ -110,11 +108,13 @@ public:
     bool restoring() const { return readingIndex_ || !loadingSaved_.isEmpty(); }
     // Saved scans whose file could not be read, with the reason ("its file is missing").
     const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
+    // What new scans leave out and measure, as the user set it in the preferences.
+    const ScanRules& scanRules() const { return scanRules_; }
     // ---- Not observed ----
     bool userActed() const { return userActed_; }
 
-    // Setters the views use; each notifies only on a real change where the type allows.
-    void setQlURL(std::optional<QUrl> url);
+    // Kept in the preferences; taken by the scans started from now on.
+    void setScanRules(ScanRules rules);
 
     // ---- Volumes and scans ----
     void refreshVolumes();
@@ -129,20 +129,34 @@ public:
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
-    // Whether `startScan` would start a walk now: one walk at a time.
-    bool canStartScan() const { return !active_; }
+    // Whether `startScan` would start a walk now: one walk at a time, a folder's rescan included.
+    bool canStartScan() const { return !active_ && !refresh_.running(); }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
     PathState stateOf(const QString& path) const;
 
+    // ---- Rescanning one folder of the scan on screen ----
+    // Walks `folder` (a file's folder, for a file) again by the scan's rules and puts what it
+    // finds in place of its subtree: every total above, the hidden space and the unreadable
+    // folders follow, the focus and history stay where their folders still are, and the scan
+    // is saved. Refused, with a notice, while another walk runs, while a deletion counts down
+    // or runs, for hidden space, and while items of the folder are collected.
+    void rescanFolder(FSNode* folder);
+    // Stops the walk; the folder stays as it was.
+    void cancelRescanFolder() { refresh_.cancel(); }
+
     // ---- Item actions and notices ----
+    // Whether the item commands (reveal, open, preview, the menu, dragging) act on `node`:
+    // hidden space is no item on disk.
+    static bool isItem(const FSNode* node) { return node && node->kind() != FSNode::Kind::hidden; }
+    // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
-    // Previews the node: `qlURL` made from its path's bytes.
-    void previewItem(const FSNode* node);
+    // Previews the node (hidden space has nothing to show); a null node closes the preview.
+    void preview(FSNode* node);
     void openItem(FSNode* node);
     void copyPath(FSNode* node);
     void flash(const QString& message, double seconds);
@@ -156,12 +170,13 @@ Q_SIGNALS:
     void folderScansChanged();
     void activeChanged();
     void currentChanged();
-    void qlURLChanged();
+    void previewedChanged();
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
     void loadingSavedChanged();
     void unreadableScansChanged();
+    void scanRulesChanged();
 
 private:
     void bumpTreeVersion();
@@ -169,32 +184,41 @@ private:
     // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
     void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
     void pollScan();
-    // `listed`: the volume list read after a volume scan's walk, for its used space.
-    // `failure`: why a walk that nobody cancelled gave no tree.
-    void finishScan(std::shared_ptr<FSTree> tree, const std::shared_ptr<Scanner>& scanner,
-                    std::optional<std::vector<VolumeInfo>> listed, const std::optional<QString>& failure);
+    // A walk as its background thread leaves it.
+    struct Finished {
+        Scanner::Walked::Ending ending;
+        int rootError;
+        std::shared_ptr<ScanResult> result;               // when the walk finished
+        ScanStore::Encoded encoded;                       // the result, ready to save
+        std::optional<std::vector<VolumeInfo>> listed;    // read after a volume scan's walk
+    };
+    void finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner);
+    // Why `folder` cannot be rescanned now, as the notice says it; nothing when it can.
+    std::optional<QString> refusalToRescan(const FSNode* folder) const;
+    void folderRescanned(FolderRefresh::Walked walked);
+    // The folder's walk found nothing to put in place: it is gone, or could not be examined.
+    void folderUnexamined(FSNode* folder, int error);
+    // `current` again, with the tree it shares changed in place and the counts that follow.
+    void replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes);
     void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
     // Whether `result` is still the newest scan of its path.
     bool isLatest(const std::shared_ptr<ScanResult>& result) const;
-    // What index.json was when last read: a change means another program saved or removed.
-    struct IndexStamp {
-        std::int64_t inode = 0, size = -1, modified = 0;
-        static IndexStamp now();
-        bool operator==(const IndexStamp&) const = default;
-    };
     void loadSavedScans();
-    void indexRead(ScanStore::Index index, IndexStamp stamp);
+    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
     void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
-                                                   QHash<QString, QString>& storedKeys);
+                                                   QHash<QString, QString>& storedKeys, ScanStore& store);
     void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
     void checkStore();
-    void storeChecked(IndexStamp stamp, std::optional<std::vector<ScanStore::Entry>> entries);
-    // Saves `result`; a save that fails is told in a notice naming the scan.
-    void save(const ScanResult& result);
+    void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
+    // Saves `result`, encoded here unless it comes `encoded`; a save that fails is told in
+    // a notice naming the scan.
+    void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt);
     void clearNodeFields();
+    // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
+    void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
     std::shared_ptr<ScanResult> shownScan() const override { return current_; }
     void treeChanged() override { bumpTreeVersion(); }
@@ -203,6 +227,7 @@ private:
     Services services_;
     Navigator navigator_;
     Collector collector_;
+    FolderRefresh refresh_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
@@ -210,9 +235,10 @@ private:
     QStringList folderScans_;
     std::optional<ActiveScan> active_;
     std::shared_ptr<ScanResult> current_;
-    std::optional<QUrl> qlURL_;
+    FSNode* previewed_ = nullptr;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
+    ScanRules scanRules_;
     std::optional<QString> toast_;
     QSet<QString> loadingSaved_;
     std::map<QString, QString> unreadableScans_;
@@ -220,7 +246,8 @@ private:
     QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
     bool readingIndex_ = false;
     bool savedScansListed_ = false;        // not after a "--scan" start, unless that scan failed
-    IndexStamp indexStamp_;
+    // What index.json was when last read: a change means another program saved or removed.
+    std::optional<ScanStore::Stamp> indexStamp_;
     bool checkingStore_ = false;
     QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
     std::shared_ptr<Cancellable> pollTimer_;

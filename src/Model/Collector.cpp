@@ -162,7 +162,7 @@ void Collector::cancelDrag()
 
 void Collector::requestDelete()
 {
-    if (items_.empty() || !deletion_.isIdle())
+    if (!canRequestDelete())
         return;
     assign(expanded_, false, &Collector::expandedChanged);
     assign(deletion_, Deletion::countdown(scheduler_.now()), &Collector::deletionChanged);
@@ -193,7 +193,7 @@ FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, Dele
         failed.left = Left::nothing;
         return failed;
     }
-    failed.now = Scanner(path).run();
+    failed.now = Scanner(path).run().tree;
     if (failed.now)
         failed.left = Left::rewalked;
     return failed;

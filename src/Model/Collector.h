@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -90,6 +91,13 @@ public:
     const Deletion& deletion() const { return deletion_; }
     const std::optional<DragState>& drag() const { return drag_; }
     std::int64_t total() const;
+    // Whether Delete would start the countdown now, and whether the collector's list opens on
+    // a click: both only with items and no deletion under way.
+    bool canRequestDelete() const { return !items_.empty() && deletion_.isIdle(); }
+    bool canShowList() const { return canRequestDelete(); }
+    // Whether the list of collected items is on screen: opened, and not empty.
+    bool listShown() const { return expanded_ && !items_.empty(); }
+    bool isCollected(const FSNode* node) const { return std::find(items_.begin(), items_.end(), node) != items_.end(); }
 
     void setExpanded(bool expanded);
     void setDeleteForever(bool forever);

@@ -66,6 +66,37 @@ void Navigator::clearPointer()
     replace(highlighted_, static_cast<FSNode*>(nullptr), &Navigator::highlightedChanged);
 }
 
+void Navigator::follow(const std::function<FSNode*(FSNode*)>& counterpart)
+{
+    if (!focus_)
+        return;
+    FSNode* focus = nullptr;
+    for (FSNode* n = focus_; n && !focus; n = n->parent())
+        focus = counterpart(n);
+    std::vector<FSNode*> history;
+    int index = 0;
+    for (std::size_t i = 0; i < history_.size(); ++i) {
+        FSNode* moved = counterpart(history_[i]);
+        if (moved && (history.empty() || history.back() != moved))
+            history.push_back(moved);
+        if (int(i) == historyIndex_)
+            index = std::max(int(history.size()) - 1, 0);
+    }
+    if (history.empty() || history[std::size_t(index)] != focus) {   // the focus itself went
+        history.resize(std::size_t(index) + (history.empty() ? 0 : 1));
+        history.push_back(focus);
+        index = int(history.size()) - 1;
+    }
+    clearPointer();
+    replace(transition_, std::optional<Transition>(), &Navigator::transitionChanged);
+    replace(selected_, counterpart(selected_), &Navigator::selectedChanged);
+    replace(history_, std::move(history), &Navigator::historyChanged);
+    assign(historyIndex_, index, &Navigator::historyIndexChanged);
+    replace(focus_, focus, &Navigator::focusChanged);
+    assign(focusColor_, focus->parent() ? color(focus, focus->parent(), 0) : Palette::white, &Navigator::focusColorChanged);
+    Q_EMIT moved();
+}
+
 void Navigator::navigate(FSNode* target, History history, Motion motion)
 {
     if (!focus_ || !target)

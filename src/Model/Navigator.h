@@ -8,6 +8,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     void clear();
     // Nothing is under the pointer any more (its item left the chart).
     void clearPointer();
+    // Part of the tree was replaced: every node held moves to `counterpart(node)`, or goes
+    // when that is null; the focus then stays on its nearest ancestor that is still there.
+    void follow(const std::function<FSNode*(FSNode*)>& counterpart);
 
     void navigate(FSNode* target, History history, Motion motion);
     void goBack();

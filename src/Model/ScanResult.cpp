@@ -1,5 +1,7 @@
 #include "Model/ScanResult.h"
 
+#include "Model/Format.h"
+
 #include <algorithm>
 
 ScanResult::ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
@@ -9,6 +11,28 @@ ScanResult::ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional
       unreadable_(unreadable), scannedBytes_(scannedBytes), title_(std::move(title)),
       unreadableFolders_(unreadableFolders ? std::move(*unreadableFolders) : UnreadableFolders::fromTree(tree_->root()))
 {
+}
+
+QString scanTitle(const QString& path, const std::optional<VolumeInfo>& volume)
+{
+    return volume ? volume->name : Fmt::folderName(path);
+}
+
+std::shared_ptr<ScanResult> finishedWalk(std::shared_ptr<FSTree> tree, const Scanner& scanner,
+                                         const std::vector<VolumeInfo>& volumes, QDateTime date)
+{
+    const QString path = tree->root()->path();
+    std::optional<VolumeInfo> volume;
+    const auto at = std::find_if(volumes.begin(), volumes.end(), [&](const VolumeInfo& v) { return v.path == path; });
+    if (at != volumes.end())
+        volume = *at;
+    const QString title = scanTitle(path, volume);
+    tree->setTitle(tree->root(), title);
+    if (volume)
+        HiddenSpace::add(*tree, volume->total - volume->free);
+    const auto finish = scanner.progress().finish();
+    return std::make_shared<ScanResult>(std::move(tree), path, std::move(volume), finish.unreadable, finish.bytes,
+                                        title, std::move(date), scanner.unreadableFolders());
 }
 
 namespace HiddenSpace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/Scanner.h"
 #include "Model/Unreadable.h"
 #include "Model/Volumes.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // One finished scan: the tree with the facts about the scan. Nothing changes one after it
 // is made; a tree changed by a deletion is saved again from the same result.
@@ -44,6 +46,18 @@ private:
     const QString title_;
     const UnreadableFolders unreadableFolders_;
 };
+
+// What a scan is called: its volume's name for a volume's mount point, else its folder's.
+QString scanTitle(const QString& path, const std::optional<VolumeInfo>& volume);
+
+// The result of a walk that finished, built the same way by the window and by
+// orbisight-scan: keyed by the real path the walk took (a link or a mount point may have
+// changed it), titled, and, for a scan of a volume's mount point, with the used space the
+// walk did not reach as hidden space. `volumes` is the list read right after the walk, so
+// that the used space is measured at the same moment as the tree.
+std::shared_ptr<ScanResult> finishedWalk(std::shared_ptr<FSTree> tree, const Scanner& scanner,
+                                         const std::vector<VolumeInfo>& volumes,
+                                         QDateTime date = QDateTime::currentDateTimeUtc());
 
 // The space a volume reports as used that a walk of its mount point did not reach.
 namespace HiddenSpace {

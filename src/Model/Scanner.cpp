@@ -373,22 +373,19 @@ bool Scanner::firstLink(dev_t dev, ino_t ino)
     return seenLinks_.insert({dev, ino}).second;
 }
 
-std::shared_ptr<FSTree> Scanner::run()
+Scanner::Walked Scanner::run()
 {
+    const auto unexamined = [] { return Walked{Walked::Ending::rootUnreadable, nullptr, errno}; };
     raiseDescriptorLimit();
     // A root given through a link, or with "." or "..", is walked and named as the folder it
     // really is, so that the rules about protected places see real paths below it.
     const std::optional<std::string> real = RootPath::canonical(rootPath_);
-    if (!real) {
-        rootError_ = errno;
-        return nullptr;
-    }
+    if (!real)
+        return unexamined();
     const std::string& root = *real;
     struct stat st {};
-    if (::lstat(root.c_str(), &st) != 0) {
-        rootError_ = errno;
-        return nullptr;
-    }
+    if (::lstat(root.c_str(), &st) != 0)
+        return unexamined();
     allowedDevs_ = {st.st_dev};
     // The kernel's own tree of devices is no one's data, even where it shares the root's device.
     if (root == "/")
@@ -407,10 +404,10 @@ std::shared_ptr<FSTree> Scanner::run()
         arena.execute([&] { walk(route, self, top, 0); });
     }
     if (progress_.cancelled())
-        return nullptr;
+        return {Walked::Ending::cancelled, nullptr, 0};
 
     tree_->setRoot(top.node(*tree_, root));
-    return std::move(tree_);
+    return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
 void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth)

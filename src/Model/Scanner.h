@@ -76,14 +76,18 @@ public:
 
     const std::string& rootPath() const { return rootPath_; }
     ScanProgress& progress() { return progress_; }
+    const ScanProgress& progress() const { return progress_; }
     // Also reports every entry to `sink` (which must outlive `run`); set before `run`.
     void setSink(WalkSink* sink) { sink_ = sink; }
 
-    // The finished tree, or nothing when the root cannot be examined (rootError says why)
-    // or the walk was cancelled.
-    std::shared_ptr<FSTree> run();
-    // The errno of examining the root, when that is why `run` gave nothing.
-    std::optional<int> rootError() const { return rootError_; }
+    // How a walk ended: with its tree, cancelled, or at a root that could not be examined.
+    struct Walked {
+        enum class Ending { finished, cancelled, rootUnreadable };
+        Ending ending = Ending::finished;
+        std::shared_ptr<FSTree> tree;   // present only when finished
+        int rootError = 0;              // the errno of examining the root, when unreadable
+    };
+    Walked run();
     // The folders the walk could not read and why; complete once `run` has returned.
     UnreadableFolders unreadableFolders() const { return progress_.unreadableFolders(); }
 
@@ -123,7 +127,6 @@ private:
     std::shared_ptr<FSTree> tree_;
     std::vector<dev_t> allowedDevs_;     // written before the walk, read-only during it
     std::vector<std::string> skipPaths_; // likewise
-    std::optional<int> rootError_;
     std::mutex linkLock_;                // guards seenLinks_
     std::unordered_set<LinkKey, LinkHash> seenLinks_;
     WalkSink* sink_ = nullptr;

@@ -3,6 +3,7 @@
 // implements them for Linux and tests pass fakes.
 
 #include "Model/ItemIdentity.h"
+#include "Model/ScanStore.h"
 #include "Model/Removal.h"
 #include "Model/Volumes.h"
 
@@ -48,8 +49,11 @@ public:
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual void reveal(const std::string& path) = 0;
-    virtual void open(const std::string& path) = 0;
+    // Shows the item in a file manager. The file manager may answer later, so `failed` runs
+    // on the main thread, now or then, when nothing could show it.
+    virtual void reveal(const std::string& path, std::function<void()> failed) = 0;
+    // Opens the item with the application set for it; false when none could be started.
+    virtual bool open(const std::string& path) = 0;
     virtual void copyText(const QString& text) = 0;
     // The folder the user picked, or nothing when they cancelled.
     virtual std::optional<QString> chooseFolder() = 0;
@@ -64,7 +68,7 @@ public:
     virtual std::optional<DeleteFailure> remove(const std::string& path, const ItemIdentity& identity) = 0;
 };
 
-// The one persistent user setting, "reopenPath".
+// The user's persistent settings: "reopenPath" and the rules new scans take.
 class Preferences {
 public:
     virtual ~Preferences() = default;
@@ -92,6 +96,7 @@ struct Services {
     FileOperations& files;
     Preferences& preferences;
     SystemEvents& events;
+    ScanStore& store;
     std::function<std::vector<VolumeInfo>()> loadVolumes = &VolumeInfo::load;
     std::function<bool()> hasFullDiskAccess;
     VolumeListing volumeListing = VolumeListing::mayWait;

@@ -28,19 +28,20 @@ std::string parentOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void openParentFolder(const std::string& path)
+bool openParentFolder(const std::string& path)
 {
-    QDesktopServices::openUrl(FileUrl::fromNative(parentOf(path)));
+    return QDesktopServices::openUrl(FileUrl::fromNative(parentOf(path)));
 }
 
 } // namespace
 
 // URLs are made from the path's bytes, so an item whose name is not UTF-8 is still found.
-void LinuxDesktop::reveal(const std::string& path)
+void LinuxDesktop::reveal(const std::string& path, std::function<void()> failed)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openParentFolder(path);
+        if (!openParentFolder(path) && failed)
+            failed();
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -49,16 +50,17 @@ void LinuxDesktop::reveal(const std::string& path)
     call << QStringList{FileUrl::fromNative(path).toString(QUrl::FullyEncoded)} << QString();
     // Asynchronous, so a file manager that never answers cannot hang the window.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 3000));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [path](QDBusPendingCallWatcher* w) {
-        if (w->isError())
-            openParentFolder(path);
-        w->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished,
+                     [path, failed = std::move(failed)](QDBusPendingCallWatcher* w) {
+                         if (w->isError() && !openParentFolder(path) && failed)
+                             failed();
+                         w->deleteLater();
+                     });
 }
 
-void LinuxDesktop::open(const std::string& path)
+bool LinuxDesktop::open(const std::string& path)
 {
-    QDesktopServices::openUrl(FileUrl::fromNative(path));
+    return QDesktopServices::openUrl(FileUrl::fromNative(path));
 }
 
 void LinuxDesktop::copyText(const QString& value)

@@ -43,9 +43,10 @@ protected:
 
 } // namespace
 
-QPainterPath crumbPath(const QRectF& r, bool first)
+QPainterPath crumbPath(const QRectF& r, CrumbPosition position)
 {
     const double minX = r.left(), maxX = r.right(), minY = r.top(), maxY = r.bottom(), midY = r.center().y();
+    const bool first = position == CrumbPosition::first;
     QPainterPath p;
     p.moveTo(first ? minX + cornerRadius : minX, minY);
     p.lineTo(maxX - arrowDepth, minY);
@@ -75,8 +76,9 @@ std::vector<FSNode*> crumbEntries(const std::vector<FSNode*>& ancestry)
 
 // ---- Crumb ----------------------------------------------------------------------------
 
-Crumb::Crumb(QString title, bool first, bool current, bool primary, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), first_(first), current_(current), primary_(primary)
+Crumb::Crumb(QString title, Position position, Role role, Emphasis emphasis, std::function<void()> action,
+             QWidget* parent)
+    : QAbstractButton(parent), position_(position), role_(role), emphasis_(emphasis)
 {
     setText(title);
     setFocusPolicy(Qt::NoFocus);
@@ -105,9 +107,9 @@ QSize Crumb::minimumSizeHint() const
 
 QColor Crumb::fillColor() const
 {
-    if (primary_)
+    if (isPrimary())
         return qcolor(Palette::accent, hover_ ? 0.85 : 1.0);
-    return white(hover_ ? 0.12 : current_ ? 0.08 : 0.04);
+    return white(hover_ ? 0.12 : isCurrent() ? 0.08 : 0.04);
 }
 
 void Crumb::paintEvent(QPaintEvent*)
@@ -115,10 +117,10 @@ void Crumb::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(0, (height() - crumbHeight) / 2, width(), crumbHeight);
-    p.fillPath(crumbPath(r, first_), fillColor());
+    p.fillPath(crumbPath(r, position_), fillColor());
 
     p.setFont(crumbFont());
-    p.setPen(primary_ || current_ ? white(1.0) : qcolor(Palette::text, 0.75));
+    p.setPen(isPrimary() || isCurrent() ? white(1.0) : qcolor(Palette::text, 0.75));
     const QRectF textBox = r.adjusted(leading(), 0, -trailingPadding, 0);
     const QString shown = p.fontMetrics().elidedText(text(), Qt::ElideRight, qFloor(textBox.width()));
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
@@ -163,7 +165,8 @@ BreadcrumbBar::BreadcrumbBar(AppModel& model, QWidget* parent) : QWidget(parent)
     connect(back_, &QAbstractButton::clicked, this, [this] { model_.navigator().goBack(); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { model_.navigator().goForward(); });
 
-    disks_ = new Crumb(QStringLiteral("Disks and Folders"), true, false, true, [this] { model_.showDisks(); }, this);
+    disks_ = new Crumb(QStringLiteral("Disks and Folders"), Crumb::Position::first, Crumb::Role::other,
+                       Crumb::Emphasis::primary, [this] { model_.showDisks(); }, this);
     dragArea_ = new DragArea(this);
 
     connect(&model_.navigator(), &Navigator::focusChanged, this, &BreadcrumbBar::rebuildCrumbs);
@@ -225,9 +228,11 @@ void BreadcrumbBar::rebuildCrumbs()
 
     if (FSNode* focus = model_.navigator().focus()) {
         for (FSNode* node : crumbEntries(focus->ancestry())) {
-            Crumb* c = node ? new Crumb(node->displayName(), false, node == focus, false,
+            const Crumb::Role role = node == focus ? Crumb::Role::current : Crumb::Role::other;
+            Crumb* c = node ? new Crumb(node->displayName(), Crumb::Position::inner, role, Crumb::Emphasis::plain,
                                         [this, node] { model_.navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated); }, this)
-                            : new Crumb(QStringLiteral("…"), false, false, false, {}, this);
+                            : new Crumb(QStringLiteral("…"), Crumb::Position::inner, Crumb::Role::other,
+                                        Crumb::Emphasis::plain, {}, this);
             c->show();
             path_.emplace_back(c);
         }

@@ -12,9 +12,12 @@
 class AppModel;
 class FSNode;
 
+// Where a crumb sits in the row: the first one has no crumb before it.
+enum class CrumbPosition { first, inner };
+
 // An arrow-shaped tab: a point 7 deep on the right; on the left a notch 7 deep that
 // receives the previous crumb's point, or rounded corners (radius 4) for the first crumb.
-QPainterPath crumbPath(const QRectF& rect, bool first);
+QPainterPath crumbPath(const QRectF& rect, CrumbPosition position);
 
 // Which entries of a focus's ancestry (root first) get crumbs: all of them, or for more
 // than 6 the root, a gap (null) and the last 4.
@@ -24,13 +27,19 @@ std::vector<FSNode*> crumbEntries(const std::vector<FSNode*>& ancestry);
 class Crumb : public QAbstractButton {
     Q_OBJECT
 public:
-    Crumb(QString title, bool first, bool current, bool primary, std::function<void()> action,
+    using Position = CrumbPosition;
+    // The focus folder's crumb, or another.
+    enum class Role { current, other };
+    // The accent-filled crumb that leaves the map, or a plain one.
+    enum class Emphasis { primary, plain };
+
+    Crumb(QString title, Position position, Role role, Emphasis emphasis, std::function<void()> action,
           QWidget* parent = nullptr);
 
     QString title() const { return text(); }
-    bool isFirst() const { return first_; }
-    bool isCurrent() const { return current_; }
-    bool isPrimary() const { return primary_; }
+    bool isFirst() const { return position_ == Position::first; }
+    bool isCurrent() const { return role_ == Role::current; }
+    bool isPrimary() const { return emphasis_ == Emphasis::primary; }
     bool isHovered() const { return hover_; }
     // The fill of the tab in its present state.
     QColor fillColor() const;
@@ -44,10 +53,10 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    double leading() const { return first_ ? 10 : 14; }
-    bool first_;
-    bool current_;
-    bool primary_;
+    double leading() const { return isFirst() ? 10 : 14; }
+    Position position_;
+    Role role_;
+    Emphasis emphasis_;
     bool hover_ = false;
 };
 

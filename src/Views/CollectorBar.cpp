@@ -300,7 +300,7 @@ void CollectorBar::sync()
         circle_->setSpinning(deletion.kind == Deletion::Kind::running);
         circle_->setContent(content);
     }
-    deleteButton_->setVisible(deletion.isIdle() && !empty);
+    deleteButton_->setVisible(model_.collector().canRequestDelete());
     stopButton_->setVisible(deletion.kind == Deletion::Kind::countdown);
     if (deletion.kind == Deletion::Kind::countdown) {
         if (!countdown_->isActive())
@@ -385,7 +385,7 @@ void CollectorBar::mouseReleaseEvent(QMouseEvent* event)
         && capsuleRect().contains(event->position().toPoint());
     pressedOnCapsule_ = false;
     // Only the idle capsule opens the list, and only when there is something in it.
-    if (click && model_.collector().deletion().isIdle() && !model_.collector().items().empty())
+    if (click && model_.collector().canShowList())
         model_.collector().setExpanded(!model_.collector().expanded());
 }
 

@@ -86,8 +86,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
     auto collected = [self] {
         if (!self)
             return static_cast<FSNode*>(nullptr);
-        const auto& c = self->model_.collector().items();
-        return std::find(c.begin(), c.end(), self->node_) != c.end() ? self->node_ : nullptr;
+        return self->model_.collector().isCollected(self->node_) ? self->node_ : nullptr;
     };
     menu->addAction(QStringLiteral("Put Back"), [self, collected] {
         if (FSNode* n = collected())
@@ -99,7 +98,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
     });
     menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
         if (FSNode* n = collected())
-            self->model_.previewItem(n);
+            self->model_.preview(n);
     });
     return menu;
 }
@@ -215,7 +214,7 @@ void CollectorList::syncRows()
 {
     const std::vector<FSNode*>& collector = model_.collector().items();
     for (auto it = rows_.begin(); it != rows_.end();) {
-        if (std::find(collector.begin(), collector.end(), it->first) == collector.end()) {
+        if (!model_.collector().isCollected(it->first)) {
             // The row may be the one whose drag just ended; delete it once its event is over.
             rowsLayout_->removeWidget(it->second);
             it->second->hide();

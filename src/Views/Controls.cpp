@@ -62,8 +62,8 @@ struct PillLook {
     double padding;
     double radius;       // a capsule when it is half the height
     QColor label;
-    bool dimWhole;       // pressed dims the whole capsule, not only its fill
-    bool roundLabel;     // the label's width is rounded to the nearest pixel, not up
+    enum class Pressed { dimsWhole, dimsFill } pressed;
+    enum class LabelWidth { nearestPixel, roundedUp } labelWidth;
     Qt::FocusPolicy focus;
 };
 
@@ -71,9 +71,10 @@ struct PillLook {
 PillLook look(PillSize size)
 {
     if (size == PillSize::small)
-        return {systemFont(11.5, QFont::DemiBold), 20, 12, 10, Qt::white, true, true, Qt::NoFocus};
+        return {systemFont(11.5, QFont::DemiBold), 20, 12, 10, Qt::white, PillLook::Pressed::dimsWhole,
+                PillLook::LabelWidth::nearestPixel, Qt::NoFocus};
     return {systemFont(12.5, QFont::Medium), PillButton::pillHeight, PillButton::padding, PillButton::radius,
-            white(0.95), false, false, Qt::TabFocus};
+            white(0.95), PillLook::Pressed::dimsFill, PillLook::LabelWidth::roundedUp, Qt::TabFocus};
 }
 
 } // namespace
@@ -93,7 +94,7 @@ QSize PillButton::sizeHint() const
 {
     const PillLook l = look(size_);
     const double label = QFontMetricsF(font()).horizontalAdvance(text());
-    const double width = (l.roundLabel ? std::round(label) : label) + 2 * l.padding;
+    const double width = (l.labelWidth == PillLook::LabelWidth::nearestPixel ? std::round(label) : label) + 2 * l.padding;
     return {int(std::ceil(width)), int(l.height)};
 }
 
@@ -105,7 +106,7 @@ void PillButton::paintEvent(QPaintEvent*)
     if (!isEnabled())
         p.setOpacity(0.45);
     QColor fill = color_;
-    if (isDown() && l.dimWhole)
+    if (isDown() && l.pressed == PillLook::Pressed::dimsWhole)
         p.setOpacity(p.opacity() * 0.7);
     else if (isDown())
         fill.setAlphaF(fill.alphaF() * 0.7f);

@@ -306,7 +306,6 @@ void DiskRow::updateTrailing()
 void DiskRow::fillMenu(QMenu& menu)
 {
     AppModel* model = &model_;
-    Desktop* desktop = &desktop_;
     const QString path = path_;
     const std::optional<VolumeInfo> volume = volume_;
     const auto scanned = result();
@@ -317,7 +316,7 @@ void DiskRow::fillMenu(QMenu& menu)
     }
     // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
     const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
-    menu.addAction(QStringLiteral("Reveal in File Manager"), [desktop, native] { desktop->reveal(native); });
+    menu.addAction(QStringLiteral("Reveal in File Manager"), [model, native] { model->revealPath(native); });
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),

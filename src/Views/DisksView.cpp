@@ -333,7 +333,7 @@ void DisksView::syncList()
         rows_[i]->setDividerAbove(i > 0 || !qobject_cast<VolumeRow*>(rows_[i]));
         rows_[i]->sync();
     }
-    scanFolder_->setEnabled(!model_.active());
+    scanFolder_->setEnabled(model_.canStartScan());
 }
 
 void DisksView::setDropHover(bool hover)

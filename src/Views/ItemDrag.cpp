@@ -153,7 +153,7 @@ bool ItemDrag::eventFilter(QObject* watched, QEvent* event)
             if (rejected_)
                 return true;
             FSNode* node = resolve_ ? resolve_(start_) : nullptr;
-            if (!node || node->kind() == FSNode::Kind::hidden) {
+            if (!AppModel::isItem(node)) {
                 rejected_ = true;
                 return true;
             }

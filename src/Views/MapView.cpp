@@ -57,7 +57,7 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
 
 void MapView::showList()
 {
-    const bool visible = model_.collector().expanded() && !model_.collector().items().empty();
+    const bool visible = model_.collector().listShown();
     list_->setVisible(visible);
     if (visible) {
         list_->raise();

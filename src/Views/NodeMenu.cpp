@@ -21,7 +21,7 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
     });
     menu.addAction(QStringLiteral("Quick Look"), &menu, [m, node] {
         if (m)
-            m->previewItem(node);
+            m->preview(node);
     });
     if (node->isDir()) {
         menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {
@@ -33,6 +33,13 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         if (m)
             m->copyPath(node);
     });
+    if (node->isDir()) {
+        QAction* rescan = menu.addAction(QStringLiteral("Rescan Folder"), &menu, [m, node] {
+            if (m)
+                m->rescanFolder(node);
+        });
+        rescan->setEnabled(model.canStartScan());
+    }
     menu.addSeparator();
     menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
         if (m)

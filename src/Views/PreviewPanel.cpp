@@ -1,7 +1,6 @@
 #include "Views/PreviewPanel.h"
 
 #include "Model/AppModel.h"
-#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Views/Style.h"
 
@@ -26,46 +25,6 @@ namespace {
 constexpr int margin = 16;
 constexpr qint64 maxTextBytes = 512 * 1024;   // enough for 200 lines of any sane text
 constexpr int maxImageSide = 4096;            // huge images are decoded smaller
-
-// The node of the scan on screen with this path (its bytes), also inside collected items.
-const FSNode* findNode(const FSNode* from, const std::string& path)
-{
-    const std::string base = from->nativePath();
-    if (path == base)
-        return from;
-    const std::string prefix = base.ends_with('/') ? base : base + '/';
-    if (!path.starts_with(prefix))
-        return nullptr;
-    const FSNode* node = from;
-    std::string_view rest = std::string_view(path).substr(prefix.size());
-    while (!rest.empty()) {
-        const std::size_t slash = rest.find('/');
-        const std::string_view part = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (part.empty())
-            continue;
-        const FSNode* next = nullptr;
-        for (const FSNode* c : node->children())
-            if (c->rawName() == part) {
-                next = c;
-                break;
-            }
-        if (!next)
-            return nullptr;
-        node = next;
-    }
-    return node;
-}
-
-// The last component of a path, as text.
-QString lastName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/', path.size() > 1 ? path.size() - 2 : 0);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.size() > 1 && name.ends_with('/'))
-        name.pop_back();
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
 
 QStringList firstLines(QIODevice& file, int count)
 {
@@ -138,7 +97,7 @@ PreviewPanel::PreviewPanel(AppModel& model, QWidget* parent)
     textView_->setPalette(palette);
     textView_->hide();
 
-    connect(&model_, &AppModel::qlURLChanged, this, &PreviewPanel::sync);
+    connect(&model_, &AppModel::previewedChanged, this, &PreviewPanel::sync);
     sync();
 }
 
@@ -153,12 +112,12 @@ QString PreviewPanel::text() const
 
 void PreviewPanel::sync()
 {
-    const auto& url = model_.qlURL();
-    if (!url) {
+    const FSNode* node = model_.previewed();
+    if (!node) {
         hide();
         return;
     }
-    load(FileUrl::toNative(*url));
+    load(*node);
     if (!sized_) {
         resize(640, 480);
         sized_ = true;
@@ -171,41 +130,26 @@ void PreviewPanel::sync()
 
 QString PreviewPanel::path() const { return QFile::decodeName(QByteArray::fromStdString(path_)); }
 
-std::int64_t PreviewPanel::sizeOf(const std::string& path) const
-{
-    // A scanned item shows the size the chart gives it; anything else its allocated size.
-    if (const auto& current = model_.current()) {
-        if (const FSNode* n = findNode(current->root(), path))
-            return n->size();
-        for (const FSNode* c : model_.collector().items())
-            if (const FSNode* n = findNode(c, path))
-                return n->size();
-    }
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
-        return std::int64_t(st.st_blocks) * 512;
-    return 0;
-}
-
 // Everything is read through the path's bytes (POSIX calls and a descriptor), so a name
 // that is not UTF-8 previews like any other.
-void PreviewPanel::load(const std::string& path)
+void PreviewPanel::load(const FSNode& node)
 {
-    path_ = path;
+    path_ = node.nativePath();
+    const std::string& path = path_;
     image_ = QImage();
     details_.clear();
     textView_->clear();
     textView_->hide();
-    const QString name = lastName(path);
-    setWindowTitle(name.isEmpty() ? this->path() : name);
+    const QString name = node.displayName();
+    setWindowTitle(name);
 
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
-    const bool folder = exists && S_ISDIR(st.st_mode);
+    const bool folder = node.isDir();
     const QMimeDatabase mimes;
     QMimeType mime = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     QFile file;
-    if (exists && S_ISREG(st.st_mode)) {
+    if (!folder && exists && S_ISREG(st.st_mode)) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd >= 0 && !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             ::close(fd);
@@ -239,8 +183,8 @@ void PreviewPanel::load(const std::string& path)
 
     mode_ = Mode::info;
     icon_ = iconFor(mime, folder);
-    details_ << (name.isEmpty() ? this->path() : name);
-    details_ << Fmt::size(sizeOf(path));
+    details_ << name;
+    details_ << Fmt::size(node.size());   // the size the chart gives it
     details_ << (folder ? QStringLiteral("Folder") : mime.comment());
     if (exists) {
         const QDateTime modified = QDateTime::fromMSecsSinceEpoch(
@@ -309,5 +253,5 @@ void PreviewPanel::keyPressEvent(QKeyEvent* event)
 void PreviewPanel::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    model_.setQlURL(std::nullopt);
+    model_.preview(nullptr);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The Quick Look window: a separate tool window that previews the model's `qlURL`.
+// The Quick Look window: a separate tool window that previews the model's `previewed` node.
 
 #include <QIcon>
 #include <QImage>
@@ -9,12 +9,13 @@
 #include <string>
 
 class AppModel;
+class FSNode;
 class QPlainTextEdit;
 
-// Shows while `qlURL` is present and hides when it goes; closing it by any means (the
-// window's close button, Space, Escape) sets `qlURL` to nothing. It previews an image
+// Shows while the model previews a node and hides when it stops; closing it by any means
+// (the window's close button, Space, Escape) ends the model's preview. It previews an image
 // scaled to fit, the first lines of a text file, or else a large icon with the item's
-// name, size, type and modification date. The title is the file's name.
+// name, the size the scan gave it, its type and modification date. The title is its name.
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +41,7 @@ protected:
 
 private:
     void sync();
-    void load(const std::string& path);
-    std::int64_t sizeOf(const std::string& path) const;
+    void load(const FSNode& node);
 
     AppModel& model_;
     Mode mode_ = Mode::none;

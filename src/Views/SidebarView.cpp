@@ -313,7 +313,7 @@ void SidebarRow::setItem(const SidebarItem& item)
 
 bool SidebarRow::fillMenu(QMenu& menu)
 {
-    if (!item_.node || item_.node->kind() == FSNode::Kind::hidden)
+    if (!AppModel::isItem(item_.node))
         return false;
     addNodeMenuItems(menu, model_, item_.node);
     return true;
@@ -397,9 +397,11 @@ void SidebarRow::mouseDoubleClickEvent(QMouseEvent* e)
     if (e->button() != Qt::LeftButton)
         return;
     swallowRelease_ = true;
-    if (FSNode* node = clicked_ ? clicked_ : item_.node)
-        model_.openItem(node);
+    FSNode* node = clicked_ ? clicked_ : item_.node;
     clicked_ = nullptr;
+    // A folder was zoomed into by the first click; only a file is opened.
+    if (node && !node->isDir())
+        model_.openItem(node);
 }
 
 void SidebarRow::contextMenuEvent(QContextMenuEvent* e)
@@ -439,6 +441,10 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
 
     heading_ = new Heading(this);
     column->addWidget(heading_);
+    rescanning_ = styledLabel(QString(), systemFont(11), qcolor(Palette::faint), this);
+    rescanning_->setContentsMargins(26, 0, 22, 10);
+    rescanning_->setWordWrap(true);
+    column->addWidget(rescanning_);
 
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -476,7 +482,18 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     // When the scan on display is replaced, the old focus may already be gone with its tree;
     // the model sets the new focus right after, which rebuilds.
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
+    connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
     rebuild();
+    showRescan();
+}
+
+void SidebarView::showRescan()
+{
+    const auto& running = model_.folderRefresh().running();
+    rescanning_->setVisible(running.has_value());
+    if (running)
+        rescanning_->setText(QStringLiteral("Rescanning “") + running->folder->displayName() + QStringLiteral("” · ")
+                             + Fmt::counted(running->items) + QStringLiteral(" · Esc stops"));
 }
 
 std::vector<SidebarRow*> SidebarView::rows() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/SidebarContent.h"
+#include "Model/SidebarContent.h"
 
 #include <QDir>
 #include <QString>
@@ -125,9 +125,12 @@ public:
     QWidget* freeSpace() const { return freeSpace_; }
     QLabel* note() const { return note_; }
     UnreadableSection* unreadable() const { return unreadable_; }
+    // While a folder is rescanned: "Rescanning “docs” · 1,234 items · Esc stops".
+    QLabel* rescanning() const { return rescanning_; }
 
 private:
     void rebuild();
+    void showRescan();
     void clear();
     void present(SidebarContent content);
 
@@ -135,6 +138,7 @@ private:
     QWidget* mapSpace_;
     SidebarContent content_;
     QWidget* heading_;
+    QLabel* rescanning_;
     QScrollArea* scroll_;
     QVBoxLayout* list_;
     std::vector<SidebarRow*> rows_;   // a pool; rows past the content's count are hidden

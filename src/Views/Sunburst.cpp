@@ -88,16 +88,21 @@ struct Env {
     std::optional<Outline> outline;
 };
 
-// The fade of a segment on `ring` whose node is (or is under) the node zoomed away from
-// and/or the node zoomed to.
-double fade(const Env& e, bool inFrom, bool inTo, double ring)
+// Whether a node is (or is under) the node zoomed away from and the node zoomed to.
+struct Lineage {
+    bool inFrom = false;
+    bool inTo = false;
+};
+
+// The fade of a segment on `ring` of a node with this lineage.
+double fade(const Env& e, Lineage in, double ring)
 {
     double alpha;
-    if (!e.frame.from || (inFrom && inTo))
+    if (!e.frame.from || (in.inFrom && in.inTo))
         alpha = 1;
-    else if (inFrom)
+    else if (in.inFrom)
         alpha = 1 - e.frame.t;
-    else if (inTo)
+    else if (in.inTo)
         alpha = e.frame.t;
     else
         alpha = 0;
@@ -242,7 +247,7 @@ Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
 
 // Draws `node` (starting at `start`, a fraction of the root, `depth` levels below it),
 // then its children, then its smaller-objects arc.
-void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo, double lift)
+void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift)
 {
     const ViewSpec& v = e.frame.view;
     const double frac = double(node->size()) / e.rootSize;
@@ -250,10 +255,10 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
     if (v.s >= end || start >= v.s + v.z)
         return;
     const double angle = frac / v.z * 360;
-    if (angle < minimumAngle)
+    if (SmallerObjects::tooNarrow(angle))
         return;
-    inFrom = inFrom || !e.frame.from || node == e.frame.from;
-    inTo = inTo || node == e.frame.to;
+    in.inFrom = in.inFrom || !e.frame.from || node == e.frame.from;
+    in.inTo = in.inTo || node == e.frame.to;
     if (node == e.hovered || node == e.highlighted)
         lift = 1;
     const double ring = depth - v.d - 1;
@@ -261,7 +266,7 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
         return;
 
     if (ring > -1) {
-        const double alpha = fade(e, inFrom, inTo, ring);
+        const double alpha = fade(e, in, ring);
         if (alpha > minimumAlpha) {
             if (const auto piece = segment(e, start, end, depth)) {
                 paint(e, *piece, colourOf(*node, piece->phi, ring, lift), alpha,
@@ -281,20 +286,20 @@ void walk(Env& e, FSNode* node, double start, int depth, bool inFrom, bool inTo,
     // big tree overlap instead of coming one child at a time between drawing calls.
     const auto children = node->children();
     std::size_t drawn = 0;
-    while (drawn < children.size() && double(children[drawn]->size()) / e.rootSize / v.z * 360 >= minimumAngle)
+    while (drawn < children.size() && SmallerObjects::wideEnough(double(children[drawn]->size()) / e.rootSize / v.z * 360))
         ++drawn;
     double pos = start;
     for (std::size_t i = 0; i < drawn; ++i) {
-        walk(e, children[i], pos, depth + 1, inFrom, inTo, childLift);
+        walk(e, children[i], pos, depth + 1, in, childLift);
         pos += double(children[i]->size()) / e.rootSize;
     }
 
     // Everything of the folder without a drawn child: narrow children, small items, itself.
     const double r = ring + 1;
     const double arcAngle = (end - pos) / v.z * 360;
-    if (r <= -1 || arcAngle < minimumAngle)
+    if (r <= -1 || SmallerObjects::tooNarrow(arcAngle))
         return;
-    const double alpha = fade(e, inFrom, inTo, r);
+    const double alpha = fade(e, in, r);
     if (alpha <= minimumAlpha)
         return;
     if (const auto piece = segment(e, pos, end, depth + 1)) {
@@ -382,7 +387,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     for (int i = 0; i < Env::radiusSlots; ++i)
         e.radii[i] = e.geo.boundary(e.firstDepth + i - frame->view.d - 1);
 
-    walk(e, frame->root, 0, 0, false, false, 0);
+    walk(e, frame->root, 0, 0, Lineage{}, 0);
 
     if (e.outline) {
         const auto piece = segment(e, e.outline->a, e.outline->b, e.outline->depth);
@@ -407,20 +412,6 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     }
     drawLabel(painter, e.geo, to, inputs.focusColor, e.opacity);
     painter.restore();
-}
-
-Smaller smallerChildren(const FSNode& of, const FSNode& focus)
-{
-    const double threshold = double(focus.size()) * minimumAngle / 360;
-    Smaller result;
-    result.bytes = of.smallSize();
-    for (FSNode* child : of.children()) {
-        if (double(child->size()) < threshold) {
-            result.nodes.push_back(child);
-            result.bytes += child->size();
-        }
-    }
-    return result;
 }
 
 namespace {
@@ -477,7 +468,7 @@ std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus)
         FSNode* into = nullptr;
         for (FSNode* child : q->children()) {
             const double cf = double(child->size()) / total;
-            if (cf * 360 < minimumAngle)
+            if (SmallerObjects::tooNarrow(cf * 360))
                 break;
             if (pos <= f && f < pos + cf) {
                 if (ring == *k)
@@ -491,7 +482,7 @@ std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus)
         }
         if (!into) {
             const double end = base + double(q->size()) / total;
-            if (pos <= f && f < end && (end - pos) * 360 >= minimumAngle && ring == *k)
+            if (pos <= f && f < end && SmallerObjects::wideEnough((end - pos) * 360) && ring == *k)
                 return HoverTarget::smaller(q);
             return std::nullopt;
         }

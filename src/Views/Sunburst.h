@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/SmallerObjects.h"
 #include "Model/Theme.h"
 
 #include <QPointF>
@@ -12,12 +13,13 @@
 
 class QPainter;
 
-// The ring chart: drawing one frame, the children folded into a folder's smaller-objects
-// arc, and what lies under a point. Stateless; everything comes from the arguments.
+// The ring chart: drawing one frame and what lies under a point. Children too narrow to
+// draw (SmallerObjects) go into their folder's smaller-objects arc. Stateless; everything
+// comes from the arguments.
 namespace Sunburst {
 
 // Nothing narrower than this many degrees at the current zoom is drawn or hit.
-inline constexpr double minimumAngle = 0.4;
+inline constexpr double minimumAngle = SmallerObjects::minimumAngle;
 // Rings 0 to 10 exist; nothing is drawn or hit on ring 11 or beyond.
 inline constexpr int ringLimit = 11;
 
@@ -32,15 +34,6 @@ struct Inputs {
 // Draws `frame` into an area of `area` points starting at the painter's origin. No frame
 // draws nothing. The painter's state is left as it was found.
 void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& frame, const Inputs& inputs);
-
-struct Smaller {
-    std::vector<FSNode*> nodes;
-    std::int64_t bytes = 0;
-};
-
-// The children of `of` that a still view of `focus` draws too narrow to see, and their
-// bytes together with the bytes of `of` that have no node.
-Smaller smallerChildren(const FSNode& of, const FSNode& focus);
 
 // What lies under `at` in the still view of `focus` drawn into an area of `size`.
 std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus);

@@ -143,7 +143,7 @@ void SunburstView::followPointer()
 void SunburstView::fillMenu(QMenu& menu)
 {
     FSNode* node = renderedHover_ ? renderedHover_->nodeTarget() : nullptr;
-    if (node && node->kind() != FSNode::Kind::hidden) {
+    if (AppModel::isItem(node)) {
         addNodeMenuItems(menu, model_, node);
     } else if (model_.navigator().focus() && model_.navigator().focus()->parent()) {
         menu.addAction(QStringLiteral("Zoom Out"), this, [this] {

@@ -24,7 +24,8 @@ quit() {
   wait_for 20 bash -c "! kill -0 $1 2>/dev/null"
 }
 
-"$app" --scan "$work/fixture" & pid=$!
+# A path on its own is scanned as "--scan PATH" would be.
+"$app" "$work/fixture" & pid=$!
 wait_for 30 has_window
 wait_for 30 grep -q "\"path\":\"$work/fixture\"" "$index"
 wait_for 10 grep -q "reopenPath=$work/fixture" "$settings"

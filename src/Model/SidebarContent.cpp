@@ -1,8 +1,8 @@
-#include "Views/SidebarContent.h"
+#include "Model/SidebarContent.h"
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
-#include "Views/Sunburst.h"
+#include "Model/SmallerObjects.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ const QString unreadableRootNote = QStringLiteral(
 
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
-    auto [small, bytes] = Sunburst::smallerChildren(*folder, *focus);
+    auto [small, bytes] = SmallerObjects::of(*folder, *focus);
     SidebarContent c;
     c.title = smallerTitle;
     c.color = Palette::smaller;

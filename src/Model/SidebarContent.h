@@ -1,6 +1,7 @@
 #pragma once
 // What the sidebar shows about one subject (the focus, a hovered item or a smaller-objects
-// arc) and the folders of the scan that could not be read, as plain data.
+// arc) and the folders of the scan that could not be read, as plain data: which rows, their
+// titles, sizes and colours, and the notes. The sidebar only lays it out.
 
 #include "Model/ChartFrame.h"
 #include "Model/Theme.h"

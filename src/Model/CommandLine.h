@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The window's arguments as the system gave them: bytes, since a path need not be UTF-8.
+struct CommandLine {
+    CommandLine(std::vector<std::string> arguments) : arguments(std::move(arguments)) {}
+    CommandLine(int argc, char** argv) : arguments(argv, argv + argc) {}
+    // Arguments given as text, as tests give them.
+    CommandLine(const QStringList& arguments);
+    CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
+
+    // What to scan right after start: the first "--scan PATH", else the first argument
+    // that is not an option (everything after "--" is one); nothing when neither is given.
+    std::optional<std::string> scanPath() const;
+
+    std::vector<std::string> arguments;   // the program's name first
+};

@@ -1,0 +1,106 @@
+#include "Model/FolderRefresh.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double pollInterval = 0.1;
+
+} // namespace
+
+FolderRefresh::FolderRefresh(Scheduler& scheduler, QObject* parent) : Observable(parent), scheduler_(scheduler) {}
+
+FolderRefresh::~FolderRefresh()
+{
+    if (running_)
+        running_->scanner->progress().cancel();
+}
+
+void FolderRefresh::start(FSNode* folder, std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished)
+{
+    auto scanner = std::make_shared<Scanner>(folder->nativePath());
+    assign(running_, std::optional(Running{folder, scanner, 0}), &FolderRefresh::runningChanged);
+    QPointer<FolderRefresh> self(this);
+    pollTimer_ = scheduler_.every(pollInterval, [self] {
+        if (self)
+            self->poll();
+    });
+    Scheduler& scheduler = scheduler_;
+    scheduler.background([self, scanner, folder, listVolumes = std::move(listVolumes),
+                          finished = std::move(finished), &scheduler]() mutable {
+        Walked walked{folder, scanner->run(), std::nullopt};
+        if (walked.walk.tree && listVolumes)
+            walked.listed = listVolumes();
+        scheduler.post([self, scanner, walked = std::move(walked), finished = std::move(finished)]() mutable {
+            if (!self || !self->running_ || self->running_->scanner != scanner)
+                return;   // cancelled meanwhile
+            self->stop();
+            finished(std::move(walked));
+        });
+    });
+}
+
+void FolderRefresh::cancel()
+{
+    if (running_)
+        running_->scanner->progress().cancel();
+    stop();
+}
+
+void FolderRefresh::stop()
+{
+    if (pollTimer_)
+        pollTimer_->cancel();
+    pollTimer_.reset();
+    assign(running_, std::optional<Running>(), &FolderRefresh::runningChanged);
+}
+
+void FolderRefresh::poll()
+{
+    if (!running_)
+        return;
+    Running r = *running_;
+    r.items = r.scanner->progress().poll().items;
+    assign(running_, std::optional(std::move(r)), &FolderRefresh::runningChanged);
+}
+
+FSNode* counterpart(FSNode* node, const FSNode* old, FSNode* fresh)
+{
+    if (!node || (node != old && !node->isDescendant(old)))
+        return node;
+    std::vector<const FSNode*> down;   // from below `old` to `node`
+    for (const FSNode* n = node; n != old; n = n->parent())
+        down.push_back(n);
+    FSNode* at = fresh;
+    for (auto step = down.rbegin(); step != down.rend() && at; ++step) {
+        const auto kids = at->children();
+        const auto match = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) {
+            return k->rawName() == (*step)->rawName() && k->kind() == (*step)->kind();
+        });
+        at = match == kids.end() ? nullptr : *match;
+    }
+    return at;
+}
+
+FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSNode& walked)
+{
+    FSNode* fresh = tree.copySubtree(walked, old->rawName());
+    old->detach();
+    tree.putInPlaceOf(old, fresh);
+    return fresh;
+}
+
+std::int64_t unreadableBelow(const FSNode* node)
+{
+    std::int64_t count = 0;
+    std::vector<const FSNode*> todo{node};   // no recursion: trees can be very deep
+    while (!todo.empty()) {
+        const FSNode* n = todo.back();
+        todo.pop_back();
+        count += n->unreadable() ? 1 : 0;
+        todo.insert(todo.end(), n->children().begin(), n->children().end());
+    }
+    return count;
+}

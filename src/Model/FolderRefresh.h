@@ -1,0 +1,66 @@
+#pragma once
+// Walking one folder of the scan on screen again while its map stays up, and putting what
+// the walk found in place of the folder's old subtree.
+
+#include "Model/FSNode.h"
+#include "Model/Observable.h"
+#include "Model/Scanner.h"
+#include "Model/Services.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class FolderRefresh : public Observable {
+    Q_OBJECT
+public:
+    // The walk under way, as the progress line shows it.
+    struct Running {
+        FSNode* folder = nullptr;            // in the tree on screen
+        std::shared_ptr<Scanner> scanner;    // compared by identity
+        std::int64_t items = 0;
+        bool operator==(const Running&) const = default;
+    };
+    // What the walk found, handed to `finished` on the main thread.
+    struct Walked {
+        FSNode* folder = nullptr;
+        Scanner::Walked walk;
+        std::optional<std::vector<VolumeInfo>> listed;   // read after the walk, when asked for
+    };
+    using Finished = std::function<void(Walked)>;
+
+    explicit FolderRefresh(Scheduler& scheduler, QObject* parent = nullptr);
+    ~FolderRefresh() override;
+
+    const std::optional<Running>& running() const { return running_; }
+    // Walks `folder` again on a background thread by the scanner's rules; `listVolumes`, when
+    // given, is read right after the walk. `finished` runs on the main thread unless the walk
+    // was cancelled first. One walk at a time: the caller checks `running`.
+    void start(FSNode* folder, std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished);
+    // Stops the walk; the old subtree stays as it was.
+    void cancel();
+
+Q_SIGNALS:
+    void runningChanged();
+
+private:
+    void poll();
+    void stop();
+
+    Scheduler& scheduler_;
+    std::optional<Running> running_;
+    std::shared_ptr<Cancellable> pollTimer_;
+};
+
+// The node at the same place below `fresh` as `node` is below `old` (matched by name, level
+// by level); `node` itself when it lies outside `old`; null when the new walk has no such item.
+FSNode* counterpart(FSNode* node, const FSNode* old, FSNode* fresh);
+
+// Puts a copy of `walked` (a tree of the folder `old`, found by a new walk) in place of
+// `old` in `tree`, every total above corrected; returns the copy. `old` stays out of the
+// tree for good.
+FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSNode& walked);
+
+// The folders in and below `node` that could not be read.
+std::int64_t unreadableBelow(const FSNode* node);

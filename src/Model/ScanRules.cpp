@@ -1,0 +1,116 @@
+#include "Model/ScanRules.h"
+
+#include "Model/Services.h"
+#include "Model/Volumes.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <array>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool ScanRules::excluded(std::string_view relative) const
+{
+    if (excludes.empty())
+        return false;
+    const std::string path(relative);
+    for (const std::string& pattern : excludes) {
+        // From each folder down: "old/*.log" leaves out "docs/old/a.log", and a pattern
+        // without a slash is matched against the name, as the last of these.
+        for (std::size_t from = 0; from != std::string::npos;) {
+            if (::fnmatch(pattern.c_str(), path.c_str() + from, 0) == 0)
+                return true;
+            const std::size_t slash = path.find('/', from);
+            from = slash == std::string::npos ? slash : slash + 1;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+const QString excludesKey = QStringLiteral("excludePatterns");
+const QString cachesKey = QStringLiteral("excludeCaches");
+const QString measureKey = QStringLiteral("measure");
+
+} // namespace
+
+ScanRules ScanRules::load(const Preferences& preferences)
+{
+    ScanRules rules;
+    rules.excludes = patternsFromLines(preferences.string(excludesKey).value_or(QString()));
+    rules.excludeCaches = preferences.string(cachesKey) == QLatin1String("true");
+    if (preferences.string(measureKey) == QLatin1String("apparentSize"))
+        rules.measure = Measure::apparentSize;
+    return rules;
+}
+
+void ScanRules::save(Preferences& preferences) const
+{
+    preferences.setString(excludesKey, linesFromPatterns(excludes));
+    preferences.setString(cachesKey, excludeCaches ? QStringLiteral("true") : QStringLiteral("false"));
+    preferences.setString(measureKey, measure == Measure::apparentSize ? QStringLiteral("apparentSize")
+                                                                        : QStringLiteral("diskUsage"));
+}
+
+std::vector<std::string> ScanRules::patternsFromLines(const QString& lines)
+{
+    std::vector<std::string> out;
+    for (const QString& line : lines.split(QLatin1Char('\n'))) {
+        const QString pattern = line.trimmed();
+        if (!pattern.isEmpty())
+            out.push_back(QFile::encodeName(pattern).toStdString());
+    }
+    return out;
+}
+
+QString ScanRules::linesFromPatterns(const std::vector<std::string>& patterns)
+{
+    QStringList lines;
+    for (const std::string& p : patterns)
+        lines << QFile::decodeName(QByteArray::fromStdString(p));
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool hasCacheDirTag(int dirFd)
+{
+    const int fd = ::openat(dirFd, "CACHEDIR.TAG", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct ::stat st {};
+    std::array<char, cacheDirSignature.size()> head{};
+    bool valid = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        valid = got == head.size() && std::string_view(head.data(), head.size()) == cacheDirSignature;
+    }
+    ::close(fd);
+    return valid;
+}
+
+bool isPseudoFileSystem(std::string_view type)
+{
+    static constexpr std::string_view types[] = {"proc",       "sysfs",  "devtmpfs", "cgroup2", "cgroup", "debugfs",
+                                                 "tracefs",    "securityfs", "pstore", "bpf",   "configfs", "fusectl"};
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+QString fileSystemType(unsigned major, unsigned minor)
+{
+    QFile file(QStringLiteral("/proc/self/mountinfo"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const Volumes::Mount& m : Volumes::parseMountInfo(file.readAll()))
+        if (m.major == major && m.minor == minor)
+            return m.type;
+    return {};
+}

@@ -1,0 +1,250 @@
+#include "Model/StoreIndex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace StoreIndex {
+
+using StoreFiles::cause;
+
+namespace {
+
+// Dates are stored as seconds since the start of 2001, UTC, with a fraction.
+const QDateTime& epoch()
+{
+    static const QDateTime e(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+    return e;
+}
+
+QString jsonString(const QString& s)
+{
+    QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(a.mid(1, a.size() - 2));   // strip the brackets
+}
+
+QString jsonNumber(double d)
+{
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return QString::fromLatin1(buffer, qsizetype(end - buffer));
+}
+
+std::optional<std::int64_t> integer(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    return v.toInteger(qint64(v.toDouble()));
+}
+
+std::optional<Entry> decodeEntry(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const QJsonValue path = o.value(QLatin1String("path")), title = o.value(QLatin1String("title")),
+                     date = o.value(QLatin1String("date")), file = o.value(QLatin1String("file")),
+                     volume = o.value(QLatin1String("volumePath"));
+    const auto size = integer(o.value(QLatin1String("size")));
+    const auto unreadable = integer(o.value(QLatin1String("unreadable")));
+    const auto scanned = integer(o.value(QLatin1String("scannedBytes")));
+    if (!path.isString() || !title.isString() || !date.isDouble() || !file.isString() || !size
+        || !unreadable || !scanned || !(volume.isUndefined() || volume.isNull() || volume.isString()))
+        return std::nullopt;
+    Entry e;
+    e.path = path.toString();
+    e.title = title.toString();
+    e.date = epoch().addMSecs(qint64(std::llround(date.toDouble() * 1000.0)));
+    if (volume.isString())
+        e.volumePath = volume.toString();
+    e.size = *size;
+    e.unreadable = *unreadable;
+    e.scannedBytes = *scanned;
+    e.file = file.toString();
+    return e;
+}
+
+bool space(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Where each element of a JSON array lies in `json`, or nothing when the text is not one
+// array. Strings and nesting are followed but elements are not parsed: an index of a
+// million entries is split in a fraction of what parsing it whole would take.
+std::optional<std::vector<std::pair<qsizetype, qsizetype>>> splitArray(const QByteArray& json)
+{
+    const char* text = json.constData();
+    const qsizetype size = json.size();
+    qsizetype at = 0;
+    while (at < size && space(text[at]))
+        ++at;
+    if (at == size || text[at] != '[')
+        return std::nullopt;
+    std::vector<std::pair<qsizetype, qsizetype>> elements;
+    qsizetype start = ++at, depth = 0;
+    bool inString = false, closed = false;
+    for (; at < size && !closed; ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ']')) {
+            qsizetype from = start, to = at;
+            while (from < to && space(text[from]))
+                ++from;
+            while (to > from && space(text[to - 1]))
+                --to;
+            if (from == to && (c == ',' || !elements.empty()))
+                return std::nullopt;   // an empty element: "[1,,2]" or "[1,]"
+            if (from < to)
+                elements.emplace_back(from, to);
+            start = at + 1;
+            closed = c == ']';
+        }
+    }
+    while (at < size && space(text[at]))
+        ++at;
+    if (!closed || at != size)
+        return std::nullopt;
+    return elements;
+}
+
+} // namespace
+
+std::optional<Stored> decodeStored(const QByteArray& json, std::size_t decoded)
+{
+    auto elements = splitArray(json);
+    if (!elements)
+        return std::nullopt;
+    Stored stored;
+    if (elements->size() > decoded) {
+        // Kept as one run of elements: still valid between two commas when written back.
+        const qsizetype from = (*elements)[decoded].first;
+        stored.undecoded.push_back(json.mid(from, elements->back().second - from));
+        stored.unread = elements->size() - decoded;
+        elements->resize(decoded);
+    }
+    for (std::size_t i = 0; i < elements->size(); ++i) {
+        const auto [from, to] = (*elements)[i];
+        QByteArray raw = json.mid(from, to - from);
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
+        if (error.error != QJsonParseError::NoError)
+            return std::nullopt;
+        auto e = decodeEntry(doc.array().at(0));
+        if (e && plainFileName(e->file))
+            stored.entries.push_back(std::move(*e));
+        else
+            stored.undecoded.push_back(std::move(raw));
+    }
+    return stored;
+}
+
+namespace {
+
+File unreadableIndex(const QString& why)
+{
+    return {State::unreadable, {}, why};
+}
+
+} // namespace
+
+File read(const QString& folder, std::size_t decoded)
+{
+    const int fd = ::open(QFile::encodeName(path(folder)).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? File{} : unreadableIndex(cause(errno));
+    struct ::stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return unreadableIndex(QStringLiteral("index.json is not a regular file"));
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadableIndex(file.errorString());
+    auto stored = decodeStored(bytes, decoded);
+    if (!stored)
+        return {State::damaged, {}, {}};
+    return {State::read, std::move(*stored), {}};
+}
+
+QByteArray encodeStored(const Stored& stored)
+{
+    QByteArray json = encode(stored.entries);
+    for (const QByteArray& raw : stored.undecoded) {
+        json.chop(1);   // the closing bracket
+        if (json.size() > 1)
+            json += ',';
+        json += raw + ']';
+    }
+    return json;
+}
+
+StoreFiles::Failure write(const QString& folder, const Stored& stored)
+{
+    StoreFiles::PendingFile index(path(folder));
+    if (StoreFiles::Failure f = index.write(encodeStored(stored)))
+        return f;
+    if (StoreFiles::Failure f = index.commit())
+        return f;
+    return StoreFiles::syncFolder(folder);
+}
+
+bool plainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+}
+
+QString path(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("index.json"));
+}
+
+QByteArray encode(const std::vector<Entry>& entries)
+{
+    QStringList items;
+    for (const Entry& e : entries) {
+        QString o = QStringLiteral("{\"path\":") + jsonString(e.path)
+                  + QStringLiteral(",\"title\":") + jsonString(e.title)
+                  + QStringLiteral(",\"date\":") + jsonNumber(double(epoch().msecsTo(e.date)) / 1000.0);
+        if (e.volumePath)
+            o += QStringLiteral(",\"volumePath\":") + jsonString(*e.volumePath);
+        o += QStringLiteral(",\"size\":%1,\"unreadable\":%2,\"scannedBytes\":%3,\"file\":")
+                 .arg(e.size).arg(e.unreadable).arg(e.scannedBytes)
+           + jsonString(e.file) + QLatin1Char('}');
+        items << o;
+    }
+    return (QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
+}
+
+std::optional<std::vector<Entry>> decode(const QByteArray& json)
+{
+    auto stored = decodeStored(json);
+    if (!stored)
+        return std::nullopt;
+    return std::move(stored->entries);
+}
+
+} // namespace StoreIndex

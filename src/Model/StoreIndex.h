@@ -1,0 +1,67 @@
+#pragma once
+// "index.json", the list of the scans in the store: its JSON form and reading it from the
+// store folder. A reader that lists only the newest scans parses only those entries.
+
+#include "Model/StoreFiles.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace StoreIndex {
+
+struct Entry {
+    QString path;                       // the key: at most one entry per path
+    QString title;
+    QDateTime date;
+    std::optional<QString> volumePath;
+    std::int64_t size = 0;
+    std::int64_t unreadable = 0;
+    std::int64_t scannedBytes = 0;
+    QString file;                       // the scan file's name in the store folder
+
+    bool operator==(const Entry&) const = default;
+};
+
+// The index's own JSON form: compact, keys in the order of Entry.
+QByteArray encode(const std::vector<Entry>& entries);
+// The entries that read well; nothing when the text is not a JSON array.
+std::optional<std::vector<Entry>> decode(const QByteArray& json);
+
+// A file name from the index is outside input: it must name a file in the folder itself.
+bool plainFileName(const QString& name);
+
+QString path(const QString& folder);
+
+// The index as stored: the entries this version reads, and those it cannot (a wrong type,
+// a file name that leaves the folder), kept as their JSON so that a write under the lock
+// puts them back as they were: only the user removes entries.
+struct Stored {
+    std::vector<Entry> entries;
+    std::vector<QByteArray> undecoded;
+    std::size_t unread = 0;   // entries past the ones a reader asked for, kept whole in `undecoded`
+};
+
+// The first `decoded` elements are parsed and read; the rest are kept as their bytes.
+std::optional<Stored> decodeStored(const QByteArray& json, std::size_t decoded = std::size_t(-1));
+QByteArray encodeStored(const Stored& stored);
+
+enum class State { missing, damaged, unreadable, read };
+
+struct File {
+    State state = State::missing;
+    Stored stored;
+    QString cause;   // why the file could not be read, when it could not
+};
+
+// The index in `folder` as it stands. Only a regular file is read: a pipe under its name
+// must not hold up the start.
+File read(const QString& folder, std::size_t decoded = std::size_t(-1));
+// Writes the whole index, all or nothing.
+StoreFiles::Failure write(const QString& folder, const Stored& stored);
+
+} // namespace StoreIndex

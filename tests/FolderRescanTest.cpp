@@ -1,0 +1,176 @@
+// Rescanning one folder of the scan on screen: the new subtree takes the old one's place,
+// every total above follows, the view stays where its folders still are, and the scan is
+// saved; refused while it could lose track of collected items.
+#include "FakeServices.h"
+#include "Model/Format.h"
+#include "NativeCommand.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+FSNode* at(FSNode* n, std::initializer_list<const char*> names)
+{
+    for (const char* name : names)
+        n = n ? child(n, name) : nullptr;
+    return n;
+}
+
+class FolderRescanTest : public RealFilesTest {
+protected:
+    void SetUp() override
+    {
+        RealFilesTest::SetUp();
+        t.folder("docs");
+        t.file("docs/report.pdf", 300000);
+        t.folder("docs/old");
+        t.file("docs/old/a.bin", 200000);
+        t.file("docs/old/b.bin", 150000);
+        t.folder("music");
+        t.file("music/song.flac", 400000);
+        t.file("movie.mkv", 500000);
+        root = QString::fromStdString(t.root());
+        m = scanned(w, root);
+        ASSERT_TRUE(m->current());
+    }
+    FSNode* top() const { return m->current()->root(); }
+    void rescan(std::initializer_list<const char*> path)
+    {
+        m->rescanFolder(at(top(), path));
+        ASSERT_TRUE(m->folderRefresh().running());
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+    }
+    // The sizes and counts a fresh scan of the whole tree gives, path by path.
+    static std::map<std::string, std::pair<std::int64_t, std::int32_t>> measures(const FSNode* n, std::string path = {})
+    {
+        std::map<std::string, std::pair<std::int64_t, std::int32_t>> out{{path, {n->size(), n->itemCount()}}};
+        for (const FSNode* c : n->children())
+            out.merge(measures(c, path + "/" + std::string(c->rawName())));
+        return out;
+    }
+    std::map<std::string, std::pair<std::int64_t, std::int32_t>> fresh() const
+    {
+        return measures(Scanner(t.root()).run().tree->root());
+    }
+
+    TempTree t;
+    QString root;
+    FakeWorld w;
+    std::unique_ptr<AppModel> m;
+};
+
+} // namespace
+
+// A folder that grew and shrank: its subtree and every total above read as a new scan of
+// the whole tree would, the view stays in the folder, and the saved scan has the change.
+TEST_F(FolderRescanTest, TheNewSubtreeTakesThePlaceOfTheOldAndTheTotalsFollow)
+{
+    m->navigator().navigate(at(top(), {"docs", "old"}), Navigator::History::record, Navigator::Motion::instant);
+    t.file("docs/old/c.bin", 700000);
+    ASSERT_EQ(::unlink(t.at("docs/report.pdf").c_str()), 0);
+    t.folder("docs/new");
+    t.file("docs/new/d.bin", 90000);
+    const auto before = m->current();
+
+    rescan({"docs"});
+    EXPECT_EQ(measures(top()), fresh());
+    EXPECT_EQ(top()->size(), duBytes(t.root()));
+    EXPECT_EQ(m->navigator().focus(), at(top(), {"docs", "old"}));
+    EXPECT_EQ(m->navigator().history(), (std::vector<FSNode*>{top(), at(top(), {"docs", "old"})}));
+    EXPECT_EQ(m->current()->tree(), before->tree());   // the map stays up: same tree, same root
+    EXPECT_EQ(m->scans().at(root), m->current());
+
+    w.store.waitForWrites();
+    const auto saved = w.store.load(w.store.loadIndex().at(0));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(measures(saved->root()), fresh());
+}
+
+// A folder that is gone goes from the map, and the view moves up out of it.
+TEST_F(FolderRescanTest, AFolderThatIsGoneLeavesTheMap)
+{
+    m->navigator().navigate(at(top(), {"docs", "old"}), Navigator::History::record, Navigator::Motion::instant);
+    ASSERT_EQ(std::system(("rm -rf '" + t.at("docs") + "'").c_str()), 0);
+    rescan({"docs"});
+    EXPECT_FALSE(at(top(), {"docs"}));
+    EXPECT_EQ(measures(top()), fresh());
+    EXPECT_EQ(m->navigator().focus(), top());
+    EXPECT_EQ(m->navigator().history(), std::vector<FSNode*>{top()});
+    EXPECT_EQ(m->toast(), QStringLiteral("“docs” is no longer there"));
+}
+
+// Cancelled, the folder stays as it was; no other walk starts meanwhile.
+TEST_F(FolderRescanTest, ACancelledRescanLeavesTheFolderAsItWas)
+{
+    const auto sizes = measures(top());
+    t.file("docs/old/c.bin", 700000);
+    m->rescanFolder(at(top(), {"docs"}));
+    ASSERT_TRUE(m->folderRefresh().running());
+    EXPECT_FALSE(m->canStartScan());
+    m->startScan(root);
+    EXPECT_FALSE(m->active());
+    m->cancelRescanFolder();
+    EXPECT_FALSE(m->folderRefresh().running());
+    EXPECT_TRUE(w.scheduler.runNext());   // what the stopped walk posts changes nothing
+    EXPECT_EQ(measures(top()), sizes);
+    EXPECT_TRUE(m->canStartScan());
+}
+
+// Refused, with a notice, whenever the new subtree could lose track of what the collector holds.
+TEST_F(FolderRescanTest, RefusedWhileItCouldLoseTrackOfCollectedItems)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> tearDown;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"an item of the folder is collected", [&] { m->collector().collect(at(top(), {"docs", "old", "a.bin"})); },
+         [&] { m->collector().putAllBack(); }, QStringLiteral("“docs” can be rescanned once its collected items are put back")},
+        {"a deletion counts down", [&] { m->collector().collect(at(top(), {"movie.mkv"})); m->collector().requestDelete(); },
+         [&] { m->collector().stopDelete(); m->collector().putAllBack(); },
+         QStringLiteral("“docs” can be rescanned once the deletion has finished")},
+    };
+    const auto sizes = measures(top());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.setUp();
+        m->rescanFolder(at(top(), {"docs"}));
+        EXPECT_FALSE(m->folderRefresh().running());
+        EXPECT_EQ(m->toast(), c.notice);
+        c.tearDown();
+    }
+    EXPECT_EQ(measures(top()), sizes);
+
+    // Collected while the walk ran: the walk's tree is not put in.
+    t.file("docs/old/c.bin", 700000);
+    m->rescanFolder(at(top(), {"docs"}));
+    m->collector().collect(at(top(), {"docs", "report.pdf"}));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+    EXPECT_EQ(m->toast(), QStringLiteral("“docs” was not rescanned: items in it were collected meanwhile"));
+    EXPECT_FALSE(at(top(), {"docs", "old", "c.bin"}));
+}
+
+// A volume scan's hidden space is measured again against the used space after the walk.
+TEST_F(FolderRescanTest, TheHiddenSpaceFollowsTheUsedSpace)
+{
+    const std::int64_t used = duBytes(t.root()) + 50'000'000;
+    w.volumes = {VolumeInfo{root, QStringLiteral("Data"), used * 2, used, used, {}, false, true, true}};
+    m = scanned(w, root);
+    ASSERT_TRUE(m->current()->volume());
+    const auto hidden = [&] {
+        for (const FSNode* n : top()->children())
+            if (n->kind() == FSNode::Kind::hidden)
+                return n->size();
+        return std::int64_t(0);
+    };
+    EXPECT_EQ(hidden(), 50'000'000);
+    t.file("music/more.flac", 3'000'000);
+    w.volumes[0].free -= 3'000'000;   // the disk fills by what was written
+    rescan({"music"});
+    EXPECT_EQ(top()->size(), used + 3'000'000);
+    EXPECT_EQ(hidden(), used + 3'000'000 - duBytes(t.root()));
+}

@@ -1,0 +1,63 @@
+// Reveal and open on a Linux machine with no desktop session: no D-Bus session bus and no
+// application set for anything. Both report that they failed, and the model says so.
+#include "FakeServices.h"
+#include "Platform/LinuxDesktop.h"
+#include "TestTrees.h"
+
+#include <QDBusConnection>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinuxDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The session bus is looked for once per process, at its first use: here.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(empty.path()) + "/no-bus");
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(empty.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(empty.path()));
+        if (QDBusConnection::sessionBus().isConnected())
+            GTEST_SKIP() << "a session bus answers in this process";
+    }
+
+    QTemporaryDir empty;
+};
+
+} // namespace
+
+TEST_F(LinuxDesktopTest, RevealAndOpenReportThatNothingAnswered)
+{
+    LinuxDesktop desktop;
+    int failures = 0;
+    desktop.reveal(QFile::encodeName(empty.path()).toStdString(), [&] { ++failures; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(desktop.open(QFile::encodeName(empty.path()).toStdString()));
+}
+
+TEST_F(LinuxDesktopTest, TheModelShowsANotice)
+{
+    FakeScheduler scheduler;
+    LinuxDesktop desktop;
+    TrashFiles files;
+    MemoryPreferences preferences;
+    FakeEvents events;
+    QTemporaryDir scans;
+    ScanStore store(scans.path());
+    AppModel model(Services{scheduler, desktop, files, preferences, events, store, [] { return std::vector<VolumeInfo>{}; },
+                            [] { return true; }, VolumeListing::atHand},
+                   QStringList{QStringLiteral("orbisight")});
+    const std::string root = QFile::encodeName(empty.path()).toStdString();
+    auto tree = makeTree(dir(root, {file("film.mkv", 4096)}));
+    model.open(std::make_shared<ScanResult>(tree, empty.path(), std::nullopt, 0, 0, QStringLiteral("t")));
+    FSNode* film = child(tree->root(), "film.mkv");
+
+    model.reveal(film);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.toast(), QStringLiteral("Could not show “film.mkv”: no file manager answered."));
+    model.openItem(film);
+    EXPECT_EQ(model.toast(), QStringLiteral("Could not open “film.mkv”: no application is set to open it."));
+}
