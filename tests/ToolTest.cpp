@@ -1,5 +1,6 @@
 // The headless scanner as a user runs it: exact totals, bad input, saved scans.
 #include "Model/ScanStore.h"
+#include "BindMount.h"
 #include "NativeCommand.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
@@ -112,23 +113,6 @@ QJsonObject childNamed(const QJsonObject& folder, const QString& name)
             return v.toObject();
     return {};
 }
-
-// A bind mount for the length of a test, taken away even when the test fails.
-class BindMount {
-public:
-    BindMount(const std::string& from, const std::string& to)
-        : to_(to), mounted_(::mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0) {}
-    ~BindMount()
-    {
-        if (mounted_)
-            ::umount2(to_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    std::string to_;
-    bool mounted_;
-};
 
 } // namespace
 

@@ -1,4 +1,6 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
+#include "Model/ExportReader.h"
+#include "Model/ExportWriter.h"
 #include "Model/FSNode.h"
 #include "Model/Format.h"
 #include "Model/HomeFolder.h"
@@ -24,6 +26,8 @@
 #include <csignal>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <string>
@@ -36,6 +40,8 @@ namespace {
 const char* const usage =
     "Usage: orbisight-scan [options] PATH\n"
     "       orbisight-scan [options] --read FILE\n"
+    "       orbisight-scan [options] --import FILE\n"
+    "       orbisight-scan [--threads N] --export FILE PATH\n"
     "       orbisight-scan --volumes\n"
     "\n"
     "Measures the allocated space of PATH and shows where it went.\n"
@@ -46,6 +52,10 @@ const char* const usage =
     "  --quiet       print only the totals, no progress line\n"
     "  --save        keep the scan so that Orbisight lists it\n"
     "  --read FILE   print a saved scan file instead of scanning\n"
+    "  --export FILE write every entry of PATH to FILE (- for standard output)\n"
+    "                in the JSON export format that ncdu and gdu read\n"
+    "  --import FILE print (and with --save keep) a JSON export made by ncdu, gdu\n"
+    "                or --export (- for standard input) instead of scanning\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --help        show this text\n";
@@ -56,6 +66,8 @@ struct Options {
     int threads = Scanner::defaultThreads;
     bool json = false, quiet = false, save = false, volumes = false;
     QString read;
+    QString exportTo;      // --export FILE
+    QString import;        // --import FILE
     QString path;          // as text, for messages
     std::string rootBytes; // as given: a path need not be UTF-8, and as text names another folder
 };
@@ -109,8 +121,10 @@ struct OptionSet {
     QCommandLineOption quiet{QStringLiteral("quiet"), {}};
     QCommandLineOption save{QStringLiteral("save"), {}};
     QCommandLineOption volumes{QStringLiteral("volumes"), {}};
+    QCommandLineOption exportTo{QStringLiteral("export"), {}, QStringLiteral("FILE")};
+    QCommandLineOption import{QStringLiteral("import"), {}, QStringLiteral("FILE")};
 
-    QList<QCommandLineOption> all() const { return {help, depth, top, threads, read, json, quiet, save, volumes}; }
+    QList<QCommandLineOption> all() const { return {help, depth, top, threads, read, json, quiet, save, volumes, exportTo, import}; }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads}; }
 };
 
@@ -152,8 +166,9 @@ QString refusal(const QCommandLineParser& parser, const QStringList& args, const
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("unknown option “%1”").arg(typed(args, parser.unknownOptionNames().first()));
     // An option that takes a value refuses only a missing one, which can be missing only at the end.
-    if (args.last() == spelled(options.read))
-        return QStringLiteral("--read needs a FILE");
+    for (const QCommandLineOption& o : {options.read, options.exportTo, options.import})
+        if (args.last() == spelled(o))
+            return QStringLiteral("%1 needs a FILE").arg(args.last());
     for (const QCommandLineOption& o : options.numeric())
         if (args.last() == spelled(o))
             return QStringLiteral("%1 needs a number").arg(args.last());
@@ -187,6 +202,8 @@ Options take(const QStringList& args)
     o.save = parser.isSet(options.save);
     o.volumes = parser.isSet(options.volumes);
     o.read = parser.value(options.read);
+    o.exportTo = parser.value(options.exportTo);
+    o.import = parser.value(options.import);
     o.path = paths.value(0);
     return o;
 }
@@ -225,6 +242,14 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
     if (!o.path.isEmpty())
         o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
+        return o;
+    if (int(!o.read.isEmpty()) + int(!o.import.isEmpty()) + int(!o.exportTo.isEmpty()) > 1)
+        badUsage(QStringLiteral("give only one of --read, --import and --export"));
+    if (!o.import.isEmpty() && !o.path.isEmpty())
+        badUsage(QStringLiteral("--import takes no PATH, but “%1” was given").arg(o.path));
+    if (!o.exportTo.isEmpty() && (o.save || o.json))
+        badUsage(QStringLiteral("--export writes the export only: no --save or --json"));
+    if (!o.import.isEmpty())
         return o;
     if (o.read.isEmpty() && o.path.isEmpty())
         badUsage(QStringLiteral("no PATH to scan"));
@@ -396,46 +421,66 @@ void watch(Scanner& scanner, Done& done, bool showProgress)
         std::fprintf(stderr, "\r%*s\r", int(lastWidth), "");
 }
 
+// The real path of PATH, so that a saved scan is keyed as the window keys it; a usage error
+// when it cannot be examined or is not a folder (a file would be reported as one unreadable
+// folder).
+std::string folderToWalk(const Options& o)
+{
+    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
+    if (!real)
+        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
+    struct stat st {};
+    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
+    return *real;
+}
+
+// Runs the walk with the progress line; ends the run when it is cancelled (status 130) or
+// when its root cannot be examined (status 2). `seconds` is how long it took.
+std::shared_ptr<FSTree> walkWatched(Scanner& scanner, bool showProgress, const QString& path, double& seconds)
+{
+    Done done;
+    std::thread watcher(watch, std::ref(scanner), std::ref(done), showProgress && ::isatty(STDERR_FILENO));
+    const auto start = std::chrono::steady_clock::now();
+    Scanner::Walked walked = scanner.run();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    done.set();
+    watcher.join();
+    if (interrupted || walked.ending == Scanner::Walked::Ending::cancelled) {
+        std::fprintf(stderr, "orbisight-scan: cancelled\n");
+        std::exit(130);
+    }
+    if (!walked.tree)
+        fail(2, QStringLiteral("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
+    return std::move(walked.tree);
+}
+
+// Keeps `result` where the window lists it; why not, when it could not.
+std::optional<QString> save(const ScanResult& result)
+{
+    std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
+    ScanStore store(ScanStore::defaultFolder());
+    store.save(result, [&notSaved](const QString& reason) { notSaved = reason; });
+    store.waitForWrites();
+    return notSaved;
+}
+
 int scan(const Options& o)
 {
     // Caught from the start: Ctrl+C at any moment must end the run as a cancelled scan
     // rather than kill it.
     std::signal(SIGINT, onInterrupt);
-    // The real path, so that the saved scan is keyed as the window keys it.
-    const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
-    if (!real)
-        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
-    const QString path = QFile::decodeName(QByteArray::fromStdString(*real));
-    // Only a folder has a tree to walk: a file would be reported as one unreadable folder.
-    struct stat st {};
-    if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
-
-    Scanner scanner(*real, o.threads);
-    Done done;
-    std::thread watcher(watch, std::ref(scanner), std::ref(done), !o.quiet && !o.json && ::isatty(STDERR_FILENO));
-    const auto start = std::chrono::steady_clock::now();
-    Scanner::Walked walked = scanner.run();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    done.set();
-    watcher.join();
-    if (interrupted || walked.ending == Scanner::Walked::Ending::cancelled) {
-        std::fprintf(stderr, "orbisight-scan: cancelled\n");
-        return 130;
-    }
-    if (!walked.tree)
-        fail(2, QStringLiteral("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
+    const std::string real = folderToWalk(o);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(real));
+    Scanner scanner(real, o.threads);
+    double seconds = 0;
+    std::shared_ptr<FSTree> tree = walkWatched(scanner, !o.quiet && !o.json, path, seconds);
 
     // Listed after the walk: a volume's used space is measured at the same moment as its tree.
-    const auto result = finishedWalk(std::move(walked.tree), scanner, VolumeInfo::load());
+    const auto result = finishedWalk(std::move(tree), scanner, VolumeInfo::load());
     Report report{result->path(), result->tree(), result->unreadable(), result->scannedBytes(), seconds,
                   result->unreadableFolders()};
-    std::optional<QString> notSaved;   // set on the store's worker, read after it has finished
-    if (o.save) {
-        ScanStore store(ScanStore::defaultFolder());
-        store.save(*result, [&notSaved](const QString& reason) { notSaved = reason; });
-        store.waitForWrites();
-    }
+    const std::optional<QString> notSaved = o.save ? save(*result) : std::nullopt;
     o.json ? printJson(report) : printText(report, o);
     if (notSaved)
         fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
@@ -492,6 +537,79 @@ int read(const Options& o)
     return 0;
 }
 
+// ---- the JSON export format ---------------------------------------------------------
+
+// The folder a file's temporary files go into: its own, so that the last rename stays on one disk.
+std::string folderOf(const std::string& file)
+{
+    const std::size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+int exportTree(const Options& o)
+{
+    std::signal(SIGINT, onInterrupt);
+    const std::string real = folderToWalk(o);
+    const bool toOutput = o.exportTo == QLatin1String("-");
+    const std::string file = QFile::encodeName(o.exportTo).toStdString();
+    const char* temporary = std::getenv("TMPDIR");
+    ExportWriter writer(toOutput ? std::string(temporary && *temporary ? temporary : "/tmp") : folderOf(file));
+    if (const auto failure = writer.error())   // before a walk that would be wasted
+        fail(1, QStringLiteral("cannot export to %1: %2").arg(o.exportTo, *failure));
+    Scanner scanner(real, o.threads);
+    scanner.setSink(&writer);
+    double seconds = 0;
+    walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds);
+    const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
+    const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
+    if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))
+        fail(1, QStringLiteral("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), o.exportTo, *failure));
+    return 0;
+}
+
+// The export to import: standard input for "-", else a file that is not a folder. A pipe is
+// read as it comes, so the open must not wait for a writer.
+int openImport(const QString& name)
+{
+    if (name == QLatin1String("-"))
+        return STDIN_FILENO;
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+    if (S_ISDIR(st.st_mode))
+        fail(1, QStringLiteral("cannot read %1: it is a folder").arg(name));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+int importExport(const Options& o)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = openImport(o.import);
+    ExportReader::Result result = ExportReader::read(fd);
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    if (!result.imported)
+        fail(1, QStringLiteral("%1 is not a valid export: %2").arg(o.import, result.error));
+    const ExportReader::Imported& imported = *result.imported;
+    const std::shared_ptr<FSTree>& tree = imported.tree;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(std::string(tree->root()->rawName())));
+    const QString title = scanTitle(path, std::nullopt);
+    tree->setTitle(tree->root(), title);
+    const UnreadableFolders& unreadable = imported.unreadableFolders;
+    Report report{path, tree, unreadable.total(), tree->root()->size(),
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), unreadable};
+    const std::optional<QString> notSaved =
+        o.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
+                                 imported.date.value_or(QDateTime::currentDateTimeUtc()), unreadable))
+               : std::nullopt;
+    o.json ? printJson(report) : printText(report, o);
+    if (notSaved)
+        fail(1, QStringLiteral("could not save the import of %1: %2").arg(o.import, *notSaved));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -508,5 +626,9 @@ int main(int argc, char** argv)
         printVolumes();
         return 0;
     }
+    if (!o.exportTo.isEmpty())
+        return exportTree(o);
+    if (!o.import.isEmpty())
+        return importExport(o);
     return o.read.isEmpty() ? scan(o) : read(o);
 }

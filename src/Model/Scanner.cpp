@@ -1,6 +1,7 @@
 #include "Model/Scanner.h"
 
 #include "Model/RootPath.h"
+#include "Model/WalkSink.h"
 
 #include <QFile>
 
@@ -100,20 +101,13 @@ UnreadableFolders ScanProgress::unreadableFolders() const
 
 // A walked folder before it becomes a node: only folders that stay in the tree get one, so
 // the many small folders that fold into their parent cost no arena space.
-struct Scanner::Folder {
-    std::int64_t size = 0;        // its own allocation, then everything below it
-    std::int64_t smallSize = 0;
-    std::int32_t smallCount = 0;
-    std::int32_t itemCount = 1;
-    bool unreadable = false;
-    bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
-    std::vector<FSNode*> children;
-};
+struct Scanner::Folder : FolderSum {};
 
 struct Scanner::Subfolder {
     std::string name;
     std::int64_t ownSize;
     LinkKey id;
+    std::int64_t apparentSize = 0;   // for the sink
 };
 
 // One folder's entries, read before the walk goes deeper.
@@ -212,6 +206,8 @@ public:
 
     const std::string& path() const { return path_; }
     bool atRoot() const { return steps_.empty(); }
+
+    WalkSink::Stream* stream = nullptr;   // where this walker reports its entries, if anywhere
 
     bool contains(LinkKey id) const
     {
@@ -402,18 +398,15 @@ Scanner::Walked Scanner::run()
         tbb::global_control control(tbb::global_control::max_allowed_parallelism, std::size_t(threads_));
         tbb::task_arena arena(threads_);
         Route route(root);
-        const Subfolder self{{}, allocated(st), {st.st_dev, st.st_ino}};
+        if (sink_)
+            route.stream = &sink_->top();
+        const Subfolder self{{}, allocated(st), {st.st_dev, st.st_ino}, std::int64_t(st.st_size)};
         arena.execute([&] { walk(route, self, top, 0); });
     }
     if (progress_.cancelled())
         return {Walked::Ending::cancelled, nullptr, 0};
 
-    FSNode* node = tree_->makeNode(root, top.size, FSNode::Kind::dir, nullptr);
-    node->setSmall(top.smallSize, top.smallCount);
-    node->setItemCount(top.itemCount);
-    node->setUnreadable(top.unreadable);
-    tree_->setChildren(node, top.children);
-    tree_->setRoot(node);
+    tree_->setRoot(top.node(*tree_, root));
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -429,6 +422,7 @@ void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth
         if (d <= parallelDepth && frame.listing.subfolders.size() >= 2) {
             walkParallel(route, frame);
             fold(frame);
+            folderEnd(route);
             route.leave();
         } else {
             frames.push_back(std::move(frame));
@@ -445,6 +439,7 @@ void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth
             continue;
         }
         fold(top);
+        folderEnd(route);
         route.leave();
         frames.pop_back();
     }
@@ -452,10 +447,18 @@ void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth
 
 void Scanner::walkParallel(const Route& route, Frame& frame)
 {
+    std::vector<std::unique_ptr<WalkSink::Stream>> streams(frame.listing.subfolders.size());
     tbb::parallel_for(std::size_t(0), frame.listing.subfolders.size(), [&](std::size_t i) {
         Route branch = route.branch();
+        if (sink_) {
+            streams[i] = sink_->fork();
+            branch.stream = streams[i].get();
+        }
         walk(branch, frame.listing.subfolders[i], frame.walked[i], frame.depth + 1);
     });
+    if (sink_)
+        for (auto& s : streams)
+            sink_->join(*route.stream, std::move(s));
 }
 
 bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfter parent)
@@ -472,8 +475,14 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     progress_.beginOpen(&route.path());
     const int fd = route.openLast(error);
     progress_.endOpen(&route.path());
+    const auto entry = [&] {
+        return WalkSink::Entry{root ? std::string_view(route.path()) : std::string_view(sub.name), sub.apparentSize,
+                               sub.ownSize, std::uint64_t(sub.id.dev), std::uint64_t(sub.id.ino), 1, WalkSink::Type::folder};
+    };
     if (fd < 0) {
         markUnreadable(folder, route.path(), error);
+        if (sink_)
+            sink_->folderUnreadable(*route.stream, entry());
         route.retract();
         return false;
     }
@@ -484,14 +493,21 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
         id = {st.st_dev, st.st_ino};   // the folder a root given as a link leads to
     route.enter(fd, id);
 
+    if (sink_)
+        sink_->folderBegin(*route.stream, entry());
     if (const int failed = list(fd, route, frame.listing)) {
         markUnreadable(folder, route.path(), failed);
+        if (sink_) {
+            sink_->folderFailed(*route.stream, entry());
+            sink_->folderEnd(*route.stream);
+        }
         route.leave();
         return false;
     }
     progress_.folderRead(frame.listing.entries, frame.listing.bytes, route.path());
     if (frame.listing.subfolders.empty()) {
         fold(frame);
+        folderEnd(route);
         route.leave();
         return false;
     }
@@ -517,23 +533,25 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         const std::int64_t s = allocated(st);
         if (S_ISDIR(st.st_mode)) {
             if (!allowed(st.st_dev))
-                return true;
+                return excluded(route, name, WalkSink::Excluded::otherDevice);
             if (!skipPaths_.empty()
                 && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(route.path(), name)) != skipPaths_.end())
-                return true;
+                return excluded(route, name, WalkSink::Excluded::kernelFiles);
             // A folder mounted into itself: walked once, where it was met first, as du does.
             if (route.contains({st.st_dev, st.st_ino}))
                 return true;
             out.bytes += s;
-            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}});
+            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size)});
             return true;
         }
+        if (sink_)
+            sink_->item(*route.stream, WalkSink::Entry::of(name, st));
         if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !firstLink(st.st_dev, st.st_ino)) {
             ++out.smallCount;   // a repeated hard link: one item, no bytes
             return true;
         }
         out.bytes += s;
-        if (s < smallThreshold) {
+        if (!FolderSum::keepsFile(s)) {
             out.smallSize += s;
             ++out.smallCount;
         } else {
@@ -549,32 +567,28 @@ void Scanner::fold(Frame& frame)
     Folder& folder = *frame.folder;
     Listing& l = frame.listing;
     folder.size += l.smallSize;
+    folder.smallSize = l.smallSize;
+    folder.smallCount = l.smallCount;
     folder.itemCount += l.smallCount + std::int32_t(l.direct.size());
     for (FSNode* n : l.direct)
         folder.size += n->size();
     folder.children = std::move(l.direct);
-    for (std::size_t i = 0; i < frame.walked.size(); ++i) {
-        Folder& sub = frame.walked[i];
-        folder.size += sub.size;
-        folder.itemCount += sub.itemCount;
-        const bool showsUnreadable = sub.unreadable || sub.holdsUnreadable;
-        folder.holdsUnreadable |= showsUnreadable;
-        if (sub.size >= smallThreshold || showsUnreadable) {
-            FSNode* node = tree_->makeNode(l.subfolders[i].name, sub.size, FSNode::Kind::dir, nullptr);
-            node->setSmall(sub.smallSize, sub.smallCount);
-            node->setItemCount(sub.itemCount);
-            node->setUnreadable(sub.unreadable);
-            tree_->setChildren(node, sub.children);
-            folder.children.push_back(node);
-        } else {
-            l.smallSize += sub.size;
-            l.smallCount += sub.itemCount;
-        }
-    }
-    std::stable_sort(folder.children.begin(), folder.children.end(),
-                     [](const FSNode* a, const FSNode* b) { return a->size() > b->size(); });
-    folder.smallSize = l.smallSize;
-    folder.smallCount = l.smallCount;
+    for (std::size_t i = 0; i < frame.walked.size(); ++i)
+        folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
+    folder.sortChildren();
+}
+
+void Scanner::folderEnd(const Route& route)
+{
+    if (sink_)
+        sink_->folderEnd(*route.stream);
+}
+
+bool Scanner::excluded(const Route& route, std::string_view name, WalkSink::Excluded why)
+{
+    if (sink_)
+        sink_->excluded(*route.stream, name, why);
+    return true;
 }
 
 void Scanner::markUnreadable(Folder& folder, const std::string& path, int error)

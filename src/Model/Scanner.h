@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/FolderSum.h"
 #include "Model/Unreadable.h"
+#include "Model/WalkSink.h"
 
 #include <QString>
 
@@ -61,7 +63,7 @@ private:
 // background thread.
 class Scanner {
 public:
-    static constexpr std::int64_t smallThreshold = 65536;
+    static constexpr std::int64_t smallThreshold = FolderSum::smallThreshold;
     static constexpr int parallelDepth = 5;
     // More walkers than cores: on a cold cache most of them wait on the disk.
     static constexpr int defaultThreads = 8;
@@ -75,6 +77,8 @@ public:
     const std::string& rootPath() const { return rootPath_; }
     ScanProgress& progress() { return progress_; }
     const ScanProgress& progress() const { return progress_; }
+    // Also reports every entry to `sink` (which must outlive `run`); set before `run`.
+    void setSink(WalkSink* sink) { sink_ = sink; }
 
     // How a walk ended: with its tree, cancelled, or at a root that could not be examined.
     struct Walked {
@@ -110,6 +114,9 @@ private:
     bool enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfter parent);
     int list(int fd, const Route& route, Listing& out);
     void fold(Frame& frame);
+    void folderEnd(const Route& route);
+    // Reports a folder left out; true, so that the listing goes on.
+    bool excluded(const Route& route, std::string_view name, WalkSink::Excluded why);
     void markUnreadable(Folder& folder, const std::string& path, int error);
     bool firstLink(dev_t dev, ino_t ino);
     bool allowed(dev_t dev) const;
@@ -122,4 +129,5 @@ private:
     std::vector<std::string> skipPaths_; // likewise
     std::mutex linkLock_;                // guards seenLinks_
     std::unordered_set<LinkKey, LinkHash> seenLinks_;
+    WalkSink* sink_ = nullptr;
 };

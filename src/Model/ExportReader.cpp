@@ -1,0 +1,458 @@
+#include "Model/ExportReader.h"
+
+#include "Model/FolderSum.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <unistd.h>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using namespace ExportReader;
+
+// The file as RapidJSON reads it: through a fixed buffer, ending early (as if the file
+// ended) when a single token or gap grows past maxTokenBytes, so that a huge string is
+// refused before it is held in memory.
+class FdStream {
+public:
+    using Ch = char;
+    explicit FdStream(int fd) : fd_(fd) {}
+
+    Ch Peek() { return at_ < end_ || fill() ? *at_ : '\0'; }
+    Ch Take()
+    {
+        if (at_ == end_ && !fill())
+            return '\0';
+        ++taken_;
+        return *at_++;
+    }
+    std::size_t Tell() const { return taken_; }
+    // The reader never writes into its input.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    // A token ended here.
+    void mark() { markAt_ = taken_; }
+    int readError() const { return readError_; }
+    bool tooLong() const { return tooLong_; }
+
+private:
+    bool fill()
+    {
+        if (readError_ || tooLong_)
+            return false;
+        if (std::int64_t(taken_ - markAt_) > maxTokenBytes) {
+            tooLong_ = true;
+            return false;
+        }
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError_ = errno;
+            if (n <= 0)
+                return false;
+            at_ = buffer_;
+            end_ = buffer_ + n;
+            return true;
+        }
+    }
+
+    int fd_;
+    char buffer_[1 << 16];
+    char* at_ = buffer_;
+    char* end_ = buffer_;
+    std::size_t taken_ = 0;
+    std::size_t markAt_ = 0;
+    int readError_ = 0;
+    bool tooLong_ = false;
+};
+
+// One JSON scalar, whatever its type.
+struct Scalar {
+    enum class Type : std::uint8_t { null, boolean, whole, negative, other, text };
+    Type type = Type::null;
+    bool flag = false;
+    std::uint64_t whole = 0;
+    std::string_view text;
+};
+
+// The keys of an info object that matter; the rest are skipped.
+enum class Key : std::uint8_t { other, name, dsize, dev, ino, hlnkc, readError, excluded };
+
+Key keyOf(std::string_view k)
+{
+    if (k == "name") return Key::name;
+    if (k == "dsize") return Key::dsize;
+    if (k == "dev") return Key::dev;
+    if (k == "ino") return Key::ino;
+    if (k == "hlnkc") return Key::hlnkc;
+    if (k == "read_error") return Key::readError;
+    if (k == "excluded") return Key::excluded;
+    return Key::other;
+}
+
+// One info object: a folder's own or an item's.
+struct Info {
+    std::string name;
+    bool named = false;
+    std::int64_t dsize = 0;
+    std::optional<std::uint64_t> dev, ino;
+    bool hardLinked = false, readError = false, excluded = false;
+};
+
+struct Dir {
+    FolderSum sum;
+    std::string name;
+    std::uint64_t dev = 0;
+    bool hasInfo = false;
+    bool excluded = false;
+};
+
+struct LinkKey {
+    std::uint64_t dev, ino;
+    bool operator==(const LinkKey&) const = default;
+};
+struct LinkHash {
+    std::size_t operator()(const LinkKey& k) const noexcept { return std::hash<std::uint64_t>()(k.dev * 0x9e3779b97f4a7c15ULL ^ k.ino); }
+};
+
+// No file system's names or paths come near this.
+constexpr std::size_t maxNameBytes = 4096;
+
+// Values nested inside unknown keys or the metadata deeper than this are not data.
+constexpr int maxSkipDepth = 64;
+
+// Follows the document event by event with an explicit stack of open folders.
+class Handler {
+public:
+    explicit Handler(FdStream& in) : in_(in), tree_(FSTree::make()) {}
+
+    const QString& error() const { return error_; }
+    bool done() const { return phase_ == Phase::done; }
+    std::shared_ptr<FSTree> tree() const { return tree_; }
+    std::optional<std::int64_t> timestamp() const { return timestamp_; }
+
+    bool Null() { return scalar({}); }
+    bool Bool(bool b) { return scalar({Scalar::Type::boolean, b}); }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Uint64(u); }
+    bool Int64(std::int64_t i) { return i < 0 ? scalar({Scalar::Type::negative}) : Uint64(std::uint64_t(i)); }
+    bool Uint64(std::uint64_t u) { return scalar({Scalar::Type::whole, false, u}); }
+    bool Double(double) { return scalar({Scalar::Type::other}); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar({Scalar::Type::other}); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return scalar({Scalar::Type::text, false, 0, {s, n}}); }
+
+    bool Key(const char* s, rapidjson::SizeType n, bool)
+    {
+        in_.mark();
+        if (skip_ == 0 && object_ != Object::none)
+            key_ = keyOf({s, n});
+        if (skip_ == 0 && meta_)
+            metaKey_ = std::string_view(s, n) == "timestamp";
+        return true;
+    }
+
+    bool StartObject()
+    {
+        in_.mark();
+        if (skip_ > 0 || meta_ || object_ != Object::none)
+            return startSkip();
+        switch (phase_) {
+        case Phase::start: return fail("it is not a JSON array");
+        case Phase::major:
+        case Phase::minor: return fail("the version is not a number");
+        case Phase::meta: meta_ = true; return true;
+        case Phase::root: return fail("the root is not a folder");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: break;
+        }
+        object_ = dirs_.back().hasInfo ? Object::item : Object::info;
+        info_ = {};
+        key_ = Key::other;
+        return true;
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        in_.mark();
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (meta_) {
+            meta_ = false;
+            phase_ = Phase::root;
+            return true;
+        }
+        const Object o = object_;
+        object_ = Object::none;
+        return o == Object::info ? endInfo() : endItem();
+    }
+
+    bool StartArray()
+    {
+        in_.mark();
+        if (skip_ > 0 || meta_ || object_ != Object::none)
+            return startSkip();
+        switch (phase_) {
+        case Phase::start: phase_ = Phase::major; return true;
+        case Phase::major:
+        case Phase::minor: return fail("the version is not a number");
+        case Phase::meta: return fail("the metadata is not an object");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: break;
+        }
+        if (phase_ == Phase::folders && !dirs_.back().hasInfo)
+            return fail("a folder does not start with its info object");
+        if (int(dirs_.size()) >= maxDepth)
+            return fail(QStringLiteral("folders are nested deeper than %1 levels").arg(maxDepth));
+        phase_ = Phase::folders;
+        dirs_.emplace_back();
+        return grow(0, 1);
+    }
+
+    bool EndArray(rapidjson::SizeType)
+    {
+        in_.mark();
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (phase_ == Phase::afterRoot) {
+            phase_ = Phase::done;
+            return true;
+        }
+        if (phase_ != Phase::folders)
+            return fail("the export ends before its root folder");
+        return endDir();
+    }
+
+private:
+    enum class Phase : std::uint8_t { start, major, minor, meta, root, folders, afterRoot, done };
+    enum class Object : std::uint8_t { none, info, item };
+
+    bool fail(const QString& why)
+    {
+        error_ = why;
+        return false;
+    }
+    bool fail(const char* why) { return fail(QString::fromLatin1(why)); }
+
+    bool startSkip()
+    {
+        if (++skip_ > maxSkipDepth)
+            return fail(QStringLiteral("values are nested deeper than %1 levels").arg(maxSkipDepth));
+        return true;
+    }
+
+    bool scalar(const Scalar& v)
+    {
+        in_.mark();
+        if (skip_ > 0)
+            return true;
+        if (meta_) {
+            if (metaKey_ && v.type == Scalar::Type::whole && v.whole <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                timestamp_ = std::int64_t(v.whole);
+            return true;
+        }
+        if (object_ != Object::none)
+            return field(v);
+        switch (phase_) {
+        case Phase::start: return fail("it is not a JSON array");
+        case Phase::major:
+            if (v.type != Scalar::Type::whole)
+                return fail("the major version is not a number");
+            if (v.whole != 1)
+                return fail(QStringLiteral("major version %1 is not one this program reads (1)").arg(v.whole));
+            phase_ = Phase::minor;
+            return true;
+        case Phase::minor:
+            if (v.type != Scalar::Type::whole)
+                return fail("the minor version is not a number");
+            phase_ = Phase::meta;
+            return true;
+        case Phase::meta: return fail("the metadata is not an object");
+        case Phase::root: return fail("the root is not a folder");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: return fail("a folder holds a value that is neither an item nor a folder");
+        }
+    }
+
+    std::optional<std::uint64_t> number(const Scalar& v, const char* what)
+    {
+        if (v.type == Scalar::Type::negative)
+            fail(QStringLiteral("%1 is negative").arg(QLatin1String(what)));
+        else if (v.type != Scalar::Type::whole)
+            fail(QStringLiteral("%1 is not a whole number").arg(QLatin1String(what)));
+        else
+            return v.whole;
+        return std::nullopt;
+    }
+
+    bool field(const Scalar& v)
+    {
+        switch (key_) {
+        case Key::name:
+            if (v.type != Scalar::Type::text)
+                return fail("a name is not a string");
+            info_.name.assign(v.text);
+            info_.named = true;
+            return true;
+        case Key::dsize: {
+            const auto n = number(v, "a size");
+            if (n && *n > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                return fail("a size is larger than 8 EiB");
+            info_.dsize = std::int64_t(n.value_or(0));
+            return n.has_value();
+        }
+        case Key::dev: info_.dev = number(v, "a device number"); return info_.dev.has_value();
+        case Key::ino: info_.ino = number(v, "an inode number"); return info_.ino.has_value();
+        case Key::hlnkc: info_.hardLinked = v.type == Scalar::Type::boolean && v.flag; return true;
+        case Key::readError: info_.readError = v.type == Scalar::Type::boolean && v.flag; return true;
+        case Key::excluded: info_.excluded = !(v.type == Scalar::Type::null || (v.type == Scalar::Type::boolean && !v.flag)); return true;
+        case Key::other: return true;
+        }
+        return true;
+    }
+
+    // Why `name` cannot be an entry's name, if it cannot.
+    const char* badName(const Info& info, bool root) const
+    {
+        const std::string_view n = info.name;
+        if (!info.named)
+            return "an entry has no name";
+        if (n.empty())
+            return "an entry's name is empty";
+        if (n.find('\0') != n.npos)
+            return "a name holds a NUL character";
+        if (n.size() > maxNameBytes)
+            return "a name is longer than 4096 bytes";
+        if (root)
+            return nullptr;
+        if (n.find('/') != n.npos)
+            return "a name holds a \"/\"";
+        if (n == "." || n == "..")
+            return "an entry is named \".\" or \"..\"";
+        return nullptr;
+    }
+
+    // Counts `bytes` and `items` more into the tree's total: every folder's total is part of
+    // the root's, so a root that fits means every folder fits.
+    bool grow(std::int64_t bytes, std::int64_t items)
+    {
+        if (__builtin_add_overflow(total_, bytes, &total_) || __builtin_add_overflow(items_, items, &items_)
+            || items_ > std::numeric_limits<std::int32_t>::max())
+            return fail("the sizes or item counts add up to more than they can hold");
+        return true;
+    }
+
+    bool endInfo()
+    {
+        Dir& d = dirs_.back();
+        if (const char* bad = badName(info_, dirs_.size() == 1))
+            return fail(bad);
+        if (!grow(info_.dsize, 0))
+            return false;
+        d.hasInfo = true;
+        d.name = std::move(info_.name);
+        d.dev = info_.dev.value_or(dirs_.size() > 1 ? dirs_[dirs_.size() - 2].dev : 0);
+        d.sum.size = info_.dsize;
+        d.sum.unreadable = info_.readError;
+        d.excluded = info_.excluded;
+        return true;
+    }
+
+    bool endItem()
+    {
+        if (const char* bad = badName(info_, false))
+            return fail(bad);
+        if (info_.excluded)
+            return true;   // not walked by the exporter, as a scan leaves out other disks
+        Dir& d = dirs_.back();
+        if (info_.hardLinked && info_.ino && !links_.insert({info_.dev.value_or(d.dev), *info_.ino}).second) {
+            d.sum.addRepeatedLink();
+            return grow(0, 1);
+        }
+        if (!grow(info_.dsize, 1))
+            return false;
+        d.sum.addFile(*tree_, info_.name, info_.dsize);
+        return true;
+    }
+
+    bool endDir()
+    {
+        if (!dirs_.back().hasInfo)
+            return fail("a folder has no info object");
+        Dir d = std::move(dirs_.back());
+        dirs_.pop_back();
+        d.sum.sortChildren();
+        if (dirs_.empty()) {
+            tree_->setRoot(d.sum.node(*tree_, d.name));
+            phase_ = Phase::afterRoot;
+            return true;
+        }
+        if (!d.excluded) {
+            dirs_.back().sum.addFolder(*tree_, d.name, d.sum);   // grow() counted it already
+            return true;
+        }
+        total_ -= d.sum.size;
+        items_ -= d.sum.itemCount;
+        return true;
+    }
+
+    FdStream& in_;
+    std::shared_ptr<FSTree> tree_;
+    Phase phase_ = Phase::start;
+    std::vector<Dir> dirs_;
+    Object object_ = Object::none;
+    ::Key key_ = ::Key::other;
+    Info info_;
+    bool meta_ = false;
+    bool metaKey_ = false;
+    int skip_ = 0;
+    std::optional<std::int64_t> timestamp_;
+    std::int64_t total_ = 0;   // the root's size and item count so far
+    std::int64_t items_ = 0;
+    std::unordered_set<LinkKey, LinkHash> links_;
+    QString error_;
+};
+
+} // namespace
+
+ExportReader::Result ExportReader::read(int fd)
+{
+    FdStream in(fd);
+    Handler handler(in);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
+    const auto at = QStringLiteral(" (at byte %1)").arg(qulonglong(parsed.Offset()));
+    if (in.readError())
+        return {std::nullopt, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError())))};
+    if (in.tooLong())
+        return {std::nullopt, QStringLiteral("a name or value is longer than %1 bytes").arg(maxTokenBytes) + at};
+    if (!handler.error().isEmpty())
+        return {std::nullopt, handler.error() + at};
+    if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentRootNotSingular)
+        return {std::nullopt, QStringLiteral("something follows the end of the export") + at};
+    if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentEmpty)
+        return {std::nullopt, QStringLiteral("the file is empty")};
+    if (parsed.IsError())
+        return {std::nullopt, QStringLiteral("it is not valid JSON: %1").arg(QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()))) + at};
+    if (!handler.done())
+        return {std::nullopt, QStringLiteral("the export ends before its root folder")};
+    Imported imported{handler.tree(), std::nullopt, UnreadableFolders::fromTree(handler.tree()->root())};
+    if (const auto t = handler.timestamp())
+        imported.date = QDateTime::fromSecsSinceEpoch(*t, Qt::UTC);
+    return {std::move(imported), {}};
+}

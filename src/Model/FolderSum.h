@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Model/FSNode.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// A folder's totals while its entries are added, and the rule that keeps a tree small:
+// items under 64 KiB fold into their folder as one count and one size, unless a folder
+// holds an unreadable one, which must stay visible. The walk and the import both build
+// their trees through it, so both fold alike.
+struct FolderSum {
+    static constexpr std::int64_t smallThreshold = 65536;
+
+    std::int64_t size = 0;        // its own allocation, then everything below it
+    std::int64_t smallSize = 0;
+    std::int32_t smallCount = 0;
+    std::int32_t itemCount = 1;
+    bool unreadable = false;
+    bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
+    std::vector<FSNode*> children;
+
+    static constexpr bool keepsFile(std::int64_t bytes) { return bytes >= smallThreshold; }
+
+    // A file (or other non-folder) of `bytes`: a node of `tree` when it is large enough.
+    void addFile(FSTree& tree, std::string_view name, std::int64_t bytes);
+    // A hard link to a file counted already: one more item, no bytes.
+    void addRepeatedLink();
+    // A finished subfolder: a node of `tree`, or folded into this one when small.
+    void addFolder(FSTree& tree, std::string_view name, const FolderSum& sub);
+    // Largest first; equal sizes keep the order they came in.
+    void sortChildren();
+    // This folder as a node of `tree` with the children gathered; the parent is set later.
+    FSNode* node(FSTree& tree, std::string_view name) const;
+};

@@ -1,0 +1,230 @@
+// The JSON export format: what a sound file gives, that a damaged or hostile one is refused
+// with a reason instead of crashing, hanging or exhausting memory, and that the writer's
+// parallel streams come out in order.
+#include "Model/ExportReader.h"
+#include "Model/ExportWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// The bytes as a file the reader reads to its end.
+ExportReader::Result readBytes(const std::string& bytes)
+{
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::lseek(fd, 0, SEEK_SET);
+    ExportReader::Result r = ExportReader::read(fd);
+    ::close(fd);
+    return r;
+}
+
+const FSNode* child(const FSNode& folder, std::string_view name)
+{
+    for (const FSNode* c : folder.children())
+        if (c->rawName() == name)
+            return c;
+    return nullptr;
+}
+
+const std::string head = R"([1,2,{"progname":"t","progver":"1","timestamp":1700000000},)";
+
+// A small export with every kind of entry: hard links, a folder left out, an unreadable
+// folder, small items to fold and a name that is not UTF-8.
+const std::string sample = head + "\n"
+    R"([{"name":"/data","asize":4096,"dsize":4096,"dev":7},)" "\n"
+    R"({"name":"big","asize":100000,"dsize":102400,"ino":5,"hlnkc":true,"nlink":2},)" "\n"
+    R"([{"name":"sub","asize":4096,"dsize":4096,"mtime":3,"extra":{"a":[1,{"b":2}]}},)" "\n"
+    R"({"name":"again","asize":100000,"dsize":102400,"ino":5,"hlnkc":true,"nlink":2},)" "\n"
+    R"({"name":"tiny","asize":10,"dsize":4096}],)" "\n"
+    R"([{"name":"locked","asize":4096,"dsize":4096,"read_error":true}],)" "\n"
+    R"({"name":"mnt","excluded":"otherfs"},)" "\n"
+    R"({"name":"bad)" "\xff" R"(name","asize":70000,"dsize":73728},)" "\n"
+    R"({"name":"esc\u0001\"\\","dsize":512}]])" "\n";
+
+TEST(ExportReader, BuildsTheFoldedTreeAWalkWould)
+{
+    const ExportReader::Result r = readBytes(sample);
+    ASSERT_TRUE(r.imported) << r.error.toStdString();
+    const FSNode& root = *r.imported->tree->root();
+    EXPECT_EQ(root.rawName(), "/data");
+    // Folders' own 3 × 4096, the linked file once, the small ones and the non-UTF-8 one.
+    EXPECT_EQ(root.size(), 3 * 4096 + 102400 + 4096 + 73728 + 512);
+    EXPECT_EQ(root.itemCount(), 1 + 1 + 3 + 1 + 1 + 1);   // the folder left out is not an item
+    ASSERT_TRUE(child(root, "big"));
+    ASSERT_TRUE(child(root, "bad\xffname"));
+    EXPECT_FALSE(child(root, "mnt"));
+    // sub holds the repeated link (no bytes) and a small file: small, so folded, as a walk folds it.
+    EXPECT_FALSE(child(root, "sub"));
+    const FSNode* locked = child(root, "locked");
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->unreadable());   // kept though small, so that it shows
+    EXPECT_EQ(r.imported->unreadableFolders.total(), 1);
+    EXPECT_EQ(root.smallCount(), 3 + 1);   // sub with its 2 items, and the escaped name
+    ASSERT_TRUE(r.imported->date);
+    EXPECT_EQ(r.imported->date->toSecsSinceEpoch(), 1700000000);
+}
+
+TEST(ExportReader, WrittenNamesReadBackAsTheSameBytes)
+{
+    for (const std::string name : {std::string("plain"), std::string("bad\xff\xfe"), std::string("ctl\x01\x1f\n\t"),
+                                   std::string("q\"b\\s"), std::string("\xc3\xa9t\xc3\xa9"), std::string("del\x7f")}) {
+        std::string doc = head + R"([{"name":"/r","dsize":0},{"name":)";
+        ExportWriter::appendName(doc, name);
+        doc += R"(,"dsize":100000}]])";
+        const ExportReader::Result r = readBytes(doc);
+        ASSERT_TRUE(r.imported) << r.error.toStdString();
+        EXPECT_TRUE(child(*r.imported->tree->root(), name)) << name;
+    }
+}
+
+struct Hostile {
+    const char* what;
+    std::string bytes;
+    const char* says;   // part of the reason given
+};
+
+TEST(ExportReader, RefusesDamagedAndHostileFiles)
+{
+    const std::string root = R"([{"name":"/r","dsize":1},)";
+    const std::string deep = [] {
+        std::string s = head + R"([{"name":"/r"})";
+        for (int i = 0; i < ExportReader::maxDepth + 5; ++i)
+            s += R"(,[{"name":"d"})";
+        return s;
+    }();
+    const Hostile cases[] = {
+        {"empty", "", "empty"},
+        {"not an array", R"({"a":1})", "not a JSON array"},
+        {"major version 2", R"([2,0,{},[{"name":"/r"}]])", "major version 2"},
+        {"version as text", R"(["1",2,{},[{"name":"/r"}]])", "not a number"},
+        {"metadata not an object", R"([1,2,[],[{"name":"/r"}]])", "metadata"},
+        {"root not a folder", head + R"({"name":"/r"}])", "root is not a folder"},
+        {"no root", R"([1,2,{}])", "ends before its root"},
+        {"second root", head + R"([{"name":"/r"}],[{"name":"/s"}]])", "second root"},
+        {"trailing garbage", head + R"([{"name":"/r"}]] x)", "follows the end"},
+        {"folder without info", head + root + "[]]]", "no info object"},
+        {"folder starting with a folder", head + root + R"([[{"name":"a"}]]]])", "does not start with its info"},
+        {"name with a slash", head + root + R"({"name":"a/b"}]])", "\"/\""},
+        {"name dot", head + root + R"({"name":"."}]])", "\".\" or \"..\""},
+        {"name dot dot", head + root + R"([{"name":".."}]]])", "\".\" or \"..\""},
+        {"empty name", head + root + R"({"name":""}]])", "empty"},
+        {"NUL in a name", head + root + R"({"name":"a\u0000b"}]])", "NUL"},
+        {"raw NUL", head + root + std::string("{\"name\":\"a\0b\"}]]", 17), "not valid JSON"},
+        {"no name", head + root + R"({"dsize":1}]])", "no name"},
+        {"name too long", head + root + R"({"name":")" + std::string(5000, 'n') + R"("}]])", "longer than 4096"},
+        {"name not text", head + root + R"({"name":5}]])", "not a string"},
+        {"negative size", head + root + R"({"name":"a","dsize":-1}]])", "negative"},
+        {"fractional size", head + root + R"({"name":"a","dsize":1.5}]])", "whole number"},
+        {"size past 63 bits", head + root + R"({"name":"a","dsize":9223372036854775808}]])", "larger than"},
+        {"sizes that overflow", head + root + R"({"name":"a","dsize":9223372036854775807},{"name":"b","dsize":9223372036854775807}]])",
+         "add up"},
+        {"nested too deep", deep, "deeper than 4096"},
+        {"junk nested too deep", head + root + R"({"name":"a","x":)" + std::string(100000, '['), "deeper than 64"},
+        {"a number among entries", head + root + "5]]", "neither an item nor a folder"},
+        {"bad escape", head + root + R"({"name":"\x"}]])", "not valid JSON"},
+        {"lone surrogate", head + root + R"({"name":"\ud800"}]])", "not valid JSON"},
+    };
+    for (const Hostile& c : cases) {
+        const ExportReader::Result r = readBytes(c.bytes);
+        EXPECT_FALSE(r.imported) << c.what;
+        EXPECT_NE(r.error.indexOf(QLatin1String(c.says)), -1) << c.what << ": " << r.error.toStdString();
+    }
+}
+
+// Every prefix of a sound file is either refused or, when it is a whole file itself, read.
+TEST(ExportReader, EveryTruncationIsRefused)
+{
+    for (std::size_t n = 0; n < sample.size(); ++n) {
+        const ExportReader::Result r = readBytes(sample.substr(0, n));
+        const bool whole = n >= sample.size() - 1;   // all but the final newline
+        EXPECT_EQ(bool(r.imported), whole) << "prefix of " << n << " bytes: " << r.error.toStdString();
+        EXPECT_EQ(r.error.isEmpty(), whole) << n;
+    }
+}
+
+// A 2 GB name arrives through a pipe: it is refused after the first MiB, not held in memory.
+TEST(ExportReader, RefusesAHugeStringWithoutReadingItAll)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::int64_t written = 0;
+    std::thread writer([&] {
+        const std::string start = head + R"([{"name":")";
+        ::write(fds[1], start.data(), start.size());
+        const std::string block(1 << 16, 'a');
+        while (written < (std::int64_t(2) << 30)) {
+            const ssize_t n = ::write(fds[1], block.data(), block.size());
+            if (n <= 0)
+                break;
+            written += n;
+        }
+        ::close(fds[1]);
+    });
+    const ExportReader::Result r = ExportReader::read(fds[0]);
+    ::close(fds[0]);
+    writer.join();
+    EXPECT_FALSE(r.imported);
+    EXPECT_NE(r.error.indexOf(QLatin1String("longer than")), -1) << r.error.toStdString();
+    EXPECT_LT(written, std::int64_t(64) << 20);
+}
+
+// What the writer wrote, read back.
+ExportReader::Result readBack(ExportWriter& writer)
+{
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    EXPECT_FALSE(writer.writeTo(fd, {"test", 1}));
+    ::lseek(fd, 0, SEEK_SET);
+    ExportReader::Result r = ExportReader::read(fd);
+    ::close(fd);
+    return r;
+}
+
+WalkSink::Entry folder(std::string_view name) { return {name, 4096, 4096, 1, 2, 1, WalkSink::Type::folder}; }
+WalkSink::Entry file(std::string_view name, std::int64_t bytes) { return {name, bytes, bytes, 1, 3, 1, WalkSink::Type::file}; }
+
+// Branches joined in order, and a folder whose listing failed after much of it had gone to
+// the temporary file: it comes out empty and unreadable, its siblings untouched.
+TEST(ExportWriter, JoinsBranchesInOrderAndDropsAFailedListing)
+{
+    ExportWriter writer("/tmp");
+    WalkSink::Stream& top = writer.top();
+    writer.folderBegin(top, folder("/r"));
+    std::vector<std::unique_ptr<WalkSink::Stream>> branches;
+    for (const char* name : {"a", "b"}) {
+        branches.push_back(writer.fork());
+        writer.folderBegin(*branches.back(), folder(name));
+        writer.item(*branches.back(), file(std::string(name) + "-file", 100000));
+        writer.folderEnd(*branches.back());
+    }
+    writer.folderBegin(top, folder("failed"));
+    for (int i = 0; i < 5000; ++i)   // far more than one buffer
+        writer.item(top, file("f" + std::to_string(i), 100000));
+    writer.folderFailed(top, folder("failed"));
+    writer.folderEnd(top);
+    for (auto& b : branches)
+        writer.join(top, std::move(b));
+    writer.folderEnd(top);
+    ASSERT_FALSE(writer.error());
+
+    const ExportReader::Result r = readBack(writer);
+    ASSERT_TRUE(r.imported) << r.error.toStdString();
+    const FSNode& root = *r.imported->tree->root();
+    EXPECT_EQ(root.size(), 4 * 4096 + 2 * 100000);
+    const FSNode* failed = child(root, "failed");
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(failed->unreadable());
+    EXPECT_EQ(failed->itemCount(), 1);
+    ASSERT_TRUE(child(root, "a") && child(root, "b"));
+    EXPECT_TRUE(child(*child(root, "a"), "a-file"));
+    EXPECT_TRUE(child(*child(root, "b"), "b-file"));
+}
+
+} // namespace
