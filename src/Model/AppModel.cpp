@@ -490,7 +490,7 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
     });
 }
 
-// ---- What the saved-scan restore asks ----------------------------------------------
+// ---- What the saved-scan restore asks ------------------------------------------------
 
 std::shared_ptr<ScanResult> AppModel::heldScan(const QString& path) const
 {

@@ -107,8 +107,9 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     // A path the model holds a scan of is never listed as unreadable, so this changes
     // nothing when the model keeps the scan it holds.
     dropUnreadable(entry.path);
-    auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt,
-                                               entry.unreadable, entry.scannedBytes, entry.title, entry.date);
+    const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
+    auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
+                                               entry.title, entry.date);
     if (!host_.adopt(result))
         return;
     if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
