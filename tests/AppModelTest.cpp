@@ -120,7 +120,7 @@ TEST_F(AppModelTest, OneWholeRoadFromScanToTrashAndBack)
     EXPECT_EQ(restored->folderScans(), QStringList{root});
     EXPECT_EQ(restored->screen(), Screen::map);
     EXPECT_EQ(restored->current()->root()->size(), top->size());
-    EXPECT_TRUE(restored->loadingSaved().isEmpty());
+    EXPECT_TRUE(restored->savedScans().loading().isEmpty());
 }
 
 TEST_F(AppModelTest, AFailedItemComesBackAndTheOthersStillGo)
@@ -388,7 +388,7 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
             EXPECT_TRUE(m->folderScans().isEmpty());   // saved scans are not restored
             m->cancelScan();
         } else {
-            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
         }
     }
@@ -407,7 +407,7 @@ TEST_F(AppModelTest, AFailedScanAtStartSaysWhyAndShowsTheSavedScans)
     FakeWorld w(sharedStore.path());
     auto m = w.model({"orbisight", "--scan", root + "/missing"});
     w.scheduler.runPosted();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->restoring() && !m->scans().empty(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->savedScans().restoring() && !m->scans().empty(); }));
     EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("“missing” could not be scanned: No such file or directory"));
     EXPECT_EQ(m->folderScans(), QStringList{root});
     EXPECT_EQ(m->screen(), Screen::disks);   // nothing reopens over the notice
@@ -472,7 +472,7 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     FakeWorld restarted(sharedStore.path());
     restarted.preferences.setString(AppModel::reopenKey, root);
     auto again = restarted.model();
-    ASSERT_TRUE(restarted.scheduler.runUntil([&] { return !again->restoring(); }));
+    ASSERT_TRUE(restarted.scheduler.runUntil([&] { return !again->savedScans().restoring(); }));
     ASSERT_TRUE(again->current());
     EXPECT_EQ(again->current()->date(), newer->date());
     EXPECT_TRUE(at(again->current()->root(), {"movie.mkv"}));

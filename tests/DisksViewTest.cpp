@@ -94,7 +94,7 @@ struct DisksScreen {
     }
     void finishLoading()
     {
-        EXPECT_TRUE(world.scheduler.runUntil([&] { return !model->restoring(); }));
+        EXPECT_TRUE(world.scheduler.runUntil([&] { return !model->savedScans().restoring(); }));
         settle();
     }
     DiskRow* row(const QString& path) const

@@ -372,9 +372,9 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
                     order.push_back(path);
         });
         qsizetype loading = 0;   // the most rows loading at once: every saved scan's
-        QObject::connect(m.get(), &AppModel::loadingSavedChanged,
-                         [&] { loading = std::max(loading, m->loadingSaved().size()); });
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        QObject::connect(&m->savedScans(), &SavedScans::loadingChanged,
+                         [&] { loading = std::max(loading, m->savedScans().loading().size()); });
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(loading, 3);
         EXPECT_EQ(m->folderScans(), backupMounted ? QStringList{"/Users/a/Documents"}
                                                   : QStringList({"/Users/a/Documents", "/Volumes/Backup"}));
@@ -401,13 +401,13 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
     w.preferences.setString(AppModel::reopenKey, QStringLiteral("/p"));
     auto m = w.model();
     m->showDisks();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     EXPECT_TRUE(m->scans().count(QStringLiteral("/p")));
     EXPECT_FALSE(m->current());
     EXPECT_EQ(m->screen(), Screen::disks);
     // The corrupt one keeps its row, saying why, and stays on disk.
     EXPECT_EQ(m->folderScans(), (QStringList{"/bad", "/p"}));
-    EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
+    EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
     EXPECT_EQ(w.store.loadIndex().size(), 2u);
 }
 

@@ -128,7 +128,7 @@ TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
     FakeWorld w(sharedStore.path());
     w.preferences.setString(AppModel::reopenKey, typed);
     auto m = w.model();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     EXPECT_EQ(m->folderScans(), QStringList{real});
     ASSERT_TRUE(m->current());
     EXPECT_EQ(m->current()->path(), real);
@@ -219,7 +219,7 @@ TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
     w.store.waitForWrites();
     FakeWorld later(sharedStore.path());
     auto restored = later.model();
-    ASSERT_TRUE(later.scheduler.runUntil([&] { return !restored->restoring(); }));
+    ASSERT_TRUE(later.scheduler.runUntil([&] { return !restored->savedScans().restoring(); }));
     ASSERT_EQ(restored->scans().size(), 1u);
     FSNode* root = restored->scans().begin()->second->root();
     EXPECT_EQ(root->nativePath(), t.at(names[1]));

@@ -182,7 +182,7 @@ TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
 
         FakeWorld w(store().folder());   // as the window starts
         auto m = w.model();
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(m->toast(), QStringLiteral("Recovered 2 saved scans from a damaged index"));
         ASSERT_EQ(m->scans().size(), 2u);
         EXPECT_EQ(m->scans().at(QStringLiteral("/Users/a"))->title(), "title");
@@ -256,16 +256,16 @@ TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
 
         FakeWorld w(store().folder());
         auto m = w.model();
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b", "/Users/a"}));
-        EXPECT_EQ(m->unreadableScans(), (std::map<QString, QString>{{"/Users/a", c.reason}}));
+        EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/Users/a", c.reason}}));
         EXPECT_EQ(m->scans().count(QStringLiteral("/Users/a")), 0u);
         save(result(QStringLiteral("/Users/c")));   // another save keeps the entry
         EXPECT_TRUE(indexText().contains("\"/Users/a\""));
 
         m->forget(QStringLiteral("/Users/a"));
         w.store.waitForWrites();
-        EXPECT_TRUE(m->unreadableScans().empty());
+        EXPECT_TRUE(m->savedScans().unreadable().empty());
         EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b"}));
         EXPECT_EQ(paths(), (QStringList{"/Users/c", "/Users/b"}));
         EXPECT_FALSE(QFile::exists(store().folder() + "/" + ScanStore::fileName(QStringLiteral("/Users/a"))));
@@ -336,7 +336,7 @@ TEST_F(ScanStoreTest, TheListIsBoundedAndTheRestIsKept)
         entries.push_back({QStringLiteral("/p%1").arg(i), QStringLiteral("p"), QDateTime::currentDateTimeUtc(),
                            std::nullopt, 1, 0, 0, ScanStore::fileName(QStringLiteral("/p%1").arg(i))});
     writeIndex(StoreIndex::encode(entries));
-    const ScanStore::Index index = store().readIndex(AppModel::listedScans);
+    const ScanStore::Index index = store().readIndex(SavedScans::listedScans);
     ASSERT_EQ(index.entries.size(), 500u);
     EXPECT_EQ(index.entries.back().path, "/p499");
     EXPECT_EQ(index.more, 100u);
@@ -352,13 +352,13 @@ TEST_F(ScanStoreTest, TheWindowListsScansSavedByOthers)
     save(result(QStringLiteral("/Users/b")));
     FakeWorld w(store().folder());
     auto m = w.model();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     m->showDisks();
     m->forget(QStringLiteral("/Users/b"));
     save(result(QStringLiteral("/Users/c")));
     w.scheduler.advance(AppModel::volumeInterval);
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->scans().count(QStringLiteral("/Users/c")) == 1; }));
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     EXPECT_EQ(m->folderScans(), (QStringList{"/Users/a", "/Users/c"}));
     EXPECT_EQ(m->scans().count(QStringLiteral("/Users/b")), 0u);
 }
@@ -495,7 +495,7 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
 
     FakeWorld w(store().folder());
     auto m = w.model();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->restoring(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     w.scheduler.runPosted();
     EXPECT_TRUE(m->scans().empty());
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");

@@ -1,4 +1,5 @@
-// Start-up, volumes, the scan lifecycle, saved-scan restore, item actions and notices.
+// Start-up, volumes, the scan lifecycle, what the saved-scan restore asks of the model, item
+// actions and notices.
 #include "Model/AppModel.h"
 
 #include "Model/Format.h"
@@ -26,7 +27,8 @@ struct AppModel::SaveReports {
 
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
-      collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler)
+      collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler),
+      savedScans_(services_.scheduler, services_.store, *this)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     scanRules_ = ScanRules::load(services_.preferences);
@@ -45,7 +47,7 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
                     self->startNativeScan(path);
             });
     } else {
-        loadSavedScans();
+        savedScans_.load();
     }
 
     services_.events.onMountsChanged([self] {
@@ -59,12 +61,12 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
                                                               : Permissions::hasFullDiskAccess();
         self->assign(self->fullDiskAccess_, access, &AppModel::fullDiskAccessChanged);
         self->refreshVolumes();
-        self->checkStore();
+        self->savedScans_.check();
     });
     volumeTimer_ = services_.scheduler.every(volumeInterval, [self] {
         if (self && self->screen_ == Screen::disks) {
             self->refreshVolumes();
-            self->checkStore();
+            self->savedScans_.check();
         }
     });
 }
@@ -242,8 +244,8 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
             flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ")
                       + QString::fromLocal8Bit(std::strerror(finished.rootError)), 7);
         // A "--scan" start that came to nothing shows the saved scans as any start does.
-        if (!savedScansListed_)
-            loadSavedScans();
+        if (!savedScans_.listed())
+            savedScans_.load();
         return;
     }
     if (finished.listed)
@@ -252,8 +254,7 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
     const QString& path = result->path();
     scans_[path] = result;
     Q_EMIT scansChanged();
-    if (unreadableScans_.erase(path))
-        Q_EMIT unreadableScansChanged();
+    savedScans_.dropUnreadable(path);
     save(*result, std::move(finished.encoded));
     if (!result->volume()) {
         folderScans_.removeAll(path);
@@ -381,8 +382,8 @@ void AppModel::cancelScan()
         active_->scanner->progress().cancel();
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
     stopPollTimer();
-    if (!savedScansListed_)
-        loadSavedScans();
+    if (!savedScans_.listed())
+        savedScans_.load();
 }
 
 void AppModel::clearNodeFields()
@@ -424,11 +425,9 @@ void AppModel::forget(const QString& path)
     }
     if (scans_.erase(path))
         Q_EMIT scansChanged();
-    if (unreadableScans_.erase(path))
-        Q_EMIT unreadableScansChanged();
+    savedScans_.forget(path);
     if (folderScans_.removeAll(path))
         Q_EMIT folderScansChanged();
-    forgotten_.insert(path, QDateTime::currentDateTimeUtc());
     services_.store.remove(path);
 }
 
@@ -438,9 +437,9 @@ PathState AppModel::stateOf(const QString& path) const
         return PathState::scanning;
     if (scans_.count(path))
         return PathState::scanned;
-    if (loadingSaved_.contains(path))
+    if (savedScans_.loading().contains(path))
         return PathState::loading;
-    if (unreadableScans_.count(path))
+    if (savedScans_.unreadable().count(path))
         return PathState::unreadable;
     return PathState::unscanned;
 }
@@ -456,7 +455,7 @@ void AppModel::showDisks()
     assign(screen_, Screen::disks, &AppModel::screenChanged);
     collector_.setExpanded(false);
     refreshVolumes();
-    checkStore();
+    savedScans_.check();
 }
 
 void AppModel::scanFolderPanel()
@@ -492,191 +491,38 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
     });
 }
 
-// ---- Saved-scan restore --------------------------------------------------------------
+// ---- What the saved-scan restore asks ------------------------------------------------
 
-// The index is read, recovered and tidied off the main thread: on a slow or huge store the
-// window must not wait for it.
-void AppModel::loadSavedScans()
+std::shared_ptr<ScanResult> AppModel::heldScan(const QString& path) const
 {
-    savedScansListed_ = true;
-    readingIndex_ = true;
-    Q_EMIT loadingSavedChanged();
-    QPointer<AppModel> self(this);
-    Scheduler& scheduler = services_.scheduler;
-    ScanStore& store = services_.store;
-    scheduler.background([self, &scheduler, &store] {
-        const auto stamp = store.stamp();   // before the read: a later change is seen again
-        ScanStore::Index index = store.readIndex(listedScans);
-        scheduler.post([self, stamp, index = std::move(index)]() mutable {
-            if (self)
-                self->indexRead(std::move(index), stamp);
-        });
-    });
+    const auto it = scans_.find(path);
+    return it != scans_.end() ? it->second : nullptr;
 }
 
-void AppModel::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp)
+// A saved scan's row shows while it loads: a volume's row is there already, a folder's is added.
+void AppModel::listed(const std::vector<QString>& paths)
 {
-    indexStamp_ = stamp;
-    readingIndex_ = false;
-    if (index.problem)
-        flash(QStringLiteral("The saved scans could not be read: ") + *index.problem, 7);
-    if (index.recovered > 0)
-        flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
-                  .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
-    std::optional<QString> reopen = services_.preferences.string(reopenKey);
-    if (reopen)
-        reopen = RootPath::clean(*reopen);
-    restore(cleanKeys(std::move(index.entries), storedKeys_, services_.store), reopen);
-    Q_EMIT loadingSavedChanged();
-}
-
-// Lists the entries' rows at once and loads their trees in the background, the scan to
-// reopen first.
-void AppModel::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen)
-{
-    if (entries.empty())
-        return;
-    for (const auto& e : entries)
-        loadingSaved_.insert(e.path);
-    Q_EMIT loadingSavedChanged();
-    for (const auto& e : entries) {
-        const bool mounted = std::any_of(volumes_.begin(), volumes_.end(), [&](const VolumeInfo& v) { return v.path == e.path; });
-        if (!mounted && !folderScans_.contains(e.path))
-            folderScans_.append(e.path);
-    }
+    for (const QString& path : paths)
+        if (!volumeAt(path) && !folderScans_.contains(path))
+            folderScans_.append(path);
     Q_EMIT folderScansChanged();
-
-    std::stable_sort(entries.begin(), entries.end(), [&](const ScanStore::Entry& a, const ScanStore::Entry& b) {
-        return reopen && a.path == *reopen && b.path != *reopen;
-    });
-    QPointer<AppModel> self(this);
-    Scheduler& scheduler = services_.scheduler;
-    ScanStore& store = services_.store;
-    scheduler.background([self, entries = std::move(entries), reopen, &scheduler, &store] {
-        for (const auto& entry : entries) {
-            ScanStore::Loaded loaded = store.read(entry);
-            // A file that holds another folder's scan (swapped on disk) would show and act
-            // on that folder's items under this row's name.
-            if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
-                const QString held = loaded.tree->root()->path();
-                loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
-                scheduler.post([self, path = entry.path, held] {
-                    if (self)
-                        self->flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
-                });
-            }
-            if (loaded.tree && loaded.tree->root()->path() != entry.path)
-                loaded.tree->rename(loaded.tree->root(), QFile::encodeName(entry.path).toStdString());
-            scheduler.post([self, entry, loaded = std::move(loaded), reopen]() mutable {
-                if (self)
-                    self->restored(entry, std::move(loaded), reopen);
-            });
-        }
-    });
 }
 
-// Another program (orbisight-scan --save) may have saved scans since the list was read:
-// when the index has changed, the scans it lists that this window lacks, or holds in an
-// older version, are loaded and listed.
-void AppModel::checkStore()
+// The scan on screen stays, whatever its date: its nodes are in use.
+bool AppModel::adopt(const std::shared_ptr<ScanResult>& result)
 {
-    if (!savedScansListed_ || checkingStore_)
-        return;
-    checkingStore_ = true;
-    QPointer<AppModel> self(this);
-    Scheduler& scheduler = services_.scheduler;
-    ScanStore& store = services_.store;
-    scheduler.background([self, last = indexStamp_, &scheduler, &store] {
-        const auto stamp = store.stamp();
-        std::optional<std::vector<ScanStore::Entry>> entries;
-        if (stamp != last) {
-            entries = store.loadIndex();
-            if (entries->size() > listedScans)
-                entries->resize(listedScans);
-        }
-        scheduler.post([self, stamp, entries = std::move(entries)]() mutable {
-            if (self)
-                self->storeChecked(stamp, std::move(entries));
-        });
-    });
-}
-
-void AppModel::storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries)
-{
-    checkingStore_ = false;
-    indexStamp_ = stamp;
-    if (!entries)
-        return;
-    std::vector<ScanStore::Entry> news;
-    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, services_.store)) {
-        const auto held = scans_.find(e.path);
-        const auto forgotten = forgotten_.find(e.path);
-        const bool newer = held == scans_.end() ? !unreadableScans_.count(e.path) : e.date > held->second->date();
-        if (newer && !loadingSaved_.contains(e.path) && (forgotten == forgotten_.end() || e.date > forgotten.value())
-            && !(active_ && active_->path == e.path))
-            news.push_back(std::move(e));
-    }
-    restore(std::move(news), std::nullopt);
-}
-
-// Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
-// is listed and opened under its clean path and saved again under it once loaded; its old
-// entry goes. Of two entries for one clean path the newer one wins.
-std::vector<ScanStore::Entry> AppModel::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys,
-                                                   ScanStore& store)
-{
-    std::vector<ScanStore::Entry> kept;
-    QSet<QString> seen;
-    for (ScanStore::Entry& e : entries) {
-        const QString stored = e.path;
-        e.path = RootPath::clean(stored);
-        if (seen.contains(e.path)) {
-            store.remove(stored);
-            continue;
-        }
-        seen.insert(e.path);
-        if (e.path != stored)
-            storedKeys.insert(e.path, stored);
-        kept.push_back(std::move(e));
-    }
-    return kept;
-}
-
-void AppModel::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen)
-{
-    if (loadingSaved_.remove(entry.path))
-        Q_EMIT loadingSavedChanged();
-    std::shared_ptr<FSTree> tree = std::move(loaded.tree);
-    if (!tree) {
-        // The row stays, saying why, until the user removes it or scans the place again.
-        if (!scans_.count(entry.path)) {
-            unreadableScans_[entry.path] = loaded.problem;
-            Q_EMIT unreadableScansChanged();
-        }
-        return;
-    }
-    if (const auto held = scans_.find(entry.path);
-        held != scans_.end() && (held->second == current_ || held->second->date() >= entry.date))
-        return;
-    if (unreadableScans_.erase(entry.path))
-        Q_EMIT unreadableScansChanged();
-    std::optional<VolumeInfo> volume;
-    if (entry.volumePath)
-        for (const VolumeInfo& v : volumes_)
-            if (v.path == *entry.volumePath) {
-                volume = v;
-                break;
-            }
-    auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable,
-                                               entry.scannedBytes, entry.title, entry.date);
-    scans_[entry.path] = result;
+    if (const auto held = scans_.find(result->path());
+        held != scans_.end() && (held->second == current_ || held->second->date() >= result->date()))
+        return false;
+    scans_[result->path()] = result;
     Q_EMIT scansChanged();
-    if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
-        save(*result);   // now kept under its clean path; the old entry goes after it
-        services_.store.remove(stored.value());
-        storedKeys_.erase(stored);
-    }
-    if (reopen && entry.path == *reopen && !userActed_ && !active_)
+    return true;
+}
+
+// Not when the user has acted since the start, nor over a scan under way.
+void AppModel::reopen(const std::shared_ptr<ScanResult>& result)
+{
+    if (!userActed_ && !active_)
         open(result);
 }
 

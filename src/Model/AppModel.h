@@ -7,6 +7,7 @@
 #include "Model/FolderRefresh.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
+#include "Model/SavedScans.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanRules.h"
 #include "Model/ScanStore.h"
@@ -70,15 +71,13 @@ struct ActiveScan {
 // previewed)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
-class AppModel : public Observable, private CollectorHost {
+class AppModel : public Observable, private CollectorHost, private SavedScansHost {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.1;
     static constexpr double stallAfter = 1.5;
     static constexpr double volumeInterval = 8.0;
     static inline const QString reopenKey = QStringLiteral("reopenPath");
-    // The newest saved scans the disks screen lists; older ones stay in the store untouched.
-    static constexpr std::size_t listedScans = 500;
 
     AppModel(Services services, CommandLine commandLine, QObject* parent = nullptr);
     ~AppModel() override;
@@ -89,6 +88,7 @@ public:
     Collector& collector() { return collector_; }
     const Collector& collector() const { return collector_; }
     const FolderRefresh& folderRefresh() const { return refresh_; }
+    const SavedScans& savedScans() const { return savedScans_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -102,12 +102,6 @@ public:
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return toast_; }
-    const QSet<QString>& loadingSaved() const { return loadingSaved_; }
-    // Saved scans are being listed or loaded: the index is still being read, or some of its
-    // scans are still loading. Changes notify through loadingSavedChanged.
-    bool restoring() const { return readingIndex_ || !loadingSaved_.isEmpty(); }
-    // Saved scans whose file could not be read, with the reason ("its file is missing").
-    const std::map<QString, QString>& unreadableScans() const { return unreadableScans_; }
     // What new scans leave out and measure, as the user set it in the preferences.
     const ScanRules& scanRules() const { return scanRules_; }
     // ---- Not observed ----
@@ -174,8 +168,6 @@ Q_SIGNALS:
     void treeVersionChanged();
     void fullDiskAccessChanged();
     void toastChanged();
-    void loadingSavedChanged();
-    void unreadableScansChanged();
     void scanRulesChanged();
 
 private:
@@ -205,14 +197,14 @@ private:
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
     // Whether `result` is still the newest scan of its path.
     bool isLatest(const std::shared_ptr<ScanResult>& result) const;
-    void loadSavedScans();
-    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
-    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
-    static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
-                                                   QHash<QString, QString>& storedKeys, ScanStore& store);
-    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
-    void checkStore();
-    void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
+    // What the saved-scan restore asks of the model (`volumeAt` and `flash` besides).
+    std::shared_ptr<ScanResult> heldScan(const QString& path) const override;
+    bool isScanning(const QString& path) const override { return active_ && active_->path == path; }
+    std::optional<QString> pathToReopen() const override { return services_.preferences.string(reopenKey); }
+    void listed(const std::vector<QString>& paths) override;
+    bool adopt(const std::shared_ptr<ScanResult>& result) override;
+    void reopen(const std::shared_ptr<ScanResult>& result) override;
+    void resave(const ScanResult& result) override { save(result); }
     // Saves `result`, encoded here unless it comes `encoded`; a save that fails is told in
     // a notice naming the scan.
     void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt);
@@ -228,6 +220,7 @@ private:
     Navigator navigator_;
     Collector collector_;
     FolderRefresh refresh_;
+    SavedScans savedScans_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
@@ -240,16 +233,7 @@ private:
     bool fullDiskAccess_ = true;
     ScanRules scanRules_;
     std::optional<QString> toast_;
-    QSet<QString> loadingSaved_;
-    std::map<QString, QString> unreadableScans_;
     bool userActed_ = false;
-    QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
-    bool readingIndex_ = false;
-    bool savedScansListed_ = false;        // not after a "--scan" start, unless that scan failed
-    // What index.json was when last read: a change means another program saved or removed.
-    std::optional<ScanStore::Stamp> indexStamp_;
-    bool checkingStore_ = false;
-    QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;

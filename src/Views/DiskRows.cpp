@@ -188,8 +188,8 @@ QString DiskRow::detail() const
     QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
     if (auto r = result())
         text += separator + scannedAgo(r->date());
-    else if (const auto it = model_.unreadableScans().find(path_); it != model_.unreadableScans().end())
-        text += separator + QStringLiteral("could not be read: ") + it->second;
+    else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(path_))
+        text += separator + QStringLiteral("could not be read: ") + unreadable.at(path_);
     return text;
 }
 

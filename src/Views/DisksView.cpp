@@ -257,9 +257,10 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     content->setAutoFillBackground(false);
 
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
-                        &AppModel::scansChanged, &AppModel::loadingSavedChanged, &AppModel::unreadableScansChanged,
-                        &AppModel::currentChanged, &AppModel::treeVersionChanged})
+                        &AppModel::scansChanged, &AppModel::currentChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
+    for (auto signal : {&SavedScans::loadingChanged, &SavedScans::unreadableChanged})
+        connect(&model_.savedScans(), signal, this, &DisksView::syncList);
     connect(&model_.collector(), &Collector::deletionChanged, this, &DisksView::syncList);
     syncList();
     toast_ = new ToastView(model_, this);   // last, so it lies over the list

@@ -1,0 +1,201 @@
+#include "Model/SavedScans.h"
+
+#include "Model/RootPath.h"
+
+#include <QFile>
+#include <QPointer>
+
+#include <algorithm>
+
+SavedScans::SavedScans(Scheduler& scheduler, ScanStore& store, SavedScansHost& host, QObject* parent)
+    : Observable(parent), scheduler_(scheduler), store_(store), host_(host)
+{
+}
+
+// The index is read, recovered and tidied off the main thread: on a slow or huge store the
+// window must not wait for it.
+void SavedScans::load()
+{
+    listed_ = true;
+    readingIndex_ = true;
+    Q_EMIT loadingChanged();
+    QPointer<SavedScans> self(this);
+    Scheduler& scheduler = scheduler_;
+    ScanStore& store = store_;
+    scheduler.background([self, &scheduler, &store] {
+        const auto stamp = store.stamp();   // before the read: a later change is seen again
+        ScanStore::Index index = store.readIndex(listedScans);
+        scheduler.post([self, stamp, index = std::move(index)]() mutable {
+            if (self)
+                self->indexRead(std::move(index), stamp);
+        });
+    });
+}
+
+void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp)
+{
+    indexStamp_ = stamp;
+    readingIndex_ = false;
+    if (index.problem)
+        host_.flash(QStringLiteral("The saved scans could not be read: ") + *index.problem, 7);
+    if (index.recovered > 0)
+        host_.flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
+                        .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
+    std::optional<QString> reopen = host_.pathToReopen();
+    if (reopen)
+        reopen = RootPath::clean(*reopen);
+    restore(cleanKeys(std::move(index.entries), storedKeys_, store_), reopen);
+    Q_EMIT loadingChanged();
+}
+
+// Lists the entries' rows at once and loads their trees in the background, the scan to
+// reopen first.
+void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen)
+{
+    if (entries.empty())
+        return;
+    std::vector<QString> paths;
+    for (const auto& e : entries) {
+        loading_.insert(e.path);
+        paths.push_back(e.path);
+    }
+    Q_EMIT loadingChanged();
+    host_.listed(paths);
+
+    std::stable_sort(entries.begin(), entries.end(), [&](const ScanStore::Entry& a, const ScanStore::Entry& b) {
+        return reopen && a.path == *reopen && b.path != *reopen;
+    });
+    QPointer<SavedScans> self(this);
+    Scheduler& scheduler = scheduler_;
+    ScanStore& store = store_;
+    scheduler.background([self, entries = std::move(entries), reopen, &scheduler, &store] {
+        for (const auto& entry : entries) {
+            ScanStore::Loaded loaded = store.read(entry);
+            // A file that holds another folder's scan (swapped on disk) would show and act
+            // on that folder's items under this row's name.
+            if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
+                const QString held = loaded.tree->root()->path();
+                loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
+                scheduler.post([self, path = entry.path, held] {
+                    if (self)
+                        self->host_.flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
+                });
+            }
+            if (loaded.tree && loaded.tree->root()->path() != entry.path)
+                loaded.tree->rename(loaded.tree->root(), QFile::encodeName(entry.path).toStdString());
+            scheduler.post([self, entry, loaded = std::move(loaded), reopen]() mutable {
+                if (self)
+                    self->restored(entry, std::move(loaded), reopen);
+            });
+        }
+    });
+}
+
+void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen)
+{
+    if (loading_.remove(entry.path))
+        Q_EMIT loadingChanged();
+    std::shared_ptr<FSTree> tree = std::move(loaded.tree);
+    if (!tree) {
+        // The row stays, saying why, until the user removes it or scans the place again.
+        if (!host_.heldScan(entry.path)) {
+            unreadable_[entry.path] = loaded.problem;
+            Q_EMIT unreadableChanged();
+        }
+        return;
+    }
+    // A path the model holds a scan of is never listed as unreadable, so this changes
+    // nothing when the model keeps the scan it holds.
+    dropUnreadable(entry.path);
+    const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
+    auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
+                                               entry.title, entry.date);
+    if (!host_.adopt(result))
+        return;
+    if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
+        host_.resave(*result);   // now kept under its clean path; the old entry goes after it
+        store_.remove(stored.value());
+        storedKeys_.erase(stored);
+    }
+    if (reopen && entry.path == *reopen)
+        host_.reopen(result);
+}
+
+// Another program (orbisight-scan --save) may have saved scans since the list was read:
+// when the index has changed, the scans it lists that this window lacks, or holds in an
+// older version, are loaded and listed.
+void SavedScans::check()
+{
+    if (!listed_ || checking_)
+        return;
+    checking_ = true;
+    QPointer<SavedScans> self(this);
+    Scheduler& scheduler = scheduler_;
+    ScanStore& store = store_;
+    scheduler.background([self, last = indexStamp_, &scheduler, &store] {
+        const auto stamp = store.stamp();
+        std::optional<std::vector<ScanStore::Entry>> entries;
+        if (stamp != last) {
+            entries = store.loadIndex();
+            if (entries->size() > listedScans)
+                entries->resize(listedScans);
+        }
+        scheduler.post([self, stamp, entries = std::move(entries)]() mutable {
+            if (self)
+                self->storeChecked(stamp, std::move(entries));
+        });
+    });
+}
+
+void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries)
+{
+    checking_ = false;
+    indexStamp_ = stamp;
+    if (!entries)
+        return;
+    std::vector<ScanStore::Entry> news;
+    for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, store_)) {
+        const auto held = host_.heldScan(e.path);
+        const auto forgotten = forgotten_.find(e.path);
+        const bool newer = !held ? !unreadable_.count(e.path) : e.date > held->date();
+        if (newer && !loading_.contains(e.path) && (forgotten == forgotten_.end() || e.date > forgotten.value())
+            && !host_.isScanning(e.path))
+            news.push_back(std::move(e));
+    }
+    restore(std::move(news), std::nullopt);
+}
+
+// Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
+// is listed and opened under its clean path and saved again under it once loaded; its old
+// entry goes. Of two entries for one clean path the newer one wins.
+std::vector<ScanStore::Entry> SavedScans::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys,
+                                                    ScanStore& store)
+{
+    std::vector<ScanStore::Entry> kept;
+    QSet<QString> seen;
+    for (ScanStore::Entry& e : entries) {
+        const QString stored = e.path;
+        e.path = RootPath::clean(stored);
+        if (seen.contains(e.path)) {
+            store.remove(stored);
+            continue;
+        }
+        seen.insert(e.path);
+        if (e.path != stored)
+            storedKeys.insert(e.path, stored);
+        kept.push_back(std::move(e));
+    }
+    return kept;
+}
+
+void SavedScans::dropUnreadable(const QString& path)
+{
+    if (unreadable_.erase(path))
+        Q_EMIT unreadableChanged();
+}
+
+void SavedScans::forget(const QString& path)
+{
+    dropUnreadable(path);
+    forgotten_.insert(path, QDateTime::currentDateTimeUtc());
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The scans kept in the store, listed when the window starts and loaded in the background;
+// the index is checked again later, since orbisight-scan --save may add to it meanwhile.
+
+#include "Model/Observable.h"
+#include "Model/ScanResult.h"
+#include "Model/ScanStore.h"
+#include "Model/Services.h"
+#include "Model/Volumes.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// What the restore needs of the model that owns the scans.
+class SavedScansHost {
+public:
+    virtual ~SavedScansHost() = default;
+    // The scan the model holds of `path`, or null.
+    virtual std::shared_ptr<ScanResult> heldScan(const QString& path) const = 0;
+    virtual bool isScanning(const QString& path) const = 0;
+    // The scan on screen when the window last closed, to be opened again once loaded.
+    virtual std::optional<QString> pathToReopen() const = 0;
+    virtual std::optional<VolumeInfo> volumeAt(const QString& path) const = 0;
+    // These saved scans are being loaded: their rows show now.
+    virtual void listed(const std::vector<QString>& paths) = 0;
+    // A loaded scan, to be held as its path's newest; false when the model keeps the one it
+    // holds (the one on screen, or one as new or newer).
+    virtual bool adopt(const std::shared_ptr<ScanResult>& result) = 0;
+    // The scan to reopen has loaded.
+    virtual void reopen(const std::shared_ptr<ScanResult>& result) = 0;
+    // Saves `result` again, a failure told in a notice.
+    virtual void resave(const ScanResult& result) = 0;
+    virtual void flash(const QString& message, double seconds) = 0;
+};
+
+// Reads the store's index off the main thread, loads the listed scans (the one to reopen
+// first), keeps which are still loading and which could not be read and why, and hands each
+// loaded scan to the model. Confined to the main thread.
+class SavedScans : public Observable {
+    Q_OBJECT
+public:
+    // The newest saved scans listed; older ones stay in the store untouched.
+    static constexpr std::size_t listedScans = 500;
+
+    SavedScans(Scheduler& scheduler, ScanStore& store, SavedScansHost& host, QObject* parent = nullptr);
+
+    // ---- Observed fields ----
+    // The paths whose saved scan is still loading. Changes notify through loadingChanged.
+    const QSet<QString>& loading() const { return loading_; }
+    // The index is still being read, or some of its scans are still loading.
+    bool restoring() const { return readingIndex_ || !loading_.isEmpty(); }
+    // Saved scans whose file could not be read, with the reason ("its file is missing").
+    const std::map<QString, QString>& unreadable() const { return unreadable_; }
+    // ---- Not observed ----
+    // Whether the store has been listed (not after a "--scan" start, unless that scan failed).
+    bool listed() const { return listed_; }
+
+    // Reads the index and loads its scans.
+    void load();
+    // Loads what other programs saved since the index was last read; nothing before `load`.
+    void check();
+    // A new scan of `path` takes the place of a saved one that could not be read.
+    void dropUnreadable(const QString& path);
+    // The user removed `path`: an older entry read meanwhile stays out.
+    void forget(const QString& path);
+
+Q_SIGNALS:
+    void loadingChanged();
+    void unreadableChanged();
+
+private:
+    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
+    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
+    static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
+                                                   QHash<QString, QString>& storedKeys, ScanStore& store);
+    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
+    void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
+
+    Scheduler& scheduler_;
+    ScanStore& store_;
+    SavedScansHost& host_;
+
+    QSet<QString> loading_;
+    std::map<QString, QString> unreadable_;
+    bool readingIndex_ = false;
+    bool listed_ = false;
+    QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
+    // What index.json was when last read: a change means another program saved or removed.
+    std::optional<ScanStore::Stamp> indexStamp_;
+    bool checking_ = false;
+    QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
+};
