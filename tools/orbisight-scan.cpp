@@ -56,6 +56,11 @@ const char* const usage =
     "                in the JSON export format that ncdu and gdu read\n"
     "  --import FILE print (and with --save keep) a JSON export made by ncdu, gdu\n"
     "                or --export (- for standard input) instead of scanning\n"
+    "  --exclude PATTERN       leave out items whose name or path below PATH matches\n"
+    "                          the shell PATTERN (may be given more than once)\n"
+    "  --exclude-from FILE     the same for each line of FILE\n"
+    "  --exclude-caches        leave out folders tagged by a valid CACHEDIR.TAG\n"
+    "  --apparent-size         count the size files claim, not the blocks they take\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --help        show this text\n";
@@ -65,6 +70,7 @@ struct Options {
     int top = 10;
     int threads = Scanner::defaultThreads;
     bool json = false, quiet = false, save = false, volumes = false;
+    ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     QString read;
     QString exportTo;      // --export FILE
     QString import;        // --import FILE
@@ -80,6 +86,7 @@ struct Report {
     std::int64_t scannedBytes = 0;
     double seconds = 0;
     UnreadableFolders unreadableFolders;
+    ScanRules rules;
 };
 
 // Unreadable folders the text report names; the rest are counted.
@@ -123,8 +130,16 @@ struct OptionSet {
     QCommandLineOption volumes{QStringLiteral("volumes"), {}};
     QCommandLineOption exportTo{QStringLiteral("export"), {}, QStringLiteral("FILE")};
     QCommandLineOption import{QStringLiteral("import"), {}, QStringLiteral("FILE")};
+    QCommandLineOption exclude{QStringLiteral("exclude"), {}, QStringLiteral("PATTERN")};
+    QCommandLineOption excludeFrom{QStringLiteral("exclude-from"), {}, QStringLiteral("FILE")};
+    QCommandLineOption excludeCaches{QStringLiteral("exclude-caches"), {}};
+    QCommandLineOption apparentSize{QStringLiteral("apparent-size"), {}};
 
-    QList<QCommandLineOption> all() const { return {help, depth, top, threads, read, json, quiet, save, volumes, exportTo, import}; }
+    QList<QCommandLineOption> all() const
+    {
+        return {help, depth, top, threads, read, json, quiet, save, volumes, exportTo, import,
+                exclude, excludeFrom, excludeCaches, apparentSize};
+    }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads}; }
 };
 
@@ -166,19 +181,52 @@ QString refusal(const QCommandLineParser& parser, const QStringList& args, const
     if (!parser.unknownOptionNames().isEmpty())
         return QStringLiteral("unknown option “%1”").arg(typed(args, parser.unknownOptionNames().first()));
     // An option that takes a value refuses only a missing one, which can be missing only at the end.
-    for (const QCommandLineOption& o : {options.read, options.exportTo, options.import})
+    for (const QCommandLineOption& o : {options.read, options.exportTo, options.import, options.excludeFrom})
         if (args.last() == spelled(o))
             return QStringLiteral("%1 needs a FILE").arg(args.last());
+    if (args.last() == spelled(options.exclude))
+        return QStringLiteral("%1 needs a PATTERN").arg(args.last());
     for (const QCommandLineOption& o : options.numeric())
         if (args.last() == spelled(o))
             return QStringLiteral("%1 needs a number").arg(args.last());
     // Left: a value given to an option that takes none, as in "--json=yes".
-    for (const QCommandLineOption& o : {options.help, options.json, options.quiet, options.save, options.volumes})
+    for (const QCommandLineOption& o : {options.help, options.json, options.quiet, options.save, options.volumes,
+                                        options.excludeCaches, options.apparentSize})
         if (parser.isSet(o))
             for (const QString& a : args.mid(1))
                 if (a.startsWith(spelled(o) + QLatin1Char('=')))
                     return QStringLiteral("unknown option “%1”").arg(a);
     return parser.errorText();
+}
+
+// The patterns of an --exclude-from FILE, one a line; an unreadable file ends the run.
+std::vector<std::string> patternsIn(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        fail(2, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+    std::vector<std::string> patterns;
+    for (QByteArray line : file.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            patterns.push_back(line.toStdString());
+    }
+    return patterns;
+}
+
+ScanRules rules(const QCommandLineParser& parser, const OptionSet& options)
+{
+    ScanRules rules;
+    for (const QString& pattern : parser.values(options.exclude))
+        rules.excludes.push_back(QFile::encodeName(pattern).toStdString());
+    for (const QString& file : parser.values(options.excludeFrom))
+        for (std::string& pattern : patternsIn(file))
+            rules.excludes.push_back(std::move(pattern));
+    rules.excludeCaches = parser.isSet(options.excludeCaches);
+    if (parser.isSet(options.apparentSize))
+        rules.measure = ScanRules::Measure::apparentSize;
+    return rules;
 }
 
 // The options of `args`, or a usage error for the first thing wrong.
@@ -205,6 +253,7 @@ Options take(const QStringList& args)
     o.exportTo = parser.value(options.exportTo);
     o.import = parser.value(options.import);
     o.path = paths.value(0);
+    o.rules = rules(parser, options);
     return o;
 }
 
@@ -309,6 +358,10 @@ void printText(const Report& r, const Options& o)
         std::printf("              %s  (%s)\n", qPrintable(shown(QFile::decodeName(QByteArray::fromStdString(listed[i].path)))), qPrintable(listed[i].why()));
     if (const std::int64_t rest = r.unreadableFolders.total() - std::int64_t(std::min(listed.size(), unreadableShown)); rest > 0)
         std::printf("              … and %s more\n", qPrintable(Fmt::count(rest)));
+    if (r.rules.measure == ScanRules::Measure::apparentSize)
+        std::printf("  measured    apparent sizes\n");
+    if (const int n = r.rules.exclusionCount())
+        std::printf("  left out    %d %s\n", n, n == 1 ? "exclusion" : "exclusions");
     std::printf("  elapsed     %.2f s\n", r.seconds);
     if (o.quiet || o.depth == 0)
         return;
@@ -354,7 +407,9 @@ void printJson(const Report& r)
          + ",\"itemCount\":" + QByteArray::number(root.itemCount())
          + ",\"unreadable\":" + QByteArray::number(qint64(r.unreadable))
          + ",\"scannedBytes\":" + QByteArray::number(qint64(r.scannedBytes))
-         + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3) + ",\"unreadablePaths\":[";
+         + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3)
+         + ",\"measure\":" + (r.rules.measure == ScanRules::Measure::apparentSize ? "\"apparentSize\"" : "\"diskUsage\"")
+         + ",\"exclusions\":" + QByteArray::number(r.rules.exclusionCount()) + ",\"unreadablePaths\":[";
     bool first = true;
     for (const UnreadableFolder& f : r.unreadableFolders.listed) {
         out += first ? "{\"path\":" : ",{\"path\":";
@@ -473,13 +528,14 @@ int scan(const Options& o)
     const std::string real = folderToWalk(o);
     const QString path = QFile::decodeName(QByteArray::fromStdString(real));
     Scanner scanner(real, o.threads);
+    scanner.setRules(o.rules);
     double seconds = 0;
     std::shared_ptr<FSTree> tree = walkWatched(scanner, !o.quiet && !o.json, path, seconds);
 
     // Listed after the walk: a volume's used space is measured at the same moment as its tree.
     const auto result = finishedWalk(std::move(tree), scanner, VolumeInfo::load());
     Report report{result->path(), result->tree(), result->unreadable(), result->scannedBytes(), seconds,
-                  result->unreadableFolders()};
+                  result->unreadableFolders(), result->rules()};
     const std::optional<QString> notSaved = o.save ? save(*result) : std::nullopt;
     o.json ? printJson(report) : printText(report, o);
     if (notSaved)
@@ -557,6 +613,7 @@ int exportTree(const Options& o)
     if (const auto failure = writer.error())   // before a walk that would be wasted
         fail(1, QStringLiteral("cannot export to %1: %2").arg(o.exportTo, *failure));
     Scanner scanner(real, o.threads);
+    scanner.setRules(o.rules);
     scanner.setSink(&writer);
     double seconds = 0;
     walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds);

@@ -138,17 +138,25 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
     // lost those of a name that is not UTF-8.
     const auto known = scans_.find(path);
     beginScan(path, known != scans_.end() ? known->second->root()->nativePath() : QFile::encodeName(path).toStdString(),
-              std::move(volume));
+              std::move(volume), scanRules_);
+}
+
+void AppModel::rescan(const QString& path, std::optional<VolumeInfo> volume)
+{
+    const auto known = scans_.find(path);
+    if (known == scans_.end())
+        return startScan(path, std::move(volume));
+    beginScan(path, known->second->root()->nativePath(), std::move(volume), known->second->rules());
 }
 
 void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)
 {
     std::string native = RootPath::clean(requested);
     const QString path = QFile::decodeName(QByteArray::fromStdString(native));
-    beginScan(path, std::move(native), std::move(volume));
+    beginScan(path, std::move(native), std::move(volume), scanRules_);
 }
 
-void AppModel::beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume)
+void AppModel::beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume, ScanRules rules)
 {
     if (!canStartScan())
         return;
@@ -161,6 +169,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     if (!volume)
         volume = volumeAt(path);
     auto scanner = std::make_shared<Scanner>(std::move(native));
+    scanner->setRules(std::move(rules));
     ActiveScan scan;
     scan.path = path;
     scan.title = scanTitle(path, volume);
@@ -289,7 +298,7 @@ void AppModel::rescanFolder(FSNode* folder)
         if (const auto refusal = refusalToRescan(folder))
             flash(*refusal, 3.5);
         else
-            startNativeScan(folder->nativePath(), current_->volume());
+            rescan(current_->path(), current_->volume());
         return;
     }
     if (const auto refusal = refusalToRescan(folder)) {
@@ -301,7 +310,7 @@ void AppModel::rescanFolder(FSNode* folder)
     if (current_->volume())
         list = services_.loadVolumes;
     QPointer<AppModel> self(this);
-    refresh_.start(folder, std::move(list), [self](FolderRefresh::Walked walked) {
+    refresh_.start(folder, current_->rules(), std::move(list), [self](FolderRefresh::Walked walked) {
         if (self)
             self->folderRescanned(std::move(walked));
     });
@@ -325,7 +334,7 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
     FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
     if (walked.listed)
         assign(volumes_, std::move(*walked.listed), &AppModel::volumesChanged);
-    if (const auto& volume = current_->volume()) {
+    if (const auto& volume = current_->volume(); volume && HiddenSpace::measuresUsedSpace(current_->rules())) {
         FSNode* root = tree.root();
         for (FSNode* n : root->children())
             if (n->kind() == FSNode::Kind::hidden) {

@@ -115,6 +115,8 @@ public:
     void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
     // A path given as the file system's bytes, which need not be UTF-8.
     void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
+    // Scans a listed path again by the rules it was scanned with (a new path: the preferences').
+    void rescan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
     void open(const std::shared_ptr<ScanResult>& result);
     void forget(const QString& path);
@@ -174,7 +176,7 @@ private:
     void bumpTreeVersion();
 
     // `path`: the root as text, for the list and the title; `native`: the bytes it is walked by.
-    void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume);
+    void beginScan(const QString& path, std::string native, std::optional<VolumeInfo> volume, ScanRules rules);
     void pollScan();
     // A walk as its background thread leaves it.
     struct Finished {

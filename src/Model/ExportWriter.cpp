@@ -282,7 +282,9 @@ void ExportWriter::excluded(Stream& s, std::string_view name, Excluded why)
     auto& c = static_cast<Chunk&>(s);
     c.buffer += ",\n{\"name\":";
     appendName(c.buffer, name);
-    c.buffer += why == Excluded::otherDevice ? ",\"excluded\":\"otherfs\"}" : ",\"excluded\":\"kernfs\"}";
+    c.buffer += why == Excluded::otherDevice ? ",\"excluded\":\"otherfs\"}"
+              : why == Excluded::kernelFiles ? ",\"excluded\":\"kernfs\"}"
+                                             : ",\"excluded\":\"pattern\"}";
     spillWhenFull(c);
 }
 

@@ -18,9 +18,15 @@ FolderRefresh::~FolderRefresh()
         running_->scanner->progress().cancel();
 }
 
-void FolderRefresh::start(FSNode* folder, std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished)
+void FolderRefresh::start(FSNode* folder, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
+                          Finished finished)
 {
     auto scanner = std::make_shared<Scanner>(folder->nativePath());
+    std::string below;
+    for (const FSNode* n : folder->ancestry())
+        if (n->parent())
+            below += (below.empty() ? "" : "/") + std::string(n->rawName());
+    scanner->setRules(rules, std::move(below));
     assign(running_, std::optional(Running{folder, scanner, 0}), &FolderRefresh::runningChanged);
     QPointer<FolderRefresh> self(this);
     pollTimer_ = scheduler_.every(pollInterval, [self] {

@@ -34,10 +34,11 @@ public:
     ~FolderRefresh() override;
 
     const std::optional<Running>& running() const { return running_; }
-    // Walks `folder` again on a background thread by the scanner's rules; `listVolumes`, when
+    // Walks `folder` again on a background thread by `rules`, the scan's own; `listVolumes`, when
     // given, is read right after the walk. `finished` runs on the main thread unless the walk
     // was cancelled first. One walk at a time: the caller checks `running`.
-    void start(FSNode* folder, std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished);
+    void start(FSNode* folder, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
+               Finished finished);
     // Stops the walk; the old subtree stays as it was.
     void cancel();
 

@@ -29,11 +29,11 @@ std::shared_ptr<ScanResult> finishedWalk(std::shared_ptr<FSTree> tree, const Sca
         volume = *at;
     const QString title = scanTitle(path, volume);
     tree->setTitle(tree->root(), title);
-    if (volume)
+    if (volume && HiddenSpace::measuresUsedSpace(scanner.rules()))
         HiddenSpace::add(*tree, volume->total - volume->free);
     const auto finish = scanner.progress().finish();
     return std::make_shared<ScanResult>(std::move(tree), path, std::move(volume), finish.unreadable, finish.bytes,
-                                        title, std::move(date), scanner.unreadableFolders());
+                                        title, std::move(date), scanner.unreadableFolders(), scanner.rules());
 }
 
 namespace HiddenSpace {
@@ -41,6 +41,11 @@ namespace HiddenSpace {
 bool isVolumeScan(const QString& path, const std::optional<VolumeInfo>& volume)
 {
     return volume && volume->path == path;
+}
+
+bool measuresUsedSpace(const ScanRules& rules)
+{
+    return rules.measure == ScanRules::Measure::diskUsage && rules.exclusionCount() == 0;
 }
 
 std::int64_t threshold(std::int64_t used)

@@ -57,7 +57,8 @@ QString scanTitle(const QString& path, const std::optional<VolumeInfo>& volume);
 // The result of a walk that finished, built the same way by the window and by
 // orbisight-scan: keyed by the real path the walk took (a link or a mount point may have
 // changed it), titled, and, for a scan of a volume's mount point, with the used space the
-// walk did not reach as hidden space. `volumes` is the list read right after the walk, so
+// walk did not reach as hidden space, unless the walk measured apparent sizes or left items
+// out (the space would not be hidden, but measured otherwise or left out). `volumes` is the list read right after the walk, so
 // that the used space is measured at the same moment as the tree.
 std::shared_ptr<ScanResult> finishedWalk(std::shared_ptr<FSTree> tree, const Scanner& scanner,
                                          const std::vector<VolumeInfo>& volumes,
@@ -68,6 +69,8 @@ namespace HiddenSpace {
 inline const char* const name = "hidden space";
 // A scan of the volume's mount point, as opposed to a folder on it.
 bool isVolumeScan(const QString& path, const std::optional<VolumeInfo>& volume);
+// Whether a scan by `rules` measures what the volume calls used: allocated blocks, nothing left out.
+bool measuresUsedSpace(const ScanRules& rules);
 // 0.25 % of the used space, but at least one million bytes.
 std::int64_t threshold(std::int64_t used);
 // Adds a "hidden space" child to the root when the unreached space exceeds the threshold,

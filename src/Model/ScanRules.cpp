@@ -97,6 +97,16 @@ bool hasCacheDirTag(int dirFd)
     return valid;
 }
 
+bool hasCacheDirTag(int parentFd, const char* name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool tagged = hasCacheDirTag(fd);
+    ::close(fd);
+    return tagged;
+}
+
 bool isPseudoFileSystem(std::string_view type)
 {
     static constexpr std::string_view types[] = {"proc",       "sysfs",  "devtmpfs", "cgroup2", "cgroup", "debugfs",

@@ -42,6 +42,8 @@ inline constexpr std::string_view cacheDirSignature = "Signature: 8a477f597d28d1
 // Whether the folder open as `dirFd` holds a valid CACHEDIR.TAG: a regular file that starts
 // with the signature. Never follows a link and never waits on a FIFO.
 bool hasCacheDirTag(int dirFd);
+// The same for the folder `name` in the folder open as `parentFd`.
+bool hasCacheDirTag(int parentFd, const char* name);
 
 // Kernel and pseudo file systems ("proc", "sysfs", "devtmpfs", "cgroup2", …) that no scan
 // walks, whatever device rules it has.

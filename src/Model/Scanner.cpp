@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -105,9 +106,10 @@ struct Scanner::Folder : FolderSum {};
 
 struct Scanner::Subfolder {
     std::string name;
-    std::int64_t ownSize;
+    std::int64_t ownSize;            // as the rules measure
     LinkKey id;
     std::int64_t apparentSize = 0;   // for the sink
+    std::int64_t allocatedSize = 0;  // likewise
 };
 
 // One folder's entries, read before the walk goes deeper.
@@ -390,6 +392,8 @@ Scanner::Walked Scanner::run()
     // The kernel's own tree of devices is no one's data, even where it shares the root's device.
     if (root == "/")
         skipPaths_ = {"/dev"};
+    rootPrefix_ = root == "/" ? 1 : root.size() + 1;
+    kernelRoot_ = isPseudoFileSystem(fileSystemType(major(st.st_dev), minor(st.st_dev)).toStdString());
 
     tree_ = FSTree::make();
     Folder top;
@@ -400,7 +404,7 @@ Scanner::Walked Scanner::run()
         Route route(root);
         if (sink_)
             route.stream = &sink_->top();
-        const Subfolder self{{}, allocated(st), {st.st_dev, st.st_ino}, std::int64_t(st.st_size)};
+        const Subfolder self{{}, measured(st), {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)};
         arena.execute([&] { walk(route, self, top, 0); });
     }
     if (progress_.cancelled())
@@ -477,7 +481,7 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     progress_.endOpen(&route.path());
     const auto entry = [&] {
         return WalkSink::Entry{root ? std::string_view(route.path()) : std::string_view(sub.name), sub.apparentSize,
-                               sub.ownSize, std::uint64_t(sub.id.dev), std::uint64_t(sub.id.ino), 1, WalkSink::Type::folder};
+                               sub.allocatedSize, std::uint64_t(sub.id.dev), std::uint64_t(sub.id.ino), 1, WalkSink::Type::folder};
     };
     if (fd < 0) {
         markUnreadable(folder, route.path(), error);
@@ -515,12 +519,32 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     return true;
 }
 
+std::int64_t Scanner::measured(const struct stat& st) const
+{
+    return rules_.measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : allocated(st);
+}
+
+bool Scanner::leftOut(const Route& route, const char* name) const
+{
+    if (rules_.excludes.empty())
+        return false;
+    const std::string& folder = route.path();
+    std::string relative = below_.empty() ? std::string() : below_ + '/';
+    if (folder.size() >= rootPrefix_)
+        relative += folder.substr(rootPrefix_) + '/';
+    return rules_.excluded(relative + name);
+}
+
 int Scanner::list(int fd, const Route& route, Listing& out)
 {
+    if (kernelRoot_)
+        return 0;
     int denied = 0;
     const int failed = readEntries(fd, [&](const char* name) {
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             return true;
+        if (leftOut(route, name))
+            return excluded(route, name, WalkSink::Excluded::pattern);
         struct stat st {};
         if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
             // Without search permission the names can be listed but nothing about them
@@ -530,7 +554,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             return denied == 0;
         }
         ++out.entries;
-        const std::int64_t s = allocated(st);
+        const std::int64_t s = measured(st);
         if (S_ISDIR(st.st_mode)) {
             if (!allowed(st.st_dev))
                 return excluded(route, name, WalkSink::Excluded::otherDevice);
@@ -540,8 +564,10 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             // A folder mounted into itself: walked once, where it was met first, as du does.
             if (route.contains({st.st_dev, st.st_ino}))
                 return true;
+            if (rules_.excludeCaches && hasCacheDirTag(fd, name))
+                return excluded(route, name, WalkSink::Excluded::pattern);
             out.bytes += s;
-            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size)});
+            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)});
             return true;
         }
         if (sink_)

@@ -2,6 +2,7 @@
 
 #include "Model/FSNode.h"
 #include "Model/FolderSum.h"
+#include "Model/ScanRules.h"
 #include "Model/Unreadable.h"
 #include "Model/WalkSink.h"
 
@@ -77,6 +78,16 @@ public:
     const std::string& rootPath() const { return rootPath_; }
     ScanProgress& progress() { return progress_; }
     const ScanProgress& progress() const { return progress_; }
+    // What the walk leaves out and measures; set before `run`. Kernel file systems are never
+    // walked, whatever the rules.
+    // `below`: where the root lies below the scan's own root ("docs/old"), when the walk is
+    // of one folder of a scan, so that patterns match the paths they matched in the scan.
+    void setRules(ScanRules rules, std::string below = {})
+    {
+        rules_ = std::move(rules);
+        below_ = std::move(below);
+    }
+    const ScanRules& rules() const { return rules_; }
     // Also reports every entry to `sink` (which must outlive `run`); set before `run`.
     void setSink(WalkSink* sink) { sink_ = sink; }
 
@@ -119,6 +130,10 @@ private:
     bool excluded(const Route& route, std::string_view name, WalkSink::Excluded why);
     void markUnreadable(Folder& folder, const std::string& path, int error);
     bool firstLink(dev_t dev, ino_t ino);
+    // The size the rules measure: allocated blocks, or the size the item claims.
+    std::int64_t measured(const struct stat& st) const;
+    // Whether the rules leave out the entry `name` of the route's last folder.
+    bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
 
     const std::string rootPath_;
@@ -127,6 +142,10 @@ private:
     std::shared_ptr<FSTree> tree_;
     std::vector<dev_t> allowedDevs_;     // written before the walk, read-only during it
     std::vector<std::string> skipPaths_; // likewise
+    ScanRules rules_;                    // likewise
+    std::string below_;                  // likewise
+    std::size_t rootPrefix_ = 0;         // bytes of the root path and its slash, before the walk
+    bool kernelRoot_ = false;            // the root lies on a kernel file system: nothing is listed
     std::mutex linkLock_;                // guards seenLinks_
     std::unordered_set<LinkKey, LinkHash> seenLinks_;
     WalkSink* sink_ = nullptr;

@@ -20,7 +20,7 @@ public:
 
     enum class Type : std::uint8_t { folder, file, other };
     // Why a folder was left out of the walk.
-    enum class Excluded : std::uint8_t { otherDevice, kernelFiles };
+    enum class Excluded : std::uint8_t { otherDevice, kernelFiles, pattern };
 
     struct Entry {
         std::string_view name;

@@ -311,7 +311,7 @@ void DiskRow::fillMenu(QMenu& menu)
     const auto scanned = result();
     const bool hasResult = scanned != nullptr;
     if (hasResult) {
-        QAction* rescan = menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->startScan(path, volume); });
+        QAction* rescan = menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->rescan(path, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
     // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
