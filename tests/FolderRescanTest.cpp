@@ -174,3 +174,30 @@ TEST_F(FolderRescanTest, TheHiddenSpaceFollowsTheUsedSpace)
     EXPECT_EQ(top()->size(), used + 3'000'000);
     EXPECT_EQ(hidden(), used + 3'000'000 - duBytes(t.root()));
 }
+
+// A scan is made by the rules of the preferences, and keeps them: a rescan of it or of one
+// of its folders leaves out what it left out, patterns matching from the scan's root.
+TEST_F(FolderRescanTest, ARescanUsesTheRulesTheScanWasMadeBy)
+{
+    ScanRules rules;
+    rules.excludes = {"docs/old", "*.flac"};
+    m->setScanRules(rules);
+    m = scanned(w, root);
+    ASSERT_TRUE(m->current());
+    EXPECT_EQ(m->current()->rules(), rules);
+    EXPECT_FALSE(at(top(), {"docs", "old"}));
+    EXPECT_FALSE(at(top(), {"music", "song.flac"}));
+    const std::int64_t total = top()->size();
+
+    m->setScanRules({});   // the preferences change; the scan keeps its rules
+    t.file("docs/old/c.bin", 700000);
+    rescan({"docs"});
+    EXPECT_FALSE(at(top(), {"docs", "old"}));
+    EXPECT_EQ(top()->size(), total);
+
+    m->rescan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    EXPECT_EQ(m->current()->rules(), rules);
+    EXPECT_FALSE(at(top(), {"docs", "old"}));
+    EXPECT_EQ(top()->size(), total);
+}

@@ -362,3 +362,20 @@ TEST_F(SidebarContentTest, TheRootListsTheFoldersThatCouldNotBeRead)
 
 // ---- The widget ----
 
+
+// The root of a scan made by other rules than the defaults says so in its subtitle.
+TEST_F(SidebarContentTest, TheRootSaysHowTheScanMeasured)
+{
+    model = world.model();
+    tree = makeTree(dir("/t", {dir("a", {file("x", 100000)})}));
+    ScanRules rules;
+    rules.excludes = {"*.log", "build"};
+    rules.excludeCaches = true;
+    rules.measure = ScanRules::Measure::apparentSize;
+    model->open(std::make_shared<ScanResult>(tree, q("/t"), std::nullopt, 0, 0, q("t"), QDateTime::currentDateTimeUtc(),
+                                             std::nullopt, rules));
+    EXPECT_TRUE(contentFor(std::nullopt).subtitle.endsWith(q(" · apparent sizes · 3 exclusions")))
+        << contentFor(std::nullopt).subtitle.toStdString();
+    model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::instant);
+    EXPECT_FALSE(contentFor(std::nullopt).subtitle.contains(q("exclusions")));   // only the root says it
+}

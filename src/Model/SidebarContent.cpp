@@ -83,6 +83,12 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     const auto& current = model.current();
     if (!s->parent() && current && current->root() == s) {
         c.unreadable = unreadableList(model);
+        // How the scan measured: a scan by other rules reads differently from one by the defaults.
+        const ScanRules& rules = current->rules();
+        if (rules.measure == ScanRules::Measure::apparentSize)
+            c.subtitle += QStringLiteral(" · apparent sizes");
+        if (const int n = rules.exclusionCount())
+            c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
         const auto& v = current->volume();
         if (v && v->path == current->path()) {
             // The whole volume was scanned: its figures as they are now, if it is still listed.
