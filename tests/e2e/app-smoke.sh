@@ -29,6 +29,13 @@ quit() {
 wait_for 30 has_window
 wait_for 30 grep -q "\"path\":\"$work/fixture\"" "$index"
 wait_for 10 grep -q "reopenPath=$work/fixture" "$settings"
+# Rescan Folder (F5) after a file is added: the map and the saved scan take the new size.
+size_of() { grep -o '"size":[0-9]*' "$index" | head -n1 | cut -d: -f2; }
+before=$(size_of)
+head -c $((3 * 1024 * 1024)) /dev/urandom > "$work/fixture/added.bin"
+grown() { [ "$(size_of)" -ge $((before + 3 * 1024 * 1024)) ]; }
+xdotool windowfocus --sync "$(window)" key F5
+wait_for 20 grown
 quit $pid
 scan_file=$XDG_DATA_HOME/Orbisight/Scans/$(ls "$XDG_DATA_HOME/Orbisight/Scans" | grep obscan)
 test -s "$scan_file"
@@ -40,4 +47,4 @@ sleep 2
 kill -0 $pid
 grep -q "reopenPath=$work/fixture" "$settings"
 quit $pid
-echo "app smoke: scanned, saved, restored"
+echo "app smoke: scanned, rescanned a folder, saved, restored"
