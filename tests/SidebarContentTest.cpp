@@ -1,6 +1,7 @@
 // What the sidebar lists about the focus, a hovered item or a smaller-objects arc: rows,
 // titles, subtitles, sizes, colours, notes and the unreadable folders, over small trees.
 #include "FakeServices.h"
+#include "ShownScan.h"
 #include "Model/Format.h"
 #include "Model/SidebarContent.h"
 #include "TestTrees.h"
@@ -27,43 +28,8 @@ std::vector<Shape> files(const std::string& prefix, int n, std::int64_t size, st
     return out;
 }
 
-class SidebarContentTest : public ::testing::Test {
+class SidebarContentTest : public ShownScan {
 protected:
-    void SetUp() override { qputenv("XDG_DATA_HOME", data.path().toLocal8Bit()); }
-
-    AppModel& open(const Shape& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
-                   bool fullDiskAccess = true)
-    {
-        Services services = world.services();
-        services.hasFullDiskAccess = [fullDiskAccess] { return fullDiskAccess; };
-        model = std::make_unique<AppModel>(services, QStringList{QStringLiteral("orbisight")});
-        tree = makeTree(root);
-        const QString path = QString::fromStdString(root.name);
-        model->open(std::make_shared<ScanResult>(tree, path, volume, unreadable, 0, QStringLiteral("t")));
-        world.scheduler.advance(1);   // past the intro
-        return *model;
-    }
-    // Opens `root` as a scan whose walk kept these unreadable folders (none: found in the tree).
-    AppModel& openUnreadable(const Shape& root, std::optional<UnreadableFolders> folders,
-                             const std::function<void(FSTree&)>& mark = {})
-    {
-        model = world.model();
-        tree = makeTree(root);
-        if (mark)
-            mark(*tree);
-        const std::int64_t count = folders ? folders->total() : 0;
-        model->open(std::make_shared<ScanResult>(tree, QString::fromStdString(root.name), std::nullopt, count, 0,
-                                                 QStringLiteral("t"), QDateTime::currentDateTimeUtc(), folders));
-        world.scheduler.advance(1);
-        return *model;
-    }
-    FSNode* node(std::initializer_list<const char*> path)
-    {
-        FSNode* n = tree->root();
-        for (const char* name : path)
-            n = child(n, name);
-        return n;
-    }
     SidebarContent contentFor(const std::optional<HoverTarget>& hovered)
     {
         return sidebarContent(*model, model->navigator().focus(), hovered);
@@ -76,10 +42,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir data;
-    FakeWorld world;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<FSTree> tree;
 };
 
 } // namespace

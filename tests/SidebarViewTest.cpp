@@ -1,6 +1,7 @@
 // The sidebar's rows driven with real mouse events on the offscreen platform; what it lists
 // is the model's (SidebarContentTest).
 #include "FakeServices.h"
+#include "ShownScan.h"
 #include "TestTrees.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
@@ -23,41 +24,8 @@ QString q(const char* s) { return QString::fromUtf8(s); }
 
 Shape hiddenSpace(std::int64_t size) { return {"hidden space", size, FSNode::Kind::hidden, {}}; }
 
-class SidebarViewTest : public ::testing::Test {
+class SidebarViewTest : public ShownScan {
 protected:
-    AppModel& open(const Shape& root, std::optional<VolumeInfo> volume = std::nullopt, std::int64_t unreadable = 0,
-                   bool fullDiskAccess = true)
-    {
-        Services services = world.services();
-        services.hasFullDiskAccess = [fullDiskAccess] { return fullDiskAccess; };
-        model = std::make_unique<AppModel>(services, QStringList{QStringLiteral("orbisight")});
-        tree = makeTree(root);
-        const QString path = QString::fromStdString(root.name);
-        model->open(std::make_shared<ScanResult>(tree, path, volume, unreadable, 0, QStringLiteral("t")));
-        world.scheduler.advance(1);   // past the intro
-        return *model;
-    }
-    // Opens `root` as a scan whose walk kept these unreadable folders (none: found in the tree).
-    AppModel& openUnreadable(const Shape& root, std::optional<UnreadableFolders> folders,
-                             const std::function<void(FSTree&)>& mark = {})
-    {
-        model = world.model();
-        tree = makeTree(root);
-        if (mark)
-            mark(*tree);
-        const std::int64_t count = folders ? folders->total() : 0;
-        model->open(std::make_shared<ScanResult>(tree, QString::fromStdString(root.name), std::nullopt, count, 0,
-                                                 QStringLiteral("t"), QDateTime::currentDateTimeUtc(), folders));
-        world.scheduler.advance(1);
-        return *model;
-    }
-    FSNode* node(std::initializer_list<const char*> path)
-    {
-        FSNode* n = tree->root();
-        for (const char* name : path)
-            n = child(n, name);
-        return n;
-    }
     // A sidebar inside a host that stands for the map screen.
     SidebarView& sidebar()
     {
@@ -89,9 +57,6 @@ protected:
         QTest::mouseRelease(w, Qt::LeftButton, {}, at);
     }
 
-    FakeWorld world;
-    std::unique_ptr<AppModel> model;
-    std::shared_ptr<FSTree> tree;
     std::unique_ptr<QWidget> host;
     SidebarView* view = nullptr;
 };
