@@ -7,7 +7,12 @@
 #include "TempTree.h"
 #include "TestTrees.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -200,4 +205,48 @@ TEST_F(FolderRescanTest, ARescanUsesTheRulesTheScanWasMadeBy)
     EXPECT_EQ(m->current()->rules(), rules);
     EXPECT_FALSE(at(top(), {"docs", "old"}));
     EXPECT_EQ(top()->size(), total);
+}
+
+// A folder that can no longer be read is marked so, with its own size only, and counted
+// among the scan's unreadable folders. Root reads every folder, so as root the test runs
+// itself again as nobody.
+TEST(FolderRescanUnprivileged, AFolderThatBecomesUnreadableIsMarked)
+{
+    if (::geteuid() == 0) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                            QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                            QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                                            QStringLiteral("--gtest_filter=FolderRescanUnprivileged.*")});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+        return;
+    }
+    TempTree t;
+    t.folder("docs");
+    t.folder("docs/old");
+    t.file("docs/old/a.bin", 200000);
+    t.file("docs/report.pdf", 300000);
+    FakeWorld w;
+    auto m = w.model();
+    m->startScan(QString::fromStdString(t.root()));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    FSNode* top = m->current()->root();
+    EXPECT_EQ(m->current()->unreadable(), 0);
+
+    ASSERT_EQ(::chmod(t.at("docs/old").c_str(), 0), 0);
+    m->rescanFolder(at(top, {"docs"}));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+    ::chmod(t.at("docs/old").c_str(), 0755);
+    FSNode* old = at(top, {"docs", "old"});
+    ASSERT_TRUE(old);
+    EXPECT_TRUE(old->unreadable());
+    EXPECT_EQ(old->size(), t.allocated("docs/old"));
+    EXPECT_EQ(top->size(), t.allocated("") + t.allocated("docs") + t.allocated("docs/old") + t.allocated("docs/report.pdf"));
+    EXPECT_EQ(m->current()->unreadable(), 1);
+    EXPECT_EQ(m->current()->unreadableFolders().total(), 1);
 }
