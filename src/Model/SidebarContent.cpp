@@ -82,6 +82,8 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
 
     const auto& current = model.current();
     if (!s->parent() && current && current->root() == s) {
+        if (current->importedFrom())
+            c.subtitle += QStringLiteral(" · imported from ") + *current->importedFrom();
         c.unreadable = unreadableList(model);
         const auto& v = current->volume();
         if (v && v->path == current->path()) {
