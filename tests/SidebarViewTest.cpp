@@ -140,7 +140,7 @@ TEST_F(SidebarViewTest, AnImportedScanSaysWhereItCameFrom)
                                              std::nullopt, ScanRules(), q("host-export.json")));
     world.scheduler.advance(1);
     SidebarView& s = sidebar();
-    EXPECT_TRUE(s.content().subtitle.endsWith(q(" · /srv/host · imported from host-export.json"))) << s.content().subtitle.toStdString();
+    EXPECT_EQ(s.content().subtitle, q("4 items · imported from host-export.json"));
     model->navigator().setHovered(HoverTarget::node(node({"docs"})));
     EXPECT_FALSE(s.content().subtitle.contains(q("imported"))) << s.content().subtitle.toStdString();
 }
