@@ -509,6 +509,25 @@ TEST(DisksViewTest, DropsScanTheFirstItemWhenItIsAFolder)
     }
 }
 
+// A dropped export is opened as a scan, and its row says where it came from.
+TEST(DisksViewTest, ADroppedExportOpensAndItsRowSaysWhereItCameFrom)
+{
+    QTemporaryDir tmp;
+    const QString file = tmp.filePath(QStringLiteral("host-export.json"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"([1,2,{"progname":"ncdu","progver":"1.19"},[{"name":"/srv/host","dsize":4096},{"name":"big","dsize":2000000}]])");
+    f.close();
+    DisksScreen s({volume(v1, "One")});
+    EXPECT_TRUE(drop(s, {QUrl::fromLocalFile(file)}));
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
+    settle();
+    EXPECT_FALSE(s.model->active());
+    DiskRow* row = s.row(QStringLiteral("/srv/host"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->detail(), QStringLiteral("/srv/host \u00B7 scanned just now \u00B7 imported from host-export.json"));
+}
+
 // A folder on a mount that never answers: the drop returns at once, and when the check
 // runs out of time nothing is scanned.
 TEST(DisksViewTest, ADropThatDoesNotAnswerInTimeStartsNothing)

@@ -169,10 +169,12 @@ public:
     }
     void copyText(const QString& text) override { copied = text; }
     std::optional<QString> chooseFolder() override { return chosen; }
+    std::optional<std::string> chooseFile() override { return chosenFile; }
 
     std::vector<std::string> revealed, opened;
     QString copied;
     std::optional<QString> chosen;
+    std::optional<std::string> chosenFile;
     bool revealFails = false;   // no file manager answers
     bool openFails = false;     // no application is set for the item
 };

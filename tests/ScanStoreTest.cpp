@@ -533,3 +533,23 @@ TEST_F(ScanStoreTest, TheRulesOfAScanAreKeptInItsEntry)
     writeIndex(indexText().replace("\"measure\":\"apparentSize\"", "\"measure\":\"inodes\""));
     EXPECT_EQ(paths(), QStringList{"/Users/a"});
 }
+
+// A scan read from a file keeps the file's name in its entry, as a key written only then;
+// an entry whose name is not text is never misread, and stays in the index.
+TEST_F(ScanStoreTest, TheFileAScanWasImportedFromIsKeptInItsEntry)
+{
+    const ScanResult plain = result(QStringLiteral("/Users/a"));
+    save(plain);
+    save(ScanResult(plain.tree(), QStringLiteral("/Users/b"), std::nullopt, 0, 0, QStringLiteral("b"),
+                    QDateTime::currentDateTimeUtc(), std::nullopt, {}, QStringLiteral("host-export.json")));
+    const auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].importedFrom, QStringLiteral("host-export.json"));
+    EXPECT_EQ(entries[1].importedFrom, std::nullopt);
+    EXPECT_EQ(indexText().count("importedFrom"), 1);
+
+    writeIndex(indexText().replace("\"importedFrom\":\"host-export.json\"", "\"importedFrom\":7"));
+    EXPECT_EQ(paths(), QStringList{"/Users/a"});
+    save(result(QStringLiteral("/Users/c")));
+    EXPECT_TRUE(indexText().contains("\"importedFrom\":7"));
+}

@@ -96,6 +96,20 @@ TEST_F(SidebarViewTest, TheViewShowsTheContentAndFollowsTheHover)
     EXPECT_EQ(s.content().title, q("/t"));
 }
 
+// A scan read from a file says so under the root's heading, and only there.
+TEST_F(SidebarViewTest, AnImportedScanSaysWhereItCameFrom)
+{
+    model = world.model();
+    tree = makeTree(dir("/srv/host", {dir("docs", {file("a.txt", 3000)}), file("movie.mkv", 9000)}));
+    model->open(std::make_shared<ScanResult>(tree, q("/srv/host"), std::nullopt, 0, 0, q("host"), QDateTime::currentDateTimeUtc(),
+                                             std::nullopt, ScanRules(), q("host-export.json")));
+    world.scheduler.advance(1);
+    SidebarView& s = sidebar();
+    EXPECT_EQ(s.content().subtitle, q("4 items · imported from host-export.json"));
+    model->navigator().setHovered(HoverTarget::node(node({"docs"})));
+    EXPECT_FALSE(s.content().subtitle.contains(q("imported"))) << s.content().subtitle.toStdString();
+}
+
 TEST_F(SidebarViewTest, UnreadableFoldersAreListedAndRevealed)
 {
     using Reason = UnreadableFolder::Reason;

@@ -34,6 +34,7 @@ private:
     PreviewPanel* preview_;
     struct Commands {
         QAction* scanFolder;
+        QAction* openScanFile;
         QAction* scanHome;
         QAction* back;
         QAction* forward;

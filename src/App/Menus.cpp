@@ -49,6 +49,8 @@ void MainWindow::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     commands_.scanFolder = add(file, QStringLiteral("Scan Folder…"), {QKeySequence(Qt::CTRL | Qt::Key_O)});
     connect(commands_.scanFolder, &QAction::triggered, this, [&m] { m.scanFolderPanel(); });
+    commands_.openScanFile = add(file, QStringLiteral("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+    connect(commands_.openScanFile, &QAction::triggered, this, [&m] { m.openScanFilePanel(); });
     commands_.scanHome = add(file, QStringLiteral("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
     connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
     file->addSeparator();

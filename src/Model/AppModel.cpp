@@ -24,11 +24,10 @@ struct AppModel::SaveReports {
     Scheduler* scheduler = nullptr;
 };
 
-
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
       collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler),
-      savedScans_(services_.scheduler, services_.store, *this)
+      savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     scanRules_ = ScanRules::load(services_.preferences);
@@ -48,6 +47,7 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
             });
     } else {
         savedScans_.load();
+        scanFiles_.openGiven(commandLine);
     }
 
     services_.events.onMountsChanged([self] {
@@ -259,15 +259,18 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
     }
     if (finished.listed)
         assign(volumes_, std::move(*finished.listed), &AppModel::volumesChanged);
-    const std::shared_ptr<ScanResult>& result = finished.result;
-    const QString& path = result->path();
-    scans_[path] = result;
+    hold(std::move(finished.result), std::move(finished.encoded));
+}
+
+void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded)
+{
+    scans_[result->path()] = result;
     Q_EMIT scansChanged();
-    savedScans_.dropUnreadable(path);
-    save(*result, std::move(finished.encoded));
+    savedScans_.dropUnreadable(result->path());
+    save(*result, std::move(encoded));
     if (!result->volume()) {
-        folderScans_.removeAll(path);
-        folderScans_.prepend(path);
+        folderScans_.removeAll(result->path());
+        folderScans_.prepend(result->path());
         Q_EMIT folderScansChanged();
     }
     open(result);
@@ -278,6 +281,8 @@ std::optional<QString> AppModel::refusalToRescan(const FSNode* folder) const
     const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
     if (folder->kind() == FSNode::Kind::hidden)
         return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+    if (const auto& file = current_->importedFrom())
+        return name + QStringLiteral(" cannot be rescanned: its scan was imported from ") + *file;
     if (!collector_.deletion().isIdle())
         return name + QStringLiteral(" can be rescanned once the deletion has finished");
     if (!canStartScan())
@@ -368,7 +373,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     const std::shared_ptr<ScanResult> old = current_;
     auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
                                                std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date(),
-                                               std::nullopt, old->rules());
+                                               std::nullopt, old->rules(), old->importedFrom());
     if (isLatest(old)) {
         scans_[old->path()] = result;
         Q_EMIT scansChanged();

@@ -8,6 +8,7 @@
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
 #include "Model/SavedScans.h"
+#include "Model/ScanFileOpening.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanRules.h"
 #include "Model/ScanStore.h"
@@ -71,7 +72,7 @@ struct ActiveScan {
 // previewed)
 // always point into the tree of `current`, which the model keeps alive; whenever `current`
 // changes or goes they are reset, so none of them outlives its tree.
-class AppModel : public Observable, private CollectorHost, private SavedScansHost {
+class AppModel : public Observable, private CollectorHost, private SavedScansHost, private ScanFileHost {
     Q_OBJECT
 public:
     static constexpr double pollInterval = 0.1;
@@ -118,6 +119,15 @@ public:
     // Scans a listed path again by the rules it was scanned with (a new path: the preferences').
     void rescan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
+    // Opens an export of ncdu or gdu, or an Orbisight scan file, as a scan (ScanFileOpening):
+    // `path` is the file system's bytes.
+    void openScanFile(const std::string& path) { scanFiles_.open(path); }
+    // The file the user picks, opened so.
+    void openScanFilePanel()
+    {
+        if (auto file = services_.desktop.chooseFile())
+            openScanFile(*file);
+    }
     void open(const std::shared_ptr<ScanResult>& result);
     void forget(const QString& path);
     void showDisks();
@@ -187,6 +197,8 @@ private:
         std::optional<std::vector<VolumeInfo>> listed;    // read after a volume scan's walk
     };
     void finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner);
+    // A whole new scan, walked or read from a file: held as its path's newest, listed, saved and opened.
+    void hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded) override;
     // Why `folder` cannot be rescanned now, as the notice says it; nothing when it can.
     std::optional<QString> refusalToRescan(const FSNode* folder) const;
     void folderRescanned(FolderRefresh::Walked walked);
@@ -223,6 +235,7 @@ private:
     Collector collector_;
     FolderRefresh refresh_;
     SavedScans savedScans_;
+    ScanFileOpening scanFiles_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;

@@ -49,6 +49,13 @@ void Collector::collect(FSNode* node)
         return;
     if (node->insideDetached())
         return;
+    // The items of a scan read from a file may be on another machine, or changed since: what
+    // is deleted must be the very item scanned, and only a walk here tells that.
+    if (const auto& file = shown->importedFrom()) {
+        host_.flash(QStringLiteral("Items of “") + shown->title() + QStringLiteral("” cannot be collected: it was imported from ")
+                        + *file, 3.5);
+        return;
+    }
     if (Permissions::isProtected(node->path())) {
         host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
         return;

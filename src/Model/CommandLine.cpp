@@ -4,23 +4,58 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
+namespace {
+
+// Whether `path` names a regular file, through a link too.
+bool isRegularFile(const std::string& path)
+{
+    struct ::stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
 CommandLine::CommandLine(const QStringList& arguments)
 {
     for (const QString& a : arguments)
         this->arguments.push_back(QFile::encodeName(a).toStdString());
 }
 
-std::optional<std::string> CommandLine::scanPath() const
+// The arguments after the program's name, up to "--".
+std::pair<CommandLine::Iterator, CommandLine::Iterator> CommandLine::options() const
 {
     const auto begin = arguments.begin() + std::min<std::ptrdiff_t>(1, std::ssize(arguments));
-    const auto optionsEnd = std::find(begin, arguments.end(), "--");
-    const auto scan = std::find(begin, optionsEnd, "--scan");
-    if (scan != optionsEnd)
-        return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
+    return {begin, std::find(begin, arguments.end(), "--")};
+}
+
+std::optional<std::string> CommandLine::positional() const
+{
+    const auto [begin, optionsEnd] = options();
     const auto path = std::find_if(begin, optionsEnd, [](const std::string& a) { return !a.starts_with('-'); });
     if (path != optionsEnd)
         return *path;
     if (optionsEnd != arguments.end() && optionsEnd + 1 != arguments.end())
         return *(optionsEnd + 1);
     return std::nullopt;
+}
+
+std::optional<std::string> CommandLine::scanPath() const
+{
+    const auto [begin, optionsEnd] = options();
+    const auto scan = std::find(begin, optionsEnd, "--scan");
+    if (scan != optionsEnd)
+        return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
+    const auto path = positional();
+    return path && !isRegularFile(*path) ? path : std::nullopt;
+}
+
+std::optional<std::string> CommandLine::scanFile() const
+{
+    const auto [begin, optionsEnd] = options();
+    if (std::find(begin, optionsEnd, "--scan") != optionsEnd)
+        return std::nullopt;
+    const auto path = positional();
+    return path && isRegularFile(*path) ? path : std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The window's arguments as the system gave them: bytes, since a path need not be UTF-8.
@@ -16,8 +17,17 @@ struct CommandLine {
     CommandLine(std::initializer_list<QString> arguments) : CommandLine(QStringList(arguments)) {}
 
     // What to scan right after start: the first "--scan PATH", else the first argument
-    // that is not an option (everything after "--" is one); nothing when neither is given.
+    // that is not an option (everything after "--" is one) unless it names a regular file;
+    // nothing when neither is given.
     std::optional<std::string> scanPath() const;
+    // The scan file (or export) to open right after start: the first argument that is not an
+    // option, when it names a regular file and no "--scan" is given.
+    std::optional<std::string> scanFile() const;
 
     std::vector<std::string> arguments;   // the program's name first
+
+private:
+    using Iterator = std::vector<std::string>::const_iterator;
+    std::pair<Iterator, Iterator> options() const;
+    std::optional<std::string> positional() const;
 };

@@ -6,11 +6,12 @@
 
 ScanResult::ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
                        std::int64_t unreadable, std::int64_t scannedBytes, QString title, QDateTime date,
-                       std::optional<UnreadableFolders> unreadableFolders, ScanRules rules)
+                       std::optional<UnreadableFolders> unreadableFolders, ScanRules rules,
+                       std::optional<QString> importedFrom)
     : tree_(std::move(tree)), path_(std::move(path)), volume_(std::move(volume)), date_(std::move(date)),
       unreadable_(unreadable), scannedBytes_(scannedBytes), title_(std::move(title)),
       unreadableFolders_(unreadableFolders ? std::move(*unreadableFolders) : UnreadableFolders::fromTree(tree_->root())),
-      rules_(std::move(rules))
+      rules_(std::move(rules)), importedFrom_(std::move(importedFrom))
 {
 }
 

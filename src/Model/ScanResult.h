@@ -22,7 +22,8 @@ public:
     ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
                std::int64_t unreadable, std::int64_t scannedBytes, QString title,
                QDateTime date = QDateTime::currentDateTimeUtc(),
-               std::optional<UnreadableFolders> unreadableFolders = std::nullopt, ScanRules rules = {});
+               std::optional<UnreadableFolders> unreadableFolders = std::nullopt, ScanRules rules = {},
+               std::optional<QString> importedFrom = std::nullopt);
 
     const QUuid& id() const { return id_; }
     FSNode* root() const { return tree_->root(); }
@@ -37,6 +38,10 @@ public:
     const UnreadableFolders& unreadableFolders() const { return unreadableFolders_; }
     // What the walk left out and measured; a rescan uses them again.
     const ScanRules& rules() const { return rules_; }
+    // The name of the file the scan was read from (an export made elsewhere, a scan file):
+    // its items may be on another machine or long changed, so none of them is deleted and
+    // no folder of it is walked again.
+    const std::optional<QString>& importedFrom() const { return importedFrom_; }
 
 private:
     const QUuid id_ = QUuid::createUuid();
@@ -49,6 +54,7 @@ private:
     const QString title_;
     const UnreadableFolders unreadableFolders_;
     const ScanRules rules_;
+    const std::optional<QString> importedFrom_;
 };
 
 // What a scan is called: its volume's name for a volume's mount point, else its folder's.

@@ -301,6 +301,7 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result)
     entry.scannedBytes = result.scannedBytes();
     entry.file = fileName(result.path());
     entry.rules = result.rules();
+    entry.importedFrom = result.importedFrom();
     scan.bytes = ScanFile::encode(*result.root());
     return scan;
 }

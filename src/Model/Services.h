@@ -57,6 +57,9 @@ public:
     virtual void copyText(const QString& text) = 0;
     // The folder the user picked, or nothing when they cancelled.
     virtual std::optional<QString> chooseFolder() = 0;
+    // The scan file or export the user picked to open, as the file system's bytes; nothing
+    // when they cancelled.
+    virtual std::optional<std::string> chooseFile() = 0;
 };
 
 // Deleting items; both run on a background thread. Each acts only on the item that was

@@ -82,6 +82,10 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
 
     const auto& current = model.current();
     if (!s->parent() && current && current->root() == s) {
+        // Where the scan came from matters more here than its path, which its row shows: the
+        // heading's one line has no room for both.
+        if (current->importedFrom())
+            c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
         c.unreadable = unreadableList(model);
         // How the scan measured: a scan by other rules reads differently from one by the defaults.
         const ScanRules& rules = current->rules();

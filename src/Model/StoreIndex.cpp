@@ -101,7 +101,8 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     const auto unreadable = integer(o.value(QLatin1String("unreadable")));
     const auto scanned = integer(o.value(QLatin1String("scannedBytes")));
     auto rules = decodeRules(o);
-    if (!rules || !path.isString() || !title.isString() || !date.isDouble() || !file.isString() || !size
+    const QJsonValue imported = o.value(QLatin1String("importedFrom"));
+    if (!rules || !(imported.isUndefined() || imported.isString()) || !path.isString() || !title.isString() || !date.isDouble() || !file.isString() || !size
         || !unreadable || !scanned || !(volume.isUndefined() || volume.isNull() || volume.isString()))
         return std::nullopt;
     Entry e;
@@ -115,6 +116,8 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     e.scannedBytes = *scanned;
     e.file = file.toString();
     e.rules = std::move(*rules);
+    if (imported.isString())
+        e.importedFrom = imported.toString();
     return e;
 }
 
@@ -278,7 +281,10 @@ QByteArray encode(const std::vector<Entry>& entries)
             o += QStringLiteral(",\"volumePath\":") + jsonString(*e.volumePath);
         o += QStringLiteral(",\"size\":%1,\"unreadable\":%2,\"scannedBytes\":%3,\"file\":")
                  .arg(e.size).arg(e.unreadable).arg(e.scannedBytes)
-           + jsonString(e.file) + encodeRules(e.rules) + QLatin1Char('}');
+           + jsonString(e.file) + encodeRules(e.rules);
+        if (e.importedFrom)
+            o += QStringLiteral(",\"importedFrom\":") + jsonString(*e.importedFrom);
+        o += QLatin1Char('}');
         items << o;
     }
     return (QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();

@@ -25,6 +25,7 @@ struct Entry {
     std::int64_t scannedBytes = 0;
     QString file;                       // the scan file's name in the store folder
     ScanRules rules;                    // kept only when not the defaults: older readers skip them
+    std::optional<QString> importedFrom;   // the file the scan was read from; older readers skip it
 
     bool operator==(const Entry&) const = default;
 };

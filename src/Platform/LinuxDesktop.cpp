@@ -79,3 +79,14 @@ std::optional<QString> LinuxDesktop::chooseFolder()
         return std::nullopt;
     return dialog.selectedFiles().first();
 }
+
+std::optional<std::string> LinuxDesktop::chooseFile()
+{
+    QFileDialog dialog(parent_, QStringLiteral("Open a scan file"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Scans and exports (*.obscan *.json)"), QStringLiteral("All files (*)")});
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+}

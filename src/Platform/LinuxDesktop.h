@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Reveal, open, clipboard and the folder chooser on a Linux desktop. Without a desktop
+// Reveal, open, clipboard and the folder and file choosers on a Linux desktop. Without a desktop
 // session (no D-Bus, no default applications) reveal and open report that they failed,
 // never waiting long.
 class LinuxDesktop : public Desktop {
@@ -15,6 +15,7 @@ public:
     bool open(const std::string& path) override;
     void copyText(const QString& text) override;
     std::optional<QString> chooseFolder() override;
+    std::optional<std::string> chooseFile() override;
 
 private:
     QWidget* parent_ = nullptr;

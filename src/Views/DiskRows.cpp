@@ -186,8 +186,11 @@ QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::disp
 QString DiskRow::detail() const
 {
     QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
-    if (auto r = result())
+    if (auto r = result()) {
         text += separator + scannedAgo(r->date());
+        if (r->importedFrom())
+            text += separator + QStringLiteral("imported from ") + *r->importedFrom();
+    }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(path_))
         text += separator + QStringLiteral("could not be read: ") + unreadable.at(path_);
     return text;

@@ -1,5 +1,6 @@
 #include "Views/DisksView.h"
 
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Model/RootPath.h"
 #include "Views/Controls.h"
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cmath>
 
 namespace {
@@ -385,7 +387,7 @@ void DisksView::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    scanIfFolder(urls.first().toLocalFile());
+    takeDropped(urls.first().toLocalFile(), FileUrl::toNative(urls.first()));
 }
 
 // One dropped item being checked; main thread only.
@@ -394,10 +396,11 @@ struct DisksView::DropCheck {
     std::shared_ptr<Cancellable> timeout;
 };
 
-// Whether the item is a folder, and its real path, are asked off the main thread: an item
-// on a mount that hangs would freeze the window. One that does not answer in time is
-// forgotten, its check left behind on its thread.
-void DisksView::scanIfFolder(const QString& path)
+// Whether the item is a folder (and its real path) or a regular file is asked off the main
+// thread: an item on a mount that hangs would freeze the window. One that does not answer in
+// time is forgotten, its check left behind on its thread. A folder is scanned, a file opened
+// as a scan file.
+void DisksView::takeDropped(const QString& path, std::string native)
 {
     Scheduler& scheduler = model_.scheduler();
     auto check = std::make_shared<DropCheck>();
@@ -408,24 +411,29 @@ void DisksView::scanIfFolder(const QString& path)
         if (const auto pending = weak.lock(); pending && self)
             self->settleDrop(*pending, std::nullopt);
     });
-    scheduler.background([self, check, path, &scheduler] {
-        std::optional<QString> folder = RootPath::canonical(path);
-        if (folder && !QFileInfo(*folder).isDir())
-            folder.reset();
-        scheduler.post([self, check, folder = std::move(folder)] {
+    scheduler.background([self, check, path, native = std::move(native), &scheduler] {
+        std::optional<Dropped> dropped;
+        struct ::stat st {};
+        if (const auto folder = RootPath::canonical(path); folder && QFileInfo(*folder).isDir())
+            dropped = Dropped{Dropped::Kind::folder, *folder, {}};
+        else if (::stat(native.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            dropped = Dropped{Dropped::Kind::file, {}, native};
+        scheduler.post([self, check, dropped = std::move(dropped)] {
             if (self)
-                self->settleDrop(*check, folder);
+                self->settleDrop(*check, dropped);
         });
     });
 }
 
-void DisksView::settleDrop(DropCheck& check, const std::optional<QString>& folder)
+void DisksView::settleDrop(DropCheck& check, const std::optional<Dropped>& dropped)
 {
     if (check.settled)
         return;
     check.settled = true;
     check.timeout->cancel();
     --dropsInCheck_;
-    if (folder)
-        model_.startScan(*folder);
+    if (dropped && dropped->kind == Dropped::Kind::folder)
+        model_.startScan(dropped->folder);
+    else if (dropped)
+        model_.openScanFile(dropped->file);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The start screen: the mounted volumes and the scanned folders with their scans, the
-// buttons that start, cancel, show and forget scans, and a drop target for folders.
+// buttons that start, cancel, show and forget scans, and a drop target for folders
+// (scanned) and scan files (opened).
 
 #include "Model/AppModel.h"
 #include "Model/Services.h"
@@ -94,7 +95,7 @@ public:
     // Dropped items still being checked off the main thread.
     int dropsInCheck() const { return dropsInCheck_; }
 
-    // How long a dropped item has to say whether it is a folder.
+    // How long a dropped item has to say whether it is a folder or a file.
     static constexpr double dropCheckSeconds = 2.0;
 
 protected:
@@ -108,8 +109,15 @@ private:
     struct DropCheck;
     void syncList();
     void setDropHover(bool hover);
-    void scanIfFolder(const QString& path);
-    void settleDrop(DropCheck& check, const std::optional<QString>& folder);
+    // What a dropped item turned out to be.
+    struct Dropped {
+        enum class Kind { folder, file };
+        Kind kind;
+        QString folder;     // a folder: its real path
+        std::string file;   // a file: its path's bytes
+    };
+    void takeDropped(const QString& path, std::string native);
+    void settleDrop(DropCheck& check, const std::optional<Dropped>& dropped);
 
     AppModel& model_;
     Desktop& desktop_;
