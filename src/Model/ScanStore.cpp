@@ -280,11 +280,22 @@ ScanStore::Index ScanStore::readIndex(std::size_t limit) const
 
 std::optional<ScanStore::Stamp> ScanStore::stamp() const
 {
-    struct ::stat st {};
-    if (::stat(QFile::encodeName(StoreIndex::path(folder_)).constData(), &st) != 0)
+    // Only a regular file is read: a pipe under the index's name must not hold up the check.
+    const int fd = ::open(QFile::encodeName(StoreIndex::path(folder_)).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    return Stamp{std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::uint64_t(st.st_ino),
-                 std::int64_t(st.st_size)};
+    struct ::stat st {};
+    Stamp stamp;
+    if (::fstat(fd, &st) == 0) {
+        stamp = {std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, std::uint64_t(st.st_ino),
+                 std::int64_t(st.st_size), 0};
+        char head[4096];
+        const ssize_t n = S_ISREG(st.st_mode) ? ::pread(fd, head, sizeof head, 0) : 0;
+        stamp.headHash = std::hash<std::string_view>{}(std::string_view(head, std::size_t(std::max<ssize_t>(n, 0))));
+    }
+    ::close(fd);
+    return stamp;
 }
 
 ScanStore::Encoded ScanStore::encode(const ScanResult& result)

@@ -51,11 +51,14 @@ public:
     // saves that were killed are removed. Entries whose scan file is missing are listed
     // all the same.
     Index readIndex(std::size_t limit = std::size_t(-1)) const;
-    // When index.json last changed, as the file system tells it; nothing when it is missing.
+    // What index.json is now, cheaply: nothing when it is missing. The file system's times
+    // move only once a clock tick and inodes are reused, so two saves in one tick could look
+    // alike; the newest entries, which a save always changes, come first and are hashed too.
     struct Stamp {
         std::int64_t mtimeNs = 0;
         std::uint64_t inode = 0;
         std::int64_t size = 0;
+        std::size_t headHash = 0;   // of the file's first 4 KiB
         bool operator==(const Stamp&) const = default;
     };
     std::optional<Stamp> stamp() const;
