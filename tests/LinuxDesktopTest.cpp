@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ TEST_F(LinuxDesktopTest, RevealAndOpenReportThatNothingAnswered)
     LinuxDesktop desktop;
     int failures = 0;
     desktop.reveal(QFile::encodeName(empty.path()).toStdString(), [&] { ++failures; });
-    QCoreApplication::processEvents();
+    // The answer from D-Bus comes back through the event loop, later on a loaded machine.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 10000));
     EXPECT_EQ(failures, 1);
     EXPECT_FALSE(desktop.open(QFile::encodeName(empty.path()).toStdString()));
 }
@@ -56,7 +58,7 @@ TEST_F(LinuxDesktopTest, TheModelShowsANotice)
     FSNode* film = child(tree->root(), "film.mkv");
 
     model.reveal(film);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.toast().has_value(); }, 10000));
     EXPECT_EQ(model.toast(), QStringLiteral("Could not show “film.mkv”: no file manager answered."));
     model.openItem(film);
     EXPECT_EQ(model.toast(), QStringLiteral("Could not open “film.mkv”: no application is set to open it."));
