@@ -276,6 +276,12 @@ void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encod
     open(result);
 }
 
+bool AppModel::holdsCollected(const FSNode* folder) const
+{
+    const auto& items = collector_.items();
+    return std::any_of(items.begin(), items.end(), [&](const FSNode* n) { return n->isDescendant(folder); });
+}
+
 std::optional<QString> AppModel::refusalToRescan(const FSNode* folder) const
 {
     const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
@@ -287,8 +293,7 @@ std::optional<QString> AppModel::refusalToRescan(const FSNode* folder) const
         return name + QStringLiteral(" can be rescanned once the deletion has finished");
     if (!canStartScan())
         return name + QStringLiteral(" can be rescanned once the running scan has finished");
-    const auto& items = collector_.items();
-    if (std::any_of(items.begin(), items.end(), [&](const FSNode* n) { return n->isDescendant(folder); }))
+    if (holdsCollected(folder))
         return name + QStringLiteral(" can be rescanned once its collected items are put back");
     return std::nullopt;
 }
@@ -325,7 +330,7 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
 {
     FSNode* old = walked.folder;
     // Collected meanwhile: the items would be both in the collector and in the new subtree.
-    if (const auto refusal = refusalToRescan(old)) {
+    if (holdsCollected(old)) {
         flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
         return;
     }

@@ -201,6 +201,8 @@ private:
     void hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded) override;
     // Why `folder` cannot be rescanned now, as the notice says it; nothing when it can.
     std::optional<QString> refusalToRescan(const FSNode* folder) const;
+    // Whether collected items lie in `folder`: a new subtree would hold them a second time.
+    bool holdsCollected(const FSNode* folder) const;
     void folderRescanned(FolderRefresh::Walked walked);
     // The folder's walk found nothing to put in place: it is gone, or could not be examined.
     void folderUnexamined(FSNode* folder, int error);
