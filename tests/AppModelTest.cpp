@@ -381,10 +381,16 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
         FakeWorld w(sharedStore.path());
         auto m = w.model(c.args);
         EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
+        // A walk of a missing folder may end before the queue is empty, so the start is caught as it happens.
+        std::optional<QString> started;
+        QObject::connect(m.get(), &AppModel::activeChanged, [&] {
+            if (m->active() && !started)
+                started = m->active()->path;
+        });
         w.scheduler.runPosted();
         if (c.scans) {
-            ASSERT_TRUE(m->active()) << c.args.join(' ').toStdString();
-            EXPECT_EQ(m->active()->path, *c.scans);
+            ASSERT_TRUE(started) << c.args.join(' ').toStdString();
+            EXPECT_EQ(*started, *c.scans);
             EXPECT_TRUE(m->folderScans().isEmpty());   // saved scans are not restored
             m->cancelScan();
         } else {
