@@ -553,3 +553,44 @@ TEST_F(ScanStoreTest, TheFileAScanWasImportedFromIsKeptInItsEntry)
     save(result(QStringLiteral("/Users/c")));
     EXPECT_TRUE(indexText().contains("\"importedFrom\":7"));
 }
+
+// A newer scan of a path keeps the one it replaces as the path's previous scan, one
+// generation deep; the same scan saved again (after a deletion) keeps its previous scan;
+// removing the path removes both.
+TEST_F(ScanStoreTest, APathKeepsTheScanItsNewestReplaced)
+{
+    const auto dated = [](std::int64_t size, int day) {
+        ScanResult r = result(QStringLiteral("/Users/a"), size);
+        return ScanResult(r.tree(), r.path(), std::nullopt, 0, size, r.title(),
+                          QDateTime(QDate(2026, 12, day), QTime(9, 0), Qt::UTC));
+    };
+    save(dated(70000, 1));
+    EXPECT_FALSE(store().loadIndex()[0].previous);
+    save(dated(80000, 2));
+    save(dated(90000, 3));
+    save(dated(95000, 3));   // the third scan again, after a deletion
+    const auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(entries[0].previous);
+    EXPECT_EQ(entries[0].previous->date, QDateTime(QDate(2026, 12, 2), QTime(9, 0), Qt::UTC));
+    EXPECT_EQ(entries[0].previous->size, 84096);
+    EXPECT_EQ(store().readPrevious(entries[0]).tree->root()->size(), 84096);
+    EXPECT_EQ(store().read(entries[0]).tree->root()->size(), 99096);
+    EXPECT_EQ(files().filter(".previous").size(), 1);   // the first scan's file is gone
+    EXPECT_EQ(store().readIndex().tidied, 0);            // and the previous one is no leftover
+
+    save(dated(70000, 4));
+    store().remove(QStringLiteral("/Users/a"));
+    store().waitForWrites();
+    EXPECT_EQ(files(), (QStringList{"index.json", "index.lock"}));
+
+    // An index without the key, or with a malformed one, is a path without a previous scan,
+    // and the file it named is a leftover.
+    save(dated(70000, 5));
+    save(dated(70000, 6));
+    writeIndex(indexText().replace("\"previous\":{\"date\"", "\"previous\":{\"when\""));
+    EXPECT_EQ(paths(), QStringList{"/Users/a"});
+    EXPECT_FALSE(store().loadIndex()[0].previous);
+    EXPECT_EQ(store().readIndex().tidied, 1);
+    EXPECT_EQ(files().filter(".previous").size(), 0);
+}

@@ -145,10 +145,13 @@ Locked readLocked(const QString& folder, std::size_t decoded = std::size_t(-1))
 int tidy(const QString& folder, const Stored& stored)
 {
     static const QRegularExpression temporary(QStringLiteral("^([0-9a-f]{16}\\.obscan|index\\.json)\\.[A-Za-z0-9]{6}$"));
-    static const QRegularExpression scanFile(QStringLiteral("^[0-9a-f]{16}\\.obscan$"));
+    static const QRegularExpression scanFile(QStringLiteral("^[0-9a-f]{16}\\.(obscan|-?[0-9]+\\.previous)$"));
     QSet<QString> named;
-    for (const Entry& e : stored.entries)
+    for (const Entry& e : stored.entries) {
         named.insert(e.file);
+        if (e.previous)
+            named.insert(e.previous->file);
+    }
     const auto namedUndecoded = [&](const QString& name) {
         return std::any_of(stored.undecoded.begin(), stored.undecoded.end(),
                            [&](const QByteArray& raw) { return raw.contains(name.toLatin1()); });
@@ -179,6 +182,41 @@ Failure underLock(const QString& dir, const std::function<Failure(Stored&)>& cha
     return change(locked.stored);
 }
 
+// The name the scan file of `entry` is kept under once a newer scan replaces it: dated, so
+// that a save killed before its index names it leaves a file no entry names, for `tidy`.
+QString previousName(const Entry& entry)
+{
+    return entry.file.left(16) + QStringLiteral(".%1.previous").arg(entry.date.toMSecsSinceEpoch());
+}
+
+// What a save does to the path's history when `fresh` replaces `old`: the same scan saved
+// again (after a deletion or a folder's rescan) keeps its previous scan; a newer scan makes
+// the old one its previous, its file kept by a second link, since the save renames over it.
+struct History {
+    std::optional<QString> linked;     // the new previous file, to unlink if the save fails
+    std::optional<QString> replaced;   // the older previous file, to delete once the index no longer names it
+};
+
+History keepHistory(const QString& dir, const Entry& old, Entry& fresh)
+{
+    History history;
+    if (old.date == fresh.date) {
+        fresh.previous = old.previous;
+        return history;
+    }
+    const QString name = previousName(old);
+    const QByteArray from = QFile::encodeName(QDir(dir).filePath(old.file)),
+                     to = QFile::encodeName(QDir(dir).filePath(name));
+    ::unlink(to.constData());
+    if (::link(from.constData(), to.constData()) == 0) {
+        fresh.previous = Previous{old.date, old.size, name};
+        history.linked = name;
+    }
+    if (old.previous && old.previous->file != name)
+        history.replaced = old.previous->file;
+    return history;
+}
+
 // Writes the scan file, then the index with its entry in front, both or neither: the index
 // is read again under the lock, so changes made meanwhile by other programs are kept.
 Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
@@ -189,16 +227,27 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
     if (Failure f = scan.write(bytes))
         return f;
     return underLock(dir, [&](Stored& stored) -> Failure {
+        Entry fresh = entry;
+        History history;
+        const auto old = std::find_if(stored.entries.begin(), stored.entries.end(), [&](const Entry& e) { return e.path == entry.path; });
+        if (old != stored.entries.end())
+            history = keepHistory(dir, *old, fresh);
         std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
-        stored.entries.insert(stored.entries.begin(), entry);
+        stored.entries.insert(stored.entries.begin(), fresh);
         PendingFile index(StoreIndex::path(dir));
-        if (Failure f = index.write(encodeStored(stored)))
-            return f;
+        Failure f = index.write(encodeStored(stored));
         // Both files are whole on disk; only the two renames are left, which need no space.
-        if (Failure f = scan.commit())
+        if (!f)
+            f = scan.commit();
+        if (f) {
+            if (history.linked)
+                QFile::remove(QDir(dir).filePath(*history.linked));
             return f;
-        if (Failure f = index.commit())
+        }
+        if ((f = index.commit()))
             return f;
+        if (history.replaced)
+            QFile::remove(QDir(dir).filePath(*history.replaced));
         return syncFolder(dir);
     });
 }
@@ -208,8 +257,11 @@ Failure forget(const QString& dir, const QString& path)
     return underLock(dir, [&](Stored& stored) -> Failure {
         std::vector<Entry>& entries = stored.entries;
         auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
-        if (it != entries.end())
+        if (it != entries.end()) {
             QFile::remove(QDir(dir).filePath(it->file));
+            if (it->previous)
+                QFile::remove(QDir(dir).filePath(it->previous->file));
+        }
         std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
         return StoreIndex::write(dir, stored);
     });
@@ -338,6 +390,13 @@ void ScanStore::save(const ScanResult& result, SaveFailed failed)
 ScanStore::Loaded ScanStore::read(const Entry& entry) const
 {
     return readScanFile(folder_, entry.file);
+}
+
+ScanStore::Loaded ScanStore::readPrevious(const Entry& entry) const
+{
+    if (!entry.previous)
+        return {nullptr, QStringLiteral("it has no previous scan")};
+    return readScanFile(folder_, entry.previous->file);
 }
 
 std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const

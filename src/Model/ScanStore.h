@@ -14,7 +14,8 @@ class QThreadPool;
 class ScanResult;
 
 // Finished scans on disk, in one folder: one scan file per scanned path and "index.json"
-// listing them, newest first. Every write happens on the store's own low-priority serial worker, in order; reads happen on the caller's thread
+// listing them, newest first. Each path also keeps the scan its newest scan replaced, as
+// "0123456789abcdef.<date>.previous", so that what changed since can be shown. Every write happens on the store's own low-priority serial worker, in order; reads happen on the caller's thread
 // and see whole files only, since writes are atomic. Other programs (orbisight-scan
 // --save) share the folder: every change of the index holds an advisory lock on
 // "index.lock" and re-reads the index under it.
@@ -84,6 +85,8 @@ public:
     };
     // The saved tree of `entry`, from its file.
     Loaded read(const Entry& entry) const;
+    // The scan the entry's scan replaced, kept as the path's previous scan.
+    Loaded readPrevious(const Entry& entry) const;
     // read(entry).tree
     std::shared_ptr<FSTree> load(const Entry& entry) const;
     // Deletes the scan file of `path` and its index entry, on the worker.

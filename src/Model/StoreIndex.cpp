@@ -89,6 +89,18 @@ QString encodeRules(const ScanRules& rules)
     return out;
 }
 
+// The previous scan an entry names. A malformed one, or one whose file would leave the
+// folder, is no previous scan: the entry's own scan is still good.
+std::optional<Previous> decodePrevious(const QJsonValue& value)
+{
+    const QJsonObject o = value.toObject();
+    const QJsonValue date = o.value(QLatin1String("date")), file = o.value(QLatin1String("file"));
+    const auto size = integer(o.value(QLatin1String("size")));
+    if (!value.isObject() || !date.isDouble() || !file.isString() || !size || !plainFileName(file.toString()))
+        return std::nullopt;
+    return Previous{epoch().addMSecs(qint64(std::llround(date.toDouble() * 1000.0))), *size, file.toString()};
+}
+
 std::optional<Entry> decodeEntry(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -118,6 +130,7 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     e.rules = std::move(*rules);
     if (imported.isString())
         e.importedFrom = imported.toString();
+    e.previous = decodePrevious(o.value(QLatin1String("previous")));
     return e;
 }
 
@@ -284,6 +297,9 @@ QByteArray encode(const std::vector<Entry>& entries)
            + jsonString(e.file) + encodeRules(e.rules);
         if (e.importedFrom)
             o += QStringLiteral(",\"importedFrom\":") + jsonString(*e.importedFrom);
+        if (const auto& p = e.previous)
+            o += QStringLiteral(",\"previous\":{\"date\":") + jsonNumber(double(epoch().msecsTo(p->date)) / 1000.0)
+               + QStringLiteral(",\"size\":%1,\"file\":").arg(p->size) + jsonString(p->file) + QLatin1Char('}');
         o += QLatin1Char('}');
         items << o;
     }

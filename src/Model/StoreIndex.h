@@ -15,6 +15,15 @@
 
 namespace StoreIndex {
 
+// The scan a newer scan of the same path replaced, kept to show what changed since.
+struct Previous {
+    QDateTime date;
+    std::int64_t size = 0;
+    QString file;   // its scan file's name in the store folder
+
+    bool operator==(const Previous&) const = default;
+};
+
 struct Entry {
     QString path;                       // the key: at most one entry per path
     QString title;
@@ -26,6 +35,7 @@ struct Entry {
     QString file;                       // the scan file's name in the store folder
     ScanRules rules;                    // kept only when not the defaults: older readers skip them
     std::optional<QString> importedFrom;   // the file the scan was read from; older readers skip it
+    std::optional<Previous> previous;      // older readers skip it; none when it is absent
 
     bool operator==(const Entry&) const = default;
 };
