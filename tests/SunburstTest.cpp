@@ -1,5 +1,6 @@
 // The ring chart: pixels of painted frames against the palette, the minimum angle and
 // ring limit, the intro and zoom fades, and the hit test with its agreement with the drawing.
+#include "Model/ChangeTree.h"
 #include "Views/Sunburst.h"
 
 #include "TestTrees.h"
@@ -700,4 +701,26 @@ TEST(SunburstHit, AgreesWithTheDrawing)
     EXPECT_GT(seen.size(), 120u);
     EXPECT_GT(arcs, 300);
     EXPECT_GT(empty, 10000);
+}
+
+// Coloured by change: a grown folder in the growth colour, a new file as new, an unchanged
+// file dimmed, all at their usual places.
+TEST(SunburstDraw, ChangesColourSegmentsByWhatGrew)
+{
+    const auto before = makeTree(dir("root", {dir("a", {file("x", 300 * unit)}), file("f", 250 * unit)}));
+    const auto after = makeTree(dir("root", {dir("a", {file("x", 500 * unit)}), file("f", 250 * unit), file("n", 100 * unit)}));
+    const ChangeTree changes = ChangeTree::compare(before, *after->root());
+    Sunburst::Inputs inputs;
+    inputs.changes = &changes;
+    const QImage image = render(still(after->root()), inputs);
+    const double a = 500.0 / 850, f = a + 250.0 / 850;
+    expectSamples(image,
+                  {
+                      {"grown folder", 0, a, 0, Palette::change(0.4, 0)},
+                      {"unchanged file", a, f, 0, Palette::change(0, 0)},
+                      {"new file", f, 1, 0, Palette::change(1, 0)},
+                  },
+                  "changes");
+    const QRgb grown = pixel(image, polar(a / 2, mid(0)));
+    EXPECT_GT(qGreen(grown), qRed(grown) + 60);   // green, plainly
 }

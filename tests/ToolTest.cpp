@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <pwd.h>
 #include <sys/mount.h>
@@ -549,4 +550,74 @@ done)");
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().constData() << p.readAllStandardError().constData();
     EXPECT_FALSE(QFileInfo::exists(stray));
     QFile::remove(stray);   // a stray save of the tool's is not left behind on the machine
+}
+
+// Two saved scans of a folder, with 5 MB added in one folder, 3 MB removed from another and
+// a new folder between them: --changes reports exactly those, to the byte.
+TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
+{
+    TempTree t;
+    for (const char* f : {"grow", "shrink", "stay"})
+        t.folder(f);
+    t.file("grow/a", 1000000);
+    t.file("shrink/keep", 1000000);
+    t.file("shrink/old", 3000000);
+    t.file("stay/s", 100000);
+    QTemporaryDir data;
+    const QString root = QString::fromStdString(t.root());
+    const auto allocated = [&](const char* relative) {
+        struct stat st {};
+        ::lstat(t.at(relative).c_str(), &st);
+        return std::int64_t(st.st_blocks) * 512;
+    };
+    const auto save = [&] { ASSERT_EQ(run({"--save", "--quiet", root}, {}, data.path()).status, 0); };
+    save();
+    const Outcome one = run({"--changes", root}, {}, data.path());
+    EXPECT_EQ(one.status, 1);
+    EXPECT_TRUE(one.err.contains("only one saved scan")) << one.err.constData();
+
+    const std::int64_t rootBefore = duBytes(root), growBefore = duBytes(root + "/grow"), shrinkBefore = duBytes(root + "/shrink");
+    const std::int64_t old = allocated("shrink/old");
+    t.file("grow/new", 5000000);
+    ASSERT_EQ(::unlink(t.at("shrink/old").c_str()), 0);
+    t.folder("fresh");
+    t.file("fresh/f", 2000000);
+    save();
+
+    const Outcome r = run({"--changes", "--json", root}, {}, data.path());
+    ASSERT_EQ(r.status, 0) << r.err.constData();
+    const QJsonObject o = json(r);
+    EXPECT_EQ(o.value("path").toString(), root);
+    EXPECT_EQ(o.value("before").toObject().value("size").toInteger(), rootBefore);
+    EXPECT_EQ(o.value("after").toObject().value("size").toInteger(), duBytes(root));
+    EXPECT_FALSE(o.value("before").toObject().value("date").toString().isEmpty());
+    struct Change {
+        std::int64_t before, after;
+        QString status;
+        bool operator==(const Change&) const = default;
+    };
+    std::map<QString, Change> seen;
+    std::int64_t lastDelta = std::numeric_limits<std::int64_t>::max();
+    for (const QJsonValue& v : o.value("changes").toArray()) {
+        const QJsonObject c = v.toObject();
+        const std::int64_t delta = c.value("delta").toInteger();
+        EXPECT_EQ(delta, c.value("after").toInteger() - c.value("before").toInteger());
+        EXPECT_LE(std::abs(delta), lastDelta);   // the largest change first
+        lastDelta = std::abs(delta);
+        seen[c.value("path").toString()] = {c.value("before").toInteger(), c.value("after").toInteger(), c.value("status").toString()};
+    }
+    const std::map<QString, Change> expected{
+        {"grow", {growBefore, duBytes(root + "/grow"), "grown"}},
+        {"grow/new", {0, allocated("grow/new"), "new"}},
+        {"shrink", {shrinkBefore, duBytes(root + "/shrink"), "shrunk"}},
+        {"shrink/old", {old, 0, "gone"}},
+        {"fresh", {0, duBytes(root + "/fresh"), "new"}},
+        {"fresh/f", {0, allocated("fresh/f"), "new"}},
+    };
+    EXPECT_EQ(seen, expected);
+
+    const Outcome top = run({"--changes", "--top", "1", root}, {}, data.path());
+    ASSERT_EQ(top.status, 0) << top.err.constData();
+    EXPECT_EQ(top.out.count('\n'), 2) << top.out.constData();   // the total and the largest change
+    EXPECT_TRUE(top.out.contains("grow")) << top.out.constData();
 }

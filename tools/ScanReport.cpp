@@ -16,16 +16,6 @@ namespace {
 // Unreadable folders the text report names; the rest are counted.
 constexpr std::size_t unreadableShown = 10;
 
-// Names are the file system's bytes: show them as text, with control characters escaped
-// so that one name is always one line.
-QString shown(const QString& name)
-{
-    QString out;
-    for (QChar c : name)
-        out += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
-    return out;
-}
-
 QString shown(const FSNode& n)
 {
     return shown(n.kind() == FSNode::Kind::hidden ? QString::fromLatin1(HiddenSpace::name) : n.name());
@@ -55,13 +45,6 @@ void printChildren(const FSNode& folder, int level, const ReportDepth& o)
                     qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)), restItems == 1 ? "item" : "items");
 }
 
-// Streams the JSON by hand: a tree of millions of nodes should not become a QJsonObject.
-void jsonText(QByteArray& out, const QString& s)
-{
-    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    out.append(a.constData() + 1, a.size() - 2);
-}
-
 void jsonNode(QByteArray& out, const FSNode& n)
 {
     static const char* const kinds[] = {"dir", "file", "hidden"};
@@ -85,6 +68,20 @@ void jsonNode(QByteArray& out, const FSNode& n)
 }
 
 } // namespace
+
+QString shown(const QString& name)
+{
+    QString out;
+    for (QChar c : name)
+        out += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return out;
+}
+
+void jsonText(QByteArray& out, const QString& s)
+{
+    const QByteArray a = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    out.append(a.constData() + 1, a.size() - 2);
+}
 
 void printText(const Report& r, const ReportDepth& o)
 {

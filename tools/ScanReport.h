@@ -28,6 +28,13 @@ struct ReportDepth {
     bool quiet = false;
 };
 
+// Names are the file system's bytes: shown as text, with control characters escaped so
+// that one name is always one line.
+QString shown(const QString& name);
+// Appends `s` as a JSON string. Reports stream their JSON by hand: a tree of millions of
+// nodes should not become a QJsonObject.
+void jsonText(QByteArray& out, const QString& s);
+
 // The totals, the unreadable folders, the rules, then the largest items `depth` levels deep.
 void printText(const Report& r, const ReportDepth& depth);
 // The whole tree as one JSON document.

@@ -10,6 +10,7 @@
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
 #include "Model/Volumes.h"
+#include "ChangesReport.h"
 #include "ScanReport.h"
 
 #include <QCommandLineParser>
@@ -43,6 +44,7 @@ const char* const usage =
     "       orbisight-scan [options] --read FILE\n"
     "       orbisight-scan [options] --import FILE\n"
     "       orbisight-scan [--threads N] --export FILE PATH\n"
+    "       orbisight-scan [--top K] [--json] --changes PATH\n"
     "       orbisight-scan --volumes\n"
     "\n"
     "Measures the allocated space of PATH and shows where it went.\n"
@@ -62,6 +64,8 @@ const char* const usage =
     "  --exclude-from FILE     the same for each line of FILE\n"
     "  --exclude-caches        leave out folders tagged by a valid CACHEDIR.TAG\n"
     "  --apparent-size         count the size files claim, not the blocks they take\n"
+    "  --changes     compare the two newest saved scans of PATH: the total change\n"
+    "                and the largest changes (--top, default 20)\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --help        show this text\n";
@@ -70,7 +74,7 @@ struct Options {
     int depth = 2;
     int top = 10;
     int threads = Scanner::defaultThreads;
-    bool json = false, quiet = false, save = false, volumes = false;
+    bool json = false, quiet = false, save = false, volumes = false, changes = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     QString read;
     QString exportTo;      // --export FILE
@@ -115,6 +119,7 @@ struct OptionSet {
     QCommandLineOption quiet{QStringLiteral("quiet"), {}};
     QCommandLineOption save{QStringLiteral("save"), {}};
     QCommandLineOption volumes{QStringLiteral("volumes"), {}};
+    QCommandLineOption changes{QStringLiteral("changes"), {}};
     QCommandLineOption exportTo{QStringLiteral("export"), {}, QStringLiteral("FILE")};
     QCommandLineOption import{QStringLiteral("import"), {}, QStringLiteral("FILE")};
     QCommandLineOption exclude{QStringLiteral("exclude"), {}, QStringLiteral("PATTERN")};
@@ -124,7 +129,7 @@ struct OptionSet {
 
     QList<QCommandLineOption> all() const
     {
-        return {help, depth, top, threads, read, json, quiet, save, volumes, exportTo, import,
+        return {help, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
                 exclude, excludeFrom, excludeCaches, apparentSize};
     }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads}; }
@@ -230,7 +235,8 @@ Options take(const QStringList& args)
 
     Options o;
     o.depth = number(parser, options.depth, depthRange, o.depth);
-    o.top = number(parser, options.top, topRange, o.top);
+    o.changes = parser.isSet(options.changes);
+    o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
     o.json = parser.isSet(options.json);
     o.quiet = parser.isSet(options.quiet);
@@ -279,6 +285,10 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
         return o;
+    if (o.changes && (!o.read.isEmpty() || !o.import.isEmpty() || !o.exportTo.isEmpty() || o.save))
+        badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
+    if (o.changes && o.path.isEmpty())
+        badUsage(QStringLiteral("no PATH to compare"));
     if (int(!o.read.isEmpty()) + int(!o.import.isEmpty()) + int(!o.exportTo.isEmpty()) > 1)
         badUsage(QStringLiteral("give only one of --read, --import and --export"));
     if (!o.import.isEmpty() && !o.path.isEmpty())
@@ -546,6 +556,8 @@ int main(int argc, char** argv)
         printVolumes();
         return 0;
     }
+    if (o.changes)
+        return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
     if (!o.exportTo.isEmpty())
         return exportTree(o);
     if (!o.import.isEmpty())

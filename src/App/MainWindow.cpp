@@ -37,6 +37,7 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
         connect(&model_.navigator(), signal, this, &MainWindow::updateCommands);
     showScreen();
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &MainWindow::updateCommands);
+    connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &MainWindow::updateCommands);
     updateCommands();
 }
 

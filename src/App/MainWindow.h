@@ -36,6 +36,8 @@ private:
         QAction* scanFolder;
         QAction* openScanFile;
         QAction* scanHome;
+        QAction* showChanges;
+        QAction* grewMost;
         QAction* back;
         QAction* forward;
         QAction* enclosing;

@@ -1,5 +1,6 @@
-// The menu bar: File, Edit, Go and Item, their shortcuts and when each command is enabled.
+// The menu bar: File, Edit, View, Go and Item, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
+#include "Views/GrewMostSheet.h"
 #include "Views/PreferencesDialog.h"
 
 #include "Model/AppModel.h"
@@ -64,6 +65,18 @@ void MainWindow::buildMenus()
         dialog.exec();
     });
 
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    commands_.showChanges->setCheckable(true);
+    commands_.showChanges->setChecked(m.changes().shown());
+    connect(commands_.showChanges, &QAction::toggled, this, [&m](bool on) { m.changes().setShown(on); });
+    commands_.grewMost = add(view, QStringLiteral("Grew Most…"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    connect(commands_.grewMost, &QAction::triggered, this, [this, &m] {
+        auto* sheet = new GrewMostSheet(m, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+    });
+
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
     commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
@@ -91,7 +104,7 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    for (QMenu* menu : {file, edit, go, item})
+    for (QMenu* menu : {file, edit, view, go, item})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
@@ -121,6 +134,9 @@ void MainWindow::updateCommands()
     commands_.quickLook->setEnabled(map);
     commands_.reveal->setEnabled(map);
     commands_.collect->setEnabled(map);
+    const bool compared = map && model_.changes().comparison();
+    commands_.showChanges->setEnabled(compared);
+    commands_.grewMost->setEnabled(compared);
 }
 
 QAction* MainWindow::command(const QString& title) const

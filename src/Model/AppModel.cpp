@@ -27,9 +27,11 @@ struct AppModel::SaveReports {
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
       collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler),
-      savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this)
+      savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this),
+      changes_(services_.scheduler, services_.store, services_.preferences)
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
+    connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
     scanRules_ = ScanRules::load(services_.preferences);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();
@@ -340,6 +342,7 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
         return;
     }
     FSTree& tree = *current_->tree();
+    std::unique_lock shape(tree.shapeLock());
     const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
     FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
     if (walked.listed)
@@ -354,6 +357,7 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
         const VolumeInfo now = volumeAt(volume->path).value_or(*volume);
         HiddenSpace::add(tree, now.total - now.free);
     }
+    shape.unlock();
     navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
     replaceCurrent(current_->unreadable() - oldUnreadable + unreadableBelow(fresh),
                    current_->scannedBytes() + fresh->size() - oldSize);
@@ -367,7 +371,10 @@ void AppModel::folderUnexamined(FSNode* folder, int error)
         return;
     }
     const std::int64_t size = folder->size(), unreadable = unreadableBelow(folder);
-    folder->detach();   // out of the tree for good: nothing holds it any more
+    {
+        const std::unique_lock shape(current_->tree()->shapeLock());
+        folder->detach();   // out of the tree for good: nothing holds it any more
+    }
     navigator_.follow([&](FSNode* n) { return counterpart(n, folder, nullptr); });
     replaceCurrent(current_->unreadable() - unreadable, current_->scannedBytes() - size);
     flash(name + QStringLiteral(" is no longer there"), 3.5);

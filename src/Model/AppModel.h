@@ -8,6 +8,7 @@
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
 #include "Model/SavedScans.h"
+#include "Model/ScanChanges.h"
 #include "Model/ScanFileOpening.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanRules.h"
@@ -90,6 +91,8 @@ public:
     const Collector& collector() const { return collector_; }
     const FolderRefresh& folderRefresh() const { return refresh_; }
     const SavedScans& savedScans() const { return savedScans_; }
+    ScanChanges& changes() { return changes_; }
+    const ScanChanges& changes() const { return changes_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -238,6 +241,7 @@ private:
     FolderRefresh refresh_;
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
+    ScanChanges changes_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;

@@ -64,6 +64,7 @@ void Collector::collect(FSNode* node)
         navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
 
     std::vector<FSNode*> kept;
+    std::unique_lock shape = holdShape();
     for (FSNode* c : items_) {
         if (c->isDescendant(node)) {
             c->reattach();   // carried along inside the folder, whole
@@ -78,6 +79,7 @@ void Collector::collect(FSNode* node)
     else
         identities_.erase(node);
     node->detach();
+    shape.unlock();
     kept.push_back(node);
     replace(items_, std::move(kept), &Collector::itemsChanged);
     navigator_.clearPointer();
@@ -91,7 +93,10 @@ void Collector::uncollect(FSNode* node)
     auto it = std::find(items_.begin(), items_.end(), node);
     if (it == items_.end())
         return;
-    node->reattach();
+    {
+        const std::unique_lock shape = holdShape();
+        node->reattach();
+    }
     items_.erase(it);
     identities_.erase(node);
     Q_EMIT itemsChanged();
@@ -102,6 +107,7 @@ void Collector::uncollect(FSNode* node)
 
 void Collector::release()
 {
+    const std::unique_lock shape = holdShape();
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if ((*it)->parent() && (*it)->detached())
             (*it)->reattach();
@@ -256,8 +262,15 @@ void Collector::performDelete()
     });
 }
 
+std::unique_lock<std::shared_mutex> Collector::holdShape() const
+{
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    return shown ? std::unique_lock(shown->tree()->shapeLock()) : std::unique_lock<std::shared_mutex>();
+}
+
 std::int64_t Collector::putBack(const FailedDeletion& failed)
 {
+    const std::unique_lock shape = holdShape();
     FSNode* item = failed.item;
     if (failed.left == FailedDeletion::Left::nothing)
         return item->size();

@@ -125,6 +125,8 @@ Q_SIGNALS:
     void dragChanged();
 
 private:
+    // The shape lock of the scan on screen, held while this part changes its tree.
+    std::unique_lock<std::shared_mutex> holdShape() const;
     void performDelete();
     void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
     // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -132,12 +133,18 @@ public:
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
 
+    // Held shared by a reader on another thread while the tree is on screen (the comparison
+    // with an older scan), and exclusively by every change of its shape or sizes from then on
+    // (collecting, putting back, a folder walked again), so that the reader sees no half-made change.
+    std::shared_mutex& shapeLock() const { return shapeLock_; }
+
 private:
     FSTree() = default;
     void* allocate(std::size_t bytes, std::size_t align);
     const char* copyName(std::string_view name, std::optional<std::string_view> title);
 
     mutable std::mutex lock_;   // guards the block list and the bump cursor
+    mutable std::shared_mutex shapeLock_;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::byte* cursor_ = nullptr;
     std::size_t left_ = 0;

@@ -62,20 +62,25 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     c.style = SidebarItem::Style::node;
 
     const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
+    const ScanChanges& changes = model.changes();
     std::int64_t rest = s->smallSize();
+    std::optional<ItemChange> restChange = changes.ofSmallItems(s);
     int index = 0;
     for (FSNode* child : s->children()) {
         const int j = index++;
+        const auto change = changes.of(child);
         if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
             rest += child->size();
+            if (restChange)
+                *restChange = {restChange->before + change->before, restChange->after + change->after, false};
             continue;
         }
         const bool hidden = child->kind() == FSNode::Kind::hidden;
         c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
-                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node});
+                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change});
     }
     if (rest >= 1)
-        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller});
+        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
 
     if (s->unreadable())
         c.note = unreadableNote;
@@ -132,16 +137,18 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         return c;
     }
     const Rgb colour = s == focus ? model.navigator().focusColor() : model.navigator().sidebarColor(s);
+    SidebarContent c;
     if (s->kind() == FSNode::Kind::file) {
-        SidebarContent c;
         c.title = s->name();
         c.color = colour;
         c.size = s->size();
         c.subtitle = Fmt::tildePath(s->path());
         c.note = fileNote;
-        return c;
+    } else {
+        c = folderContent(model, s, colour);
     }
-    return folderContent(model, s, colour);
+    c.change = model.changes().summary(s);
+    return c;
 }
 
 std::optional<UnreadableList> unreadableList(const AppModel& model)

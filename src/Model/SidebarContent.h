@@ -4,6 +4,7 @@
 // titles, sizes and colours, and the notes. The sidebar only lays it out.
 
 #include "Model/ChartFrame.h"
+#include "Model/ScanChanges.h"
 #include "Model/Theme.h"
 #include "Model/Volumes.h"
 
@@ -26,6 +27,7 @@ struct SidebarItem {
     std::int64_t size = 0;
     Rgb color;
     Style style = Style::node;
+    std::optional<ItemChange> change;   // since the previous scan, when one is known
 };
 
 // One folder the walk could not read, as the root's sidebar lists it.
@@ -50,6 +52,7 @@ struct SidebarContent {
     Rgb color;
     std::int64_t size = 0;
     QString subtitle;
+    std::optional<QString> change;   // "+2.1 GB since 3 days ago", when a previous scan is known
     SidebarItem::Style style = SidebarItem::Style::node;
     std::vector<SidebarItem> rows;
     std::optional<VolumeInfo> volume;   // free-space figures under the list

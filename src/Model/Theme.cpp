@@ -1,5 +1,7 @@
 #include "Model/Theme.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 
@@ -67,6 +69,19 @@ Rgb folder(double phi, double ring, double lift)
 Rgb file(double ring, double lift)
 {
     return Rgb::white(std::min(0.44 + 0.012 * std::max(ring, 0.0) + 0.22 * lift, 0.85));
+}
+
+Rgb change(double share, double lift)
+{
+    const double k = std::clamp(std::abs(share), 0.0, 1.0);
+    if (k == 0 || std::isnan(share))
+        return Rgb::white(0.2 + 0.15 * lift);
+    // Even a small change must stand apart from the dimmed unchanged items.
+    const Rgb deep = share > 0 ? Rgb::bytes(22, 163, 74) : Rgb::bytes(220, 38, 38);
+    const Rgb pale = share > 0 ? growth : shrinkage;
+    const double t = 0.35 + 0.65 * std::sqrt(k);
+    const Rgb c{pale.r + (deep.r - pale.r) * t, pale.g + (deep.g - pale.g) * t, pale.b + (deep.b - pale.b) * t};
+    return c.mixedTowardsWhite(std::clamp(0.25 * lift, 0.0, 1.0));
 }
 
 Rgb hiddenColor(double lift)

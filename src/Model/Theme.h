@@ -66,6 +66,8 @@ inline constexpr Rgb faint = Rgb::bytes(113, 113, 122);
 inline constexpr Rgb hidden = Rgb::bytes(154, 163, 199);
 inline constexpr Rgb smaller = Rgb::white(0.3);
 inline constexpr Rgb white = Rgb::white(1);
+inline constexpr Rgb growth = Rgb::bytes(74, 222, 128);
+inline constexpr Rgb shrinkage = Rgb::bytes(248, 113, 113);
 
 // The hue wheel of folders at a compass angle.
 Rgb base(double phi);
@@ -74,6 +76,10 @@ Rgb folder(double phi, double ring, double lift);
 // A file segment: grey, lighter outwards and when lifted.
 Rgb file(double ring, double lift);
 Rgb hiddenColor(double lift);
+// A segment coloured by its change since the previous scan: `share` is the change against
+// the larger of the two sizes, from −1 (gone) through 0 (unchanged, dimmed) to 1 (new);
+// growth in greens and shrinkage in reds, deeper the larger the share.
+Rgb change(double share, double lift);
 // Green while plenty is free, then yellow, orange and red.
 Rgb capacity(double freeFraction);
 }

@@ -42,14 +42,41 @@ int lineHeight(const QFont& f) { return QFontMetrics(f).height(); }
 
 QString sizeText(std::int64_t bytes) { return Fmt::size(bytes); }
 
-// Draws `name` left of `size`, the name shortened in the middle to leave at least 8 between.
+// A change since the previous scan as a row shows it: green for growth and new items, red
+// for shrinkage; nothing when unchanged.
+struct ChangeMark {
+    QString text;
+    QColor color;
+};
+
+std::optional<ChangeMark> changeMark(const std::optional<ItemChange>& change)
+{
+    const auto text = change ? changeText(*change) : std::nullopt;
+    if (!text)
+        return std::nullopt;
+    return ChangeMark{*text, qcolor(change->status() == ChangeTree::Status::shrunk ? Palette::shrinkage : Palette::growth)};
+}
+
+// Draws `name` left of `size`, the name shortened in the middle to leave at least 8 between;
+// a change goes between them, in a smaller type.
 void drawNameAndSize(QPainter& p, const QRectF& box, const QString& name, const QColor& nameColor,
-                     const QString& size, const QColor& sizeColor)
+                     const QString& size, const QColor& sizeColor, const std::optional<ChangeMark>& change = {})
 {
     const QFontMetricsF fm(p.font());
-    const double sizeWidth = fm.horizontalAdvance(size);
+    double sizeWidth = fm.horizontalAdvance(size);
     p.setPen(sizeColor);
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, size);
+    if (change) {
+        const QFont font = p.font();
+        QFont small = font;
+        small.setPointSizeF(font.pointSizeF() * 0.82);
+        p.setFont(small);
+        p.setPen(change->color);
+        const QRectF left = box.adjusted(0, 0, -sizeWidth - 6, 0);
+        p.drawText(left, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, change->text);
+        sizeWidth += 6 + QFontMetricsF(small).horizontalAdvance(change->text);
+        p.setFont(font);
+    }
     const double room = std::max(0.0, box.width() - sizeWidth - 8);
     p.setPen(nameColor);
     p.drawText(QRectF(box.left(), box.top(), room, box.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -59,13 +86,14 @@ void drawNameAndSize(QPainter& p, const QRectF& box, const QString& name, const 
 // The heading: dot, title and size on one line, the subtitle under it.
 class Heading : public QWidget {
 public:
-    explicit Heading(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(14 + lineHeight(titleFont()) + 3 + lineHeight(subtitleFont()) + 10);
-    }
+    explicit Heading(QWidget* parent) : QWidget(parent) { setContent(nullptr); }
+    // The change since the previous scan takes a line of its own under the subtitle.
     void setContent(const SidebarContent* content)
     {
         content_ = content;
+        const bool change = content && content->change;
+        setFixedHeight(14 + lineHeight(titleFont()) + 3 + lineHeight(subtitleFont()) + 10
+                       + (change ? lineHeight(subtitleFont()) + 2 : 0));
         update();
     }
 
@@ -97,6 +125,14 @@ protected:
         const QRectF sub(left + 20, line.bottom() + 3, right - left - 20, lineHeight(subtitleFont()));
         p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    p.fontMetrics().elidedText(content_->subtitle, Qt::ElideMiddle, qFloor(sub.width())));
+        if (content_->change) {
+            const QString& change = *content_->change;
+            p.setPen(qcolor(change.startsWith(QChar(0x2212)) ? Palette::shrinkage
+                            : change.startsWith(QLatin1String("no change")) ? Palette::dim
+                                                                             : Palette::growth));
+            p.drawText(sub.translated(0, sub.height() + 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       p.fontMetrics().elidedText(change, Qt::ElideRight, qFloor(sub.width())));
+        }
     }
 
 private:
@@ -341,7 +377,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
                                                                                  : Palette::text);
     const QColor sizeColor = smaller ? qcolor(Palette::faint) : qcolor(Palette::text, 0.85);
     drawNameAndSize(p, box.adjusted(2 + 7 + rowSpacing, 0, 0, 0), item_.name, nameColor, sizeText(item_.size),
-                    sizeColor);
+                    sizeColor, changeMark(item_.change));
 }
 
 void SidebarRow::enterEvent(QEnterEvent*)
@@ -483,6 +519,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     // the model sets the new focus right after, which rebuilds.
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
+    connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &SidebarView::rebuild);
     rebuild();
     showRescan();
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace Sunburst {
 
@@ -71,6 +72,7 @@ struct Env {
     FSNode* hoveredSmaller = nullptr;
     FSNode* highlighted = nullptr;
     FSNode* selected = nullptr;
+    const ChangeTree* changes = nullptr;
     // The intro: a fade applied to everything drawn, and a turn (radians, clockwise) and
     // scale about the centre, which the rings and the disc take into their geometry so
     // that the raster engine fills them untransformed; only the label is drawn turned.
@@ -245,6 +247,26 @@ Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
     return Palette::file(ring, lift);
 }
 
+Rgb segmentColour(const Env& e, const FSNode& node, double phi, double ring, double lift)
+{
+    if (e.changes && node.kind() != FSNode::Kind::hidden)
+        return Palette::change(e.changes->changeOf(&node).share(), lift);
+    return colourOf(node, phi, ring, lift);
+}
+
+// The smaller-objects arc of `folder`: its items without a node and its children `rest`.
+Rgb smallerColour(const Env& e, const FSNode& folder, std::span<FSNode* const> rest, double lift)
+{
+    if (!e.changes)
+        return Rgb::white(0.3 + 0.18 * lift);
+    ItemChange change = e.changes->smallChangeOf(&folder);
+    for (const FSNode* c : rest) {
+        const ItemChange more = e.changes->changeOf(c);
+        change = {change.before + more.before, change.after + more.after, false};
+    }
+    return Palette::change(change.share(), lift);
+}
+
 // Draws `node` (starting at `start`, a fraction of the root, `depth` levels below it),
 // then its children, then its smaller-objects arc.
 void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift)
@@ -269,7 +291,7 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         const double alpha = fade(e, in, ring);
         if (alpha > minimumAlpha) {
             if (const auto piece = segment(e, start, end, depth)) {
-                paint(e, *piece, colourOf(*node, piece->phi, ring, lift), alpha,
+                paint(e, *piece, segmentColour(e, *node, piece->phi, ring, lift), alpha,
                       angle > wideSegment ? wideSeparator : thinSeparator);
                 if (node == e.selected)
                     e.outline = Outline{start, end, depth, alpha};
@@ -304,7 +326,7 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         return;
     if (const auto piece = segment(e, pos, end, depth + 1)) {
         const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
-        paint(e, *piece, Rgb::white(0.3 + 0.18 * arcLift), alpha, thinSeparator);
+        paint(e, *piece, smallerColour(e, *node, children.subspan(drawn), arcLift), alpha, thinSeparator);
     }
 }
 
@@ -381,6 +403,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     }
     e.highlighted = inputs.highlighted;
     e.selected = inputs.selected;
+    e.changes = inputs.changes;
     // Arcs are flattened finely enough for the device's pixels, under any scale.
     e.tolerance = arcTolerance / std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-3);
     e.firstDepth = std::isfinite(frame->view.d) ? std::clamp(int(std::floor(frame->view.d)), 0, 1 << 20) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/ChartFrame.h"
+#include "Model/ChangeTree.h"
 #include "Model/SmallerObjects.h"
 #include "Model/Theme.h"
 
@@ -29,6 +30,7 @@ struct Inputs {
     FSNode* highlighted = nullptr;   // emphasised from the sidebar
     FSNode* selected = nullptr;      // outlined
     Rgb focusColor = Palette::white; // the centre label's colour
+    const ChangeTree* changes = nullptr;   // when set, segments are coloured by their change
 };
 
 // Draws `frame` into an area of `area` points starting at the painter's origin. No frame

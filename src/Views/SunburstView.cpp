@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
+#include "Views/Style.h"
 #include "Views/Sunburst.h"
 
 #include <QContextMenuEvent>
@@ -29,6 +30,8 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
                         &Navigator::selectedChanged, &Navigator::focusColorChanged})
         connect(&model_.navigator(), signal, this, qOverload<>(&QWidget::update));
     connect(&model_, &AppModel::treeVersionChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_.changes(), &ScanChanges::comparisonChanged, this, qOverload<>(&QWidget::update));
+    connect(&model_.changes(), &ScanChanges::shownChanged, this, qOverload<>(&QWidget::update));
     connect(&model_.navigator(), &Navigator::transitionChanged, this, &SunburstView::followAnimation);
     connect(&model_.navigator(), &Navigator::introStartChanged, this, &SunburstView::followAnimation);
 
@@ -57,10 +60,41 @@ void SunburstView::followAnimation()
 void SunburstView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Sunburst::Inputs inputs{model_.navigator().hovered(), model_.navigator().highlighted(), model_.navigator().selected(), model_.navigator().focusColor()};
+    const ScanChanges& changes = model_.changes();
+    Sunburst::Inputs inputs{model_.navigator().hovered(), model_.navigator().highlighted(), model_.navigator().selected(),
+                            model_.navigator().focusColor(), changes.shown() ? changes.comparison().get() : nullptr};
     Sunburst::draw(painter, QSizeF(size()), model_.navigator().frame(model_.scheduler().now()), inputs);
+    if (inputs.changes)
+        drawChangeLegend(painter);
     renderedHover_ = model_.navigator().hovered();
     ++framesPainted_;
+}
+
+// What the colours mean while the chart shows changes, in the chart's lower left corner.
+void SunburstView::drawChangeLegend(QPainter& painter) const
+{
+    const struct {
+        const char* text;
+        double share;
+    } keys[] = {{"grew", 0.6}, {"new", 1}, {"shrank", -0.6}, {"unchanged", 0}};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPointSizeF(9.5);
+    painter.setFont(font);
+    const QFontMetricsF fm(font);
+    double x = 4;
+    const double y = height() - fm.height() - 4;
+    for (const auto& key : keys) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qcolor(Palette::change(key.share, 0)));
+        painter.drawRoundedRect(QRectF(x, y + fm.height() / 2 - 5, 10, 10), 2, 2);
+        painter.setPen(qcolor(Palette::dim));
+        const QString text = QString::fromLatin1(key.text);
+        painter.drawText(QPointF(x + 15, y + fm.ascent()), text);
+        x += 15 + fm.horizontalAdvance(text) + 14;
+    }
+    painter.restore();
 }
 
 std::optional<HoverTarget> SunburstView::hitAt(QPointF local) const

@@ -9,6 +9,7 @@
 class AppModel;
 class ItemDrag;
 class QMenu;
+class QPainter;
 class QTimer;
 
 // The ring chart on screen: draws the model's frame for the moment, turns pointer
@@ -36,6 +37,7 @@ protected:
 
 private:
     std::optional<HoverTarget> hitAt(QPointF local) const;
+    void drawChangeLegend(QPainter& painter) const;
     void followAnimation();
     void click(QPointF local);
 

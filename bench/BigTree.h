@@ -1,0 +1,39 @@
+#pragma once
+// A realistic synthetic scan of any size, the same every time, for the benchmarks.
+
+#include "Model/FSNode.h"
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+// Folders of 2 to 40 children down to depth 8, about one in six a folder, with names of
+// realistic length; sizes are fixed up from the bottom so every total holds.
+inline std::shared_ptr<FSTree> bigTree(int nodes)
+{
+    std::mt19937_64 random(42);
+    auto tree = FSTree::make();
+    FSNode* root = tree->makeNode("/data", 4096, FSNode::Kind::dir, nullptr);
+    tree->setRoot(root);
+    std::vector<std::pair<FSNode*, int>> open{{root, 0}};
+    int made = 1;
+    std::vector<FSNode*> kids;
+    for (std::size_t i = 0; i < open.size() && made < nodes; ++i) {
+        auto [parent, depth] = open[i];
+        const int count = 2 + int(random() % 39);
+        kids.clear();
+        for (int c = 0; c < count && made < nodes; ++c, ++made) {
+            const bool folder = depth < 8 && random() % 6 == 0;
+            const std::string name = (folder ? "folder-" : "file-") + std::to_string(random() % 1000000) + ".dat";
+            kids.push_back(tree->makeNode(name, std::int64_t(65536 + random() % 50'000'000),
+                                          folder ? FSNode::Kind::dir : FSNode::Kind::file, parent));
+            if (folder)
+                open.emplace_back(kids.back(), depth + 1);
+        }
+        std::sort(kids.begin(), kids.end(), [](FSNode* a, FSNode* b) { return a->size() > b->size(); });
+        tree->setChildren(parent, kids);
+    }
+    return tree;
+}

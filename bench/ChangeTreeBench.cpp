@@ -1,0 +1,51 @@
+// Comparing two scans of 1,000,000 nodes each.
+#include "Model/ChangeTree.h"
+#include "BigTree.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Scans {
+    std::shared_ptr<FSTree> before = bigTree(1'000'000);
+    std::shared_ptr<FSTree> after = FSTree::make();
+
+    // The newer scan: the same items, one file in a hundred grown, one folder in fifty gone.
+    Scans()
+    {
+        after->setRoot(after->copySubtree(*before->root(), before->root()->rawName()));
+        std::mt19937_64 random(7);
+        std::vector<FSNode*> open{after->root()};
+        while (!open.empty()) {
+            FSNode* n = open.back();
+            open.pop_back();
+            for (FSNode* c : n->children()) {
+                if (c->isDir() && random() % 50 == 0)
+                    c->detach();
+                else if (c->isDir())
+                    open.push_back(c);
+                else if (random() % 100 == 0)
+                    c->setSize(c->size() + 4096);
+            }
+        }
+    }
+};
+
+const Scans& scans()
+{
+    static const Scans s;
+    return s;
+}
+
+void compare(benchmark::State& state)
+{
+    const Scans& s = scans();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ChangeTree::compare(s.before, *s.after->root()));
+    state.counters["items"] = double(ChangeTree::compare(s.before, *s.after->root()).items().size());
+}
+BENCHMARK(compare)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

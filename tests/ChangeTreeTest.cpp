@@ -1,0 +1,127 @@
+#include "Model/ChangeTree.h"
+#include "Model/Scanner.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Status = ChangeTree::Status;
+
+struct Seen {
+    std::int64_t before, after;
+    Status status;
+    bool operator==(const Seen&) const = default;
+};
+
+// Every item of the comparison by its path below the root; smaller objects as "folder/…".
+std::map<std::string, Seen> byPath(const ChangeTree& changes)
+{
+    std::map<std::string, Seen> out;
+    for (const ChangeTree::Item& item : changes.items()) {
+        std::string path = changes.relativePath(item);
+        if (item.smaller)
+            path += path.empty() ? "…" : "/…";
+        else if ((item.after ? item.after : item.before)->kind() == FSNode::Kind::hidden)
+            path += " (hidden)";
+        out[path] = {item.beforeSize, item.afterSize, item.status()};
+    }
+    return out;
+}
+
+std::shared_ptr<FSTree> walk(const TempTree& t)
+{
+    Scanner scanner(t.root());
+    return scanner.run().tree;
+}
+
+} // namespace
+
+// Growth, shrinkage, new and gone at several depths, a file that left the smaller objects
+// for a node of its own, the hidden space beside a file of its name, and a folder that
+// could not be read the second time.
+TEST(ChangeTreeTest, EveryItemOfEitherScanHasItsSizesAndStatus)
+{
+    const auto before = makeTree(dir("/r", {
+        dir("docs", {file("a", 100000), file("gone", 70000), dir("old", {file("x", 80000)})}, 4096, 3000, 2),
+        dir("stay", {file("same", 90000)}, 4096),
+        dir("locked", {file("secret", 500000)}, 4096),
+        file("hidden space", 65536),
+    }));
+    auto afterShape = dir("/r", {
+        dir("docs", {file("a", 150000), file("was-small", 65536), dir("fresh", {file("y", 70000)}, 4096)}, 4096, 1000, 1),
+        dir("stay", {file("same", 90000)}, 4096),
+        dir("locked", {}, 4096),
+        file("hidden space", 65536),
+        {"hidden space", 2000000, FSNode::Kind::hidden, {}},
+    });
+    const auto after = makeTree(afterShape);
+    child(after->root(), "locked")->setUnreadable(true);
+
+    const auto seen = byPath(ChangeTree::compare(before, *after->root()));
+    const std::map<std::string, Seen> expected{
+        {"", {before->root()->size(), after->root()->size(), Status::grown}},
+        {"docs", {child(before->root(), "docs")->size(), child(after->root(), "docs")->size(), Status::grown}},
+        {"docs/…", {3000, 1000, Status::shrunk}},
+        {"docs/a", {100000, 150000, Status::grown}},
+        {"docs/gone", {70000, 0, Status::gone}},
+        {"docs/old", {80000, 0, Status::gone}},
+        {"docs/old/x", {80000, 0, Status::gone}},
+        {"docs/was-small", {0, 65536, Status::added}},
+        {"docs/fresh", {0, 74096, Status::added}},
+        {"docs/fresh/y", {0, 70000, Status::added}},
+        {"stay", {94096, 94096, Status::unchanged}},
+        {"stay/same", {90000, 90000, Status::unchanged}},
+        {"locked", {504096, 4096, Status::shrunk}},
+        {"locked/secret", {500000, 0, Status::gone}},
+        {"hidden space", {65536, 65536, Status::unchanged}},
+        {"hidden space (hidden)", {0, 2000000, Status::added}},
+    };
+    EXPECT_EQ(seen.size(), expected.size());
+    for (const auto& [path, e] : expected) {
+        ASSERT_TRUE(seen.count(path)) << path;
+        EXPECT_EQ(seen.at(path), e) << path;
+    }
+}
+
+// A live node is found in the older scan through the comparison or, when the comparison
+// never saw it (a folder walked again since), through its names.
+TEST(ChangeTreeTest, CounterpartsAreFoundByNameBelowTheNodesSeen)
+{
+    const auto before = makeTree(dir("/r", {dir("docs", {file("a", 100000)}), file("b", 70000)}));
+    const auto after = makeTree(dir("/r", {dir("docs", {file("a", 100000), file("c", 70000)}), file("b", 70000)}));
+    const ChangeTree changes = ChangeTree::compare(before, *after->root());
+    EXPECT_EQ(changes.counterpart(after->root()), before->root());
+    EXPECT_EQ(changes.counterpart(child(after->root(), "b")), child(before->root(), "b"));
+    EXPECT_EQ(changes.counterpart(child(child(after->root(), "docs"), "c")), nullptr);
+
+    const auto other = makeTree(dir("docs", {file("a", 1)}));   // as a rescan's fresh subtree
+    auto* docs = child(after->root(), "docs");
+    docs->detach();
+    after->putInPlaceOf(docs, after->copySubtree(*other->root(), "docs"));
+    const FSNode* fresh = child(child(after->root(), "docs"), "a");
+    EXPECT_EQ(changes.counterpart(fresh), child(child(before->root(), "docs"), "a"));
+}
+
+// On real files: a second link to a file takes no more space, so nothing grows by it; the
+// walk counts the file under whichever link it reaches first, so it may move between them.
+TEST(ChangeTreeTest, AHardLinkAddsNothing)
+{
+    TempTree t;
+    t.folder("a");
+    t.folder("b");
+    t.file("a/big", 300000);
+    const auto before = walk(t);
+    ASSERT_EQ(::link(t.at("a/big").c_str(), t.at("b/big-link").c_str()), 0);
+    const auto after = walk(t);
+    const ChangeTree changes = ChangeTree::compare(before, *after->root());
+    EXPECT_EQ(changes.items()[0].delta(), 0);
+    std::int64_t files = 0;
+    for (const ChangeTree::Item& item : changes.items())
+        if (!item.smaller && !(item.after ? item.after : item.before)->isDir())
+            files += item.delta();
+    EXPECT_EQ(files, 0);
+}

@@ -1,0 +1,109 @@
+// What grew since the previous scan, as the window finds and shows it, on real files.
+#include "FakeServices.h"
+#include "Model/AppModel.h"
+#include "Model/Format.h"
+#include "Model/SidebarContent.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScanChangesTest : public RealFilesTest {
+protected:
+    // Scans `root` again and waits for the comparison with the scan before.
+    static void rescanned(FakeWorld& w, AppModel& m, const QString& root)
+    {
+        m.rescan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.active(); }));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m.changes().comparison() != nullptr; }));
+    }
+    static std::int64_t allocated(const TempTree& t, const char* relative)
+    {
+        struct stat st {};
+        ::lstat(t.at(relative).c_str(), &st);
+        return std::int64_t(st.st_blocks) * 512;
+    }
+};
+
+} // namespace
+
+// A first scan has nothing to compare with; the next one knows what grew, shrank and is
+// new, the heading and the rows say so, and the largest growths are listed.
+TEST_F(ScanChangesTest, ASecondScanKnowsWhatGrewSinceTheFirst)
+{
+    TempTree t;
+    t.folder("docs");
+    t.folder("stay");
+    t.file("docs/a", 100000);
+    t.file("stay/old", 300000);
+    t.file("stay/keep", 100000);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = w.model();
+    int compared = 0;   // once for the scan that came, once for what its comparison found
+    QObject::connect(&m->changes(), &ScanChanges::comparisonChanged, [&] { ++compared; });
+    m->startScan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && compared == 2; }));
+    EXPECT_FALSE(m->changes().comparison());
+    EXPECT_FALSE(m->changes().summary(m->current()->root()));
+
+    t.file("docs/new", 2000000);
+    ASSERT_EQ(::unlink(t.at("stay/old").c_str()), 0);
+    rescanned(w, *m, root);
+    const ScanChanges& changes = m->changes();
+    FSNode* docs = child(m->current()->root(), "docs");
+    FSNode* fresh = child(docs, "new");
+    EXPECT_EQ(changes.of(fresh)->added, true);
+    EXPECT_EQ(changes.of(fresh)->delta(), allocated(t, "docs/new"));
+    EXPECT_EQ(changes.of(docs)->status(), ChangeTree::Status::grown);
+    EXPECT_EQ(changes.of(child(m->current()->root(), "stay"))->status(), ChangeTree::Status::shrunk);
+    const std::int64_t total = changes.of(m->current()->root())->delta();
+    EXPECT_EQ(total, allocated(t, "docs/new") - 300000 - (300000 % 4096 ? 4096 - 300000 % 4096 : 0));
+    EXPECT_EQ(changes.summary(m->current()->root(), m->current()->date()),
+              QStringLiteral("+") + Fmt::size(total) + QStringLiteral(" since ") + Fmt::relative(changes.since(), m->current()->date()));
+
+    const SidebarContent c = sidebarContent(*m, m->current()->root(), std::nullopt);
+    ASSERT_TRUE(c.change);
+    EXPECT_TRUE(c.change->startsWith(QStringLiteral("+")));
+    const auto docsRow = std::find_if(c.rows.begin(), c.rows.end(), [&](const SidebarItem& r) { return r.node == docs; });
+    ASSERT_NE(docsRow, c.rows.end());
+    EXPECT_EQ(changeText(*docsRow->change), QStringLiteral("+") + Fmt::size(allocated(t, "docs/new")));
+
+    const std::vector<Growth> grown = changes.grewMost();
+    ASSERT_EQ(grown.size(), 2u);   // the folder and the file in it; nothing else grew
+    EXPECT_EQ(grown[1].path, QStringLiteral("docs/new"));
+    EXPECT_EQ(grown[1].node, fresh);
+
+    // Collected, the file no longer counts: the sizes are those of the tree as it is now.
+    m->collector().collect(fresh);
+    EXPECT_EQ(changes.of(docs)->delta(), 0);
+    EXPECT_TRUE(changes.grewMost().empty());
+}
+
+// The comparison follows the window across a restart, and the chart's colouring by change
+// is remembered.
+TEST_F(ScanChangesTest, AReopenedScanIsComparedWithItsPreviousScan)
+{
+    TempTree t;
+    t.folder("docs");
+    t.file("docs/a", 100000);
+    const QString root = QString::fromStdString(t.root());
+    {
+        FakeWorld w(sharedStore.path());
+        auto m = scanned(w, root);
+        t.file("docs/b", 500000);
+        rescanned(w, *m, root);
+        m->changes().setShown(true);
+        EXPECT_EQ(w.preferences.string(ScanChanges::showKey), QStringLiteral("true"));
+        w.store.waitForWrites();
+    }
+    FakeWorld w(sharedStore.path());
+    w.preferences.setString(ScanChanges::showKey, QStringLiteral("true"));
+    w.preferences.setString(AppModel::reopenKey, root);
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && m->changes().comparison(); }));
+    EXPECT_TRUE(m->changes().of(child(child(m->current()->root(), "docs"), "b"))->added);
+    EXPECT_TRUE(m->changes().shown());
+}

@@ -1,0 +1,113 @@
+#include "ChangesReport.h"
+
+#include "Model/ChangeTree.h"
+#include "Model/Format.h"
+#include "Model/RootPath.h"
+#include "Model/ScanStore.h"
+#include "ScanReport.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+[[noreturn]] void fail(const QString& message)
+{
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(message));
+    std::exit(1);
+}
+
+const char* statusName(ChangeTree::Status status)
+{
+    switch (status) {
+    case ChangeTree::Status::grown: return "grown";
+    case ChangeTree::Status::shrunk: return "shrunk";
+    case ChangeTree::Status::added: return "new";
+    case ChangeTree::Status::gone: return "gone";
+    case ChangeTree::Status::unchanged: break;
+    }
+    return "unchanged";
+}
+
+// The items that changed, below the root, the largest change first; each folder's items
+// without a node of their own are in the folder's change.
+std::vector<const ChangeTree::Item*> largestChanges(const ChangeTree& changes, int top)
+{
+    std::vector<const ChangeTree::Item*> changed;
+    for (const ChangeTree::Item& item : changes.items())
+        if (item.parent >= 0 && !item.smaller && item.status() != ChangeTree::Status::unchanged)
+            changed.push_back(&item);
+    const auto end = changed.begin() + std::min<std::ptrdiff_t>(top, std::ssize(changed));
+    std::partial_sort(changed.begin(), end, changed.end(), [](const ChangeTree::Item* a, const ChangeTree::Item* b) {
+        return std::abs(a->delta()) > std::abs(b->delta());
+    });
+    changed.erase(end, changed.end());
+    return changed;
+}
+
+QString signedSize(std::int64_t delta)
+{
+    return (delta >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + Fmt::size(std::abs(delta));
+}
+
+QString pathOf(const ChangeTree& changes, const ChangeTree::Item& item)
+{
+    return QFile::decodeName(QByteArray::fromStdString(changes.relativePath(item)));
+}
+
+void printText(const QString& path, const ScanStore::Entry& entry, const ChangeTree& changes, int top)
+{
+    const ChangeTree::Item& root = changes.items()[0];
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    std::printf("%s: %s since %s (%s then, %s now)\n", qPrintable(shown(path)), qPrintable(signedSize(root.delta())),
+                qPrintable(Fmt::relative(entry.previous->date, now)), qPrintable(Fmt::size(root.beforeSize)),
+                qPrintable(Fmt::size(root.afterSize)));
+    for (const ChangeTree::Item* item : largestChanges(changes, top))
+        std::printf("%10s  %-7s %s\n", qPrintable(signedSize(item->delta())), statusName(item->status()),
+                    qPrintable(shown(pathOf(changes, *item))));
+}
+
+void printJson(const QString& path, const ScanStore::Entry& entry, const ChangeTree& changes, int top)
+{
+    const ChangeTree::Item& root = changes.items()[0];
+    const auto scan = [](const QDateTime& date, std::int64_t size) {
+        return "{\"date\":\"" + date.toUTC().toString(Qt::ISODate).toLatin1() + "\",\"size\":" + QByteArray::number(qint64(size)) + '}';
+    };
+    QByteArray out = "{\"path\":";
+    jsonText(out, path);
+    out += ",\"before\":" + scan(entry.previous->date, root.beforeSize) + ",\"after\":" + scan(entry.date, root.afterSize)
+         + ",\"changes\":[";
+    bool first = true;
+    for (const ChangeTree::Item* item : largestChanges(changes, top)) {
+        out += first ? "{\"path\":" : ",{\"path\":";
+        first = false;
+        jsonText(out, pathOf(changes, *item));
+        out += ",\"before\":" + QByteArray::number(qint64(item->beforeSize)) + ",\"after\":" + QByteArray::number(qint64(item->afterSize))
+             + ",\"delta\":" + QByteArray::number(qint64(item->delta())) + ",\"status\":\"" + statusName(item->status()) + "\"}";
+    }
+    out += "]}\n";
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+}
+
+} // namespace
+
+int printChanges(const QString& given, int top, bool json)
+{
+    const QString path = RootPath::canonical(given).value_or(RootPath::clean(given));
+    const ScanStore store(ScanStore::defaultFolder());
+    const auto entries = store.loadIndex();
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ScanStore::Entry& e) { return e.path == path; });
+    if (entry == entries.end())
+        fail(QStringLiteral("%1 has no saved scan: save two with --save to compare them").arg(path));
+    if (!entry->previous)
+        fail(QStringLiteral("%1 has only one saved scan: save another with --save to compare them").arg(path));
+    const ScanStore::Loaded after = store.read(*entry), before = store.readPrevious(*entry);
+    if (!after.tree || !before.tree)
+        fail(QStringLiteral("the saved scans of %1 cannot be read: %2").arg(path, after.tree ? before.problem : after.problem));
+    const ChangeTree changes = ChangeTree::compare(before.tree, *after.tree->root());
+    json ? printJson(path, *entry, changes, top) : printText(path, *entry, changes, top);
+    return 0;
+}
