@@ -325,8 +325,9 @@ TEST_F(AppModelTest, AVolumeListThatMayWaitIsLoadedInTheBackground)
     EXPECT_EQ(m->volumes(), std::vector<VolumeInfo>{volume});
     EXPECT_EQ(m->current()->root()->children()[0]->kind(), FSNode::Kind::hidden);   // a volume scan
     EXPECT_TRUE(m->folderScans().isEmpty());
-    // The scan, and one more load for both refreshes asked for while the first ran.
-    EXPECT_EQ(w.scheduler.backgroundStarted(), started + 2);
+    // The scan, its comparison with the scan before, and one more load for both refreshes
+    // asked for while the first ran.
+    EXPECT_EQ(w.scheduler.backgroundStarted(), started + 3);
 }
 
 TEST_F(AppModelTest, ScanningAFolderTwiceListsItOnceWithTheNewerResult)

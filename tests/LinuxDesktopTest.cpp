@@ -42,13 +42,14 @@ TEST_F(LinuxDesktopTest, RevealAndOpenReportThatNothingAnswered)
 
 TEST_F(LinuxDesktopTest, TheModelShowsANotice)
 {
+    // The store outlives the scheduler, which waits for the background work that reads it.
+    QTemporaryDir scans;
+    ScanStore store(scans.path());
     FakeScheduler scheduler;
     LinuxDesktop desktop;
     TrashFiles files;
     MemoryPreferences preferences;
     FakeEvents events;
-    QTemporaryDir scans;
-    ScanStore store(scans.path());
     AppModel model(Services{scheduler, desktop, files, preferences, events, store, [] { return std::vector<VolumeInfo>{}; },
                             [] { return true; }, VolumeListing::atHand},
                    QStringList{QStringLiteral("orbisight")});
