@@ -45,5 +45,7 @@ private:
         QAction* collect;
         QAction* rescanFolder;
         QAction* escape;
+        QAction* find;
+        QAction* largestFiles;
     } commands_{};
 };

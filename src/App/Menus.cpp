@@ -1,5 +1,7 @@
 // The menu bar: File, Edit, Go and Item, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
+#include "Views/LargestFilesPanel.h"
+#include "Views/MapView.h"
 #include "Views/PreferencesDialog.h"
 
 #include "Model/AppModel.h"
@@ -63,6 +65,13 @@ void MainWindow::buildMenus()
         PreferencesDialog dialog(m, this);
         dialog.exec();
     });
+    edit->addSeparator();
+    commands_.find = add(edit, QStringLiteral("Find…"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    connect(commands_.find, &QAction::triggered, this, [&m] { m.finder().open(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
     commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
@@ -91,7 +100,7 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    for (QMenu* menu : {file, edit, go, item})
+    for (QMenu* menu : {file, edit, view, go, item})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
@@ -99,8 +108,12 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcut(QKeySequence(Qt::Key_Escape));
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
-    connect(commands_.escape, &QAction::triggered, this, [&m] {
-        if (m.folderRefresh().running())
+    connect(commands_.escape, &QAction::triggered, this, [this, &m] {
+        if (m.finder().isOpen())
+            m.finder().close();
+        else if (map_->largestFiles()->isVisible())
+            map_->largestFiles()->toggle();
+        else if (m.folderRefresh().running())
             m.cancelRescanFolder();
         else if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
@@ -121,6 +134,8 @@ void MainWindow::updateCommands()
     commands_.quickLook->setEnabled(map);
     commands_.reveal->setEnabled(map);
     commands_.collect->setEnabled(map);
+    commands_.find->setEnabled(map);
+    commands_.largestFiles->setEnabled(map);
 }
 
 QAction* MainWindow::command(const QString& title) const

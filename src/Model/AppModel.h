@@ -4,6 +4,7 @@
 #include "Model/CommandLine.h"
 #include "Model/Collector.h"
 #include "Model/FSNode.h"
+#include "Model/Finder.h"
 #include "Model/FolderRefresh.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
@@ -90,6 +91,8 @@ public:
     const Collector& collector() const { return collector_; }
     const FolderRefresh& folderRefresh() const { return refresh_; }
     const SavedScans& savedScans() const { return savedScans_; }
+    Finder& finder() { return finder_; }
+    const Finder& finder() const { return finder_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -238,6 +241,7 @@ private:
     FolderRefresh refresh_;
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
+    Finder finder_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;

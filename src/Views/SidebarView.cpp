@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
+#include "Views/Accessible.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
@@ -308,6 +309,8 @@ void SidebarRow::setItem(const SidebarItem& item)
 {
     item_ = item;
     setToolTip(item_.node ? Fmt::tildePath(item_.node->path()) : QString());
+    setAccessibleName(item_.node ? spokenItem(item_.node, model_.navigator().focus())
+                                 : item_.name + QStringLiteral(", ") + Fmt::size(item_.size));
     update();
 }
 

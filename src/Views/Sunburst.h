@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+struct SearchMatches;
 
 // The ring chart: drawing one frame and what lies under a point. Children too narrow to
 // draw (SmallerObjects) go into their folder's smaller-objects arc. Stateless; everything
@@ -29,6 +30,7 @@ struct Inputs {
     FSNode* highlighted = nullptr;   // emphasised from the sidebar
     FSNode* selected = nullptr;      // outlined
     Rgb focusColor = Palette::white; // the centre label's colour
+    const SearchMatches* found = nullptr; // while finding: these stand out, the rest dims
 };
 
 // Draws `frame` into an area of `area` points starting at the painter's origin. No frame
