@@ -23,8 +23,8 @@ void printLargest(const Report& r, int count, LargestFormat format)
         std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
         return;
     }
-    std::printf("The %d largest files of %s (files under %s are counted in their folders)\n", int(files.size()),
-                qPrintable(r.path), qPrintable(Fmt::size(FolderSum::smallThreshold)));
+    std::printf("The %d largest files of %s (files under %lld KiB are counted in their folders)\n", int(files.size()),
+                qPrintable(r.path), static_cast<long long>(FolderSum::smallThreshold / 1024));
     for (const FSNode* f : files)
         std::printf("%10s  %s\n", qPrintable(Fmt::size(f->size())), qPrintable(pathBelow(f, root)));
 }

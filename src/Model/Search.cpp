@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/task_group.h>
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -96,28 +99,60 @@ bool SearchMatches::contains(const FSNode* node) const
     return std::binary_search(sorted.begin(), sorted.end(), node);
 }
 
+namespace {
+
+// One search over a tree, its folders shared out between threads.
+struct Walk {
+    // A folder holding more items than this is searched as a task of its own.
+    static constexpr std::int32_t taskItems = 20'000;
+
+    const NameMatcher& matcher;
+    const std::unordered_set<const FSNode*>& skipped;
+    tbb::task_group& tasks;
+    tbb::enumerable_thread_specific<std::vector<FSNode*>>& found;
+
+    // Depth first with an explicit stack: a deep tree must not become deep recursion.
+    void below(const FSNode* top)
+    {
+        std::vector<FSNode*>& out = found.local();
+        std::vector<const FSNode*> stack{top};
+        while (!stack.empty()) {
+            const FSNode* node = stack.back();
+            stack.pop_back();
+            for (FSNode* child : node->children()) {
+                if (child->kind() == FSNode::Kind::hidden || (!skipped.empty() && skipped.count(child)))
+                    continue;
+                if (matcher.matches(child->rawName()))
+                    out.push_back(child);
+                if (child->children().empty())
+                    continue;
+                if (child->itemCount() > taskItems)
+                    tasks.run([this, child] { below(child); });
+                else
+                    stack.push_back(child);
+            }
+        }
+    }
+};
+
+} // namespace
+
 SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected)
 {
     SearchMatches found;
     if (matcher.empty())
         return found;
     const std::unordered_set<const FSNode*> skipped(collected.begin(), collected.end());
-    // Depth first with an explicit stack: a deep tree must not become deep recursion.
-    std::vector<const FSNode*> stack{&root};
-    while (!stack.empty()) {
-        const FSNode* node = stack.back();
-        stack.pop_back();
-        for (FSNode* child : node->children()) {
-            if (child->kind() == FSNode::Kind::hidden || (!skipped.empty() && skipped.count(child)))
-                continue;
-            if (matcher.matches(child->rawName()))
-                found.nodes.push_back(child);
-            if (!child->children().empty())
-                stack.push_back(child);
-        }
-    }
-    std::stable_sort(found.nodes.begin(), found.nodes.end(),
-                     [](const FSNode* a, const FSNode* b) { return a->size() > b->size(); });
+    tbb::task_group tasks;
+    tbb::enumerable_thread_specific<std::vector<FSNode*>> perThread;
+    Walk walk{matcher, skipped, tasks, perThread};
+    tasks.run_and_wait([&walk, &root] { walk.below(&root); });
+    for (const std::vector<FSNode*>& part : perThread)
+        found.nodes.insert(found.nodes.end(), part.begin(), part.end());
+    // Threads find in no fixed order: equal sizes go by where the nodes lie, which is fixed.
+    std::sort(found.nodes.begin(), found.nodes.end(), [](const FSNode* a, const FSNode* b) {
+        return a->size() != b->size() ? a->size() > b->size() : std::less<const FSNode*>()(a, b);
+    });
     found.sorted.assign(found.nodes.begin(), found.nodes.end());
     std::sort(found.sorted.begin(), found.sorted.end());
     return found;

@@ -28,7 +28,7 @@ private:
     QString folded_;       // the text case-folded, for the rare query beyond ASCII
 };
 
-// The items whose names match, largest first (equal sizes in the tree's order).
+// The items whose names match, largest first (equal sizes in a fixed order).
 struct SearchMatches {
     std::vector<FSNode*> nodes;
     // Whether `node` is one of them.
@@ -39,7 +39,8 @@ struct SearchMatches {
 };
 
 // Every node below `root` whose name `matcher` takes, leaving out hidden space and the
-// `collected` items with all they hold. The root itself is the scan, not a find.
+// `collected` items with all they hold. The root itself is the scan, not a find. Big
+// folders are searched in parallel.
 SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected);
 
 // `node`'s path below `root` ("Documents/report.pdf"), as text.

@@ -140,6 +140,6 @@ void FindBar::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(white(0.1), 1));
-    p.setBrush(qcolor(Palette::panel, 0.97));
+    p.setBrush(qcolor(Palette::panel));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }

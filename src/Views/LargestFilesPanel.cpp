@@ -22,8 +22,8 @@ LargestFilesPanel::LargestFilesPanel(AppModel& model, QWidget* mapSpace, QWidget
     column->setSpacing(4);
     heading_ = styledLabel(QStringLiteral("Largest Files"), systemFont(15, QFont::DemiBold), qcolor(Palette::text), this);
     column->addWidget(heading_);
-    column->addWidget(styledLabel(QStringLiteral("Files under %1 are counted in their folders")
-                                      .arg(Fmt::size(FolderSum::smallThreshold)),
+    column->addWidget(styledLabel(QStringLiteral("Files under %1 KiB are counted in their folders")
+                                      .arg(FolderSum::smallThreshold / 1024),
                                   systemFont(11), qcolor(Palette::dim), this));
     column->addSpacing(4);
     list_ = new NodeList(model_, mapSpace, this);
@@ -88,6 +88,6 @@ void LargestFilesPanel::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(white(0.1), 1));
-    p.setBrush(qcolor(Palette::panel, 0.97));
+    p.setBrush(qcolor(Palette::panel));
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }

@@ -109,7 +109,12 @@ NodeList::NodeList(AppModel& model, QWidget* mapSpace, QWidget* parent) : QListV
     pal.setColor(QPalette::Text, qcolor(Palette::text));
     setPalette(pal);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"
+                                 "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                                 "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 3px;"
+                                 " min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
     new ItemDrag(model_, viewport(), mapSpace, DragState::Source::chart, [this, mapSpace](QPointF mapPoint) {
         const QPoint local = viewport()->mapFrom(mapSpace, mapPoint.toPoint());
         FSNode* n = rows_.node(indexAt(local).row());

@@ -71,7 +71,8 @@ else:
 sizes = []
 for folder in FOLDERS:
     item = next(item for item in items if item.name.startswith(f"{folder}, folder, "))
-    assert item.getRole() == pyatspi.ROLE_TREE_ITEM, item.getRoleName()
+    # Qt gives a tree's items the role of table cells on AT-SPI.
+    assert item.getRole() in (pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL), item.getRoleName()
     size = bytes_in(item.name)
     assert size is not None, f"no size in {item.name!r}"
     sizes.append(size)

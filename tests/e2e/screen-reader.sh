@@ -6,11 +6,13 @@
 set -euo pipefail
 app=$1 src=$2
 launcher=/usr/libexec/at-spi-bus-launcher
+# Debian's own Python, where python3-pyatspi installs itself (a python3 earlier on PATH may be another).
+py=/usr/bin/python3
 if [ -z "${ORBISIGHT_IN_XVFB:-}" ]; then
   command -v Xvfb >/dev/null || { echo "no Xvfb: skipped"; exit 77; }
   command -v dbus-run-session >/dev/null || { echo "no dbus-run-session: skipped"; exit 77; }
   [ -x "$launcher" ] || { echo "no at-spi2-core: skipped"; exit 77; }
-  python3 -c 'import pyatspi' 2>/dev/null || { echo "no python3-pyatspi: skipped"; exit 77; }
+  "$py" -c 'import pyatspi' 2>/dev/null || { echo "no python3-pyatspi: skipped"; exit 77; }
   export ORBISIGHT_IN_XVFB=1
   exec "$src/scripts/with-xvfb" dbus-run-session -- "$0" "$@"
 fi
@@ -37,5 +39,5 @@ head -c $((2 * 1024 * 1024)) /dev/zero > "$work/tree/Music/album.bin"
 head -c $((1024 * 1024)) /dev/zero > "$work/tree/Documents/report.bin"
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$app" "$work/tree" & pid=$!
-python3 "$src/tests/e2e/read-chart.py" "$pid"
+"$py" "$src/tests/e2e/read-chart.py" "$pid"
 echo "screen reader: the chart's segments read by name and size"
