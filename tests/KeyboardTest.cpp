@@ -7,6 +7,7 @@
 #include "Views/LargestFilesPanel.h"
 #include "Views/MapView.h"
 #include "Views/NodeList.h"
+#include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
 
 #include <QAction>
@@ -117,9 +118,15 @@ TEST_F(KeyboardTest, EnterZoomsBackspaceAndAltKeysGoBackDeleteCollects)
 TEST_F(KeyboardTest, TabGoesFromTheChartToTheOtherParts)
 {
     chart()->setFocus();
-    press(Qt::Key_Tab);
-    EXPECT_FALSE(chart()->hasFocus());
-    EXPECT_TRUE(window->mapView()->isAncestorOf(QApplication::focusWidget()));
+    bool sidebar = false, backToChart = false;
+    for (int i = 0; i < 10 && !backToChart; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(window->mapView()->isAncestorOf(QApplication::focusWidget()));
+        sidebar = sidebar || window->mapView()->sidebar()->hasFocus();
+        backToChart = chart()->hasFocus();
+    }
+    EXPECT_TRUE(sidebar);
+    EXPECT_TRUE(backToChart);
 }
 
 TEST_F(KeyboardTest, FindTypedChosenAndClosedFromTheKeyboard)
@@ -174,6 +181,24 @@ TEST_F(KeyboardTest, EveryMenuCommandShowsAShortcut)
         ASSERT_TRUE(action) << title;
         EXPECT_FALSE(action->shortcut().isEmpty()) << title;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TheSidebarListTakesArrowsAndEnter)
+{
+    SidebarView* sidebar = window->mapView()->sidebar();
+    sidebar->setFocus();
+    ASSERT_TRUE(sidebar->hasFocus());
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->navigator().highlighted(), node({"big"}));
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->navigator().highlighted(), node({"film"}));
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
 }
 
 } // namespace

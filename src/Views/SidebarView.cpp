@@ -327,7 +327,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    if (hover_ && item_.node) {
+    if ((hover_ || model_.navigator().highlighted() == item_.node) && item_.node) {
         p.setPen(Qt::NoPen);
         p.setBrush(white(0.06));
         p.drawRoundedRect(r, 5, 5);
@@ -438,6 +438,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace)
 {
     setFixedWidth(sidebarWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Sidebar"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
