@@ -1,6 +1,6 @@
 // Finding names in a 1,000,000-node tree, and listing its largest files: what Find and
 // Largest Files cost on a big scan. Find answers while the user types, so a search should
-// stay well under 50 ms.
+// stay well under 50 ms. The search uses every core, so the times are wall-clock times.
 #include "Model/LargestFiles.h"
 #include "Model/Search.h"
 
@@ -92,9 +92,9 @@ void BM_LargestFiles(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_SearchPart)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchPattern)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchMatchingMost)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchBeyondAscii)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchPattern)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchMatchingMost)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SearchBeyondAscii)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LargestFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

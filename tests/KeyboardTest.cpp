@@ -3,6 +3,8 @@
 #include "App/MainWindow.h"
 #include "FakeServices.h"
 #include "TestTrees.h"
+#include "Views/DiskRows.h"
+#include "Views/DisksView.h"
 #include "Views/FindBar.h"
 #include "Views/LargestFilesPanel.h"
 #include "Views/MapView.h"
@@ -199,6 +201,43 @@ TEST_F(KeyboardTest, TheSidebarListTakesArrowsAndEnter)
     press(Qt::Key_Up);
     press(Qt::Key_Return);
     EXPECT_EQ(model->navigator().focus(), node({"big"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TheDisksRowsTakeArrowsAndAreNamed)
+{
+    for (const char* path : {"/mnt/a", "/mnt/b"})
+        world.volumes.push_back({QString::fromUtf8(path), QString::fromUtf8(path).mid(5), 2'000'000'000, 500'000'000,
+                                 500'000'000, QStringLiteral("ext4"), true, false, true});
+    model->refreshVolumes();
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->volumes().size() == 2; }));
+    model->showDisks();
+    settle();
+    QList<DiskRow*> rows = window->disksView()->findChildren<DiskRow*>();
+    rows.removeIf([](DiskRow* r) { return !r->isVisible(); });
+    ASSERT_GE(rows.size(), 2);
+    std::sort(rows.begin(), rows.end(), [](DiskRow* a, DiskRow* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    for (DiskRow* r : rows)
+        EXPECT_TRUE(r->accessibleName().startsWith(r->name() + QStringLiteral(", "))) << r->accessibleName().toStdString();
+    // Rows under one heading: Down and Up move between them.
+    DiskRow* first = rows[0];
+    DiskRow* next = nullptr;
+    for (DiskRow* r : rows)
+        if (r != first && r->parentWidget() == first->parentWidget()) {
+            next = r;
+            break;
+        }
+    ASSERT_TRUE(next);
+    first->setFocus();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(next->hasFocus());
+    press(Qt::Key_Up);
+    EXPECT_TRUE(first->hasFocus());
 }
 
 } // namespace
