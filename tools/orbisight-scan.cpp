@@ -11,6 +11,7 @@
 #include "Model/Scanner.h"
 #include "Model/Volumes.h"
 #include "ChangesReport.h"
+#include "LargestReport.h"
 #include "ScanReport.h"
 
 #include <QCommandLineParser>
@@ -52,6 +53,7 @@ const char* const usage =
     "  --depth N     levels of the tree to print (default 2)\n"
     "  --top K       largest children to print per folder (default 10)\n"
     "  --json        print the whole tree as one JSON document instead\n"
+    "  --largest N   print the N largest files instead (with --json as JSON)\n"
     "  --quiet       print only the totals, no progress line\n"
     "  --save        keep the scan so that Orbisight lists it\n"
     "  --read FILE   print a saved scan file instead of scanning\n"
@@ -74,6 +76,7 @@ struct Options {
     int depth = 2;
     int top = 10;
     int threads = Scanner::defaultThreads;
+    int largest = 0;       // --largest N: the N largest files instead of the tree
     bool json = false, quiet = false, save = false, volumes = false, changes = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     QString read;
@@ -107,6 +110,7 @@ struct Range {
 constexpr Range depthRange{0, ScanFile::maxDepth};
 constexpr Range topRange{0, 1'000'000};
 constexpr Range threadsRange{1, 256};
+constexpr Range largestRange{1, 1'000'000};
 
 // The options as the parser knows them; the help text is `usage`, written by hand.
 struct OptionSet {
@@ -126,13 +130,14 @@ struct OptionSet {
     QCommandLineOption excludeFrom{QStringLiteral("exclude-from"), {}, QStringLiteral("FILE")};
     QCommandLineOption excludeCaches{QStringLiteral("exclude-caches"), {}};
     QCommandLineOption apparentSize{QStringLiteral("apparent-size"), {}};
+    QCommandLineOption largest{QStringLiteral("largest"), {}, QStringLiteral("N")};
 
     QList<QCommandLineOption> all() const
     {
         return {help, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
-                exclude, excludeFrom, excludeCaches, apparentSize};
+                exclude, excludeFrom, excludeCaches, apparentSize, largest};
     }
-    QList<QCommandLineOption> numeric() const { return {depth, top, threads}; }
+    QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
 };
 
 QString spelled(const QCommandLineOption& option)
@@ -238,6 +243,7 @@ Options take(const QStringList& args)
     o.changes = parser.isSet(options.changes);
     o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
+    o.largest = number(parser, options.largest, largestRange, o.largest);
     o.json = parser.isSet(options.json);
     o.quiet = parser.isSet(options.quiet);
     o.save = parser.isSet(options.save);
@@ -293,6 +299,8 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         badUsage(QStringLiteral("give only one of --read, --import and --export"));
     if (!o.import.isEmpty() && !o.path.isEmpty())
         badUsage(QStringLiteral("--import takes no PATH, but “%1” was given").arg(o.path));
+    if (o.largest && (!o.read.isEmpty() || !o.import.isEmpty() || !o.exportTo.isEmpty()))
+        badUsage(QStringLiteral("--largest lists the files of a fresh scan of PATH only"));
     if (!o.exportTo.isEmpty() && (o.save || o.json))
         badUsage(QStringLiteral("--export writes the export only: no --save or --json"));
     if (!o.import.isEmpty())
@@ -410,7 +418,10 @@ int scan(const Options& o)
     Report report{result->path(), result->tree(), result->unreadable(), result->scannedBytes(), seconds,
                   result->unreadableFolders(), result->rules()};
     const std::optional<QString> notSaved = o.save ? save(*result) : std::nullopt;
-    o.json ? printJson(report) : printText(report, ReportDepth{o.depth, o.top, o.quiet});
+    if (o.largest)
+        printLargest(report, o.largest, o.json ? LargestFormat::json : LargestFormat::text);
+    else
+        o.json ? printJson(report) : printText(report, ReportDepth{o.depth, o.top, o.quiet});
     if (notSaved)
         fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
     return 0;

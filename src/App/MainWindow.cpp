@@ -1,6 +1,7 @@
 #include "App/MainWindow.h"
 
 #include "Model/AppModel.h"
+#include "Views/Accessible.h"
 #include "Views/DisksView.h"
 #include "Views/MapView.h"
 #include "Views/PreviewPanel.h"
@@ -12,6 +13,7 @@
 MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
     : QMainWindow(parent), model_(model)
 {
+    installAccessibility();
     setWindowTitle(QStringLiteral("Orbisight"));
     setObjectName(QStringLiteral("main"));
     setMinimumSize(900, 600);
@@ -44,4 +46,6 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
 void MainWindow::showScreen()
 {
     stack_->setCurrentWidget(model_.screen() == Screen::map ? static_cast<QWidget*>(map_) : disks_);
+    if (model_.screen() != Screen::map)
+        model_.finder().close();
 }

@@ -47,5 +47,7 @@ private:
         QAction* collect;
         QAction* rescanFolder;
         QAction* escape;
+        QAction* find;
+        QAction* largestFiles;
     } commands_{};
 };

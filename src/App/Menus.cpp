@@ -1,6 +1,8 @@
 // The menu bar: File, Edit, View, Go and Item, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
 #include "Views/GrewMostSheet.h"
+#include "Views/LargestFilesPanel.h"
+#include "Views/MapView.h"
 #include "Views/PreferencesDialog.h"
 
 #include "Model/AppModel.h"
@@ -64,8 +66,14 @@ void MainWindow::buildMenus()
         PreferencesDialog dialog(m, this);
         dialog.exec();
     });
+    edit->addSeparator();
+    commands_.find = add(edit, QStringLiteral("Find…"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    connect(commands_.find, &QAction::triggered, this, [&m] { m.finder().open(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
+    view->addSeparator();
     commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
     commands_.showChanges->setChecked(m.changes().shown());
@@ -112,8 +120,12 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcut(QKeySequence(Qt::Key_Escape));
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
-    connect(commands_.escape, &QAction::triggered, this, [&m] {
-        if (m.folderRefresh().running())
+    connect(commands_.escape, &QAction::triggered, this, [this, &m] {
+        if (m.finder().isOpen())
+            m.finder().close();
+        else if (map_->largestFiles()->isVisible())
+            map_->largestFiles()->toggle();
+        else if (m.folderRefresh().running())
             m.cancelRescanFolder();
         else if (m.screen() == Screen::map && m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
@@ -137,6 +149,8 @@ void MainWindow::updateCommands()
     const bool compared = map && model_.changes().comparison();
     commands_.showChanges->setEnabled(compared);
     commands_.grewMost->setEnabled(compared);
+    commands_.find->setEnabled(map);
+    commands_.largestFiles->setEnabled(map);
 }
 
 QAction* MainWindow::command(const QString& title) const

@@ -28,10 +28,12 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     : Observable(parent), services_(std::move(services)), navigator_(services_.scheduler),
       collector_(services_.scheduler, services_.files, navigator_, *this), refresh_(services_.scheduler),
       savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this),
-      changes_(services_.scheduler, services_.store, services_.preferences)
+      changes_(services_.scheduler, services_.store, services_.preferences),
+      finder_(services_.scheduler, navigator_, collector_, [this] { return current_; })
 {
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
+    connect(this, &AppModel::currentChanged, &finder_, &Finder::refresh);
     scanRules_ = ScanRules::load(services_.preferences);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();
     refreshVolumes();

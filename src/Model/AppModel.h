@@ -4,6 +4,7 @@
 #include "Model/CommandLine.h"
 #include "Model/Collector.h"
 #include "Model/FSNode.h"
+#include "Model/Finder.h"
 #include "Model/FolderRefresh.h"
 #include "Model/Navigator.h"
 #include "Model/Observable.h"
@@ -93,6 +94,8 @@ public:
     const SavedScans& savedScans() const { return savedScans_; }
     ScanChanges& changes() { return changes_; }
     const ScanChanges& changes() const { return changes_; }
+    Finder& finder() { return finder_; }
+    const Finder& finder() const { return finder_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -242,6 +245,7 @@ private:
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
     ScanChanges changes_;
+    Finder finder_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;

@@ -1,6 +1,8 @@
 // Focus navigation, the zoom and intro animations, and node colours outside the chart.
 #include "Model/Navigator.h"
 
+#include "Model/SmallerObjects.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -231,4 +233,71 @@ Rgb Navigator::sidebarColor(const FSNode* n) const
     if (n->parent())
         return color(n, n->parent(), 0);
     return Palette::white;
+}
+
+bool Navigator::drawnIn(const FSNode* node, const FSNode* focus)
+{
+    if (!node || !focus || node == focus || !node->isDescendant(focus) || focus->size() <= 0)
+        return false;
+    int depth = 0;
+    for (const FSNode* n = node; n != focus; n = n->parent())
+        ++depth;
+    return depth <= RingGeometry::rings && SmallerObjects::wideEnough(double(node->size()) / double(focus->size()) * 360);
+}
+
+namespace {
+
+// The drawn segments `depth` rings out from `focus`, in the order round the circle.
+void ringOf(FSNode* node, int depth, const FSNode* focus, std::vector<FSNode*>& ring)
+{
+    for (FSNode* child : node->children()) {
+        if (!Navigator::drawnIn(child, focus))
+            break;   // largest first: the rest are narrower still
+        if (depth == 1)
+            ring.push_back(child);
+        else
+            ringOf(child, depth - 1, focus, ring);
+    }
+}
+
+FSNode* largestDrawnChild(const FSNode* node, const FSNode* focus)
+{
+    return !node->children().empty() && Navigator::drawnIn(node->children().front(), focus) ? node->children().front()
+                                                                                              : nullptr;
+}
+
+} // namespace
+
+FSNode* Navigator::stepFrom(FSNode* from, const FSNode* focus, Step step)
+{
+    if (!focus)
+        return nullptr;
+    if (!drawnIn(from, focus))
+        return largestDrawnChild(focus, focus);
+    switch (step) {
+    case Step::inward:
+        return from->parent() != focus ? from->parent() : nullptr;
+    case Step::outward:
+        return largestDrawnChild(from, focus);
+    case Step::previous:
+    case Step::next: {
+        int depth = 0;
+        for (const FSNode* n = from; n != focus; n = n->parent())
+            ++depth;
+        std::vector<FSNode*> ring;
+        ringOf(const_cast<FSNode*>(focus), depth, focus, ring);
+        const auto at = std::find(ring.begin(), ring.end(), from);
+        if (ring.size() < 2 || at == ring.end())
+            return nullptr;
+        const std::size_t i = std::size_t(at - ring.begin());
+        return ring[(i + (step == Step::next ? 1 : ring.size() - 1)) % ring.size()];
+    }
+    }
+    return nullptr;
+}
+
+void Navigator::moveSelection(Step step)
+{
+    if (FSNode* to = stepFrom(selected_, focus_, step))
+        setSelected(to);
 }

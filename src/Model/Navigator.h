@@ -58,6 +58,17 @@ public:
     void setHovered(std::optional<HoverTarget> target);
     void setHighlighted(FSNode* node);
     void setSelected(FSNode* node);
+    // Moving the selection from the keyboard, over the segments a still view of the focus draws.
+    enum class Step { previous, next, inward, outward };
+    // Where `step` takes a selection on `from` (null: nothing selected, which the first ring's
+    // largest segment stands for) in the view of `focus`: the neighbouring segment of the same
+    // ring, round the circle; the parent, unless that is the focus; the largest child. Nothing
+    // when there is nowhere to go.
+    static FSNode* stepFrom(FSNode* from, const FSNode* focus, Step step);
+    // Whether a still view of `focus` draws `node` as a segment of its own.
+    static bool drawnIn(const FSNode* node, const FSNode* focus);
+    // Moves the selection by `step`; it stays where it is when there is nowhere to go.
+    void moveSelection(Step step);
     // The node the Item commands act on: hovered node, else highlighted, else selected.
     FSNode* itemInQuestion() const;
 

@@ -162,6 +162,8 @@ BreadcrumbBar::BreadcrumbBar(AppModel& model, QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
     back_->setObjectName(QStringLiteral("back"));
     forward_->setObjectName(QStringLiteral("forward"));
+    back_->setAccessibleName(QStringLiteral("Back"));
+    forward_->setAccessibleName(QStringLiteral("Forward"));
     connect(back_, &QAbstractButton::clicked, this, [this] { model_.navigator().goBack(); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { model_.navigator().goForward(); });
 

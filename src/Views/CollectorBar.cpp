@@ -309,6 +309,10 @@ void CollectorBar::sync()
         countdown_->stop();
     }
     shown_ = s;
+    // A screen reader hears what the bar shows: the count and total, or the countdown's seconds.
+    setAccessibleName(QStringLiteral("Collector"));
+    setAccessibleDescription((content.kind == CollectorCircle::Content::Kind::text ? content.text + QLatin1Char(' ') : QString())
+                             + s.texts.join(QLatin1Char(' ')));
     update();
 }
 

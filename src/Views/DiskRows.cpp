@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -156,6 +157,7 @@ DiskRow::DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<
     row->addWidget(text_, 1, Qt::AlignVCenter);
     // The least room between the texts and the right-hand part, on top of the spacing.
     row->addSpacing(volume_ ? 8 : 16);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void DiskRow::setDividerAbove(bool divider)
@@ -199,6 +201,11 @@ QString DiskRow::detail() const
 void DiskRow::sync()
 {
     static_cast<RowText*>(text_)->setTexts(name(), detail());
+    // As a screen reader says it: the name, the kind, the free space or folder, the scan's progress.
+    QString spoken = name() + (volume_ ? QStringLiteral(", disk, ") : QStringLiteral(", folder, ")) + detail();
+    if (model_.active() && model_.active()->path == path_)
+        spoken += QStringLiteral(", scanning, %1 %").arg(int(model_.active()->fraction() * 100));
+    setAccessibleName(spoken);
     const PathState state = model_.stateOf(path_);
     if (!built_ || state != state_) {
         state_ = state;
@@ -331,10 +338,49 @@ void DiskRow::fillMenu(QMenu& menu)
 
 void DiskRow::paintEvent(QPaintEvent*)
 {
-    if (!dividerAbove_)
-        return;
     QPainter p(this);
-    p.fillRect(QRect(0, 0, width(), 1), white(0.05));
+    if (dividerAbove_)
+        p.fillRect(QRect(0, 0, width(), 1), white(0.05));
+    if (hasFocus()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(qcolor(Palette::accent, 0.8), 2));
+        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 8, 8);
+    }
+}
+
+void DiskRow::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        // The rows of this list, top to bottom.
+        QList<DiskRow*> rows = parentWidget()->findChildren<DiskRow*>(Qt::FindDirectChildrenOnly);
+        rows.removeIf([](DiskRow* r) { return !r->isVisible(); });
+        std::sort(rows.begin(), rows.end(), [](DiskRow* a, DiskRow* b) { return a->y() < b->y(); });
+        const qsizetype at = rows.indexOf(this) + (key == Qt::Key_Down ? 1 : -1);
+        if (at >= 0 && at < rows.size())
+            rows[at]->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (showButton_ && showButton_->isEnabled())
+            showButton_->click();
+        else if (scanButton_ && scanButton_->isEnabled())
+            scanButton_->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DiskRow::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void DiskRow::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 VolumeRow::VolumeRow(AppModel& model, Desktop& desktop, const VolumeInfo& volume, QWidget* parent)

@@ -78,6 +78,10 @@ protected:
     DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<VolumeInfo> volume, QWidget* parent);
 
     void paintEvent(QPaintEvent* event) override;
+    // Up and Down go to the row above and below, Enter shows the row's scan or scans it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     const std::optional<VolumeInfo>& volumeInfo() const { return volume_; }
     void replaceVolume(const VolumeInfo& volume);
 

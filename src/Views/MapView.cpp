@@ -5,6 +5,8 @@
 #include "Views/BreadcrumbBar.h"
 #include "Views/CollectorBar.h"
 #include "Views/CollectorList.h"
+#include "Views/FindBar.h"
+#include "Views/LargestFilesPanel.h"
 #include "Views/ItemDrag.h"
 #include "Views/SidebarView.h"
 #include "Views/Style.h"
@@ -48,11 +50,21 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
 
     list_ = new CollectorList(model_, this, this);
     list_->hide();
+    find_ = new FindBar(model_, this, this);
+    largest_ = new LargestFilesPanel(model_, this, this);
     toast_ = new ToastView(model_, this);
     overlay_ = new DragLabel(model_, this);
 
     connect(&model_.collector(), &Collector::expandedChanged, this, &MapView::showList);
     connect(&model_.collector(), &Collector::itemsChanged, this, &MapView::showList);
+    for (auto signal : {&Finder::openChanged, &Finder::matchesChanged})
+        connect(&model_.finder(), signal, this, &MapView::placeOverlays);
+    // The keyboard goes back to the chart when a panel over it closes.
+    connect(&model_.finder(), &Finder::openChanged, this, [this] {
+        if (!model_.finder().isOpen() && isVisible())
+            chart_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(largest_, &LargestFilesPanel::closed, this, [this] { chart_->setFocus(Qt::OtherFocusReason); });
 }
 
 void MapView::showList()
@@ -79,6 +91,15 @@ void MapView::placeOverlays()
     overlay_->raise();
     // The list spans the chart column less its paddings; its panel sets itself 56 points in.
     const QRect column = chartColumn_->geometry();
+    // Find at the chart's top left, the largest files at its right; both leave the collector
+    // bar free, as rows are dragged onto it.
+    const int room = std::max(0, column.height() - 96);
+    const int findHeight = model_.finder().matches().nodes.empty()
+                               ? find_->sizeHint().height()
+                               : std::min(room, 96 + 40 * int(model_.finder().matches().nodes.size()));
+    find_->setGeometry(column.left() + 16, column.top() + 10, std::min(400, column.width() - 32), findHeight);
+    const int largestWidth = std::min(420, column.width() - 32);
+    largest_->setGeometry(column.right() - 16 - largestWidth, column.top() + 10, largestWidth, room);
     const QSize hint = list_->sizeHint();
     list_->setGeometry(column.left() + 18, column.bottom() + 1 - 66 - hint.height(), std::max(0, column.width() - 28),
                        hint.height());

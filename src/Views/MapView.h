@@ -10,6 +10,8 @@ class SidebarView;
 class SunburstView;
 class ToastView;
 class DragLabel;
+class FindBar;
+class LargestFilesPanel;
 
 // The screen that shows one scan: the breadcrumb bar across the top, the chart with the
 // collector bar under it, the sidebar at the right, and over them the collector's list,
@@ -26,6 +28,8 @@ public:
     SidebarView* sidebar() const { return sidebar_; }
     BreadcrumbBar* breadcrumbs() const { return crumbs_; }
     ToastView* toast() const { return toast_; }
+    FindBar* findBar() const { return find_; }
+    LargestFilesPanel* largestFiles() const { return largest_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override;
@@ -42,5 +46,7 @@ private:
     SidebarView* sidebar_;
     ToastView* toast_;
     DragLabel* overlay_;
+    FindBar* find_;
+    LargestFilesPanel* largest_;
     QWidget* chartColumn_;
 };

@@ -5,6 +5,7 @@
 #include "Views/Style.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFontDatabase>
@@ -114,9 +115,18 @@ void PreviewPanel::sync()
 {
     const FSNode* node = model_.previewed();
     if (!node) {
+        const bool hadKeyboard = isActiveWindow();
         hide();
+        // The keyboard goes back to the window, to the part that had it before.
+        if (hadKeyboard && parentWidget()) {
+            parentWidget()->window()->activateWindow();
+            if (returnFocus_)
+                returnFocus_->setFocus(Qt::ActiveWindowFocusReason);
+        }
         return;
     }
+    if (QWidget* keyboard = QApplication::focusWidget(); keyboard && keyboard != this && !isAncestorOf(keyboard))
+        returnFocus_ = keyboard;
     load(*node);
     if (!sized_) {
         resize(640, 480);
@@ -239,6 +249,17 @@ void PreviewPanel::paintEvent(QPaintEvent*)
                    fm.elidedText(details_[i], Qt::ElideMiddle, area.width()));
         y += h;
     }
+}
+
+// Escape is also the window's shortcut, which a tool window shares with its parent: the
+// panel claims it, so that it closes the panel instead of zooming the chart out.
+bool PreviewPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void PreviewPanel::keyPressEvent(QKeyEvent* event)

@@ -3,6 +3,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -36,11 +37,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void sync();
+    // The widget of the window that had the keyboard before the panel took it.
+    QPointer<QWidget> returnFocus_;
     void load(const FSNode& node);
 
     AppModel& model_;

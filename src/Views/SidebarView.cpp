@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
+#include "Views/Accessible.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
@@ -344,6 +345,8 @@ void SidebarRow::setItem(const SidebarItem& item)
 {
     item_ = item;
     setToolTip(item_.node ? Fmt::tildePath(item_.node->path()) : QString());
+    setAccessibleName(item_.node ? spokenItem(item_.node, model_.navigator().focus())
+                                 : item_.name + QStringLiteral(", ") + Fmt::size(item_.size));
     update();
 }
 
@@ -360,7 +363,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    if (hover_ && item_.node) {
+    if ((hover_ || model_.navigator().highlighted() == item_.node) && item_.node) {
         p.setPen(Qt::NoPen);
         p.setBrush(white(0.06));
         p.drawRoundedRect(r, 5, 5);
@@ -471,6 +474,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace)
 {
     setFixedWidth(sidebarWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Sidebar"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -128,6 +128,13 @@ public:
     // While a folder is rescanned: "Rescanning “docs” · 1,234 items · Esc stops".
     QLabel* rescanning() const { return rescanning_; }
 
+protected:
+    // The keyboard (SidebarKeys.cpp): Up and Down choose a row, Enter acts on it as a click.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void rebuild();
     void showRescan();

@@ -1,6 +1,7 @@
 #include "Views/Sunburst.h"
 
 #include "Model/Format.h"
+#include "Model/Search.h"
 #include "Views/VectorState.h"
 
 #include <QBrush>
@@ -73,6 +74,7 @@ struct Env {
     FSNode* highlighted = nullptr;
     FSNode* selected = nullptr;
     const ChangeTree* changes = nullptr;
+    const SearchMatches* found = nullptr;
     // The intro: a fade applied to everything drawn, and a turn (radians, clockwise) and
     // scale about the centre, which the rings and the disc take into their geometry so
     // that the raster engine fills them untransformed; only the label is drawn turned.
@@ -267,6 +269,12 @@ Rgb smallerColour(const Env& e, const FSNode& folder, std::span<FSNode* const> r
     return Palette::change(change.share(), lift);
 }
 
+// While finding, what is not found is drawn faint.
+double foundShade(const Env& e, const FSNode* node)
+{
+    return !e.found || (node && e.found->contains(node)) ? 1.0 : 0.22;
+}
+
 // Draws `node` (starting at `start`, a fraction of the root, `depth` levels below it),
 // then its children, then its smaller-objects arc.
 void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift)
@@ -288,7 +296,7 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         return;
 
     if (ring > -1) {
-        const double alpha = fade(e, in, ring);
+        const double alpha = fade(e, in, ring) * foundShade(e, node);
         if (alpha > minimumAlpha) {
             if (const auto piece = segment(e, start, end, depth)) {
                 paint(e, *piece, segmentColour(e, *node, piece->phi, ring, lift), alpha,
@@ -326,7 +334,7 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         return;
     if (const auto piece = segment(e, pos, end, depth + 1)) {
         const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
-        paint(e, *piece, smallerColour(e, *node, children.subspan(drawn), arcLift), alpha, thinSeparator);
+        paint(e, *piece, smallerColour(e, *node, children.subspan(drawn), arcLift), alpha * foundShade(e, nullptr), thinSeparator);
     }
 }
 
@@ -404,6 +412,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     e.highlighted = inputs.highlighted;
     e.selected = inputs.selected;
     e.changes = inputs.changes;
+    e.found = inputs.found;
     // Arcs are flattened finely enough for the device's pixels, under any scale.
     e.tolerance = arcTolerance / std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-3);
     e.firstDepth = std::isfinite(frame->view.d) ? std::clamp(int(std::floor(frame->view.d)), 0, 1 << 20) : 0;

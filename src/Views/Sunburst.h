@@ -13,6 +13,7 @@
 #include <vector>
 
 class QPainter;
+struct SearchMatches;
 
 // The ring chart: drawing one frame and what lies under a point. Children too narrow to
 // draw (SmallerObjects) go into their folder's smaller-objects arc. Stateless; everything
@@ -31,6 +32,7 @@ struct Inputs {
     FSNode* selected = nullptr;      // outlined
     Rgb focusColor = Palette::white; // the centre label's colour
     const ChangeTree* changes = nullptr;   // when set, segments are coloured by their change
+    const SearchMatches* found = nullptr; // while finding: these stand out, the rest dims
 };
 
 // Draws `frame` into an area of `area` points starting at the painter's origin. No frame

@@ -1,13 +1,16 @@
 #include "Views/SunburstView.h"
 
 #include "Model/AppModel.h"
+#include "Views/Accessible.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
 #include "Views/Sunburst.h"
+#include "Views/Style.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +21,8 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace), clock_(new QTimer(this))
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Ring chart"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     clock_->setTimerType(Qt::PreciseTimer);
     clock_->setInterval(1000 / 60);
@@ -32,6 +37,9 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_, &AppModel::treeVersionChanged, this, qOverload<>(&QWidget::update));
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, qOverload<>(&QWidget::update));
     connect(&model_.changes(), &ScanChanges::shownChanged, this, qOverload<>(&QWidget::update));
+    for (auto signal : {&Finder::matchesChanged, &Finder::openChanged})
+        connect(&model_.finder(), signal, this, qOverload<>(&QWidget::update));
+    connect(&model_.navigator(), &Navigator::selectedChanged, this, [this] { announceSelection(this); });
     connect(&model_.navigator(), &Navigator::transitionChanged, this, &SunburstView::followAnimation);
     connect(&model_.navigator(), &Navigator::introStartChanged, this, &SunburstView::followAnimation);
 
@@ -63,11 +71,19 @@ void SunburstView::paintEvent(QPaintEvent*)
     const ScanChanges& changes = model_.changes();
     Sunburst::Inputs inputs{model_.navigator().hovered(), model_.navigator().highlighted(), model_.navigator().selected(),
                             model_.navigator().focusColor(), changes.shown() ? changes.comparison().get() : nullptr};
+    if (model_.finder().highlighting())
+        inputs.found = &model_.finder().matches();
     Sunburst::draw(painter, QSizeF(size()), model_.navigator().frame(model_.scheduler().now()), inputs);
     if (inputs.changes)
         drawChangeLegend(painter);
     renderedHover_ = model_.navigator().hovered();
     ++framesPainted_;
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(qcolor(Palette::accent, 0.8), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
 }
 
 // What the colours mean while the chart shows changes, in the chart's lower left corner.
@@ -185,4 +201,66 @@ void SunburstView::fillMenu(QMenu& menu)
                 model_.navigator().navigate(model_.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
         });
     }
+}
+
+void SunburstView::keyPressEvent(QKeyEvent* event)
+{
+    Navigator& nav = model_.navigator();
+    const auto move = [&nav](Navigator::Step step) {
+        // The keyboard's selection is what the item commands act on now, not the pointer's.
+        nav.setHovered(std::nullopt);
+        nav.setHighlighted(nullptr);
+        nav.moveSelection(step);
+    };
+    if (!nav.focus() || event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move(Navigator::Step::previous);
+        break;
+    case Qt::Key_Right:
+        move(Navigator::Step::next);
+        break;
+    case Qt::Key_Up:
+        move(Navigator::Step::inward);
+        break;
+    case Qt::Key_Down:
+        move(Navigator::Step::outward);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        enterSelection();
+        break;
+    case Qt::Key_Backspace:
+        if (nav.focus()->parent())
+            nav.navigate(nav.focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SunburstView::enterSelection()
+{
+    FSNode* node = model_.navigator().selected();
+    if (!AppModel::isItem(node) || node->insideDetached())
+        return;
+    if (node->isDir())
+        model_.navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated);
+    else
+        model_.preview(node);
+}
+
+void SunburstView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void SunburstView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

@@ -21,6 +21,7 @@ class SunburstView : public QWidget {
 public:
     SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent = nullptr);
 
+    AppModel& model() const { return model_; }
     // Frames painted since creation, for measuring how smoothly a zoom runs.
     int framesPainted() const { return framesPainted_; }
     bool clockRunning() const;
@@ -34,12 +35,17 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void contextMenuEvent(QContextMenuEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     std::optional<HoverTarget> hitAt(QPointF local) const;
     void drawChangeLegend(QPainter& painter) const;
     void followAnimation();
     void click(QPointF local);
+    // Enter on the selection: zooms into a folder, previews a file.
+    void enterSelection();
 
     AppModel& model_;
     QWidget* mapSpace_;

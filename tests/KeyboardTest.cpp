@@ -1,0 +1,243 @@
+// The map screen from the keyboard: moving the selection round the chart, zooming, going
+// back, collecting, previewing; Find and Largest Files with their keys.
+#include "App/MainWindow.h"
+#include "FakeServices.h"
+#include "TestTrees.h"
+#include "Views/DiskRows.h"
+#include "Views/DisksView.h"
+#include "Views/FindBar.h"
+#include "Views/LargestFilesPanel.h"
+#include "Views/MapView.h"
+#include "Views/NodeList.h"
+#include "Views/SidebarView.h"
+#include "Views/SunburstView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class KeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+        model = world.model();
+        window = std::make_unique<MainWindow>(*model, world.desktop);
+        window->resize(1160, 760);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // /t: big (600: inner 400 dir, x 200), film (250 file), small (150: s 150)
+        tree = makeTree(dir("/t", {dir("big", {dir("inner", {file("deep", 400'000)}), file("x", 200'000)}),
+                                   file("film", 250'000), dir("small", {file("s", 150'000)})}));
+        model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/t"), std::nullopt, 0, 0, QStringLiteral("t")));
+        settle();
+    }
+    void TearDown() override { window.reset(); }
+    void settle()
+    {
+        world.scheduler.advance(1.0);
+        QApplication::processEvents();
+    }
+    SunburstView* chart() const { return window->mapView()->chart(); }
+    FSNode* node(std::initializer_list<const char*> names) const
+    {
+        FSNode* n = tree->root();
+        for (const char* name : names)
+            n = child(n, name);
+        return n;
+    }
+    // A key to whatever has the keyboard, as a user would press it.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window.get();
+        QTest::keyClick(target, key, modifiers);
+        settle();
+    }
+
+    QTemporaryDir data;
+    FakeWorld world;
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainWindow> window;
+    std::shared_ptr<FSTree> tree;
+};
+
+TEST_F(KeyboardTest, ArrowsMoveTheSelectionRoundTheChart)
+{
+    chart()->setFocus();
+    ASSERT_TRUE(chart()->hasFocus());
+    const struct {
+        Qt::Key key;
+        std::vector<const char*> selected;
+    } steps[] = {
+        {Qt::Key_Down, {"big"}},   {Qt::Key_Right, {"film"}},         {Qt::Key_Right, {"small"}},
+        {Qt::Key_Right, {"big"}},  {Qt::Key_Left, {"small"}},         {Qt::Key_Left, {"film"}},
+        {Qt::Key_Left, {"big"}},   {Qt::Key_Down, {"big", "inner"}},  {Qt::Key_Right, {"big", "x"}},
+        {Qt::Key_Right, {"small", "s"}}, {Qt::Key_Up, {"small"}},
+    };
+    for (const auto& s : steps) {
+        press(s.key);
+        FSNode* expected = tree->root();
+        for (const char* name : s.selected)
+            expected = child(expected, name);
+        EXPECT_EQ(model->navigator().selected(), expected) << s.selected.back();
+    }
+}
+
+TEST_F(KeyboardTest, EnterZoomsBackspaceAndAltKeysGoBackDeleteCollects)
+{
+    chart()->setFocus();
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    press(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    press(Qt::Key_Up);   // from "big": its parent is the centre, so the selection stays
+    EXPECT_EQ(model->navigator().selected(), node({"big"}));
+    press(Qt::Key_Right);
+    ASSERT_EQ(model->navigator().selected(), node({"film"}));
+    press(Qt::Key_Enter);   // a file: its preview, which takes the keyboard
+    EXPECT_EQ(model->previewed(), node({"film"}));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(model->previewed(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(chart()->hasFocus());   // back where it was
+    press(Qt::Key_Delete);
+    EXPECT_TRUE(chart()->hasFocus()) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none") << " active " << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+    EXPECT_TRUE(chart()->hasFocus());
+}
+
+TEST_F(KeyboardTest, TabGoesFromTheChartToTheOtherParts)
+{
+    chart()->setFocus();
+    bool sidebar = false, backToChart = false;
+    for (int i = 0; i < 10 && !backToChart; ++i) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(window->mapView()->isAncestorOf(QApplication::focusWidget()));
+        sidebar = sidebar || window->mapView()->sidebar()->hasFocus();
+        backToChart = chart()->hasFocus();
+    }
+    EXPECT_TRUE(sidebar);
+    EXPECT_TRUE(backToChart);
+}
+
+TEST_F(KeyboardTest, FindTypedChosenAndClosedFromTheKeyboard)
+{
+    press(Qt::Key_F, Qt::ControlModifier);
+    FindBar* bar = window->mapView()->findBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->field()->hasFocus());
+    QTest::keyClicks(bar->field(), QStringLiteral("S"));   // "small", "s"; a space or Delete would be typed too
+    world.scheduler.advance(Finder::typingPause);
+    while (model->finder().searching())
+        ASSERT_TRUE(world.scheduler.runNext());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->results()->rows().rowCount(), 2);
+    EXPECT_EQ(bar->status()->text(), QStringLiteral("2 matches"));
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->finder().chosenNode(), node({"small", "s"}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->navigator().focus(), node({"small"}));
+    EXPECT_EQ(model->navigator().selected(), node({"small", "s"}));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(model->finder().highlighting());
+    EXPECT_EQ(model->navigator().focus(), node({"small"}));   // Escape only closed the search
+}
+
+TEST_F(KeyboardTest, LargestFilesListsFilesAndEnterGoesToOne)
+{
+    press(Qt::Key_L, Qt::ControlModifier);
+    LargestFilesPanel* panel = window->mapView()->largestFiles();
+    ASSERT_TRUE(panel->isVisible());
+    NodeRows& rows = panel->list()->rows();
+    ASSERT_EQ(rows.rowCount(), 4);
+    EXPECT_EQ(rows.node(0), node({"big", "inner", "deep"}));
+    EXPECT_EQ(rows.node(3), node({"small", "s"}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->navigator().focus(), node({"film"})->parent());
+    EXPECT_EQ(model->navigator().selected(), node({"film"}));
+    model->collector().collect(node({"film"}));
+    QApplication::processEvents();
+    EXPECT_EQ(rows.rowCount(), 3);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(KeyboardTest, EveryMenuCommandShowsAShortcut)
+{
+    for (const char* title : {"Find…", "Largest Files", "Back", "Forward", "Enclosing Folder", "Quick Look",
+                              "Collect for Deletion"}) {
+        QAction* action = window->command(QString::fromUtf8(title));
+        ASSERT_TRUE(action) << title;
+        EXPECT_FALSE(action->shortcut().isEmpty()) << title;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TheSidebarListTakesArrowsAndEnter)
+{
+    SidebarView* sidebar = window->mapView()->sidebar();
+    sidebar->setFocus();
+    ASSERT_TRUE(sidebar->hasFocus());
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->navigator().highlighted(), node({"big"}));
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->navigator().highlighted(), node({"film"}));
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KeyboardTest, TheDisksRowsTakeArrowsAndAreNamed)
+{
+    for (const char* path : {"/mnt/a", "/mnt/b"})
+        world.volumes.push_back({QString::fromUtf8(path), QString::fromUtf8(path).mid(5), 2'000'000'000, 500'000'000,
+                                 500'000'000, QStringLiteral("ext4"), true, false, true});
+    model->refreshVolumes();
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->volumes().size() == 2; }));
+    model->showDisks();
+    settle();
+    QList<DiskRow*> rows = window->disksView()->findChildren<DiskRow*>();
+    rows.removeIf([](DiskRow* r) { return !r->isVisible(); });
+    ASSERT_GE(rows.size(), 2);
+    std::sort(rows.begin(), rows.end(), [](DiskRow* a, DiskRow* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    for (DiskRow* r : rows)
+        EXPECT_TRUE(r->accessibleName().startsWith(r->name() + QStringLiteral(", "))) << r->accessibleName().toStdString();
+    // Rows under one heading: Down and Up move between them.
+    DiskRow* first = rows[0];
+    DiskRow* next = nullptr;
+    for (DiskRow* r : rows)
+        if (r != first && r->parentWidget() == first->parentWidget()) {
+            next = r;
+            break;
+        }
+    ASSERT_TRUE(next);
+    first->setFocus();
+    press(Qt::Key_Down);
+    EXPECT_TRUE(next->hasFocus());
+    press(Qt::Key_Up);
+    EXPECT_TRUE(first->hasFocus());
+}
+
+} // namespace
