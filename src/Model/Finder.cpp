@@ -73,7 +73,10 @@ void Finder::run()
     QPointer<Finder> self(this);
     Scheduler& scheduler = scheduler_;
     scheduler_.background([self, &scheduler, tree, collected, text = text_, generation] {
+        // The window may collect or put back meanwhile: the tree is read under its shape lock.
+        std::shared_lock shape(tree->shapeLock());
         auto found = std::make_shared<const SearchMatches>(search(*tree->root(), NameMatcher(text), collected));
+        shape.unlock();
         scheduler.post([self, tree, found, generation] {
             if (!self || generation != self->generation_)
                 return;
