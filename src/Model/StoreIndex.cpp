@@ -41,7 +41,9 @@ QString jsonNumber(double d)
 
 std::optional<std::int64_t> integer(const QJsonValue& v)
 {
-    if (!v.isDouble())
+    // A number no 64-bit count can hold is not one this program wrote (and has no integer
+    // value to convert to).
+    if (!v.isDouble() || !(v.toDouble() >= -0x1p63 && v.toDouble() < 0x1p63))
         return std::nullopt;
     return v.toInteger(qint64(v.toDouble()));
 }
