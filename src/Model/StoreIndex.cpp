@@ -263,8 +263,10 @@ StoreFiles::Failure write(const QString& folder, const Stored& stored)
 
 bool plainFileName(const QString& name)
 {
+    // QDir::filePath() returns a name starting with ':' (a Qt resource) as it is, and
+    // open() would then take it relative to the working folder.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+        && !name.startsWith(QLatin1Char(':')) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QString path(const QString& folder)

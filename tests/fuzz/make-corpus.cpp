@@ -102,7 +102,7 @@ void index(const QString& out)
     // File names that try to leave the store folder, each in place of a real one.
     const QByteArray real = "\"file\":\"" + entries[0].file.toUtf8() + '"';
     int n = 0;
-    for (const char* hostile : {"../index.json", "/etc/passwd", "sub/x.obscan", "..", ".", "a\\u0000b", "",
+    for (const char* hostile : {"../index.json", "/etc/passwd", "sub/x.obscan", "..", ".", "a\\u0000b", "", ":resource.obscan",
                                 "..\\/x", "\\u002e\\u002e"}) {
         QByteArray text = json;
         text.replace(real, QByteArray("\"file\":\"") + hostile + '"');
