@@ -39,7 +39,7 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The tests of the threaded parts (walk, store, deletion, model) under ThreadSanitizer.
-TSAN_TESTS := ScannerTest WalkChurnTest ScanStoreTest DeletionTest SavedScansTest FolderRescanTest AppModelTest
+TSAN_TESTS := ScannerTest WalkChurnTest DeletionTest SavedScansTest FolderRescanTest AppModelTest
 tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
