@@ -39,7 +39,10 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 # The tests of the threaded parts (walk, store, deletion, model) under ThreadSanitizer.
-TSAN_TESTS := ScannerTest WalkChurnTest DeletionTest SavedScansTest FolderRescanTest AppModelTest
+# The tests whose threads ThreadSanitizer can judge: Debian's Qt and oneTBB are not built
+# for it, and a QThreadPool task queued while the pool is busy is handed over where it
+# cannot see (tests/tsan.supp), so the tests that queue saves behind a busy pool are left out.
+TSAN_TESTS := ScannerTest WalkChurnTest ScanStoreTest SavedScansTest
 tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
