@@ -1,10 +1,13 @@
 # The two commands: `make run` (the application on a real tree) and `make test` (all CI checks).
-# PRESET=asan builds and tests under the sanitizers instead (CMakePresets.json).
+# PRESET=asan builds and tests under the sanitizers instead, PRESET=clang with clang
+# (CMakePresets.json). `make tsan` and `make fuzz` are the reliability runs CI adds.
 PRESET ?= default
-BUILD := $(if $(filter asan,$(PRESET)),build-asan,build)
+BUILD := $(if $(filter default,$(PRESET)),build,build-$(PRESET))
 ARGS ?=
+# Seconds each fuzzer runs in `make fuzz`.
+FUZZ_TIME ?= 60
 
-.PHONY: setup build test run scan bench screenshots package clean
+.PHONY: setup build test run scan bench screenshots package clean tsan fuzz
 
 setup:
 	@scripts/setup
@@ -35,5 +38,21 @@ screenshots: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The tests of the threaded parts (walk, store, deletion, model) under ThreadSanitizer.
+# The tests whose threads ThreadSanitizer can judge: Debian's Qt and oneTBB are not built
+# for it, and a QThreadPool task queued while the pool is busy is handed over where it
+# cannot see (tests/tsan.supp), so the tests that queue saves behind a busy pool are left out.
+TSAN_TESTS := ScannerTest WalkChurnTest ScanStoreTest SavedScansTest
+tsan: setup
+	cmake --preset tsan
+	cmake --build --preset tsan --target $(TSAN_TESTS)
+	tests/run-tsan build-tsan $(TSAN_TESTS)
+
+# Every reader of outside input fuzzed for FUZZ_TIME seconds from its corpus.
+fuzz: setup
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	tests/fuzz/run build-fuzz $(FUZZ_TIME)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf build build-asan build-clang build-tsan build-fuzz

@@ -382,7 +382,7 @@ TEST_F(DeletionTest, AnItemOnAnotherVolumeUsesThatVolumesTrashOrStays)
 // What is left is walked again by the folder's own bytes, whether or not they are UTF-8.
 TEST_F(DeletionTest, AFolderRemovedOnlyInPartComesBackWithWhatIsLeft)
 {
-    for (const std::string name : {"docs", "d\xe9cs"}) {
+    for (const std::string name : {"docs", "d\xe9" "cs"}) {
         TempTree t;
         t.folder(name);
         t.file(name + "/a.bin", 300000);

@@ -207,6 +207,8 @@ TEST_F(ScanStoreTest, AnEntryThatCannotBeReadCostsOnlyItself)
     const Case cases[] = {
         {"a size that is not a number", "\"size\":74096", "\"size\":\"big\""},
         {"a file name that leaves the folder", bFile, "../" + bFile},
+        {"a file name that QDir takes for a resource", bFile, ":" + bFile},
+        {"a size no 64-bit count holds", "\"size\":74096", "\"size\":1e300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

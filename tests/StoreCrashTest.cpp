@@ -125,6 +125,10 @@ private:
 class StoreCrash : public ::testing::Test {
 protected:
     static constexpr int folders = 10;     // the folders saved; the first few are in the store from the start
+    // One more, saved by measuring the size files claim: each of its many empty 64 KiB files
+    // is a node of its own, so its scan file is large (some 900 KB) and takes a while to write.
+    static constexpr int large = folders;
+    static constexpr int largeFiles = 20000;
     static constexpr int savedAtStart = 4;
     static constexpr int archived = 400;   // old scans already in the store: a long index to rewrite
 
@@ -136,6 +140,7 @@ protected:
         QDir().mkpath(store);
         for (int i = 0; i < folders; ++i)
             ASSERT_NO_FATAL_FAILURE(makeFolder(i));
+        ASSERT_NO_FATAL_FAILURE(makeLargeFolder());
         ASSERT_NO_FATAL_FAILURE(archive());
         for (int i = 0; i < savedAtStart; ++i) {
             ASSERT_EQ(save(i), 0);
@@ -162,6 +167,31 @@ protected:
         }
         tree.file(f + "/v0", std::size_t(Scanner::smallThreshold));
         versions[folderPath(i)] = 0;
+    }
+
+    void makeLargeFolder()
+    {
+        const std::string f = "f" + std::to_string(large);
+        tree.folder(f);
+        const int fd = ::open(tree.at(f).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        for (int k = 0; k < largeFiles; ++k) {
+            const int file = ::openat(fd, ("e" + std::to_string(k)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(file, 0);
+            ASSERT_EQ(::ftruncate(file, Scanner::smallThreshold), 0);
+            ::close(file);
+        }
+        ::close(fd);
+        tree.file(f + "/v0", std::size_t(Scanner::smallThreshold));
+        versions[folderPath(large)] = 0;
+    }
+
+    static ScanRules rulesFor(bool isLarge)
+    {
+        ScanRules rules;
+        if (isLarge)
+            rules.measure = ScanRules::Measure::apparentSize;
+        return rules;
     }
 
     void bump(const QString& path)
@@ -199,8 +229,11 @@ protected:
 
     std::unique_ptr<QProcess> start(const QString& path) const
     {
+        QStringList arguments{QStringLiteral("--save"), QStringLiteral("--quiet"), path};
+        if (path == folderPath(large))
+            arguments.prepend(QStringLiteral("--apparent-size"));
         auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(ORBISIGHT_SCAN_BIN), {QStringLiteral("--save"), QStringLiteral("--quiet"), path});
+        p->start(QStringLiteral(ORBISIGHT_SCAN_BIN), arguments);
         return p;
     }
 
@@ -221,9 +254,10 @@ protected:
         return {};
     }
 
-    static std::string expectedNew(const QString& path)
+    std::string expectedNew(const QString& path) const
     {
         Scanner walk(path);
+        walk.setRules(rulesFor(path == folderPath(large)));
         const auto t = walk.run().tree;
         return t ? describe(t->root()) : std::string();
     }
@@ -280,27 +314,36 @@ protected:
         }
     }
 
-    // How long a save takes to commit from its start and from its first write (the quickest
-    // of three, the machine being shared): the kills are spread over these.
+    // How long a save of folder i takes to commit from its start and from its first write;
+    // the quickest run so far is kept in `fromStart` and `fromWrite`.
+    void timeSave(int i, StoreWatch& watch, std::chrono::microseconds& fromStart, std::chrono::microseconds& fromWrite)
+    {
+        bump(folderPath(i));
+        watch.forget();
+        const auto started = Clock::now();
+        auto probe = start(folderPath(i));
+        ASSERT_TRUE(watch.waitFor(Step::begun, 1, std::chrono::seconds(60)));
+        const auto begun = Clock::now();
+        ASSERT_TRUE(watch.waitFor(Step::committed, 1, std::chrono::seconds(60)));
+        const auto committed = Clock::now();
+        ASSERT_TRUE(probe->waitForFinished(300000));
+        ASSERT_EQ(probe->exitCode(), 0);
+        fromStart = std::min(fromStart, std::chrono::duration_cast<std::chrono::microseconds>(committed - started));
+        fromWrite = std::min(fromWrite, std::chrono::duration_cast<std::chrono::microseconds>(committed - begun));
+        ASSERT_NO_FATAL_FAILURE(check({{folderPath(i), expectedNew(folderPath(i))}}, "a timing run"));
+    }
+
+    // How long saves take (the quickest of three, the machine being shared, and one of the
+    // large folder): the kills are spread over these.
     void measure(StoreWatch& watch)
     {
-        for (int i = 0; i < 3; ++i) {
-            bump(folderPath(i));
-            watch.forget();
-            const auto started = Clock::now();
-            auto probe = start(folderPath(i));
-            ASSERT_TRUE(watch.waitFor(Step::begun, 1, std::chrono::seconds(60)));
-            const auto begun = Clock::now();
-            ASSERT_TRUE(watch.waitFor(Step::committed, 1, std::chrono::seconds(60)));
-            const auto committed = Clock::now();
-            ASSERT_TRUE(probe->waitForFinished(300000));
-            ASSERT_EQ(probe->exitCode(), 0);
-            whole = std::min(whole, std::chrono::duration_cast<std::chrono::microseconds>(committed - started));
-            writing = std::min(writing, std::chrono::duration_cast<std::chrono::microseconds>(committed - begun));
-            ASSERT_NO_FATAL_FAILURE(check({{folderPath(i), expectedNew(folderPath(i))}}, "a timing run"));
-        }
-        std::printf("a save commits %lld µs after its start, %lld µs after it begins writing\n",
-                    static_cast<long long>(whole.count()), static_cast<long long>(writing.count()));
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_FATAL_FAILURE(timeSave(i, watch, whole, writing));
+        auto largeWhole = std::chrono::microseconds::max();
+        ASSERT_NO_FATAL_FAILURE(timeSave(large, watch, largeWhole, largeWriting));
+        std::printf("a save commits %lld µs after its start, %lld µs after it begins writing; the large one %lld µs "
+                    "after it begins writing\n", static_cast<long long>(whole.count()),
+                    static_cast<long long>(writing.count()), static_cast<long long>(largeWriting.count()));
     }
 
     // Starts a save of each path and kills save i `at[i]` after the start, or after all of
@@ -352,13 +395,14 @@ protected:
     std::map<QString, int> versions;
     std::map<QString, std::string> known;   // every entry's path and what its scan reads as
     std::set<QString> mixed;                // index lines older than their scans, as told
-    std::chrono::microseconds whole = std::chrono::microseconds::max(), writing = whole;
+    std::chrono::microseconds whole = std::chrono::microseconds::max(), writing = whole, largeWriting = whole;
     int killed = 0, finished = 0;
 };
 
 // Many rounds of one or two saves, replacing entries and adding new ones, each killed at a
 // random moment: anywhere in the run, or while it writes (after its scan file's temporary
-// appears). Every fifth round kills two saves that are writing at the same time.
+// appears). Every fifth round kills two saves that are writing at the same time; every third
+// saves the large folder, killed while its scan file is written.
 TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
 {
 #ifdef __SANITIZE_ADDRESS__
@@ -381,19 +425,21 @@ TEST_F(StoreCrash, ASaveKilledAtAnyMomentLeavesTheStoreWhole)
         const int saves = together || rng() % 4 == 0 ? 2 : 1;
         std::vector<QString> paths;
         std::map<QString, std::string> fresh;
+        const bool withLarge = round % 3 == 1;
         for (int s = 0; s < saves; ++s) {
-            paths.push_back(folderPath(int(rng() % folders)));
+            paths.push_back(folderPath(s == 0 && withLarge ? large : int(rng() % folders)));
             if (!fresh.count(paths.back())) {
                 bump(paths.back());
                 fresh[paths.back()] = expectedNew(paths.back());
                 ++(known.count(paths.back()) ? replacing : adding);
             }
         }
-        const bool whileWriting = together || rng() % 2 == 0;
-        const auto span = (whileWriting ? writing : whole) * 11 / 10;
+        const bool whileWriting = together || withLarge || rng() % 2 == 0;
         std::vector<std::chrono::microseconds> at;
-        for (int s = 0; s < saves; ++s)
+        for (int s = 0; s < saves; ++s) {
+            const auto span = (paths[std::size_t(s)] == folderPath(large) ? largeWriting : whileWriting ? writing : whole) * 11 / 10;
             at.push_back(std::chrono::microseconds(rng() % std::uint32_t(span.count() + 1)));
+        }
         ASSERT_NO_FATAL_FAILURE(killWhileSaving(paths, watch, whileWriting, at));
         ASSERT_NO_FATAL_FAILURE(check(fresh, "round " + std::to_string(round)));
     }

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <ranges>
 #include <set>
 
 namespace {
@@ -673,9 +672,10 @@ TEST(SunburstHit, AgreesWithTheDrawing)
             // target. Within one ring the target depends only on the angle, so the
             // neighbourhood is checked along the arc, more finely than the narrowest segment.
             const double r = std::hypot(p.x() - geo.center.x(), p.y() - geo.center.y());
-            if (r < geo.maxR + 2.5 && std::ranges::any_of(std::views::iota(0, 12), [&](int k) {
-                    return std::abs(r - geo.boundary(k)) < 2.5;
-                }))
+            bool nearBoundary = false;
+            for (int k = 0; k < 12 && r < geo.maxR + 2.5; ++k)
+                nearBoundary = nearBoundary || std::abs(r - geo.boundary(k)) < 2.5;
+            if (nearBoundary)
                 continue;
             const double f = std::atan2(p.y() - geo.center.y(), p.x() - geo.center.x()) / (2 * pi);
             const double reach = std::asin(std::min(1.0, 2.5 / r)) / (2 * pi) * 1.05;

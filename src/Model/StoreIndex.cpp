@@ -41,7 +41,9 @@ QString jsonNumber(double d)
 
 std::optional<std::int64_t> integer(const QJsonValue& v)
 {
-    if (!v.isDouble())
+    // A number no 64-bit count can hold is not one this program wrote (and has no integer
+    // value to convert to).
+    if (!v.isDouble() || !(v.toDouble() >= -0x1p63 && v.toDouble() < 0x1p63))
         return std::nullopt;
     return v.toInteger(qint64(v.toDouble()));
 }
@@ -274,8 +276,10 @@ StoreFiles::Failure write(const QString& folder, const Stored& stored)
 
 bool plainFileName(const QString& name)
 {
+    // QDir::filePath() returns a name starting with ':' (a Qt resource) as it is, and
+    // open() would then take it relative to the working folder.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+        && !name.startsWith(QLatin1Char(':')) && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 QString path(const QString& folder)
