@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// Folders of 2 to 40 children down to depth 8, about one in six a folder, with names of
-// realistic length; sizes are fixed up from the bottom so every total holds.
-inline std::shared_ptr<FSTree> bigTree(int nodes)
+// Folders of 2 to 40 children down to `maxDepth`, about one in six a folder, with names of
+// realistic length, up to `nodes` nodes (depth 8 stops near 740,000). A folder's size is its
+// own, not its total: what is measured never needs the totals.
+inline std::shared_ptr<FSTree> bigTree(int nodes, int maxDepth = 8)
 {
     std::mt19937_64 random(42);
     auto tree = FSTree::make();
@@ -25,7 +26,7 @@ inline std::shared_ptr<FSTree> bigTree(int nodes)
         const int count = 2 + int(random() % 39);
         kids.clear();
         for (int c = 0; c < count && made < nodes; ++c, ++made) {
-            const bool folder = depth < 8 && random() % 6 == 0;
+            const bool folder = depth < maxDepth && random() % 6 == 0;
             const std::string name = (folder ? "folder-" : "file-") + std::to_string(random() % 1000000) + ".dat";
             kids.push_back(tree->makeNode(name, std::int64_t(65536 + random() % 50'000'000),
                                           folder ? FSNode::Kind::dir : FSNode::Kind::file, parent));

@@ -7,7 +7,7 @@
 namespace {
 
 struct Scans {
-    std::shared_ptr<FSTree> before = bigTree(1'000'000);
+    std::shared_ptr<FSTree> before = bigTree(1'000'000, 10);
     std::shared_ptr<FSTree> after = FSTree::make();
 
     // The newer scan: the same items, one file in a hundred grown, one folder in fifty gone.
@@ -31,6 +31,14 @@ struct Scans {
     }
 };
 
+std::int64_t count(const FSNode& n)
+{
+    std::int64_t nodes = 1;
+    for (const FSNode* c : n.children())
+        nodes += count(*c);
+    return nodes;
+}
+
 const Scans& scans()
 {
     static const Scans s;
@@ -43,6 +51,7 @@ void compare(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ChangeTree::compare(s.before, *s.after->root()));
     state.counters["items"] = double(ChangeTree::compare(s.before, *s.after->root()).items().size());
+    state.counters["nodes"] = double(count(*s.before->root()));
 }
 BENCHMARK(compare)->Unit(benchmark::kMillisecond);
 

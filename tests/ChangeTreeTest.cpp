@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -27,7 +28,7 @@ std::map<std::string, Seen> byPath(const ChangeTree& changes)
             path += path.empty() ? "…" : "/…";
         else if ((item.after ? item.after : item.before)->kind() == FSNode::Kind::hidden)
             path += " (hidden)";
-        out[path] = {item.beforeSize, item.afterSize, item.status()};
+        out[path] = {item.beforeSize(), item.afterSize(), item.status()};
     }
     return out;
 }
@@ -124,4 +125,45 @@ TEST(ChangeTreeTest, AHardLinkAddsNothing)
         if (!item.smaller && !(item.after ? item.after : item.before)->isDir())
             files += item.delta();
     EXPECT_EQ(files, 0);
+}
+
+// A tree wide enough to be compared in parallel runs: every item sits under its own
+// folder's item, each once, and the totals agree with the trees.
+TEST(ChangeTreeTest, AWideTreeIsComparedWholeAndInPlace)
+{
+    std::vector<Shape> before, after;
+    for (int i = 0; i < 900; ++i) {
+        const std::string name = "d" + std::to_string(i);
+        before.push_back(dir(name, {file("a", 70000 + i), file("b", 80000)}));
+        if (i % 3 == 0)
+            after.push_back(dir(name, {file("a", 70000 + i), file("c", 90000)}));   // b gone, c new
+        else if (i % 3 == 1)
+            after.push_back(dir(name, {file("a", 170000 + i), file("b", 80000)}));  // a grew
+        // else: the folder is gone
+    }
+    after.push_back(dir("fresh", {file("x", 100000)}));
+    const auto old = makeTree(dir("/r", before)), now = makeTree(dir("/r", after));
+    const ChangeTree changes = ChangeTree::compare(old, *now->root());
+
+    const auto items = changes.items();
+    EXPECT_EQ(items.size(), 1 + 900 * 3 + 300 + 2);   // root, each folder and its two files, each c, fresh and x
+    std::set<std::string> paths;
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        const ChangeTree::Item& item = items[i];
+        ASSERT_GE(item.parent, 0);
+        ASSERT_LT(std::size_t(item.parent), i);
+        const ChangeTree::Item& folder = items[std::size_t(item.parent)];
+        if (item.after)
+            EXPECT_EQ(item.after->parent(), folder.after);
+        if (item.before)
+            EXPECT_EQ(item.before->parent(), folder.before);
+        EXPECT_TRUE(paths.insert(changes.relativePath(item)).second) << changes.relativePath(item);
+    }
+    EXPECT_EQ(items[0].beforeSize(), old->root()->size());
+    EXPECT_EQ(items[0].afterSize(), now->root()->size());
+    std::int64_t grown = 0;
+    for (const ChangeTree::Item& item : items)
+        if (item.parent >= 0 && item.after && !item.after->isDir())
+            grown += item.delta() > 0 ? item.delta() : 0;
+    EXPECT_EQ(grown, 300 * 90000 + 300 * 100000 + 100000);
 }

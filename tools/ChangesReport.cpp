@@ -63,8 +63,8 @@ void printText(const QString& path, const ScanStore::Entry& entry, const ChangeT
     const ChangeTree::Item& root = changes.items()[0];
     const QDateTime now = QDateTime::currentDateTimeUtc();
     std::printf("%s: %s since %s (%s then, %s now)\n", qPrintable(shown(path)), qPrintable(signedSize(root.delta())),
-                qPrintable(Fmt::relative(entry.previous->date, now)), qPrintable(Fmt::size(root.beforeSize)),
-                qPrintable(Fmt::size(root.afterSize)));
+                qPrintable(Fmt::relative(entry.previous->date, now)), qPrintable(Fmt::size(root.beforeSize())),
+                qPrintable(Fmt::size(root.afterSize())));
     for (const ChangeTree::Item* item : largestChanges(changes, top))
         std::printf("%10s  %-7s %s\n", qPrintable(signedSize(item->delta())), statusName(item->status()),
                     qPrintable(shown(pathOf(changes, *item))));
@@ -78,14 +78,14 @@ void printJson(const QString& path, const ScanStore::Entry& entry, const ChangeT
     };
     QByteArray out = "{\"path\":";
     jsonText(out, path);
-    out += ",\"before\":" + scan(entry.previous->date, root.beforeSize) + ",\"after\":" + scan(entry.date, root.afterSize)
+    out += ",\"before\":" + scan(entry.previous->date, root.beforeSize()) + ",\"after\":" + scan(entry.date, root.afterSize())
          + ",\"changes\":[";
     bool first = true;
     for (const ChangeTree::Item* item : largestChanges(changes, top)) {
         out += first ? "{\"path\":" : ",{\"path\":";
         first = false;
         jsonText(out, pathOf(changes, *item));
-        out += ",\"before\":" + QByteArray::number(qint64(item->beforeSize)) + ",\"after\":" + QByteArray::number(qint64(item->afterSize))
+        out += ",\"before\":" + QByteArray::number(qint64(item->beforeSize())) + ",\"after\":" + QByteArray::number(qint64(item->afterSize()))
              + ",\"delta\":" + QByteArray::number(qint64(item->delta())) + ",\"status\":\"" + statusName(item->status()) + "\"}";
     }
     out += "]}\n";

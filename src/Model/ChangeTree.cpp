@@ -1,6 +1,10 @@
 #include "Model/ChangeTree.h"
 
 #include <algorithm>
+#include <deque>
+
+#include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 double ItemChange::share() const
 {
@@ -23,9 +27,10 @@ ChangeTree::Status ChangeTree::Item::status() const
         return Status::added;
     if (!after && !smaller)
         return Status::gone;
-    if (afterSize == beforeSize)
+    const std::int64_t was = beforeSize(), is = afterSize();
+    if (was == is)
         return Status::unchanged;
-    return afterSize > beforeSize ? Status::grown : Status::shrunk;
+    return is > was ? Status::grown : Status::shrunk;
 }
 
 namespace {
@@ -59,50 +64,91 @@ public:
     template <typename Found>
     void match(std::span<FSNode* const> before, std::span<FSNode* const> after, Found found)
     {
+        before_ = before;
         used_.assign(before.size(), false);
-        const bool sorted = before.size() > 12;
-        if (sorted) {
-            order_.assign(before.begin(), before.end());
-            std::sort(order_.begin(), order_.end(), ::before);
-        }
-        for (const FSNode* a : after)
-            found(a, sorted ? findSorted(a) : findLinear(before, a));
+        order_.clear();
+        for (std::size_t i = 0; i < after.size(); ++i)
+            found(after[i], find(i, after[i]));
         unmatched_.clear();
-        if (sorted) {
-            for (std::size_t i = 0; i < order_.size(); ++i)
-                if (!used_[i])
-                    unmatched_.push_back(order_[i]);
-        } else {
-            for (std::size_t i = 0; i < before.size(); ++i)
-                if (!used_[i])
-                    unmatched_.push_back(before[i]);
-        }
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (!used_[i])
+                unmatched_.push_back(before[i]);
     }
     const std::vector<const FSNode*>& unmatched() const { return unmatched_; }
 
 private:
-    const FSNode* findLinear(std::span<FSNode* const> before, const FSNode* a)
+    // Both lists are in size order, so an item that kept its size sits at the same place:
+    // that place is tried first. A larger folder is then searched by its names in order.
+    const FSNode* find(std::size_t at, const FSNode* a)
     {
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (!used_[i] && sameItem(before[i], a)) {
-                used_[i] = true;
-                return before[i];
-            }
-        return nullptr;
-    }
-    const FSNode* findSorted(const FSNode* a)
-    {
-        const auto it = std::lower_bound(order_.begin(), order_.end(), a, ::before);
-        if (it == order_.end() || !sameItem(*it, a) || used_[std::size_t(it - order_.begin())])
+        if (at < before_.size() && !used_[at] && sameItem(before_[at], a))
+            return take(at);
+        if (before_.size() <= 12) {
+            for (std::size_t i = 0; i < before_.size(); ++i)
+                if (!used_[i] && sameItem(before_[i], a))
+                    return take(i);
             return nullptr;
-        used_[std::size_t(it - order_.begin())] = true;
-        return *it;
+        }
+        if (order_.empty()) {
+            for (std::size_t i = 0; i < before_.size(); ++i)
+                order_.push_back(i);
+            std::sort(order_.begin(), order_.end(), [&](std::size_t x, std::size_t y) { return ::before(before_[x], before_[y]); });
+        }
+        const auto it = std::lower_bound(order_.begin(), order_.end(), a, [&](std::size_t x, const FSNode* n) { return ::before(before_[x], n); });
+        if (it == order_.end() || !sameItem(before_[*it], a) || used_[*it])
+            return nullptr;
+        return take(*it);
+    }
+    const FSNode* take(std::size_t i)
+    {
+        used_[i] = true;
+        return before_[i];
     }
 
+    std::span<FSNode* const> before_;
+    std::vector<std::size_t> order_;
     std::vector<bool> used_;
-    std::vector<const FSNode*> order_;
     std::vector<const FSNode*> unmatched_;
 };
+
+} // namespace
+
+namespace {
+
+// Emits the item of `p` (and its folder's small items) into `items`, and hands each pair of
+// children still to compare to `next`.
+template <typename Next>
+void compareOne(const Pending& p, std::vector<ChangeTree::Item>& items, ChildMatcher& matcher, Next next)
+{
+    const std::int32_t self = std::int32_t(items.size());
+    items.push_back({p.before, p.after, p.parent, false});
+    const auto hasSmall = [](const FSNode* n) { return n && (n->smallSize() || n->smallCount()); };
+    if (hasSmall(p.before) || hasSmall(p.after))
+        items.push_back({p.before, p.after, self, true});
+    const auto none = std::span<FSNode* const>();
+    matcher.match(p.before ? p.before->children() : none, p.after ? p.after->children() : none,
+                  [&](const FSNode* a, const FSNode* b) { next(Pending{b, a, self}); });
+    for (const FSNode* gone : matcher.unmatched())
+        next(Pending{gone, nullptr, self});
+}
+
+// Everything below `from`, depth first, with parents counted within the run: −1 is from's own folder.
+std::vector<ChangeTree::Item> compareBelow(Pending from)
+{
+    std::vector<ChangeTree::Item> items;
+    ChildMatcher matcher;
+    from.parent = -1;
+    std::vector<Pending> stack{from};
+    while (!stack.empty()) {
+        const Pending p = stack.back();
+        stack.pop_back();
+        compareOne(p, items, matcher, [&](Pending next) { stack.push_back(next); });
+    }
+    return items;
+}
+
+// Pairs enough to keep every core busy when the top of the trees is taken breadth first.
+constexpr std::size_t parallelRuns = 512;
 
 } // namespace
 
@@ -110,32 +156,45 @@ ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> beforeTree, const F
 {
     ChangeTree tree;
     tree.before_ = std::move(beforeTree);
-    std::vector<Item>& items = tree.items_;
-    // Pages reserved and never touched cost nothing: the items fit without moving.
-    items.reserve(std::size_t(std::min(after.itemCount(), 1 << 24)) + 16);
-    std::vector<Pending> stack{{tree.before_->root(), &after, -1}};
+    // The top of both trees, breadth first, until there are enough subtrees to share out.
+    std::vector<Item> top;
+    std::deque<Pending> frontier{{tree.before_->root(), &after, -1}};
     ChildMatcher matcher;
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
-        const std::int32_t self = std::int32_t(items.size());
-        items.push_back({p.before, p.after, p.before ? p.before->size() : 0, p.after ? p.after->size() : 0, p.parent, false});
-        const std::int64_t smallBefore = p.before ? p.before->smallSize() : 0, smallAfter = p.after ? p.after->smallSize() : 0;
-        if (smallBefore || smallAfter || (p.before && p.before->smallCount()) || (p.after && p.after->smallCount()))
-            items.push_back({p.before, p.after, smallBefore, smallAfter, self, true});
-
-        const auto none = std::span<FSNode* const>();
-        matcher.match(p.before ? p.before->children() : none, p.after ? p.after->children() : none,
-                      [&](const FSNode* a, const FSNode* b) { stack.push_back({b, a, self}); });
-        for (const FSNode* gone : matcher.unmatched())
-            stack.push_back({gone, nullptr, self});
+    while (!frontier.empty() && frontier.size() < parallelRuns) {
+        const Pending p = frontier.front();
+        frontier.pop_front();
+        compareOne(p, top, matcher, [&](Pending next) { frontier.push_back(next); });
     }
+    const std::vector<Pending> runs(frontier.begin(), frontier.end());
+    std::vector<std::vector<Item>> below(runs.size());
+    tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) { below[i] = compareBelow(runs[i]); });
+
+    // Laid end to end, each run after the top, its parents moved by where it starts; every
+    // page of the result is first touched by the thread that fills it.
+    std::vector<std::size_t> starts(runs.size());
+    std::size_t total = top.size();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        starts[i] = total;
+        total += below[i].size();
+    }
+    tree.items_ = std::make_unique_for_overwrite<Item[]>(total);
+    tree.count_ = total;
+    std::copy(top.begin(), top.end(), tree.items_.get());
+    tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) {
+        Item* out = tree.items_.get() + starts[i];
+        for (Item item : below[i]) {
+            item.parent = item.parent < 0 ? runs[i].parent : item.parent + std::int32_t(starts[i]);
+            *out++ = item;
+        }
+        std::vector<Item>().swap(below[i]);
+    });
 
     auto& counterparts = tree.counterparts_;
-    for (const Item& item : items)
+    counterparts.reserve(total);
+    for (const Item& item : tree.items())
         if (item.after && !item.smaller)
             counterparts.emplace_back(item.after, item.before);
-    std::sort(counterparts.begin(), counterparts.end());
+    tbb::parallel_sort(counterparts.begin(), counterparts.end());
     return tree;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,16 +31,20 @@ class ChangeTree {
 public:
     using Status = ItemChange::Status;
 
+    // Sizes are read from the nodes: in a tree on screen they are those of now.
     struct Item {
-        const FSNode* before = nullptr;   // its node in the older scan; none when it is new
-        const FSNode* after = nullptr;    // in the newer scan; none when it is gone
-        std::int64_t beforeSize = 0;
-        std::int64_t afterSize = 0;
-        std::int32_t parent = -1;         // index of its folder's item; −1 for the root
-        bool smaller = false;             // the folder's items without a node of their own
+        const FSNode* before;   // its node in the older scan; none when it is new
+        const FSNode* after;    // in the newer scan; none when it is gone
+        std::int32_t parent;    // index of its folder's item; −1 for the root
+        bool smaller;           // the folder's items without a node of their own
 
-        std::int64_t delta() const { return afterSize - beforeSize; }
+        std::int64_t beforeSize() const { return sizeIn(before); }
+        std::int64_t afterSize() const { return sizeIn(after); }
+        std::int64_t delta() const { return afterSize() - beforeSize(); }
         Status status() const;
+
+    private:
+        std::int64_t sizeIn(const FSNode* n) const { return !n ? 0 : smaller ? n->smallSize() : n->size(); }
     };
 
     // Compares two scans of the same root. `before` is kept alive for the names of gone
@@ -47,7 +52,7 @@ public:
     static ChangeTree compare(std::shared_ptr<const FSTree> before, const FSNode& after);
 
     // items()[0] is the root; every item comes after its folder's.
-    const std::vector<Item>& items() const { return items_; }
+    std::span<const Item> items() const { return {items_.get(), count_}; }
     const FSNode* beforeRoot() const { return before_->root(); }
 
     // The node of the older scan that `node` of the newer one stands for, by the names from
@@ -63,6 +68,7 @@ public:
 
 private:
     std::shared_ptr<const FSTree> before_;
-    std::vector<Item> items_;
+    std::unique_ptr<Item[]> items_;   // left unset when made, so that filling them is all the work
+    std::size_t count_ = 0;
     std::vector<std::pair<const FSNode*, const FSNode*>> counterparts_;   // after → before, sorted by after
 };

@@ -117,7 +117,7 @@ std::vector<Growth> ScanChanges::grewMost(int rows) const
     for (const ChangeTree::Item& item : comparison_->items()) {
         if (!item.after || item.smaller || item.parent < 0 || item.after->insideDetached())
             continue;
-        if (const std::int64_t delta = item.after->size() - item.beforeSize; delta > 0)
+        if (const std::int64_t delta = item.delta(); delta > 0)
             grown.emplace_back(delta, &item);
     }
     const auto end = grown.begin() + std::min<std::ptrdiff_t>(rows, std::ssize(grown));
