@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_sort.h>
 #include <tbb/task_group.h>
 
 #include <algorithm>
@@ -86,6 +87,10 @@ bool NameMatcher::matches(std::string_view name) const
         return false;
     if (ascii_)
         return kind_ == Kind::part ? containsFolded(name, needle_) : globFolded(name, needle_);
+    // ASCII folds only to ASCII: a name of ASCII alone cannot hold the text's other letters.
+    // Most names are such, and need no decoding.
+    if (kind_ == Kind::part && std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
     // Letters beyond ASCII fold only as text; a byte that is not UTF-8 becomes U+FFFD.
     const QString folded = QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded();
     if (kind_ == Kind::part)
@@ -147,14 +152,21 @@ SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<F
     tbb::enumerable_thread_specific<std::vector<FSNode*>> perThread;
     Walk walk{matcher, skipped, tasks, perThread};
     tasks.run_and_wait([&walk, &root] { walk.below(&root); });
+    // Sorted with their sizes beside them: reading each node's size at every comparison
+    // would wait on memory, and a short text matches half a million names. Threads find in
+    // no fixed order: equal sizes go by where the nodes lie, which is fixed.
+    std::vector<std::pair<std::int64_t, FSNode*>> bySize;
     for (const std::vector<FSNode*>& part : perThread)
-        found.nodes.insert(found.nodes.end(), part.begin(), part.end());
-    // Threads find in no fixed order: equal sizes go by where the nodes lie, which is fixed.
-    std::sort(found.nodes.begin(), found.nodes.end(), [](const FSNode* a, const FSNode* b) {
-        return a->size() != b->size() ? a->size() > b->size() : std::less<const FSNode*>()(a, b);
+        for (FSNode* n : part)
+            bySize.emplace_back(-n->size(), n);
+    tbb::parallel_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : std::less<const FSNode*>()(a.second, b.second);
     });
+    found.nodes.reserve(bySize.size());
+    for (const auto& [size, node] : bySize)
+        found.nodes.push_back(node);
     found.sorted.assign(found.nodes.begin(), found.nodes.end());
-    std::sort(found.sorted.begin(), found.sorted.end());
+    tbb::parallel_sort(found.sorted.begin(), found.sorted.end());
     return found;
 }
 
