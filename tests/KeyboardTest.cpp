@@ -3,6 +3,7 @@
 #include "App/MainWindow.h"
 #include "FakeServices.h"
 #include "TestTrees.h"
+#include "Views/BreadcrumbBar.h"
 #include "Views/DiskRows.h"
 #include "Views/DisksView.h"
 #include "Views/FindBar.h"
@@ -120,15 +121,22 @@ TEST_F(KeyboardTest, EnterZoomsBackspaceAndAltKeysGoBackDeleteCollects)
 TEST_F(KeyboardTest, TabGoesFromTheChartToTheOtherParts)
 {
     chart()->setFocus();
-    bool sidebar = false, backToChart = false;
-    for (int i = 0; i < 10 && !backToChart; ++i) {
+    bool sidebar = false, crumb = false, backToChart = false;
+    for (int i = 0; i < 12 && !backToChart; ++i) {
         press(Qt::Key_Tab);
         EXPECT_TRUE(window->mapView()->isAncestorOf(QApplication::focusWidget()));
         sidebar = sidebar || window->mapView()->sidebar()->hasFocus();
+        crumb = crumb || qobject_cast<Crumb*>(QApplication::focusWidget());
         backToChart = chart()->hasFocus();
     }
     EXPECT_TRUE(sidebar);
+    EXPECT_TRUE(crumb);
     EXPECT_TRUE(backToChart);
+
+    // A crumb takes Enter as a click.
+    window->mapView()->findChild<BreadcrumbBar*>()->crumb(QStringLiteral("Disks and Folders"))->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->screen(), Screen::disks);
 }
 
 TEST_F(KeyboardTest, FindTypedChosenAndClosedFromTheKeyboard)

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPen>
 #include <QWindow>
 
 namespace {
@@ -81,7 +83,10 @@ Crumb::Crumb(QString title, Position position, Role role, Emphasis emphasis, std
     : QAbstractButton(parent), position_(position), role_(role), emphasis_(emphasis)
 {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the crumbs after the chart, the sidebar and the collector; Space or Enter
+    // acts as a click.
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
@@ -124,6 +129,20 @@ void Crumb::paintEvent(QPaintEvent*)
     const QRectF textBox = r.adjusted(leading(), 0, -trailingPadding, 0);
     const QString shown = p.fontMetrics().elidedText(text(), Qt::ElideRight, qFloor(textBox.width()));
     p.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (hasFocus()) {
+        p.setPen(QPen(qcolor(Palette::accentText, 0.9), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(crumbPath(r.adjusted(1, 1, -1, -1), position_));
+    }
+}
+
+void Crumb::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(e);
 }
 
 void Crumb::enterEvent(QEnterEvent* e)
