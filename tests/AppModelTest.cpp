@@ -383,16 +383,20 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
         auto m = w.model(c.args);
         EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
         // A walk of a missing folder may end before the queue is empty, so the start is caught as it happens.
+        // It may also end at once and list the saved scans, as a failed start does.
         std::optional<QString> started;
+        bool listedFirst = false;
         QObject::connect(m.get(), &AppModel::activeChanged, [&] {
-            if (m->active() && !started)
+            if (m->active() && !started) {
                 started = m->active()->path;
+                listedFirst = m->savedScans().listed() || !m->folderScans().isEmpty();
+            }
         });
         w.scheduler.runPosted();
         if (c.scans) {
             ASSERT_TRUE(started) << c.args.join(' ').toStdString();
             EXPECT_EQ(*started, *c.scans);
-            EXPECT_TRUE(m->folderScans().isEmpty());   // saved scans are not restored
+            EXPECT_FALSE(listedFirst);   // saved scans are not restored
             m->cancelScan();
         } else {
             ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
