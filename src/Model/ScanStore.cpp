@@ -371,7 +371,7 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result)
 
 void ScanStore::save(Encoded scan, SaveFailed failed)
 {
-    worker_->start([folder = folder_, scan = std::move(scan), failed = std::move(failed)] {
+    enqueue([folder = folder_, scan = std::move(scan), failed = std::move(failed)] {
         if (const Failure f = store(folder, scan.entry, scan.bytes)) {
             // Told to whoever asked; logged (verbatim, never as a format) when nobody did.
             if (failed)
@@ -406,9 +406,28 @@ std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const
 
 void ScanStore::remove(const QString& path)
 {
-    worker_->start([folder = folder_, path] {
+    enqueue([folder = folder_, path] {
         if (const Failure f = forget(folder, path))
             qWarning().noquote() << QStringLiteral("Orbisight: could not forget a saved scan: ") + *f;
+    });
+}
+
+// The writes go to the worker through a queue of our own: its lock orders what the caller
+// put in a write before the worker runs it, where a thread checker can see it.
+void ScanStore::enqueue(std::function<void()> write)
+{
+    {
+        const std::lock_guard guard(queueLock_);
+        queue_.push_back(std::move(write));
+    }
+    worker_->start([this] {
+        std::function<void()> next;
+        {
+            const std::lock_guard guard(queueLock_);
+            next = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        next();
     });
 }
 

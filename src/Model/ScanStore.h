@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -96,6 +98,11 @@ public:
     bool waitForWrites(int msecs = -1);
 
 private:
+    // Runs `write` on the worker after every write queued before it.
+    void enqueue(std::function<void()> write);
+
     const QString folder_;
+    std::mutex queueLock_;
+    std::deque<std::function<void()>> queue_;   // one entry for each task started on the worker
     std::unique_ptr<QThreadPool> worker_;
 };
