@@ -38,11 +38,10 @@ screenshots: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
-# The tests of the threaded parts (walk, store, deletion, model) under ThreadSanitizer.
-# The tests whose threads ThreadSanitizer can judge: Debian's Qt and oneTBB are not built
-# for it, and a QThreadPool task queued while the pool is busy is handed over where it
-# cannot see (tests/tsan.supp), so the tests that queue saves behind a busy pool are left out.
-TSAN_TESTS := ScannerTest WalkChurnTest ScanStoreTest SavedScansTest
+# The tests of the threaded parts (walk, store, deletion, model, the comparison of scans)
+# under ThreadSanitizer. Debian's Qt and oneTBB are not built for it: what they hand between
+# threads out of its sight is passed over in tests/tsan.supp.
+TSAN_TESTS := ScannerTest WalkChurnTest ScanStoreTest SavedScansTest DeletionTest FolderRescanTest AppModelTest ScanChangesTest
 tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
