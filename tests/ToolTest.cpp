@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -620,4 +621,38 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
     ASSERT_EQ(top.status, 0) << top.err.constData();
     EXPECT_EQ(top.out.count('\n'), 2) << top.out.constData();   // the total and the largest change
     EXPECT_TRUE(top.out.contains("grow")) << top.out.constData();
+}
+
+// Programs saving the same folder at once each make the scan before theirs its previous one,
+// in turn under the lock: one entry stays, with one previous scan whose file is the only
+// one kept, and the two compare.
+TEST(Tool, SavesOfOneFolderAtOnceKeepOneGenerationOfHistory)
+{
+    constexpr int runs = 6;
+    TempTree t;
+    t.file("f", 200000);
+    QTemporaryDir data;
+    const QString root = QString::fromStdString(t.root());
+    ASSERT_EQ(run({"--save", "--quiet", root}, {}, data.path()).status, 0);
+    std::vector<std::unique_ptr<QProcess>> saves;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    for (int i = 0; i < runs; ++i) {
+        auto& p = saves.emplace_back(std::make_unique<QProcess>());
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(ORBISIGHT_SCAN_BIN), {QStringLiteral("--save"), QStringLiteral("--quiet"), root});
+    }
+    for (auto& p : saves) {
+        ASSERT_TRUE(p->waitForFinished(300000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().constData();
+    }
+    const QString folder = data.path() + QStringLiteral("/Orbisight/Scans");
+    const QJsonArray entries = QJsonDocument::fromJson(contents(folder + QStringLiteral("/index.json"))).array();
+    ASSERT_EQ(entries.size(), 1);
+    const QString previous = entries[0].toObject().value("previous").toObject().value("file").toString();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.previous")}, QDir::Files), QStringList{previous});
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.obscan")}, QDir::Files).size(), 1);
+    const Outcome changes = run({"--changes", "--json", root}, {}, data.path());
+    ASSERT_EQ(changes.status, 0) << changes.err.constData();
+    EXPECT_TRUE(json(changes).value("changes").toArray().isEmpty());   // nothing changed on disk
 }

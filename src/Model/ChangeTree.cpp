@@ -23,14 +23,9 @@ ItemChange::Status ItemChange::status() const
 
 ChangeTree::Status ChangeTree::Item::status() const
 {
-    if (!before && !smaller)
-        return Status::added;
-    if (!after && !smaller)
+    if (!smaller && !after)
         return Status::gone;
-    const std::int64_t was = beforeSize(), is = afterSize();
-    if (was == is)
-        return Status::unchanged;
-    return is > was ? Status::grown : Status::shrunk;
+    return ItemChange{beforeSize(), afterSize(), !smaller && !before}.status();
 }
 
 namespace {

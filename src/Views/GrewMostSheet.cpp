@@ -70,7 +70,9 @@ GrewMostSheet::GrewMostSheet(AppModel& model, QWidget* parent) : QDialog(parent)
     column->addWidget(close, 0, Qt::AlignRight);
 
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &GrewMostSheet::rebuild);
-    connect(&model_, &AppModel::treeVersionChanged, this, &GrewMostSheet::rebuild);
+    // Collecting and putting back change what grew; zooming, which also moves the tree's
+    // version, does not, and a list over a large comparison is not rebuilt for it.
+    connect(&model_.collector(), &Collector::itemsChanged, this, &GrewMostSheet::rebuild);
     rebuild();
 }
 
