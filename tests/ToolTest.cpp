@@ -289,10 +289,10 @@ TEST(Tool, RunningOutOfDescriptorsNeverHidesAFolder)
     t.chain("top", 150, 20, 4);   // eight empty folders beside each level's next one
     const QString root = QString::fromStdString(t.root());
     struct Case { const char* limit; bool exact; };
-    // With 20 descriptors a walker gives back its own and opens them again later, and the
-    // walk stays exact; with 10 the parallel levels alone need more, and every folder that
-    // could not be opened is named.
-    for (const Case c : {Case{"--nofile=20:20", true}, Case{"--nofile=10:10", false}}) {
+    // With 20 or 10 descriptors the walk keeps fewer levels in parallel, a walker gives back
+    // its own and opens them again later, and the walk stays exact; with 6 even one walker
+    // cannot keep its way down open, and every folder that could not be opened is named.
+    for (const Case c : {Case{"--nofile=20:20", true}, Case{"--nofile=10:10", true}, Case{"--nofile=6:6", false}}) {
         const Outcome r = run({QStringLiteral("--json"), root}, limited(c.limit));
         ASSERT_EQ(r.status, 0) << c.limit << ": " << r.err.constData();
         const QJsonObject o = json(r);

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -11,8 +13,9 @@
 #include <string>
 #include <vector>
 
-// The counters a running walk shares with the model. Every field is guarded by one lock,
-// held only for a few reads or writes and never across a file-system call.
+// The counters a running walk shares with the model. Walkers on different threads write to
+// different shards, each under its own lock, so they never wait for one another; a poll
+// takes every shard's lock in turn and sums. No lock is held across a file-system call.
 class ScanProgress {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,8 +25,8 @@ public:
 
     Poll poll() const;
     Finish finish() const;
-    void cancel();
-    bool cancelled() const;
+    void cancel() { cancelled_.store(true, std::memory_order_relaxed); }
+    bool cancelled() const { return cancelled_.load(std::memory_order_relaxed); }
     // The folder whose opening has hung longest, once it has hung for more than `after` seconds.
     std::optional<QString> stalled(double after, Clock::time_point now = Clock::now()) const;
 
@@ -36,14 +39,22 @@ public:
 
 private:
     struct InFlight { const std::string* path; Clock::time_point start; };
+    // One thread's counters, on a cache line of its own.
+    struct alignas(64) Shard {
+        mutable std::mutex lock;
+        std::int64_t items = 0;
+        std::int64_t bytes = 0;
+        std::string current;
+        std::uint64_t currentAt = 0;       // when `current` was written, in folders read
+        std::vector<InFlight> inFlight;    // the folders this thread is opening right now
+    };
+    static constexpr std::size_t shardCount = 16;
+    Shard& shard();
 
-    mutable std::mutex lock_;
-    std::int64_t _items = 0;
-    std::int64_t _bytes = 0;
-    std::string _current;
-    bool _cancelled = false;
-    std::int64_t _unreadable = 0;
+    std::array<Shard, shardCount> shards_;
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<std::uint64_t> foldersRead_ = 0;   // orders the shards' `current`
+    mutable std::mutex unreadableLock_;
+    std::int64_t unreadable_ = 0;
     UnreadableFolders unreadableFolders_;
-    std::vector<InFlight> inFlight_;   // one entry per walker opening a folder right now
 };
-

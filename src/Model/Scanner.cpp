@@ -28,7 +28,7 @@
 struct Scanner::Folder : FolderSum {};
 
 struct Scanner::Subfolder {
-    std::string name;
+    std::string_view name;           // in its listing's names, or the caller's
     std::int64_t ownSize;            // as the rules measure
     LinkKey id;
     std::int64_t apparentSize = 0;   // for the sink
@@ -43,6 +43,24 @@ struct Scanner::Listing {
     std::int32_t smallCount = 0;
     std::vector<FSNode*> direct;  // become children without being walked
     std::vector<Subfolder> subfolders;
+    std::vector<char> names;      // the subfolders' names, one allocation for all of them
+    std::vector<std::size_t> nameEnds;
+
+    void addSubfolder(std::string_view name, const Subfolder& sub)
+    {
+        names.insert(names.end(), name.begin(), name.end());
+        nameEnds.push_back(names.size());
+        subfolders.push_back(sub);
+    }
+    // Once the listing is complete its names stay where they are: the subfolders point at them.
+    void named()
+    {
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < subfolders.size(); ++i) {
+            subfolders[i].name = {names.data() + begin, nameEnds[i] - begin};
+            begin = nameEnds[i];
+        }
+    }
 };
 
 // A folder whose subfolders are being walked.
@@ -75,7 +93,8 @@ constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
 bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
 
 // The soft limit on open files is often far below the hard one; a deep walk may need more.
-void raiseDescriptorLimit()
+// The result is the limit now in force.
+long raiseDescriptorLimit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -85,6 +104,10 @@ void raiseDescriptorLimit()
             ::setrlimit(RLIMIT_NOFILE, &limit);
         }
     });
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return long(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
 // Reads a folder's entries in large batches into one buffer per thread: a folder is read
@@ -287,21 +310,23 @@ Scanner::Scanner(const QString& rootPath, int threads)
 {
 }
 
+int Scanner::parallelDepthFor(long descriptors, int threads)
+{
+    if (threads < 2)
+        return 0;
+    constexpr long kept = 16;   // the process's own: standard streams, libraries, the store
+    return int(std::clamp((descriptors - kept) / threads, 0L, long(maxParallelDepth)));
+}
+
 bool Scanner::allowed(dev_t dev) const
 {
     return std::find(allowedDevs_.begin(), allowedDevs_.end(), dev) != allowedDevs_.end();
 }
 
-bool Scanner::firstLink(dev_t dev, ino_t ino)
-{
-    std::lock_guard guard(linkLock_);
-    return seenLinks_.insert({dev, ino}).second;
-}
-
 Scanner::Walked Scanner::run()
 {
     const auto unexamined = [] { return Walked{Walked::Ending::rootUnreadable, nullptr, errno}; };
-    raiseDescriptorLimit();
+    parallelDepth_ = parallelDepthFor(raiseDescriptorLimit(), threads_);
     // A root given through a link, or with "." or "..", is walked and named as the folder it
     // really is, so that the rules about protected places see real paths below it.
     const std::optional<std::string> real = RootPath::canonical(rootPath_);
@@ -343,16 +368,15 @@ void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth
     // into a frame's lists stay valid.
     std::deque<Frame> frames;
     auto descend = [&](const Subfolder& s, Folder& f, int d, ParentAfter parent) {
-        Frame frame{&f, d, {}, {}, 0};
-        if (!enter(route, s, frame, parent))
-            return;
-        if (d <= parallelDepth && frame.listing.subfolders.size() >= 2) {
+        Frame& frame = frames.emplace_back(Frame{&f, d, {}, {}, 0});
+        if (!enter(route, s, frame, parent)) {
+            frames.pop_back();
+        } else if (d < parallelDepth_ && frame.listing.subfolders.size() >= 2) {
             walkParallel(route, frame);
             fold(frame);
             folderEnd(route);
             route.leave();
-        } else {
-            frames.push_back(std::move(frame));
+            frames.pop_back();
         }
     };
     descend(sub, folder, depth, ParentAfter::needed);
@@ -422,7 +446,9 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
 
     if (sink_)
         sink_->folderBegin(*route.stream, entry());
-    if (const int failed = list(fd, route, frame.listing)) {
+    const int failed = list(fd, route, frame.listing);
+    frame.listing.named();
+    if (failed) {
         markUnreadable(folder, route.path(), failed);
         if (sink_) {
             sink_->folderFailed(*route.stream, entry());
@@ -490,12 +516,12 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             if (rules_.excludeCaches && hasCacheDirTag(fd, name))
                 return excluded(route, name, WalkSink::Excluded::pattern);
             out.bytes += s;
-            out.subfolders.push_back({name, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)});
+            out.addSubfolder(name, {{}, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)});
             return true;
         }
         if (sink_)
             sink_->item(*route.stream, WalkSink::Entry::of(name, st));
-        if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !firstLink(st.st_dev, st.st_ino)) {
+        if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !seenLinks_.first(st.st_dev, st.st_ino)) {
             ++out.smallCount;   // a repeated hard link: one item, no bytes
             return true;
         }

@@ -4,6 +4,7 @@
 #include "Model/FolderSum.h"
 #include "Model/ScanProgress.h"
 #include "Model/ScanRules.h"
+#include "Model/SeenFiles.h"
 #include "Model/Unreadable.h"
 #include "Model/WalkSink.h"
 
@@ -30,7 +31,9 @@
 class Scanner {
 public:
     static constexpr std::int64_t smallThreshold = FolderSum::smallThreshold;
-    static constexpr int parallelDepth = 5;
+    // Subfolders are walked in parallel down to this depth at most, so that no walker waits
+    // long for another's branch; nested waits stay far from the end of a walker's stack.
+    static constexpr int maxParallelDepth = 64;
     // More walkers than cores: on a cold cache most of them wait on the disk.
     static constexpr int defaultThreads = 8;
 
@@ -94,12 +97,14 @@ private:
     // Reports a folder left out; true, so that the listing goes on.
     bool excluded(const Route& route, std::string_view name, WalkSink::Excluded why);
     void markUnreadable(Folder& folder, const std::string& path, int error);
-    bool firstLink(dev_t dev, ino_t ino);
     // The size the rules measure: allocated blocks, or the size the item claims.
     std::int64_t measured(const struct stat& st) const;
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
+    // A folder whose subfolders are walked in parallel stays open until they are all done:
+    // the levels that may be are as many as the descriptors every walker can keep.
+    static int parallelDepthFor(long descriptors, int threads);
 
     const std::string rootPath_;
     const int threads_;
@@ -111,7 +116,7 @@ private:
     std::string below_;                  // likewise
     std::size_t rootPrefix_ = 0;         // bytes of the root path and its slash, before the walk
     bool kernelRoot_ = false;            // the root lies on a kernel file system: nothing is listed
-    std::mutex linkLock_;                // guards seenLinks_
-    std::unordered_set<LinkKey, LinkHash> seenLinks_;
+    int parallelDepth_ = 0;              // levels walked in parallel, from the descriptor limit
+    SeenFiles seenLinks_;
     WalkSink* sink_ = nullptr;
 };
