@@ -110,21 +110,68 @@ long raiseDescriptorLimit()
     return long(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
+// What the walk needs to know of an entry, or why it could not be examined: a third of a
+// `struct stat`, since every walker keeps a batch of them.
+struct Examined {
+    int error = 0;   // errno, or -1 when the rules leave the entry out unexamined
+    mode_t mode = 0;
+    nlink_t links = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::int64_t apparent = 0;
+    std::int64_t allocated = 0;
+
+    void take(const struct stat& st)
+    {
+        error = 0;
+        mode = st.st_mode;
+        links = st.st_nlink;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        apparent = std::int64_t(st.st_size);
+        allocated = std::int64_t(st.st_blocks) * 512;
+    }
+    WalkSink::Entry entry(std::string_view name) const
+    {
+        const auto type = S_ISDIR(mode) ? WalkSink::Type::folder : S_ISREG(mode) ? WalkSink::Type::file : WalkSink::Type::other;
+        return {name, apparent, allocated, std::uint64_t(dev), std::uint64_t(ino), std::int64_t(links), type};
+    }
+};
+
 // Reads a folder's entries in large batches into one buffer per thread: a folder is read
-// completely before the walk goes deeper, so the buffer is free again by then. `visit`
-// returns false to stop. The result is 0, or the error that ended the reading.
-template <typename Visit>
-int readEntries(int fd, Visit&& visit)
+// completely before the walk goes deeper, so the buffers are free again by then. Each batch
+// is examined in the order of its inode numbers, so that on a cold cache the inode tables are
+// read in order rather than at random (`visit(name, examined)` returns false to stop).
+// Entries `skip` accepts are handed on unexamined. The result is 0, or the error that ended
+// the reading.
+template <typename Skip, typename Visit>
+int readEntries(int fd, Skip&& skip, Visit&& visit)
 {
     static thread_local std::vector<char> buffer(1 << 16);
+    static thread_local std::vector<const dirent64*> entries;
     for (;;) {
         const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
         if (n <= 0)
             return n == 0 ? 0 : errno;
+        entries.clear();
         for (ssize_t at = 0; at < n;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
             at += entry->d_reclen;
-            if (!visit(entry->d_name))
+            const char* name = entry->d_name;
+            if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+                entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end(), [](const dirent64* a, const dirent64* b) { return a->d_ino < b->d_ino; });
+        for (const dirent64* entry : entries) {
+            Examined e;
+            struct stat st;
+            if (skip(entry->d_name))
+                e.error = -1;
+            else if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+                e.error = errno;
+            else
+                e.take(st);
+            if (!visit(entry->d_name, e))
                 return 0;
         }
     }
@@ -352,7 +399,7 @@ Scanner::Walked Scanner::run()
         Route route(root);
         if (sink_)
             route.stream = &sink_->top();
-        const Subfolder self{{}, measured(st), {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)};
+        const Subfolder self{{}, measured(std::int64_t(st.st_size), allocated(st)), {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)};
         arena.execute([&] { walk(route, self, top, 0); });
     }
     if (progress_.cancelled())
@@ -468,9 +515,9 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     return true;
 }
 
-std::int64_t Scanner::measured(const struct stat& st) const
+std::int64_t Scanner::measured(std::int64_t apparent, std::int64_t allocated) const
 {
-    return rules_.measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : allocated(st);
+    return rules_.measure == ScanRules::Measure::apparentSize ? apparent : allocated;
 }
 
 bool Scanner::leftOut(const Route& route, const char* name) const
@@ -489,39 +536,38 @@ int Scanner::list(int fd, const Route& route, Listing& out)
     if (kernelRoot_)
         return 0;
     int denied = 0;
-    const int failed = readEntries(fd, [&](const char* name) {
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-            return true;
-        if (leftOut(route, name))
+    const auto skipped = [&](const char* name) { return leftOut(route, name); };
+    const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
+        if (examined.error < 0)
             return excluded(route, name, WalkSink::Excluded::pattern);
-        struct stat st {};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) {
+        if (examined.error != 0) {
             // Without search permission the names can be listed but nothing about them
             // can be learnt: the folder is unreadable. Other failures (an entry removed
             // meanwhile) leave out that entry alone.
-            denied = errno == EACCES ? EACCES : 0;
+            denied = examined.error == EACCES ? EACCES : 0;
             return denied == 0;
         }
+        const Examined& e = examined;
         ++out.entries;
-        const std::int64_t s = measured(st);
-        if (S_ISDIR(st.st_mode)) {
-            if (!allowed(st.st_dev))
+        const std::int64_t s = measured(e.apparent, e.allocated);
+        if (S_ISDIR(e.mode)) {
+            if (!allowed(e.dev))
                 return excluded(route, name, WalkSink::Excluded::otherDevice);
             if (!skipPaths_.empty()
                 && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(route.path(), name)) != skipPaths_.end())
                 return excluded(route, name, WalkSink::Excluded::kernelFiles);
             // A folder mounted into itself: walked once, where it was met first, as du does.
-            if (route.contains({st.st_dev, st.st_ino}))
+            if (route.contains({e.dev, e.ino}))
                 return true;
             if (rules_.excludeCaches && hasCacheDirTag(fd, name))
                 return excluded(route, name, WalkSink::Excluded::pattern);
             out.bytes += s;
-            out.addSubfolder(name, {{}, s, {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)});
+            out.addSubfolder(name, {{}, s, {e.dev, e.ino}, e.apparent, e.allocated});
             return true;
         }
         if (sink_)
-            sink_->item(*route.stream, WalkSink::Entry::of(name, st));
-        if (S_ISREG(st.st_mode) && st.st_nlink >= 2 && !seenLinks_.first(st.st_dev, st.st_ino)) {
+            sink_->item(*route.stream, e.entry(name));
+        if (S_ISREG(e.mode) && e.links >= 2 && !seenLinks_.first(e.dev, e.ino)) {
             ++out.smallCount;   // a repeated hard link: one item, no bytes
             return true;
         }

@@ -98,7 +98,7 @@ private:
     bool excluded(const Route& route, std::string_view name, WalkSink::Excluded why);
     void markUnreadable(Folder& folder, const std::string& path, int error);
     // The size the rules measure: allocated blocks, or the size the item claims.
-    std::int64_t measured(const struct stat& st) const;
+    std::int64_t measured(std::int64_t apparent, std::int64_t allocated) const;
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
