@@ -1,5 +1,7 @@
 #include "Model/FSNode.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -147,8 +149,8 @@ void* FSTree::allocate(std::size_t bytes, std::size_t align)
     std::size_t pad = misalign ? align - misalign : 0;
     if (!cursor_ || pad + bytes > left_) {
         std::size_t blockSize = std::max(nextBlock_, bytes + align);
-        nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, 1 << 20);
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize));
+        nextBlock_ = std::min<std::size_t>(nextBlock_ * 2, std::size_t(64) << 20);
+        blocks_.push_back(newBlock(blockSize));
         total_ += blockSize;
         cursor_ = blocks_.back().get();
         left_ = blockSize;
@@ -160,6 +162,25 @@ void* FSTree::allocate(std::size_t bytes, std::size_t align)
     left_ -= pad + bytes;
     return result;
 }
+
+// Blocks grow with the tree. The large ones of a large tree are backed by huge pages where
+// the system allows them: loading a scan of millions of nodes would otherwise spend most of
+// its time faulting in 4 KiB pages one at a time.
+std::unique_ptr<std::byte, FSTree::FreeBlock> FSTree::newBlock(std::size_t& bytes)
+{
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    const bool huge = bytes >= 2 * hugePage;
+    if (huge)
+        bytes = (bytes + hugePage - 1) / hugePage * hugePage;
+    void* block = std::aligned_alloc(huge ? hugePage : alignof(std::max_align_t), bytes);
+    if (!block)
+        throw std::bad_alloc();
+    if (huge)
+        ::madvise(block, bytes, MADV_HUGEPAGE);
+    return std::unique_ptr<std::byte, FreeBlock>(static_cast<std::byte*>(block));
+}
+
+void FSTree::FreeBlock::operator()(std::byte* block) const { std::free(block); }
 
 std::size_t FSTree::arenaBytes() const
 {
@@ -182,11 +203,22 @@ const char* FSTree::copyName(std::string_view name, std::optional<std::string_vi
     return out;
 }
 
+// The node and its name in one piece: one allocation, and the name next to what refers to it.
 FSNode* FSTree::makeNode(std::string_view name, std::int64_t size, FSNode::Kind kind, FSNode* parent)
 {
-    const char* stored = copyName(name, std::nullopt);
-    void* slot = allocate(sizeof(FSNode), alignof(FSNode));
+    auto* slot = static_cast<std::byte*>(allocate(sizeof(FSNode) + name.size(), alignof(FSNode)));
+    char* stored = reinterpret_cast<char*>(slot + sizeof(FSNode));
+    if (!name.empty())
+        std::memcpy(stored, name.data(), name.size());
     return new (slot) FSNode(stored, std::uint32_t(name.size()), size, kind, parent);
+}
+
+std::span<FSNode*> FSTree::makeChildren(FSNode* node, std::uint32_t count)
+{
+    auto* table = count ? static_cast<FSNode**>(allocate(count * sizeof(FSNode*), alignof(FSNode*))) : nullptr;
+    node->children_ = table;
+    node->childCount_ = node->childCapacity_ = count;
+    return {table, count};
 }
 
 void FSTree::setChildren(FSNode* node, std::span<FSNode* const> children)

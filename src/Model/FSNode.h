@@ -117,6 +117,9 @@ public:
     FSNode* makeNode(std::string_view name, std::int64_t size, FSNode::Kind kind, FSNode* parent);
     // Gives `node` these children, in this order, and makes it their parent.
     void setChildren(FSNode* node, std::span<FSNode* const> children);
+    // Gives `node` a children list of `count` slots for the caller to fill, in order, with
+    // nodes made with `node` as their parent: a reader that knows the count saves a copy.
+    std::span<FSNode*> makeChildren(FSNode* node, std::uint32_t count);
     // Inserts `child` (whose parent is `node`) at `index` of node's children.
     void insertChild(FSNode* node, FSNode* child, std::size_t index);
     void setTitle(FSNode* node, const std::optional<QString>& title);
@@ -145,7 +148,9 @@ private:
 
     mutable std::mutex lock_;   // guards the block list and the bump cursor
     mutable std::shared_mutex shapeLock_;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct FreeBlock { void operator()(std::byte* block) const; };
+    static std::unique_ptr<std::byte, FreeBlock> newBlock(std::size_t& bytes);
+    std::vector<std::unique_ptr<std::byte, FreeBlock>> blocks_;
     std::byte* cursor_ = nullptr;
     std::size_t left_ = 0;
     std::size_t nextBlock_ = 4096;

@@ -90,13 +90,18 @@ public:
             ok_ = false;
             return n;
         }
-        // Every record takes at least 34 bytes, so a count the rest of the file cannot hold
-        // reserves no more than the file could.
-        std::vector<FSNode*> children;
-        children.reserve(std::min<std::size_t>(childCount, (bytes_.size() - pos_) / 34));
-        for (std::uint32_t i = 0; i < childCount && ok_; ++i)
-            children.push_back(node(tree, n, depth + 1));
-        tree.setChildren(n, children);
+        // Every record takes at least 34 bytes: a count the rest of the file cannot hold is
+        // refused before anything is set aside for it.
+        if (childCount > (bytes_.size() - pos_) / 34) {
+            ok_ = false;
+            return n;
+        }
+        // A failed read leaves slots unfilled, but then the whole tree is thrown away.
+        for (FSNode*& child : tree.makeChildren(n, childCount)) {
+            if (!ok_)
+                break;
+            child = node(tree, n, depth + 1);
+        }
         return n;
     }
 

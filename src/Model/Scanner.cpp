@@ -110,8 +110,7 @@ long raiseDescriptorLimit()
     return long(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
 }
 
-// What the walk needs to know of an entry, or why it could not be examined: a third of a
-// `struct stat`, since every walker keeps a batch of them.
+// What the walk needs to know of an entry, or why it could not be examined.
 struct Examined {
     int error = 0;   // errno, or -1 when the rules leave the entry out unexamined
     mode_t mode = 0;
