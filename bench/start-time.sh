@@ -5,12 +5,19 @@
 # reopened scan's chart, and the resident memory SETTLE seconds after the chart (default 8:
 # the comparison with its previous scan has finished by then), peak and steady; then the
 # medians. BUILD (default build/) is where the programs are built; APP (default
-# $BUILD/orbisight) is the window timed, which must know ORBISIGHT_TIMING.
+# $BUILD/orbisight) is the window timed, which must know ORBISIGHT_TIMING. Each start has a
+# session bus of its own, as on a desktop: without one, the first use of D-Bus launches a bus
+# and waits for it (about 150 ms here), which no user sees.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD:-$root/build}
 app_bin=${APP:-$build/orbisight}
 runs=${RUNS:-5} count=${COUNT:-10} nodes=${NODES:-1000000} settle=${SETTLE:-8}
+
+bus=
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  bus="dbus-run-session --"
+fi
 
 # One start, on the display the outer run made: "first-frame MS map-frame MS peak KB rss KB".
 if [ "${1:-}" = --one ]; then
@@ -35,7 +42,7 @@ echo "Saving $count scans of $nodes nodes in $home ..."
 du -sh "$XDG_DATA_HOME/Orbisight/Scans"
 results=$home/results
 for i in $(seq 1 "$runs"); do
-  APP=$app_bin "$root/scripts/with-xvfb" "$0" --one | tee -a "$results"
+  APP=$app_bin "$root/scripts/with-xvfb" $bus "$0" --one 2>/dev/null | tee -a "$results"
 done
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
 field() { awk -v k="$1" '{for (i = 1; i < NF; i++) if ($i == k) print $(i+1)}' "$results" | median; }

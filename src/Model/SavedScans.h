@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -96,11 +97,15 @@ Q_SIGNALS:
     void unreadableChanged();
 
 private:
-    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
-    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
+    // `reading`: the scan to reopen, whose tree is being read already.
+    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp, const std::optional<QString>& reading);
+    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen,
+                 const std::optional<QString>& reading);
+    // Reads `entry`'s tree on the calling background thread and hands it to `restored`.
+    static void readTree(QPointer<SavedScans> self, const ScanStore::Entry& entry, Scheduler& scheduler, ScanStore& store);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
                                                    QHash<QString, QString>& storedKeys, ScanStore& store);
-    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded);
+    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, std::optional<UnreadableFolders> unreadable);
     void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
 
     Scheduler& scheduler_;

@@ -26,7 +26,7 @@ namespace {
 
 std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
 {
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (mapped != MAP_FAILED) {
         auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
         ::munmap(mapped, size);
