@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QTimer>
-#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,14 +35,15 @@ double sinceProcessStart()
 
 } // namespace
 
-void StartTiming::watchIfAsked(const AppModel& model)
+void StartTiming::watchIfAsked(AppModel& model)
 {
     const char* asked = std::getenv("ORBISIGHT_TIMING");
     if (asked && *asked)
         QCoreApplication::instance()->installEventFilter(new StartTiming(model));
 }
 
-StartTiming::StartTiming(const AppModel& model) : QObject(QCoreApplication::instance()), model_(model) {}
+// Owned by the model: the filter goes with it.
+StartTiming::StartTiming(AppModel& model) : QObject(&model), model_(model) {}
 
 bool StartTiming::eventFilter(QObject* watched, QEvent* event)
 {

@@ -10,14 +10,15 @@ class AppModel;
 
 class StartTiming : public QObject {
 public:
-    // Watches the application's paints when ORBISIGHT_TIMING is set; nothing otherwise.
-    static void watchIfAsked(const AppModel& model);
+    // Watches the application's paints when ORBISIGHT_TIMING is set, while `model` lives;
+    // nothing otherwise.
+    static void watchIfAsked(AppModel& model);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit StartTiming(const AppModel& model);
+    explicit StartTiming(AppModel& model);
     void painted(const char* what);
 
     const AppModel& model_;
