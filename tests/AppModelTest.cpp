@@ -418,7 +418,7 @@ TEST_F(AppModelTest, AFailedScanAtStartSaysWhyAndShowsTheSavedScans)
     FakeWorld w(sharedStore.path());
     auto m = w.model({"orbisight", "--scan", root + "/missing"});
     w.scheduler.runPosted();
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->savedScans().restoring() && !m->scans().empty(); }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->savedScans().restoring() && !m->folderScans().isEmpty(); }));
     EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("“missing” could not be scanned: No such file or directory"));
     EXPECT_EQ(m->folderScans(), QStringList{root});
     EXPECT_EQ(m->screen(), Screen::disks);   // nothing reopens over the notice
@@ -487,4 +487,45 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     ASSERT_TRUE(again->current());
     EXPECT_EQ(again->current()->date(), newer->date());
     EXPECT_TRUE(at(again->current()->root(), {"movie.mkv"}));
+}
+
+// A saved scan not on screen at start is listed from the index and read only when opened:
+// its row shows the saved size, opening it loads it (the row says so meanwhile) and shows
+// it, and one whose file was damaged meanwhile says why when opened.
+TEST_F(AppModelTest, ASavedScanIsReadWhenOpenedAndADamagedOneSaysWhyThen)
+{
+    FakeWorld w;
+    for (const char* path : {"/srv/a", "/srv/b", "/srv/bad"}) {
+        auto tree = makeTree(dir(path, {file("x", 70000)}, 4096));
+        w.store.save(ScanResult(tree, QString::fromLatin1(path), std::nullopt, 0, 74096, QStringLiteral("t")));
+    }
+    w.store.waitForWrites();
+    QFile bad(w.store.folder() + "/" + ScanStore::fileName(QStringLiteral("/srv/bad")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    bad.write("OBS1 but not really");
+    bad.close();
+
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring() && !m->folderScans().isEmpty(); }));
+    EXPECT_EQ(m->folderScans(), (QStringList{"/srv/bad", "/srv/b", "/srv/a"}));
+    EXPECT_TRUE(m->scans().empty());
+    EXPECT_EQ(m->stateOf(QStringLiteral("/srv/bad")), PathState::scanned);
+    ASSERT_TRUE(m->summaryOf(QStringLiteral("/srv/a")));
+    EXPECT_EQ(m->summaryOf(QStringLiteral("/srv/a"))->size, 74096);
+
+    m->show(QStringLiteral("/srv/a"));
+    EXPECT_EQ(m->stateOf(QStringLiteral("/srv/a")), PathState::loading);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+    EXPECT_EQ(m->current()->path(), QStringLiteral("/srv/a"));
+    EXPECT_EQ(m->current()->root()->size(), 74096);
+    EXPECT_EQ(m->screen(), Screen::map);
+    EXPECT_EQ(m->scans().count(QStringLiteral("/srv/b")), 0u);
+
+    m->showDisks();
+    m->show(QStringLiteral("/srv/bad"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+    EXPECT_EQ(m->stateOf(QStringLiteral("/srv/bad")), PathState::unreadable);
+    EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/srv/bad", "its file is damaged"}}));
+    EXPECT_EQ(m->screen(), Screen::disks);
+    EXPECT_EQ(w.store.loadIndex().size(), 3u);   // nothing saved is touched
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -26,7 +27,7 @@ std::map<std::string, Seen> byPath(const ChangeTree& changes)
         std::string path = changes.relativePath(item);
         if (item.smaller)
             path += path.empty() ? "…" : "/…";
-        else if ((item.after ? item.after : item.before)->kind() == FSNode::Kind::hidden)
+        else if (changes.kindOf(item) == FSNode::Kind::hidden)
             path += " (hidden)";
         out[path] = {item.beforeSize(), item.afterSize(), item.status()};
     }
@@ -89,22 +90,33 @@ TEST(ChangeTreeTest, EveryItemOfEitherScanHasItsSizesAndStatus)
 }
 
 // A live node is found in the older scan through the comparison or, when the comparison
-// never saw it (a folder walked again since), through its names.
+// never saw it (a folder walked again since), through its names, gone items' too; the older
+// tree itself is not needed for it.
 TEST(ChangeTreeTest, CounterpartsAreFoundByNameBelowTheNodesSeen)
 {
-    const auto before = makeTree(dir("/r", {dir("docs", {file("a", 100000)}), file("b", 70000)}));
+    auto before = makeTree(dir("/r", {dir("docs", {file("a", 100000), file("gone", 90000)}), file("b", 70000)}));
     const auto after = makeTree(dir("/r", {dir("docs", {file("a", 100000), file("c", 70000)}), file("b", 70000)}));
-    const ChangeTree changes = ChangeTree::compare(before, *after->root());
-    EXPECT_EQ(changes.counterpart(after->root()), before->root());
-    EXPECT_EQ(changes.counterpart(child(after->root(), "b")), child(before->root(), "b"));
-    EXPECT_EQ(changes.counterpart(child(child(after->root(), "docs"), "c")), nullptr);
+    const ChangeTree changes = ChangeTree::compare(std::exchange(before, nullptr), *after->root());
+    const auto pathOf = [&](const FSNode* node) {
+        const ChangeTree::Item* item = changes.counterpart(node);
+        return item ? changes.relativePath(*item) : std::string("(new)");
+    };
+    EXPECT_EQ(changes.counterpart(after->root()), &changes.items()[0]);
+    EXPECT_EQ(pathOf(child(after->root(), "b")), "b");
+    EXPECT_EQ(changes.counterpart(child(after->root(), "b"))->beforeSize(), 70000);
+    EXPECT_EQ(pathOf(child(child(after->root(), "docs"), "c")), "(new)");
 
-    const auto other = makeTree(dir("docs", {file("a", 1)}));   // as a rescan's fresh subtree
+    const auto other = makeTree(dir("docs", {file("a", 1), file("gone", 1), file("c", 1)}));   // as a rescan's fresh subtree
     auto* docs = child(after->root(), "docs");
     docs->detach();
     after->putInPlaceOf(docs, after->copySubtree(*other->root(), "docs"));
-    const FSNode* fresh = child(child(after->root(), "docs"), "a");
-    EXPECT_EQ(changes.counterpart(fresh), child(child(before->root(), "docs"), "a"));
+    const FSNode* fresh = child(after->root(), "docs");
+    EXPECT_EQ(pathOf(child(fresh, "a")), "docs/a");
+    EXPECT_EQ(changes.changeOf(child(fresh, "a")).before, 100000);
+    EXPECT_EQ(pathOf(child(fresh, "gone")), "docs/gone");
+    EXPECT_EQ(changes.changeOf(child(fresh, "gone")).before, 90000);
+    EXPECT_EQ(pathOf(child(fresh, "c")), "(new)");
+    EXPECT_TRUE(changes.changeOf(child(fresh, "c")).added);
 }
 
 // On real files: a second link to a file takes no more space, so nothing grows by it; the
@@ -122,7 +134,7 @@ TEST(ChangeTreeTest, AHardLinkAddsNothing)
     EXPECT_EQ(changes.items()[0].delta(), 0);
     std::int64_t files = 0;
     for (const ChangeTree::Item& item : changes.items())
-        if (!item.smaller && !(item.after ? item.after : item.before)->isDir())
+        if (!item.smaller && changes.kindOf(item) != FSNode::Kind::dir)
             files += item.delta();
     EXPECT_EQ(files, 0);
 }
@@ -155,8 +167,8 @@ TEST(ChangeTreeTest, AWideTreeIsComparedWholeAndInPlace)
         const ChangeTree::Item& folder = items[std::size_t(item.parent)];
         if (item.after)
             EXPECT_EQ(item.after->parent(), folder.after);
-        if (item.before)
-            EXPECT_EQ(item.before->parent(), folder.before);
+        if (item.existed)
+            EXPECT_TRUE(folder.existed);
         EXPECT_TRUE(paths.insert(changes.relativePath(item)).second) << changes.relativePath(item);
     }
     EXPECT_EQ(items[0].beforeSize(), old->root()->size());

@@ -231,35 +231,39 @@ TEST(DisksViewTest, EachRowStateShowsItsRightHandPartAndMenu)
     };
     struct Case {
         const char* name;
-        bool load;
+        bool opening;   // the saved scans of v1 and f1 opened, their trees still loading
         std::optional<QString> scanning;
         std::vector<RowCase> rows;
     };
     const QString size = QStringLiteral("1.5 MB");
     const Case cases[] = {
-        {"loaded", true, std::nullopt,
+        {"listed", false, std::nullopt,
          {{v1, {"capacity", "Show", "menu"}, fullMenuVolume},
           {v2, {"capacity", "Scan", "menu"}, shortMenu},
           {f1, {size, "Show", "menu"}, fullMenuFolder}}},
-        {"still loading", false, std::nullopt,
+        {"still loading", true, std::nullopt,
          {{v1, {"capacity", "loading"}, {}}, {v2, {"capacity", "Scan", "menu"}, shortMenu}, {f1, {"loading"}, {}}}},
-        {"scanning a volume", true, v2,
+        {"scanning a volume", false, v2,
          {{v1, {"capacity", "Show", "menu"}, whileScanning(fullMenuVolume)},   // one walk at a time
           {v2, {"progress", "Cancel"}, {}},
           {v3, {"capacity", "Scan (off)", "menu"}, shortMenu},
           {f1, {size, "Show", "menu"}, whileScanning(fullMenuFolder)}}},
-        {"rescanning a folder", true, f1,
+        {"rescanning a folder", false, f1,
          {{v2, {"capacity", "Scan (off)", "menu"}, shortMenu}, {f1, {"progress", "Cancel"}, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DisksScreen s({volume(v1, "One"), volume(v2, "Two"), volume(v3, "Three")}, {v1, f1}, c.load);
+        DisksScreen s({volume(v1, "One"), volume(v2, "Two"), volume(v3, "Three")}, {v1, f1});
         if (c.scanning) {
             s.model->startScan(*c.scanning);
             settle();
         }
-        if (!c.load)
+        if (c.opening) {
+            s.model->show(v1);
+            s.model->show(f1);
+            settle();
             keepShot(s.view.get(), "disks-loading");
+        }
         // Scanning a listed path never adds a row.
         EXPECT_EQ(s.paths(), (QStringList{v1, v2, v3, f1}));
         for (const RowCase& r : c.rows) {
@@ -287,7 +291,8 @@ TEST(DisksViewTest, NamesAndDetailLines)
     EXPECT_EQ(folder->detail(), QStringLiteral("~/Projects/x \u00B7 scanned just now"));
 }
 
-// A saved scan whose file is gone keeps its row, which says why and offers to remove it.
+// A saved scan whose file is gone is listed from the index until it is opened; then its row
+// says why and offers to remove it.
 TEST(DisksViewTest, AnUnreadableScanSaysWhyAndCanBeRemoved)
 {
     const auto lose = [](const QString& path) {
@@ -296,6 +301,12 @@ TEST(DisksViewTest, AnUnreadableScanSaysWhyAndCanBeRemoved)
     DisksScreen s({volume(v1, "One")}, {f1}, true, lose(f1));
     DiskRow* row = s.row(f1);
     ASSERT_TRUE(row);
+    EXPECT_EQ(trailing(row), (QStringList{"1.5 MB", "Show", "menu"}));
+    click(pill(row, QStringLiteral("Show")));
+    settle();
+    EXPECT_EQ(trailing(row), QStringList{"loading"});
+    s.finishLoading();
+    EXPECT_FALSE(s.model->current());
     EXPECT_EQ(row->detail(), Fmt::tildePath(f1) + QStringLiteral(" \u00B7 could not be read: its file is missing"));
     EXPECT_EQ(trailing(row), (QStringList{"Remove", "Scan"}));
     keepShot(s.view.get(), "disks-unreadable");
@@ -309,7 +320,7 @@ TEST(DisksViewTest, ButtonsAndMenuItemsCallTheModel)
     DisksScreen s({volume(v1, "One"), volume(v2, "Two")}, {v1, f1, f2});
 
     click(pill(s.row(f1), QStringLiteral("Show")));
-    ASSERT_TRUE(s.model->current());
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
     EXPECT_EQ(s.model->current()->path(), f1);
     EXPECT_EQ(s.model->screen(), Screen::map);
     s.model->showDisks();
@@ -643,8 +654,9 @@ TEST(DisksViewTest, NoTextAsksForFullDiskAccess)
 TEST(DisksViewTest, ShowAndForgetWaitWhileADeletionRuns)
 {
     DisksScreen s({volume(v1, "One")}, {v1, f1, f2});
-    const auto result = s.model->scans().at(f1);
-    s.model->open(result);
+    s.model->show(f1);
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
+    const auto result = s.model->current();
     s.model->collector().collect(result->root()->children()[0]);
     s.model->collector().requestDelete();
     ASSERT_FALSE(s.model->collector().deletion().isIdle());

@@ -371,18 +371,20 @@ TEST_F(ModelRulesTest, RestoreOpensTheLastScanFirstAndListsFolders)
                 if (std::find(order.begin(), order.end(), path) == order.end())
                     order.push_back(path);
         });
-        qsizetype loading = 0;   // the most rows loading at once: every saved scan's
+        qsizetype loading = 0;   // the most rows loading at once: only the scan to reopen is read
         QObject::connect(&m->savedScans(), &SavedScans::loadingChanged,
                          [&] { loading = std::max(loading, m->savedScans().loading().size()); });
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
-        EXPECT_EQ(loading, 3);
+        EXPECT_EQ(loading, 1);
         EXPECT_EQ(m->folderScans(), backupMounted ? QStringList{"/Users/a/Documents"}
                                                   : QStringList({"/Users/a/Documents", "/Volumes/Backup"}));
-        ASSERT_EQ(order.size(), 3u);
-        EXPECT_EQ(order[0], QStringLiteral("/Users/a/Documents"));
+        EXPECT_EQ(order, std::vector<QString>{"/Users/a/Documents"});
         EXPECT_EQ(m->current()->path(), QStringLiteral("/Users/a/Documents"));
         EXPECT_EQ(m->screen(), Screen::map);
-        EXPECT_EQ(m->scans().at(QStringLiteral("/Volumes/Backup"))->volume().has_value(), backupMounted);
+        EXPECT_EQ(m->stateOf(QStringLiteral("/")), PathState::scanned);
+        m->show(QStringLiteral("/Volumes/Backup"));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current()->path() == QStringLiteral("/Volumes/Backup"); }));
+        EXPECT_EQ(m->current()->volume().has_value(), backupMounted);
     }
 }
 
@@ -402,11 +404,14 @@ TEST_F(ModelRulesTest, GoingToTheDisksBeforeTheRestoreKeepsTheDisksUp)
     auto m = w.model();
     m->showDisks();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
-    EXPECT_TRUE(m->scans().count(QStringLiteral("/p")));
+    EXPECT_EQ(m->stateOf(QStringLiteral("/p")), PathState::scanned);
+    EXPECT_TRUE(m->scans().empty());   // nothing to reopen any more: nothing read
     EXPECT_FALSE(m->current());
     EXPECT_EQ(m->screen(), Screen::disks);
-    // The corrupt one keeps its row, saying why, and stays on disk.
+    // The corrupt one keeps its row, once opened saying why, and stays on disk.
     EXPECT_EQ(m->folderScans(), (QStringList{"/bad", "/p"}));
+    m->show(QStringLiteral("/bad"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/bad", "its file is damaged"}}));
     EXPECT_EQ(w.store.loadIndex().size(), 2u);
 }

@@ -220,9 +220,13 @@ TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
     FakeWorld later(sharedStore.path());
     auto restored = later.model();
     ASSERT_TRUE(later.scheduler.runUntil([&] { return !restored->savedScans().restoring(); }));
-    ASSERT_EQ(restored->scans().size(), 1u);
-    FSNode* root = restored->scans().begin()->second->root();
+    ASSERT_EQ(restored->folderScans().size(), 1);
+    // Listed from the index, whose text has lost the bytes: its tree is read for them first.
+    restored->startScan(restored->folderScans().front());
+    ASSERT_TRUE(later.scheduler.runUntil([&] { return restored->current() != nullptr; }));
+    FSNode* root = restored->current()->root();
     EXPECT_EQ(root->nativePath(), t.at(names[1]));
+    EXPECT_EQ(root->size(), duBytes(t.at(names[1])));
     restored->reveal(child(root, "data.bin"));
     EXPECT_EQ(later.desktop.revealed, std::vector<std::string>{t.at(names[1]) + "/data.bin"});
 }

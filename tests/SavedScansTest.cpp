@@ -26,6 +26,12 @@ public:
     std::optional<QString> pathToReopen() const override { return toReopen; }
     std::optional<VolumeInfo> volumeAt(const QString&) const override { return std::nullopt; }
     void listed(const std::vector<QString>& paths) override { rows.insert(rows.end(), paths.begin(), paths.end()); }
+    bool release(const QString& path) override
+    {
+        released.push_back(path);
+        held.erase(path);
+        return true;
+    }
     bool adopt(const std::shared_ptr<ScanResult>& result) override
     {
         adopted.push_back(result->path());
@@ -39,7 +45,7 @@ public:
     std::map<QString, std::shared_ptr<ScanResult>> held;
     std::set<QString> scanning;
     std::optional<QString> toReopen;
-    std::vector<QString> rows, adopted, reopened, resaved, notices;
+    std::vector<QString> rows, released, adopted, reopened, resaved, notices;
 };
 
 class SavedScansTest : public ::testing::Test {
@@ -69,29 +75,56 @@ protected:
 
 } // namespace
 
-// The listed rows reach the model before their trees; the scan to reopen loads first, under
-// its clean path; a file that cannot be read leaves its row and the reason.
-TEST_F(SavedScansTest, TheRestoreHandsTheModelEveryScanTheOneToReopenFirst)
+// Only the scan to reopen is read at start, under its clean path: the others are listed from
+// the index alone, so a file damaged or gone meanwhile shows nothing until its scan is opened,
+// and then its row says why.
+TEST_F(SavedScansTest, AtStartOnlyTheScanToReopenIsReadTheOthersWhenOpened)
 {
-    save(QStringLiteral("/Users/a"));
-    save(QStringLiteral("/Users/b"));
-    save(QStringLiteral("/Users/c"));
-    ::unlink(QFile::encodeName(folder.path() + "/" + ScanStore::fileName(QStringLiteral("/Users/c"))).constData());
+    for (const char* path : {"/Users/a", "/Users/b", "/Users/c", "/Users/d"})
+        save(QString::fromLatin1(path));
+    const QString folderPath = folder.path() + "/";
+    ::unlink(QFile::encodeName(folderPath + ScanStore::fileName(QStringLiteral("/Users/c"))).constData());
+    QFile damaged(folderPath + ScanStore::fileName(QStringLiteral("/Users/d")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("OBS1 but not really");
+    damaged.close();
     host.toReopen = QStringLiteral("/Users/a/");
 
     saved.load();
     EXPECT_TRUE(saved.restoring());
-    ASSERT_TRUE(settle([&] { return !host.rows.empty(); }));
-    EXPECT_EQ(host.rows, (std::vector<QString>{"/Users/c", "/Users/b", "/Users/a"}));
-    EXPECT_EQ(host.adopted, (std::vector<QString>{"/Users/a", "/Users/b"}));
+    ASSERT_TRUE(settle([&] { return !host.reopened.empty(); }));
+    EXPECT_EQ(host.rows, (std::vector<QString>{"/Users/d", "/Users/c", "/Users/b", "/Users/a"}));
+    EXPECT_EQ(host.adopted, (std::vector<QString>{"/Users/a"}));
     EXPECT_EQ(host.reopened, (std::vector<QString>{"/Users/a"}));
-    EXPECT_EQ(saved.unreadable(), (std::map<QString, QString>{{"/Users/c", "its file is missing"}}));
+    EXPECT_TRUE(saved.unreadable().empty());
+    std::vector<QString> unloaded;
+    for (const auto& [path, entry] : saved.unloaded())
+        unloaded.push_back(path);
+    EXPECT_EQ(unloaded, (std::vector<QString>{"/Users/b", "/Users/c", "/Users/d"}));
+    EXPECT_EQ(saved.unloaded().at(QStringLiteral("/Users/b")).size, 74096);
+
+    std::vector<QString> opened;
+    const auto open = [&](const char* path) {
+        saved.loadScan(QString::fromLatin1(path), [&](const std::shared_ptr<ScanResult>& r) { opened.push_back(r->path()); });
+        EXPECT_TRUE(saved.loading().contains(QString::fromLatin1(path)));
+        return settle([] { return true; });
+    };
+    ASSERT_TRUE(open("/Users/b"));
+    ASSERT_TRUE(open("/Users/c"));
+    ASSERT_TRUE(open("/Users/d"));
+    EXPECT_EQ(host.adopted, (std::vector<QString>{"/Users/a", "/Users/b"}));
+    EXPECT_EQ(host.held.at(QStringLiteral("/Users/b"))->root()->size(), 74096);
+    EXPECT_EQ(opened, (std::vector<QString>{"/Users/b"}));
+    EXPECT_EQ(saved.unreadable(), (std::map<QString, QString>{{"/Users/c", "its file is missing"},
+                                                              {"/Users/d", "its file is damaged"}}));
+    EXPECT_TRUE(saved.unloaded().empty());
     EXPECT_TRUE(host.resaved.empty());
     EXPECT_TRUE(saved.loading().isEmpty());
 }
 
-// What another program saved meanwhile is loaded when the model lacks it or holds an older
-// scan; not over a newer one, one being scanned, or one the user removed after it was saved.
+// What another program saved meanwhile is listed when the model lacks it or holds an older
+// scan (which gives way), unread until opened; not over a newer one, one being scanned, or one
+// the user removed after it was saved.
 TEST_F(SavedScansTest, ACheckLoadsOnlyWhatIsNewerThanWhatTheModelHolds)
 {
     saved.load();
@@ -107,7 +140,14 @@ TEST_F(SavedScansTest, ACheckLoadsOnlyWhatIsNewerThanWhatTheModelHolds)
     saved.check();
     ASSERT_TRUE(settle([&] { return !host.rows.empty(); }));
     EXPECT_EQ(host.rows, (std::vector<QString>{"/older", "/new"}));
-    EXPECT_EQ(host.adopted, (std::vector<QString>{"/older", "/new"}));
+    EXPECT_EQ(host.released, (std::vector<QString>{"/older"}));
+    EXPECT_TRUE(host.adopted.empty());
+    EXPECT_EQ(saved.unloaded().size(), 2u);
+    EXPECT_GT(saved.unloaded().at(QStringLiteral("/older")).date, now.addSecs(-60));
+
+    saved.loadScan(QStringLiteral("/older"), {});
+    ASSERT_TRUE(settle([] { return true; }));
+    EXPECT_EQ(host.adopted, (std::vector<QString>{"/older"}));
     EXPECT_EQ(host.held.at(QStringLiteral("/older"))->tree()->root()->size(), 74096);
     EXPECT_TRUE(host.reopened.empty());
 }

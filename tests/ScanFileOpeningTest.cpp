@@ -101,13 +101,16 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
         EXPECT_EQ(entry.path, c.path);
         EXPECT_EQ(entry.importedFrom, QString::fromStdString(c.file));
     }
-    // The next start restores both, each still marked.
+    // The next start lists both, each still marked.
     FakeWorld w(sharedStore.path());
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
-    ASSERT_EQ(m->scans().size(), 2u);
-    EXPECT_EQ(m->scans().at(QStringLiteral("/srv/host/data"))->importedFrom(), QStringLiteral("host-export.json"));
-    EXPECT_EQ(m->scans().at(QFile::decodeName(obscanRoot))->importedFrom(), QStringLiteral("saved.obscan"));
+    ASSERT_EQ(m->folderScans().size(), 2);
+    EXPECT_EQ(m->summaryOf(QStringLiteral("/srv/host/data"))->importedFrom, QStringLiteral("host-export.json"));
+    EXPECT_EQ(m->summaryOf(QFile::decodeName(obscanRoot))->importedFrom, QStringLiteral("saved.obscan"));
+    m->show(QStringLiteral("/srv/host/data"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+    EXPECT_EQ(m->current()->importedFrom(), QStringLiteral("host-export.json"));
 }
 
 // A file that is not a scan, a damaged or hostile one, or no regular file is refused with a

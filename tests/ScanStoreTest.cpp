@@ -184,9 +184,13 @@ TEST_F(ScanStoreTest, AnIndexThatIsNotJsonIsRebuiltFromTheScanFiles)
         auto m = w.model();
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(m->toast(), QStringLiteral("Recovered 2 saved scans from a damaged index"));
-        ASSERT_EQ(m->scans().size(), 2u);
-        EXPECT_EQ(m->scans().at(QStringLiteral("/Users/a"))->title(), "title");
-        EXPECT_EQ(m->scans().at(QStringLiteral("/Users/a"))->root()->size(), 74096);
+        ASSERT_EQ(m->savedScans().unloaded().size(), 2u);
+        EXPECT_EQ(m->savedScans().unloaded().at(QStringLiteral("/Users/a")).title, "title");
+        EXPECT_EQ(m->summaryOf(QStringLiteral("/Users/a"))->size, 74096);
+        m->show(QStringLiteral("/Users/a"));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+        EXPECT_EQ(m->current()->title(), "title");
+        EXPECT_EQ(m->current()->root()->size(), 74096);
         EXPECT_EQ(files().filter("index.json.damaged-").size(), 1);
         save(result(QStringLiteral("/Users/c")));
         QStringList got = paths();
@@ -260,6 +264,9 @@ TEST_F(ScanStoreTest, AScanThatCannotBeReadKeepsItsRowUntilRemoved)
         auto m = w.model();
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(m->folderScans(), (QStringList{"/Users/b", "/Users/a"}));
+        EXPECT_TRUE(m->savedScans().unreadable().empty());   // not read until opened
+        m->show(QStringLiteral("/Users/a"));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
         EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/Users/a", c.reason}}));
         EXPECT_EQ(m->scans().count(QStringLiteral("/Users/a")), 0u);
         save(result(QStringLiteral("/Users/c")));   // another save keeps the entry
@@ -359,10 +366,10 @@ TEST_F(ScanStoreTest, TheWindowListsScansSavedByOthers)
     m->forget(QStringLiteral("/Users/b"));
     save(result(QStringLiteral("/Users/c")));
     w.scheduler.advance(AppModel::volumeInterval);
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->scans().count(QStringLiteral("/Users/c")) == 1; }));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->stateOf(QStringLiteral("/Users/c")) == PathState::scanned; }));
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     EXPECT_EQ(m->folderScans(), (QStringList{"/Users/a", "/Users/c"}));
-    EXPECT_EQ(m->scans().count(QStringLiteral("/Users/b")), 0u);
+    EXPECT_EQ(m->stateOf(QStringLiteral("/Users/b")), PathState::unscanned);
 }
 
 TEST_F(ScanStoreTest, RemoveDeletesTheFileAndTheEntry)
@@ -498,8 +505,11 @@ TEST_F(ScanStoreTest, AScanFileHoldingAnotherFoldersScanIsRefused)
     FakeWorld w(store().folder());
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+    m->show(QStringLiteral("/opt"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     w.scheduler.runPosted();
     EXPECT_TRUE(m->scans().empty());
+    EXPECT_EQ(m->stateOf(QStringLiteral("/opt")), PathState::unreadable);
     EXPECT_EQ(m->toast().value_or(QString()).toStdString(), "the file for /opt holds a scan of /usr/lib/python3");
 }
 

@@ -1,5 +1,6 @@
 // Orbisight: where the space on a disk went, as a ring chart.
 #include "App/MainWindow.h"
+#include "App/StartTiming.h"
 #include "Model/AppModel.h"
 #include "Model/HomeFolder.h"
 #include "Model/Permissions.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
         AppModel model(services, CommandLine(argc, argv));   // cancels a running walk when it goes
         MainWindow window(model, desktop);
         desktop.setDialogParent(&window);
+        StartTiming::watchIfAsked(model);
         window.show();
         status = app.exec();
     }

@@ -138,6 +138,12 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
 {
     // Links are resolved by the walk, off the main thread; the rest of the path is cleaned here.
     const QString path = RootPath::clean(requested);
+    QPointer<AppModel> self(this);
+    if (loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
+            if (self)
+                self->startScan(result->path(), volume);
+        }))
+        return;
     // A scan on the list is walked again by the bytes its tree holds: its path as text has
     // lost those of a name that is not UTF-8.
     const auto known = scans_.find(path);
@@ -147,9 +153,19 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
 
 void AppModel::rescan(const QString& path, std::optional<VolumeInfo> volume)
 {
+    QPointer<AppModel> self(this);
+    if (loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
+            if (self)
+                self->rescan(result->path(), volume);
+        }))
+        return;
     const auto known = scans_.find(path);
-    if (known == scans_.end())
+    if (known == scans_.end()) {
+        // Listed from the index, not loaded: walked by the rules it was scanned with.
+        if (const auto listed = savedScans_.unloaded().find(path); listed != savedScans_.unloaded().end())
+            return beginScan(path, QFile::encodeName(path).toStdString(), std::move(volume), listed->second.rules);
         return startScan(path, std::move(volume));
+    }
     beginScan(path, known->second->root()->nativePath(), std::move(volume), known->second->rules());
 }
 
@@ -170,6 +186,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
         return;
     }
     userActed_ = true;
+    awaited_.reset();
     if (!volume)
         volume = volumeAt(path);
     auto scanner = std::make_shared<Scanner>(std::move(native));
@@ -270,7 +287,7 @@ void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encod
 {
     scans_[result->path()] = result;
     Q_EMIT scansChanged();
-    savedScans_.dropUnreadable(result->path());
+    savedScans_.replaced(result->path());
     save(*result, std::move(encoded));
     if (!result->volume()) {
         folderScans_.removeAll(result->path());
@@ -431,6 +448,7 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     // until every node field has moved to the new one.
     const std::shared_ptr<ScanResult> previous = current_;
     userActed_ = true;
+    awaited_.reset();
     services_.preferences.setString(reopenKey, result->path());
     if (current_ != result)
         collector_.release();
@@ -441,11 +459,66 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     bumpTreeVersion();
 }
 
+void AppModel::show(const QString& path)
+{
+    if (const auto held = scans_.find(path); held != scans_.end())
+        return open(held->second);
+    if (!savedScans_.unloaded().count(path) || !canChangeScan())
+        return;
+    // Asked for now: neither the scan to reopen nor an earlier wish may open over it.
+    userActed_ = true;
+    awaited_ = path;
+    QPointer<AppModel> self(this);
+    savedScans_.loadScan(path, [self, path](const std::shared_ptr<ScanResult>& result) {
+        if (self && self->awaited_ == path)
+            self->open(result);
+    });
+}
+
+bool AppModel::canShow(const QString& path) const
+{
+    if (const auto held = scans_.find(path); held != scans_.end())
+        return canOpen(held->second);
+    return savedScans_.unloaded().count(path) && canChangeScan();
+}
+
+std::optional<ScanSummary> AppModel::summaryOf(const QString& path) const
+{
+    if (const auto held = scans_.find(path); held != scans_.end())
+        return ScanSummary{held->second->date(), held->second->root()->size(), held->second->importedFrom()};
+    if (const auto listed = savedScans_.unloaded().find(path); listed != savedScans_.unloaded().end())
+        return ScanSummary{listed->second.date, listed->second.size, listed->second.importedFrom};
+    return std::nullopt;
+}
+
+void AppModel::revealScan(const QString& path)
+{
+    QPointer<AppModel> self(this);
+    if (loadFirst(path, [self](const std::shared_ptr<ScanResult>& result) {
+            if (self)
+                self->revealScan(result->path());
+        }))
+        return;
+    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
+    const auto held = scans_.find(path);
+    revealPath(held != scans_.end() ? held->second->root()->nativePath() : QFile::encodeName(path).toStdString());
+}
+
+bool AppModel::loadFirst(const QString& path, SavedScans::Then then)
+{
+    if (!path.contains(QChar::ReplacementCharacter) || scans_.count(path) || !savedScans_.unloaded().count(path))
+        return false;
+    savedScans_.loadScan(path, std::move(then));
+    return true;
+}
+
 void AppModel::forget(const QString& path)
 {
     const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
     if (!canForget(path))
         return;
+    if (awaited_ == path)
+        awaited_.reset();
     if (current_ && current_->path() == path) {
         collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
@@ -467,6 +540,8 @@ PathState AppModel::stateOf(const QString& path) const
         return PathState::scanned;
     if (savedScans_.loading().contains(path))
         return PathState::loading;
+    if (savedScans_.unloaded().count(path))
+        return PathState::scanned;
     if (savedScans_.unreadable().count(path))
         return PathState::unreadable;
     return PathState::unscanned;
@@ -534,6 +609,19 @@ void AppModel::listed(const std::vector<QString>& paths)
         if (!volumeAt(path) && !folderScans_.contains(path))
             folderScans_.append(path);
     Q_EMIT folderScansChanged();
+}
+
+// The scan on screen stays: its nodes are in use.
+bool AppModel::release(const QString& path)
+{
+    const auto held = scans_.find(path);
+    if (held == scans_.end())
+        return true;
+    if (held->second == current_)
+        return false;
+    scans_.erase(held);
+    Q_EMIT scansChanged();
+    return true;
 }
 
 // The scan on screen stays, whatever its date: its nodes are in use.

@@ -43,6 +43,13 @@ enum class Screen { disks, map };
 // a saved scan still loading or one that could not be read, or nothing.
 enum class PathState { scanning, scanned, loading, unreadable, unscanned };
 
+// What the disks screen shows of a path's newest scan, held or only listed from the store.
+struct ScanSummary {
+    QDateTime date;
+    std::int64_t size = 0;
+    std::optional<QString> importedFrom;
+};
+
 // The process's arguments as the bytes they were given in: a path on the command line need
 // not be UTF-8, and as text it would name another folder, or none.
 
@@ -135,6 +142,8 @@ public:
             openScanFile(*file);
     }
     void open(const std::shared_ptr<ScanResult>& result);
+    // Opens the newest scan of `path`: the one held, or the saved one once it has loaded.
+    void show(const QString& path);
     void forget(const QString& path);
     void showDisks();
     void scanFolderPanel();
@@ -146,7 +155,12 @@ public:
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
+    bool canShow(const QString& path) const;
     PathState stateOf(const QString& path) const;
+    // The newest scan of `path`, held or saved; nothing when there is none.
+    std::optional<ScanSummary> summaryOf(const QString& path) const;
+    // Reveals the scanned folder `path` in the file manager.
+    void revealScan(const QString& path);
 
     // ---- Rescanning one folder of the scan on screen ----
     // Walks `folder` (a file's folder, for a file) again by the scan's rules and puts what it
@@ -224,6 +238,11 @@ private:
     bool isScanning(const QString& path) const override { return active_ && active_->path == path; }
     std::optional<QString> pathToReopen() const override { return services_.preferences.string(reopenKey); }
     void listed(const std::vector<QString>& paths) override;
+    bool release(const QString& path) override;
+    // Runs `then` with the scan of `path` once its saved tree has loaded, when the tree is
+    // needed for the path's bytes (a name that is not UTF-8 is lost in the index's text);
+    // false when it is not listed so and the caller goes on.
+    bool loadFirst(const QString& path, SavedScans::Then then);
     bool adopt(const std::shared_ptr<ScanResult>& result) override;
     void reopen(const std::shared_ptr<ScanResult>& result) override;
     void resave(const ScanResult& result) override { save(result); }
@@ -259,6 +278,7 @@ private:
     ScanRules scanRules_;
     std::optional<QString> toast_;
     bool userActed_ = false;
+    std::optional<QString> awaited_;   // the saved scan the user asked to see, while it loads
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;
     std::shared_ptr<Cancellable> toastWork_;

@@ -25,7 +25,7 @@ ChangeTree::Status ChangeTree::Item::status() const
 {
     if (!smaller && !after)
         return Status::gone;
-    return ItemChange{beforeSize(), afterSize(), !smaller && !before}.status();
+    return ItemChange{beforeSize(), afterSize(), !smaller && !existed}.status();
 }
 
 namespace {
@@ -110,16 +110,26 @@ private:
 
 namespace {
 
-// Emits the item of `p` (and its folder's small items) into `items`, and hands each pair of
+// What a run of the comparison yields: its items, and the names of those gone.
+struct Run {
+    std::vector<ChangeTree::Item> items;
+    std::vector<ChangeTree::Gone> gone;
+};
+
+// Emits the item of `p` (and its folder's small items) into `run`, and hands each pair of
 // children still to compare to `next`.
 template <typename Next>
-void compareOne(const Pending& p, std::vector<ChangeTree::Item>& items, ChildMatcher& matcher, Next next)
+void compareOne(const Pending& p, Run& run, ChildMatcher& matcher, Next next)
 {
+    auto& items = run.items;
     const std::int32_t self = std::int32_t(items.size());
-    items.push_back({p.before, p.after, p.parent, false});
+    const bool existed = p.before != nullptr;
+    items.push_back({p.after, existed ? p.before->size() : 0, p.parent, false, existed});
+    if (!p.after)
+        run.gone.push_back({self, p.before->kind(), std::string(p.before->rawName())});
     const auto hasSmall = [](const FSNode* n) { return n && (n->smallSize() || n->smallCount()); };
     if (hasSmall(p.before) || hasSmall(p.after))
-        items.push_back({p.before, p.after, self, true});
+        items.push_back({p.after, existed ? p.before->smallSize() : 0, self, true, existed});
     const auto none = std::span<FSNode* const>();
     matcher.match(p.before ? p.before->children() : none, p.after ? p.after->children() : none,
                   [&](const FSNode* a, const FSNode* b) { next(Pending{b, a, self}); });
@@ -128,18 +138,18 @@ void compareOne(const Pending& p, std::vector<ChangeTree::Item>& items, ChildMat
 }
 
 // Everything below `from`, depth first, with parents counted within the run: −1 is from's own folder.
-std::vector<ChangeTree::Item> compareBelow(Pending from)
+Run compareBelow(Pending from)
 {
-    std::vector<ChangeTree::Item> items;
+    Run run;
     ChildMatcher matcher;
     from.parent = -1;
     std::vector<Pending> stack{from};
     while (!stack.empty()) {
         const Pending p = stack.back();
         stack.pop_back();
-        compareOne(p, items, matcher, [&](Pending next) { stack.push_back(next); });
+        compareOne(p, run, matcher, [&](Pending next) { stack.push_back(next); });
     }
-    return items;
+    return run;
 }
 
 // Pairs enough to keep every core busy when the top of the trees is taken breadth first.
@@ -150,10 +160,9 @@ constexpr std::size_t parallelRuns = 512;
 ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> beforeTree, const FSNode& after)
 {
     ChangeTree tree;
-    tree.before_ = std::move(beforeTree);
     // The top of both trees, breadth first, until there are enough subtrees to share out.
-    std::vector<Item> top;
-    std::deque<Pending> frontier{{tree.before_->root(), &after, -1}};
+    Run top;
+    std::deque<Pending> frontier{{beforeTree->root(), &after, -1}};
     ChildMatcher matcher;
     while (!frontier.empty() && frontier.size() < parallelRuns) {
         const Pending p = frontier.front();
@@ -161,71 +170,138 @@ ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> beforeTree, const F
         compareOne(p, top, matcher, [&](Pending next) { frontier.push_back(next); });
     }
     const std::vector<Pending> runs(frontier.begin(), frontier.end());
-    std::vector<std::vector<Item>> below(runs.size());
+    std::vector<Run> below(runs.size());
     tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) { below[i] = compareBelow(runs[i]); });
 
     // Laid end to end, each run after the top, its parents moved by where it starts; every
     // page of the result is first touched by the thread that fills it.
     std::vector<std::size_t> starts(runs.size());
-    std::size_t total = top.size();
+    std::size_t total = top.items.size();
     for (std::size_t i = 0; i < runs.size(); ++i) {
         starts[i] = total;
-        total += below[i].size();
+        total += below[i].items.size();
     }
     tree.items_ = std::make_unique_for_overwrite<Item[]>(total);
     tree.count_ = total;
-    std::copy(top.begin(), top.end(), tree.items_.get());
+    std::copy(top.items.begin(), top.items.end(), tree.items_.get());
+    tree.gone_ = std::move(top.gone);
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        for (Gone& g : below[i].gone)
+            tree.gone_.push_back({g.item + std::int32_t(starts[i]), g.kind, std::move(g.name)});
     tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) {
         Item* out = tree.items_.get() + starts[i];
-        for (Item item : below[i]) {
+        for (Item item : below[i].items) {
             item.parent = item.parent < 0 ? runs[i].parent : item.parent + std::int32_t(starts[i]);
             *out++ = item;
         }
-        std::vector<Item>().swap(below[i]);
+        Run().items.swap(below[i].items);
     });
 
-    auto& counterparts = tree.counterparts_;
-    counterparts.reserve(total);
-    for (const Item& item : tree.items())
-        if (item.after && !item.smaller)
-            counterparts.emplace_back(item.after, item.before);
-    tbb::parallel_sort(counterparts.begin(), counterparts.end());
+    std::vector<std::pair<const FSNode*, std::int32_t>> seen;
+    seen.reserve(total);
+    for (std::size_t i = 0; i < total; ++i)
+        if (const Item& item = tree.items_[i]; item.after && !item.smaller)
+            seen.emplace_back(item.after, std::int32_t(i));
+    tbb::parallel_sort(seen.begin(), seen.end());
+    tree.seen_.reserve(seen.size());
+    tree.seenItems_.reserve(seen.size());
+    for (const auto& [node, item] : seen) {
+        tree.seen_.push_back(node);
+        tree.seenItems_.push_back(item);
+    }
+    std::vector<std::pair<const FSNode*, std::int32_t>>().swap(seen);
+
+    for (std::size_t i = 1; i < total; ++i)
+        if (!tree.items_[i].smaller)
+            tree.byFolder_.push_back(std::int32_t(i));
+    const Item* items = tree.items_.get();
+    tbb::parallel_sort(tree.byFolder_.begin(), tree.byFolder_.end(), [items](std::int32_t a, std::int32_t b) {
+        return items[a].parent != items[b].parent ? items[a].parent < items[b].parent : a < b;
+    });
+    tree.byFolder_.shrink_to_fit();
     return tree;
 }
 
-const FSNode* ChangeTree::counterpart(const FSNode* node) const
+const ChangeTree::Gone* ChangeTree::gone(std::size_t item) const
+{
+    const auto it = std::lower_bound(gone_.begin(), gone_.end(), item,
+                                     [](const Gone& g, std::size_t i) { return std::size_t(g.item) < i; });
+    return it != gone_.end() && std::size_t(it->item) == item ? &*it : nullptr;
+}
+
+bool ChangeTree::standsFor(std::size_t item, const FSNode* node) const
+{
+    const Item& i = items_[item];
+    std::string_view name;
+    FSNode::Kind kind;
+    if (i.after) {
+        name = i.after->rawName();
+        kind = i.after->kind();
+    } else if (const Gone* g = gone(item)) {
+        name = g->name;
+        kind = g->kind;
+    } else {
+        return false;
+    }
+    const auto hidden = FSNode::Kind::hidden;
+    return name == node->rawName() && (kind == hidden) == (node->kind() == hidden);
+}
+
+const ChangeTree::Item* ChangeTree::counterpart(const FSNode* node) const
 {
     if (!node)
         return nullptr;
-    const auto it = std::lower_bound(counterparts_.begin(), counterparts_.end(), std::pair(node, static_cast<const FSNode*>(nullptr)));
-    if (it != counterparts_.end() && it->first == node)
-        return it->second;
-    const FSNode* folder = node->parent() ? counterpart(node->parent()) : nullptr;
+    if (const auto it = std::lower_bound(seen_.begin(), seen_.end(), node); it != seen_.end() && *it == node) {
+        const Item& item = items_[std::size_t(seenItems_[std::size_t(it - seen_.begin())])];
+        return item.existed ? &item : nullptr;
+    }
+    const Item* folder = node->parent() ? counterpart(node->parent()) : nullptr;
     if (!folder)
         return nullptr;
-    const auto children = folder->children();
-    const auto match = std::find_if(children.begin(), children.end(), [&](const FSNode* c) { return sameItem(c, node); });
-    return match == children.end() ? nullptr : *match;
+    const auto parent = std::int32_t(folder - items_.get());
+    const Item* items = items_.get();
+    auto at = std::lower_bound(byFolder_.begin(), byFolder_.end(), parent,
+                               [items](std::int32_t i, std::int32_t p) { return items[i].parent < p; });
+    for (; at != byFolder_.end() && items[*at].parent == parent; ++at)
+        if (items[*at].existed && standsFor(std::size_t(*at), node))
+            return &items[*at];
+    return nullptr;
+}
+
+FSNode::Kind ChangeTree::kindOf(const Item& item) const
+{
+    if (item.after)
+        return item.after->kind();
+    const Gone* g = gone(std::size_t(&item - items_.get()));
+    return g ? g->kind : FSNode::Kind::file;
 }
 
 ItemChange ChangeTree::changeOf(const FSNode* node) const
 {
-    const FSNode* before = counterpart(node);
-    return {before ? before->size() : 0, node->size(), !before};
+    const Item* before = counterpart(node);
+    return {before ? before->before : 0, node->size(), !before};
 }
 
+// A folder's small items have their item right after the folder's, when either scan had any.
 ItemChange ChangeTree::smallChangeOf(const FSNode* folder) const
 {
-    const FSNode* before = counterpart(folder);
-    return {before ? before->smallSize() : 0, folder->smallSize(), false};
+    std::int64_t before = 0;
+    if (const Item* item = counterpart(folder)) {
+        const std::size_t at = std::size_t(item - items_.get()) + 1;
+        if (at < count_ && items_[at].smaller && std::size_t(items_[at].parent) == at - 1)
+            before = items_[at].before;
+    }
+    return {before, folder->smallSize(), false};
 }
 
 std::string ChangeTree::relativePath(const Item& item) const
 {
     std::vector<std::string_view> names;
     for (const Item* i = &item; i->parent >= 0; i = &items_[std::size_t(i->parent)])
-        if (!i->smaller)
-            names.push_back((i->after ? i->after : i->before)->rawName());
+        if (!i->smaller) {
+            const Gone* g = i->after ? nullptr : gone(std::size_t(i - items_.get()));
+            names.push_back(i->after ? i->after->rawName() : g ? std::string_view(g->name) : std::string_view());
+        }
     std::string path;
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
         if (!path.empty())

@@ -31,34 +31,35 @@ class ChangeTree {
 public:
     using Status = ItemChange::Status;
 
-    // Sizes are read from the nodes: in a tree on screen they are those of now.
+    // Sizes in the newer scan are read from its nodes: in a tree on screen they are those of
+    // now. Of the older scan only its sizes are kept, and the names of gone items: its tree,
+    // as large as the one on screen, is not kept.
     struct Item {
-        const FSNode* before;   // its node in the older scan; none when it is new
         const FSNode* after;    // in the newer scan; none when it is gone
+        std::int64_t before;    // its size in the older scan (its folder's small items' for `smaller`)
         std::int32_t parent;    // index of its folder's item; −1 for the root
         bool smaller;           // the folder's items without a node of their own
+        bool existed;           // it was in the older scan; not when it is new
 
-        std::int64_t beforeSize() const { return sizeIn(before); }
-        std::int64_t afterSize() const { return sizeIn(after); }
+        std::int64_t beforeSize() const { return before; }
+        std::int64_t afterSize() const { return !after ? 0 : smaller ? after->smallSize() : after->size(); }
         std::int64_t delta() const { return afterSize() - beforeSize(); }
         Status status() const;
-
-    private:
-        std::int64_t sizeIn(const FSNode* n) const { return !n ? 0 : smaller ? n->smallSize() : n->size(); }
     };
 
-    // Compares two scans of the same root. `before` is kept alive for the names of gone
-    // items. A tree on screen is read under its shape lock (FSTree::shapeLock), held shared.
+    // Compares two scans of the same root. A tree on screen is read under its shape lock
+    // (FSTree::shapeLock), held shared; `before` is not needed afterwards.
     static ChangeTree compare(std::shared_ptr<const FSTree> before, const FSNode& after);
 
     // items()[0] is the root; every item comes after its folder's.
     std::span<const Item> items() const { return {items_.get(), count_}; }
-    const FSNode* beforeRoot() const { return before_->root(); }
 
-    // The node of the older scan that `node` of the newer one stands for, by the names from
-    // the root down: null when it is new. Nodes the comparison saw are found at once;
+    // The item of the older scan's node that `node` of the newer one stands for, by the names
+    // from the root down: null when it is new. Nodes the comparison saw are found at once;
     // others (a folder walked again since) are found through their nearest such ancestor.
-    const FSNode* counterpart(const FSNode* node) const;
+    const Item* counterpart(const FSNode* node) const;
+    // The item's kind: its node's in the newer scan, else in the older one.
+    FSNode::Kind kindOf(const Item& item) const;
     // The change of `node` of the newer tree, as it is now.
     ItemChange changeOf(const FSNode* node) const;
     // The change of `folder`'s items that have no node of their own.
@@ -66,9 +67,23 @@ public:
     // The item's path below the root, as the file system's bytes ("docs/old/a.log").
     std::string relativePath(const Item& item) const;
 
+    // A gone item's name and kind, which no node of the newer scan holds.
+    struct Gone {
+        std::int32_t item;
+        FSNode::Kind kind;
+        std::string name;
+    };
+
 private:
-    std::shared_ptr<const FSTree> before_;
+    const Gone* gone(std::size_t item) const;
+    // Whether `item` (not a folder's small items) stands for `node` by its name and kind.
+    bool standsFor(std::size_t item, const FSNode* node) const;
+
     std::unique_ptr<Item[]> items_;   // left unset when made, so that filling them is all the work
     std::size_t count_ = 0;
-    std::vector<std::pair<const FSNode*, const FSNode*>> counterparts_;   // after → before, sorted by after
+    // The newer scan's nodes seen, sorted, and their items.
+    std::vector<const FSNode*> seen_;
+    std::vector<std::int32_t> seenItems_;
+    std::vector<std::int32_t> byFolder_;   // every item but the root and small items, by its folder's item
+    std::vector<Gone> gone_;               // by item
 };

@@ -13,7 +13,8 @@ SavedScans::SavedScans(Scheduler& scheduler, ScanStore& store, SavedScansHost& h
 }
 
 // The index is read, recovered and tidied off the main thread: on a slow or huge store the
-// window must not wait for it.
+// window must not wait for it. The scan to reopen is read right after it, on the same thread,
+// while the window is still being built.
 void SavedScans::load()
 {
     listed_ = true;
@@ -22,17 +23,31 @@ void SavedScans::load()
     QPointer<SavedScans> self(this);
     Scheduler& scheduler = scheduler_;
     ScanStore& store = store_;
-    scheduler.background([self, &scheduler, &store] {
+    std::optional<QString> reopen = host_.pathToReopen();
+    if (reopen)
+        reopen = RootPath::clean(*reopen);
+    scheduler.background([self, &scheduler, &store, reopen] {
         const auto stamp = store.stamp();   // before the read: a later change is seen again
         ScanStore::Index index = store.readIndex(listedScans);
-        scheduler.post([self, stamp, index = std::move(index)]() mutable {
+        // The newest entry under the path, as the list keeps it.
+        std::optional<ScanStore::Entry> first;
+        for (const ScanStore::Entry& e : index.entries)
+            if (reopen && RootPath::clean(e.path) == *reopen) {
+                first = e;
+                first->path = *reopen;
+                break;
+            }
+        scheduler.post([self, stamp, index = std::move(index), reading = first ? reopen : std::nullopt]() mutable {
             if (self)
-                self->indexRead(std::move(index), stamp);
+                self->indexRead(std::move(index), stamp, reading);
         });
+        if (first)
+            readTree(self, *first, scheduler, store);
     });
 }
 
-void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp)
+void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp,
+                           const std::optional<QString>& reading)
 {
     indexStamp_ = stamp;
     readingIndex_ = false;
@@ -44,57 +59,101 @@ void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stam
     std::optional<QString> reopen = host_.pathToReopen();
     if (reopen)
         reopen = RootPath::clean(*reopen);
-    restore(cleanKeys(std::move(index.entries), storedKeys_, store_), reopen);
+    restore(cleanKeys(std::move(index.entries), storedKeys_, store_), reopen, reading);
     Q_EMIT loadingChanged();
 }
 
-// Lists the entries' rows at once and loads their trees in the background, the scan to
-// reopen first.
-void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen)
+// Lists the entries' rows at once, from the index alone; of their trees only the one to
+// reopen is read now.
+void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen,
+                         const std::optional<QString>& reading)
 {
-    if (entries.empty())
-        return;
     std::vector<QString> paths;
-    for (const auto& e : entries) {
-        loading_.insert(e.path);
+    for (ScanStore::Entry& e : entries) {
+        // A scan held as new or newer stays; an older one gives way unless it is on screen.
+        if (const auto held = host_.heldScan(e.path); held && (held->date() >= e.date || !host_.release(e.path)))
+            continue;
         paths.push_back(e.path);
+        unloaded_[e.path] = std::move(e);
     }
-    Q_EMIT loadingChanged();
+    if (paths.empty())
+        return;
+    Q_EMIT unloadedChanged();
     host_.listed(paths);
+    if (reopen && unloaded_.count(*reopen)) {
+        SavedScansHost& host = host_;
+        Then then = [&host](const std::shared_ptr<ScanResult>& result) { host.reopen(result); };
+        if (reading == reopen) {   // its read is under way already
+            waiting_[*reopen] = std::move(then);
+            loading_.insert(*reopen);
+            Q_EMIT loadingChanged();
+        } else {
+            loadScan(*reopen, std::move(then));
+        }
+    }
+}
 
-    std::stable_sort(entries.begin(), entries.end(), [&](const ScanStore::Entry& a, const ScanStore::Entry& b) {
-        return reopen && a.path == *reopen && b.path != *reopen;
-    });
+void SavedScans::loadScan(const QString& path, Then then)
+{
+    const auto listed = unloaded_.find(path);
+    if (listed == unloaded_.end())
+        return;
+    waiting_[path] = std::move(then);
+    if (loading_.contains(path))
+        return;
+    loading_.insert(path);
+    Q_EMIT loadingChanged();
     QPointer<SavedScans> self(this);
     Scheduler& scheduler = scheduler_;
     ScanStore& store = store_;
-    scheduler.background([self, entries = std::move(entries), reopen, &scheduler, &store] {
-        for (const auto& entry : entries) {
-            ScanStore::Loaded loaded = store.read(entry);
-            // A file that holds another folder's scan (swapped on disk) would show and act
-            // on that folder's items under this row's name.
-            if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
-                const QString held = loaded.tree->root()->path();
-                loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
-                scheduler.post([self, path = entry.path, held] {
-                    if (self)
-                        self->host_.flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
-                });
-            }
-            if (loaded.tree && loaded.tree->root()->path() != entry.path)
-                loaded.tree->rename(loaded.tree->root(), QFile::encodeName(entry.path).toStdString());
-            scheduler.post([self, entry, loaded = std::move(loaded), reopen]() mutable {
-                if (self)
-                    self->restored(entry, std::move(loaded), reopen);
-            });
-        }
+    scheduler.background([self, entry = listed->second, &scheduler, &store] { readTree(self, entry, scheduler, store); });
+}
+
+void SavedScans::readTree(QPointer<SavedScans> self, const ScanStore::Entry& entry, Scheduler& scheduler, ScanStore& store)
+{
+    ScanStore::Loaded loaded = store.read(entry);
+    // A file that holds another folder's scan (swapped on disk) would show and act
+    // on that folder's items under this row's name.
+    if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
+        const QString held = loaded.tree->root()->path();
+        loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
+        scheduler.post([self, path = entry.path, held] {
+            if (self)
+                self->host_.flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
+        });
+    }
+    if (loaded.tree && loaded.tree->root()->path() != entry.path)
+        loaded.tree->rename(loaded.tree->root(), QFile::encodeName(entry.path).toStdString());
+    // Found here rather than when the result is made on the main thread: a walk over
+    // every node of a large tree would hold up the chart.
+    std::optional<UnreadableFolders> unreadable;
+    if (loaded.tree)
+        unreadable = UnreadableFolders::fromTree(loaded.tree->root());
+    scheduler.post([self, entry, loaded = std::move(loaded), unreadable = std::move(unreadable)]() mutable {
+        if (self)
+            self->restored(entry, std::move(loaded), std::move(unreadable));
     });
 }
 
-void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen)
+void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
+                          std::optional<UnreadableFolders> unreadable)
 {
-    if (loading_.remove(entry.path))
-        Q_EMIT loadingChanged();
+    // Read at start for a reopening that the user has called off meanwhile: not wanted.
+    if (!loading_.remove(entry.path))
+        return;
+    Q_EMIT loadingChanged();
+    Then then = waiting_.take(entry.path);
+    const auto listed = unloaded_.find(entry.path);
+    // Removed, or scanned anew, while it loaded: the tree read is out of date.
+    if (listed == unloaded_.end())
+        return;
+    // Another program saved a newer scan meanwhile: that one is read instead.
+    if (listed->second.date != entry.date) {
+        loadScan(entry.path, std::move(then));
+        return;
+    }
+    unloaded_.erase(listed);
+    Q_EMIT unloadedChanged();
     std::shared_ptr<FSTree> tree = std::move(loaded.tree);
     if (!tree) {
         // The row stays, saying why, until the user removes it or scans the place again.
@@ -109,7 +168,7 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     dropUnreadable(entry.path);
     const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
     auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
-                                               entry.title, entry.date, std::nullopt, entry.rules,
+                                               entry.title, entry.date, std::move(unreadable), entry.rules,
                                                entry.importedFrom);
     if (!host_.adopt(result))
         return;
@@ -118,13 +177,13 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
         store_.remove(stored.value());
         storedKeys_.erase(stored);
     }
-    if (reopen && entry.path == *reopen)
-        host_.reopen(result);
+    if (then)
+        then(result);
 }
 
 // Another program (orbisight-scan --save) may have saved scans since the list was read:
-// when the index has changed, the scans it lists that this window lacks, or holds in an
-// older version, are loaded and listed.
+// when the index has changed, the scans it lists that this window lacks, or has in an
+// older version, are listed in their place (and loaded when opened).
 void SavedScans::check()
 {
     if (!listed_ || checking_)
@@ -157,13 +216,15 @@ void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::option
     std::vector<ScanStore::Entry> news;
     for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, store_)) {
         const auto held = host_.heldScan(e.path);
+        const auto listed = unloaded_.find(e.path);
         const auto forgotten = forgotten_.find(e.path);
-        const bool newer = !held ? !unreadable_.count(e.path) : e.date > held->date();
-        if (newer && !loading_.contains(e.path) && (forgotten == forgotten_.end() || e.date > forgotten.value())
-            && !host_.isScanning(e.path))
+        const bool newer = held                       ? e.date > held->date()
+                         : listed != unloaded_.end() ? e.date > listed->second.date
+                                                     : !unreadable_.count(e.path);
+        if (newer && (forgotten == forgotten_.end() || e.date > forgotten.value()) && !host_.isScanning(e.path))
             news.push_back(std::move(e));
     }
-    restore(std::move(news), std::nullopt);
+    restore(std::move(news), std::nullopt, std::nullopt);
 }
 
 // Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
@@ -195,8 +256,21 @@ void SavedScans::dropUnreadable(const QString& path)
         Q_EMIT unreadableChanged();
 }
 
-void SavedScans::forget(const QString& path)
+void SavedScans::replaced(const QString& path)
 {
     dropUnreadable(path);
+    if (unloaded_.erase(path))
+        Q_EMIT unloadedChanged();
+}
+
+void SavedScans::forget(const QString& path)
+{
+    replaced(path);
     forgotten_.insert(path, QDateTime::currentDateTimeUtc());
+    // Kept under the path an earlier version typed: that entry goes too, or it would be
+    // listed again at the next start.
+    if (const auto stored = storedKeys_.find(path); stored != storedKeys_.end()) {
+        store_.remove(stored.value());
+        storedKeys_.erase(stored);
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The scans kept in the store, listed when the window starts and loaded in the background;
-// the index is checked again later, since orbisight-scan --save may add to it meanwhile.
+// The scans kept in the store, listed when the window starts from the index alone; a scan's
+// tree is read only when it is opened. The index is checked again later, since
+// orbisight-scan --save may add to it meanwhile.
 
 #include "Model/Observable.h"
 #include "Model/ScanResult.h"
@@ -10,10 +11,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,8 +32,11 @@ public:
     // The scan on screen when the window last closed, to be opened again once loaded.
     virtual std::optional<QString> pathToReopen() const = 0;
     virtual std::optional<VolumeInfo> volumeAt(const QString& path) const = 0;
-    // These saved scans are being loaded: their rows show now.
+    // These saved scans are listed: their rows show now, from the index.
     virtual void listed(const std::vector<QString>& paths) = 0;
+    // The store holds a newer scan of `path` than the one held: the held one goes, unless
+    // it is in use (on screen), when false keeps it and the newer one is not listed.
+    virtual bool release(const QString& path) = 0;
     // A loaded scan, to be held as its path's newest; false when the model keeps the one it
     // holds (the one on screen, or one as new or newer).
     virtual bool adopt(const std::shared_ptr<ScanResult>& result) = 0;
@@ -41,9 +47,10 @@ public:
     virtual void flash(const QString& message, double seconds) = 0;
 };
 
-// Reads the store's index off the main thread, loads the listed scans (the one to reopen
-// first), keeps which are still loading and which could not be read and why, and hands each
-// loaded scan to the model. Confined to the main thread.
+// Reads the store's index off the main thread and lists its scans from it; the one to reopen
+// is loaded at once, any other when it is opened (a tree of 1,000,000 nodes takes about
+// 90 MB, and half a second to read). Keeps which are listed but not loaded, which are loading and which could
+// not be read and why, and hands each loaded scan to the model. Confined to the main thread.
 class SavedScans : public Observable {
     Q_OBJECT
 public:
@@ -52,7 +59,13 @@ public:
 
     SavedScans(Scheduler& scheduler, ScanStore& store, SavedScansHost& host, QObject* parent = nullptr);
 
+    // What a loaded scan is handed to once the model holds it.
+    using Then = std::function<void(const std::shared_ptr<ScanResult>&)>;
+
     // ---- Observed fields ----
+    // Saved scans listed whose trees are not loaded, by path, as the index has them; a path
+    // the model holds a scan of is never here. Changes notify through unloadedChanged.
+    const std::map<QString, ScanStore::Entry>& unloaded() const { return unloaded_; }
     // The paths whose saved scan is still loading. Changes notify through loadingChanged.
     const QSet<QString>& loading() const { return loading_; }
     // The index is still being read, or some of its scans are still loading.
@@ -63,32 +76,45 @@ public:
     // Whether the store has been listed (not after a "--scan" start, unless that scan failed).
     bool listed() const { return listed_; }
 
-    // Reads the index and loads its scans.
+    // Reads the index and lists its scans, loading the one to reopen.
     void load();
-    // Loads what other programs saved since the index was last read; nothing before `load`.
+    // Loads the listed scan of `path` in the background and hands it to the model, then to
+    // `then`; a file that cannot be read is listed as unreadable. Nothing when `path` is not
+    // listed unloaded or is loading already (`then` then replaces the one waiting).
+    void loadScan(const QString& path, Then then);
+    // Lists what other programs saved since the index was last read; nothing before `load`.
     void check();
     // A new scan of `path` takes the place of a saved one that could not be read.
     void dropUnreadable(const QString& path);
+    // A new scan of `path` is held: the saved one listed, read or not, is out of date.
+    void replaced(const QString& path);
     // The user removed `path`: an older entry read meanwhile stays out.
     void forget(const QString& path);
 
 Q_SIGNALS:
+    void unloadedChanged();
     void loadingChanged();
     void unreadableChanged();
 
 private:
-    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp);
-    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen);
+    // `reading`: the scan to reopen, whose tree is being read already.
+    void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp, const std::optional<QString>& reading);
+    void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen,
+                 const std::optional<QString>& reading);
+    // Reads `entry`'s tree on the calling background thread and hands it to `restored`.
+    static void readTree(QPointer<SavedScans> self, const ScanStore::Entry& entry, Scheduler& scheduler, ScanStore& store);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
                                                    QHash<QString, QString>& storedKeys, ScanStore& store);
-    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, const std::optional<QString>& reopen);
+    void restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded, std::optional<UnreadableFolders> unreadable);
     void storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries);
 
     Scheduler& scheduler_;
     ScanStore& store_;
     SavedScansHost& host_;
 
+    std::map<QString, ScanStore::Entry> unloaded_;
     QSet<QString> loading_;
+    QHash<QString, Then> waiting_;   // what each scan loading is handed to
     std::map<QString, QString> unreadable_;
     bool readingIndex_ = false;
     bool listed_ = false;

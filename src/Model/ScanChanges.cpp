@@ -123,7 +123,7 @@ std::vector<Growth> ScanChanges::grewMost(int rows) const
     const auto end = grown.begin() + std::min<std::ptrdiff_t>(rows, std::ssize(grown));
     std::partial_sort(grown.begin(), end, grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (auto it = grown.begin(); it != end; ++it)
-        out.push_back({const_cast<FSNode*>(it->second->after), it->first, !it->second->before,
+        out.push_back({const_cast<FSNode*>(it->second->after), it->first, !it->second->existed,
                        QFile::decodeName(QByteArray::fromStdString(comparison_->relativePath(*it->second)))});
     return out;
 }

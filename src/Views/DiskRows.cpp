@@ -177,21 +177,17 @@ void DiskRow::replaceVolume(const VolumeInfo& volume)
     sync();
 }
 
-std::shared_ptr<ScanResult> DiskRow::result() const
-{
-    auto it = model_.scans().find(path_);
-    return it == model_.scans().end() ? nullptr : it->second;
-}
+std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(path_); }
 
 QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
 
 QString DiskRow::detail() const
 {
     QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
-    if (auto r = result()) {
-        text += separator + scannedAgo(r->date());
-        if (r->importedFrom())
-            text += separator + QStringLiteral("imported from ") + *r->importedFrom();
+    if (const auto r = summary()) {
+        text += separator + scannedAgo(r->date);
+        if (r->importedFrom)
+            text += separator + QStringLiteral("imported from ") + *r->importedFrom;
     }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(path_))
         text += separator + QStringLiteral("could not be read: ") + unreadable.at(path_);
@@ -260,11 +256,7 @@ void DiskRow::rebuildTrailing()
             box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
         }
         showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
-        connect(showButton_, &QAbstractButton::clicked, this, [model, path] {
-            auto it = model->scans().find(path);
-            if (it != model->scans().end())
-                model->open(it->second);
-        });
+        connect(showButton_, &QAbstractButton::clicked, this, [model, path] { model->show(path); });
         box->addWidget(showButton_, 0, Qt::AlignVCenter);
         addMenu();
         break;
@@ -305,12 +297,11 @@ void DiskRow::updateTrailing()
         capacity_->setVolume(*volume_);
     if (scanButton_)
         scanButton_->setEnabled(model_.canStartScan());
-    const auto r = result();
     if (showButton_)
         // While a deletion from the scan on screen is under way no other scan may replace it.
-        showButton_->setEnabled(r && model_.canOpen(r));
-    if (sizeLabel_ && r)
-        sizeLabel_->setText(Fmt::size(r->root()->size()));
+        showButton_->setEnabled(model_.canShow(path_));
+    if (const auto r = summary(); sizeLabel_ && r)
+        sizeLabel_->setText(Fmt::size(r->size));
 }
 
 void DiskRow::fillMenu(QMenu& menu)
@@ -318,15 +309,16 @@ void DiskRow::fillMenu(QMenu& menu)
     AppModel* model = &model_;
     const QString path = path_;
     const std::optional<VolumeInfo> volume = volume_;
-    const auto scanned = result();
-    const bool hasResult = scanned != nullptr;
+    const bool hasResult = summary().has_value();
     if (hasResult) {
         QAction* rescan = menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->rescan(path, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
-    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
-    const std::string native = hasResult ? scanned->root()->nativePath() : QFile::encodeName(path).toStdString();
-    menu.addAction(QStringLiteral("Reveal in File Manager"), [model, native] { model->revealPath(native); });
+    if (hasResult)
+        menu.addAction(QStringLiteral("Reveal in File Manager"), [model, path] { model->revealScan(path); });
+    else
+        menu.addAction(QStringLiteral("Reveal in File Manager"),
+                       [model, native = QFile::encodeName(path).toStdString()] { model->revealPath(native); });
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),

@@ -86,7 +86,7 @@ protected:
     void replaceVolume(const VolumeInfo& volume);
 
 private:
-    std::shared_ptr<ScanResult> result() const;
+    std::optional<ScanSummary> summary() const;
     void rebuildTrailing();
     void updateTrailing();
     void fillMenu(QMenu& menu);

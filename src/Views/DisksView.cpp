@@ -261,7 +261,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     for (auto signal : {&AppModel::volumesChanged, &AppModel::folderScansChanged, &AppModel::activeChanged,
                         &AppModel::scansChanged, &AppModel::currentChanged, &AppModel::treeVersionChanged})
         connect(&model_, signal, this, &DisksView::syncList);
-    for (auto signal : {&SavedScans::loadingChanged, &SavedScans::unreadableChanged})
+    for (auto signal : {&SavedScans::unloadedChanged, &SavedScans::loadingChanged, &SavedScans::unreadableChanged})
         connect(&model_.savedScans(), signal, this, &DisksView::syncList);
     connect(&model_.collector(), &Collector::deletionChanged, this, &DisksView::syncList);
     syncList();
