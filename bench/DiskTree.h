@@ -5,7 +5,14 @@
 #include "Model/FSNode.h"
 #include "Views/Sunburst.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -114,3 +121,24 @@ inline int visibleNodes(const FSNode* n, double rootSize, int depth)
     return count;
 }
 
+
+// Runs the benchmarks of a drawing program: painting text needs a GUI application, which the
+// offscreen platform gives without a display. `prepare` builds what is drawn and names the
+// root of a frame drawn once, so that the font database is loaded before anything is timed.
+inline int runChartBenchmarks(int argc, char** argv, QSizeF area, const std::function<FSNode*()>& prepare)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    FSNode* root = prepare();
+    QImage warmUp(area.toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&warmUp);
+    Sunburst::draw(painter, area, RenderFrame{root, {0, 1, 0}, 1, nullptr, root, 1}, {});
+    painter.end();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,7 +6,6 @@
 #include "Model/ScanFile.h"
 #include "Views/Sunburst.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -113,18 +112,5 @@ BENCHMARK(zoomFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    loaded();   // build, write and load once before anything is timed
-    QImage warmUp(area.toSize(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&warmUp);
-    Sunburst::draw(painter, area, RenderFrame{loaded()->root(), {0, 1, 0}, 1, nullptr, loaded()->root(), 1}, {});
-    painter.end();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runChartBenchmarks(argc, argv, area, [] { return loaded()->root(); });
 }

@@ -3,7 +3,6 @@
 #include "DiskTree.h"
 #include "Views/Sunburst.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -102,21 +101,7 @@ BENCHMARK(hitTest)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-// Painting text needs a GUI application; the offscreen platform needs no display.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // Build the tree and load the font database before anything is timed.
-    QImage warmUp(area.toSize(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&warmUp);
-    Sunburst::draw(painter, area, RenderFrame{disk().root(), {0, 1, 0}, 1, nullptr, disk().root(), 1}, {});
-    painter.end();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runChartBenchmarks(argc, argv, area, [] { return disk().root(); });
 }
