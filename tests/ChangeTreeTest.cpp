@@ -165,10 +165,12 @@ TEST(ChangeTreeTest, AWideTreeIsComparedWholeAndInPlace)
         ASSERT_GE(item.parent, 0);
         ASSERT_LT(std::size_t(item.parent), i);
         const ChangeTree::Item& folder = items[std::size_t(item.parent)];
-        if (item.after)
+        if (item.after) {
             EXPECT_EQ(item.after->parent(), folder.after);
-        if (item.existed)
+        }
+        if (item.existed) {
             EXPECT_TRUE(folder.existed);
+        }
         EXPECT_TRUE(paths.insert(changes.relativePath(item)).second) << changes.relativePath(item);
     }
     EXPECT_EQ(items[0].beforeSize(), old->root()->size());
