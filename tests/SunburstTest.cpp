@@ -7,6 +7,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+#include <tbb/task_arena.h>
 
 #include <gtest/gtest.h>
 
@@ -723,4 +727,77 @@ TEST(SunburstDraw, ChangesColourSegmentsByWhatGrew)
                   "changes");
     const QRgb grown = pixel(image, polar(a / 2, mid(0)));
     EXPECT_GT(qGreen(grown), qRed(grown) + 60);   // green, plainly
+}
+
+namespace {
+
+// Draws frames with Sunburst::draw, so that a test can paint it as a window does.
+class ChartWidget : public QWidget {
+public:
+    ChartWidget(RenderFrame frame, Sunburst::Inputs inputs) : frame_(frame), inputs_(inputs) { resize(800, 600); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        Sunburst::draw(painter, area, frame_, inputs_);
+    }
+
+private:
+    RenderFrame frame_;
+    Sunburst::Inputs inputs_;
+};
+
+} // namespace
+
+// An image is filled in bands of rows at once, each by its own painter; a pixmap by one
+// painter. Both give the same pixels, and so does a window's part repainted at an offset.
+TEST(SunburstDraw, BandsOfRowsDrawWhatOnePainterDraws)
+{
+    auto tree = generatedTree(3000);
+    FSNode* root = tree->root();
+    FSNode* big = nullptr;
+    for (FSNode* c : root->children())
+        if (!big && c->isDir())
+            big = c;
+    const RenderFrame zoom{root, {0.1, 0.6, 0.5}, 0.5, root, big, 1};
+    Sunburst::Inputs selected;
+    selected.selected = big->children()[0];
+    const struct {
+        const char* what;
+        RenderFrame frame;
+        Sunburst::Inputs inputs;
+    } cases[] = {{"still", still(root), {}}, {"zoom", zoom, {}}, {"intro", still(root, 0.4), {}},
+                 {"selection", still(root), selected}};
+    tbb::task_arena fourThreads(4);
+    for (const auto& c : cases) {
+        QImage banded;
+        fourThreads.execute([&] { banded = render(c.frame, c.inputs); });
+        QPixmap whole(800, 600);
+        whole.fill(qcolor(Palette::bg));
+        {
+            QPainter painter(&whole);
+            Sunburst::draw(painter, area, c.frame, c.inputs);
+        }
+        EXPECT_EQ(banded, whole.toImage().convertToFormat(banded.format())) << c.what;
+
+        // The window's part from (100, 150) to (700, 450), painted at (30, 40) of a larger image:
+        // the part is as drawn, and around it, where the chart has rings, nothing is painted.
+        ChartWidget widget(c.frame, c.inputs);
+        QImage window(900, 700, QImage::Format_ARGB32_Premultiplied);
+        window.fill(qcolor(Palette::bg));
+        const QRect part(100, 150, 600, 300);
+        const QPoint offset = QPoint(30, 40) - part.topLeft();
+        fourThreads.execute([&] { widget.render(&window, QPoint(30, 40), QRegion(part), QWidget::RenderFlags()); });
+        EXPECT_EQ(window.copy(part.translated(offset)), banded.copy(part)) << c.what;
+        int ringsOutside = 0;
+        for (int y = 0; y < 600; y += 7)
+            for (int x = 0; x < 800; x += 7)
+                if (!part.contains(x, y) && window.rect().contains(QPoint(x, y) + offset) &&
+                    distanceFromBackground(banded.pixel(x, y)) > 8) {
+                    ++ringsOutside;
+                    EXPECT_EQ(window.pixel(QPoint(x, y) + offset), qcolor(Palette::bg).rgb()) << c.what << ": painted outside its part";
+                }
+        EXPECT_GT(ringsOutside, 100) << c.what;
+    }
 }

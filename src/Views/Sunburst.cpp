@@ -7,16 +7,23 @@
 #include <QBrush>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
 
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <span>
+#include <vector>
 
 namespace Sunburst {
 
@@ -63,9 +70,19 @@ struct Outline {
     double alpha = 0;
 };
 
+// The rows of the drawing (in drawing units) that one painter fills: all of them, or a band.
+struct Rows {
+    double top = -std::numeric_limits<double>::infinity();
+    double bottom = std::numeric_limits<double>::infinity();
+
+    bool all() const { return std::isinf(top) && std::isinf(bottom); }
+    // Whether something spanning top to bottom may leave a pixel in these rows.
+    bool meet(double from, double to) const { return to >= top - 1 && from <= bottom + 1; }
+};
+
 // Built once per frame and carried down the recursion.
 struct Env {
-    QPainter& painter;
+    QPainter* painter;
     RingGeometry geo;
     RenderFrame frame;
     double rootSize = 0;
@@ -86,6 +103,7 @@ struct Env {
     int firstDepth = 0;
     std::array<double, radiusSlots> radii{};
     double tolerance = arcTolerance;    // in drawing units
+    Rows rows;                          // what this painter fills; the rest is left to others
     QPolygonF polygon;                  // one outline reused by every segment
     std::array<QBrush, 2> brushes{QBrush(Qt::SolidPattern), QBrush(Qt::SolidPattern)};
     int nextBrush = 0;
@@ -143,6 +161,29 @@ std::optional<Piece> segment(const Env& e, double a, double b, int depth)
     if (!std::isfinite(piece.thetaA) || !std::isfinite(piece.thetaB) || !std::isfinite(r1))
         return std::nullopt;
     return piece;
+}
+
+// Whether the part of the chart from a to b (fractions of the root) on the ring of nodes
+// `depth` levels below the root, and on every ring outside it, may reach the rows this
+// painter fills: a folder whose share of the chart lies elsewhere is not walked at all.
+bool reachesRows(const Env& e, double a, double b, int depth)
+{
+    const ViewSpec& v = e.frame.view;
+    constexpr double turn = 2 * std::numbers::pi, quarter = std::numbers::pi / 2;
+    const double from = (std::max(a, v.s) - v.s) / v.z * turn + e.turn;
+    const double to = (std::min(b, v.s + v.z) - v.s) / v.z * turn + e.turn;
+    if (!std::isfinite(from) || !std::isfinite(to))
+        return true;
+    const double inner = std::max(radiusAt(e, depth), 0.0) * e.scale;
+    const double outer = e.geo.boundary(ringLimit + 1) * e.scale;
+    // The sine's range over the angles: its ends, or ±1 where a lowest or highest point lies between.
+    double low = std::min(std::sin(from), std::sin(to)), high = std::max(std::sin(from), std::sin(to));
+    if (std::ceil((from - quarter) / turn) * turn + quarter <= to)
+        high = 1;
+    if (std::ceil((from - 3 * quarter) / turn) * turn + 3 * quarter <= to)
+        low = -1;
+    const double cy = e.geo.center.y();
+    return e.rows.meet(cy + std::min(inner * low, outer * low), cy + std::max(inner * high, outer * high));
 }
 
 // Appends the arc on radius r from angle `from` to `to` (either way round) as chords that
@@ -210,11 +251,20 @@ bool outline(Env& e, const Piece& p, double inset)
 // so the other can change colour without being copied.
 void fillOutline(Env& e, const QColor& colour)
 {
+    if (!e.rows.all()) {
+        double top = std::numeric_limits<double>::infinity(), bottom = -top;
+        for (const QPointF& point : std::as_const(e.polygon)) {
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
+        }
+        if (!e.rows.meet(top, bottom))
+            return;
+    }
     QBrush& brush = e.brushes[e.nextBrush];
     e.nextBrush ^= 1;
     brush.setColor(colour);
-    e.painter.setBrush(brush);
-    e.painter.drawPolygon(e.polygon, Qt::WindingFill);
+    e.painter->setBrush(brush);
+    e.painter->drawPolygon(e.polygon, Qt::WindingFill);
     clearVectorUpperHalves();
 }
 
@@ -294,6 +344,8 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
     const double ring = depth - v.d - 1;
     if (ring >= ringLimit)
         return;
+    if (!e.rows.all() && !reachesRows(e, start, end, depth))
+        return;
 
     if (ring > -1) {
         const double alpha = fade(e, in, ring) * foundShade(e, node);
@@ -367,8 +419,61 @@ void drawLabel(QPainter& painter, const RingGeometry& geo, const FSNode* to, con
 void drawDisc(Env& e, const Rgb& colour)
 {
     const double r = (e.geo.c - centreInset) * e.scale;
-    e.painter.setBrush(toColor(colour, e.opacity));
-    e.painter.drawEllipse(e.geo.center, r, r);
+    e.painter->setBrush(toColor(colour, e.opacity));
+    e.painter->drawEllipse(e.geo.center, r, r);
+}
+
+// The image a raster painter fills, when it fills one.
+QImage* rasterImage(QPainter& painter)
+{
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine && engine->type() == QPaintEngine::Raster ? engine->paintDevice() : nullptr;
+    return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+// Fewer rows than this are not worth a band of their own.
+constexpr int minimumBandRows = 64;
+
+// Fills the rings of the whole frame. When the painter fills an image plainly (no clip of
+// its own, no turn, full opacity), the image's rows are split into one band per core, each
+// filled at once by a painter of its own that walks only what reaches its rows: the rings
+// are opaque polygons, so the bands need nothing of each other.
+void fillRings(Env& e)
+{
+    QPainter& painter = *e.painter;
+    QImage* image = rasterImage(painter);
+    const QTransform device = painter.deviceTransform();
+    const int bands = image ? std::min(tbb::this_task_arena::max_concurrency(), image->height() / minimumBandRows) : 1;
+    if (bands < 2 || device.type() > QTransform::TxScale || painter.hasClipping() || painter.opacity() < 1 ||
+        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        walk(e, e.frame.root, 0, 0, Lineage{}, 0);
+        return;
+    }
+    const QRegion clip = painter.paintEngine()->systemClip();   // a widget's part to repaint
+    const QTransform logical = device.inverted();
+    // The painter keeps its image detached while it paints: its rows are written where it writes.
+    uchar* bits = const_cast<uchar*>(image->constBits());
+    std::vector<std::optional<Outline>> outlines(static_cast<std::size_t>(bands));
+    tbb::parallel_for(0, bands, [&](int band) {
+        const int top = image->height() * band / bands, bottom = image->height() * (band + 1) / bands;
+        QImage rows(bits + qsizetype(top) * image->bytesPerLine(), image->width(), bottom - top, image->bytesPerLine(),
+                    image->format());
+        QPainter bandPainter(&rows);
+        bandPainter.setRenderHint(QPainter::Antialiasing, true);
+        bandPainter.setPen(Qt::NoPen);
+        if (!clip.isEmpty())
+            bandPainter.setClipRegion(clip.translated(0, -top));
+        bandPainter.setTransform(device * QTransform::fromTranslate(0, -top));
+        Env b = e;
+        b.painter = &bandPainter;
+        const double y0 = logical.map(QPointF(0, top)).y(), y1 = logical.map(QPointF(0, bottom)).y();
+        b.rows = {std::min(y0, y1), std::max(y0, y1)};
+        walk(b, b.frame.root, 0, 0, Lineage{}, 0);
+        outlines[std::size_t(band)] = b.outline;
+    }, tbb::simple_partitioner());
+    for (const auto& outline : outlines)
+        if (outline)
+            e.outline = outline;
 }
 
 } // namespace
@@ -383,7 +488,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
 
     clearVectorUpperHalves();   // the window's background was just filled
     painter.setPen(Qt::NoPen);
-    Env e{painter, RingGeometry(area), *frame};
+    Env e{&painter, RingGeometry(area), *frame};
     const FSNode* to = frame->to ? frame->to : frame->root;
     const bool overCentre = inputs.hovered && inputs.hovered->kind() == HoverTarget::Kind::center;
 
@@ -419,7 +524,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     for (int i = 0; i < Env::radiusSlots; ++i)
         e.radii[i] = e.geo.boundary(e.firstDepth + i - frame->view.d - 1);
 
-    walk(e, frame->root, 0, 0, Lineage{}, 0);
+    fillRings(e);
 
     if (e.outline) {
         const auto piece = segment(e, e.outline->a, e.outline->b, e.outline->depth);
