@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QWidget>
 
 #include <tbb/task_arena.h>
@@ -750,9 +749,10 @@ private:
 
 } // namespace
 
-// An image is filled in bands of rows at once, each by its own painter; a pixmap by one
-// painter. Both give the same pixels, and so does a window's part repainted at an offset.
-TEST(SunburstDraw, BandsOfRowsDrawWhatOnePainterDraws)
+// An image's rings are filled straight into its pixels, in bands of rows at once. That gives
+// the pixels of one band, nearly those of the painter's own polygons, and the same pixels in
+// a window's part repainted at an offset.
+TEST(SunburstDraw, RingsFilledDirectlyInBandsLookAsThePainterDrawsThem)
 {
     auto tree = generatedTree(3000);
     FSNode* root = tree->root();
@@ -773,13 +773,31 @@ TEST(SunburstDraw, BandsOfRowsDrawWhatOnePainterDraws)
     for (const auto& c : cases) {
         QImage banded;
         fourThreads.execute([&] { banded = render(c.frame, c.inputs); });
-        QPixmap whole(800, 600);
-        whole.fill(qcolor(Palette::bg));
+        QImage oneBand;
+        tbb::task_arena oneThread(1);
+        oneThread.execute([&] { oneBand = render(c.frame, c.inputs); });
+        EXPECT_EQ(banded, oneBand) << c.what;
+
+        // A clip of its own makes the painter fill the polygons itself.
+        QImage painted(800, 600, QImage::Format_ARGB32_Premultiplied);
+        painted.fill(qcolor(Palette::bg));
         {
-            QPainter painter(&whole);
+            QPainter painter(&painted);
+            painter.setClipRect(0, 0, 800, 600);
             Sunburst::draw(painter, area, c.frame, c.inputs);
         }
-        EXPECT_EQ(banded, whole.toImage().convertToFormat(banded.format())) << c.what;
+        ASSERT_NE(banded, painted) << c.what << ": the painter was not made to fill the polygons";
+        double total = 0;
+        int far = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                const QRgb a = banded.pixel(x, y), b = painted.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                total += d;
+                far += d > 64;
+            }
+        EXPECT_LT(total / (800 * 600), 0.5) << c.what;
+        EXPECT_LT(far, 800 * 600 / 1000) << c.what;
 
         // The window's part from (100, 150) to (700, 450), painted at (30, 40) of a larger image:
         // the part is as drawn, and around it, where the chart has rings, nothing is painted.

@@ -2,6 +2,7 @@
 
 #include "Model/Format.h"
 #include "Model/Search.h"
+#include "Views/RingRaster.h"
 #include "Views/VectorState.h"
 
 #include <QBrush>
@@ -103,7 +104,12 @@ struct Env {
     int firstDepth = 0;
     std::array<double, radiusSlots> radii{};
     double tolerance = arcTolerance;    // in drawing units
-    Rows rows;                          // what this painter fills; the rest is left to others
+    // Segments are filled straight into an image's pixels when it allows (else through the
+    // painter), `deviceScale` and `deviceOffset` taking drawing units to its pixels.
+    RingRaster* raster = nullptr;
+    double deviceScale = 1;
+    QPointF deviceOffset;
+    Rows rows;                          // the rows filled here; the rest are left to others
     QPolygonF polygon;                  // one outline reused by every segment
     std::array<QBrush, 2> brushes{QBrush(Qt::SolidPattern), QBrush(Qt::SolidPattern)};
     int nextBrush = 0;
@@ -251,21 +257,40 @@ bool outline(Env& e, const Piece& p, double inset)
 // so the other can change colour without being copied.
 void fillOutline(Env& e, const QColor& colour)
 {
-    if (!e.rows.all()) {
-        double top = std::numeric_limits<double>::infinity(), bottom = -top;
-        for (const QPointF& point : std::as_const(e.polygon)) {
-            top = std::min(top, point.y());
-            bottom = std::max(bottom, point.y());
-        }
-        if (!e.rows.meet(top, bottom))
-            return;
-    }
     QBrush& brush = e.brushes[e.nextBrush];
     e.nextBrush ^= 1;
     brush.setColor(colour);
     e.painter->setBrush(brush);
     e.painter->drawPolygon(e.polygon, Qt::WindingFill);
     clearVectorUpperHalves();
+}
+
+// `p` moved `inset` inwards from each of its edges in the image's pixels, as outline() has
+// it; absent when nothing of it is left.
+std::optional<RingSector> sectorOf(const Env& e, const Piece& p, double inset)
+{
+    inset *= e.scale;
+    const double outer = p.r1 * e.scale - inset;
+    const double inner = p.r0 > minimumRadius ? p.r0 * e.scale + inset : 0;
+    if (outer <= inner || outer <= 0)
+        return std::nullopt;
+    const double a = p.thetaA + e.turn, b = p.thetaB + e.turn;
+    if (inset > 0 && b - a <= 2 * std::asin(std::min(inset / outer, 1.0)))
+        return std::nullopt;
+    const double k = e.deviceScale;
+    const QPointF c = e.geo.center * k + e.deviceOffset;
+    return RingSector{c.x(), c.y(), inner * k, outer * k, a, b, inset * k};
+}
+
+// Fills `p` moved `inset` inwards from each of its edges.
+void fillPiece(Env& e, const Piece& p, double inset, const QColor& colour)
+{
+    if (!e.raster) {
+        if (outline(e, p, inset))
+            fillOutline(e, colour);
+    } else if (const auto sector = sectorOf(e, p, inset)) {
+        e.raster->fill(*sector, colour.rgba());
+    }
 }
 
 // Fills `p` in `colour` at `alpha` with its separator, the segment's outline stroked
@@ -280,10 +305,9 @@ void fillOutline(Env& e, const QColor& colour)
 void paint(Env& e, const Piece& p, const Rgb& colour, double alpha, double separatorWidth)
 {
     const double a = std::clamp(e.opacity * alpha, 0.0, 1.0);
-    if (a < 1 && outline(e, p, 0))
-        fillOutline(e, faded(colour, a * (1 - a)));
-    if (outline(e, p, separatorWidth / 2))
-        fillOutline(e, faded(colour, a));
+    if (a < 1)
+        fillPiece(e, p, 0, faded(colour, a * (1 - a)));
+    fillPiece(e, p, separatorWidth / 2, faded(colour, a));
 }
 
 Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
@@ -431,43 +455,53 @@ QImage* rasterImage(QPainter& painter)
     return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
 }
 
+// The part of `image` that the rings may be filled into directly: when the painter fills
+// it plainly (32-bit pixels, no clip of its own or one rectangle of a window's, neither
+// turned nor stretched, full opacity); else nothing.
+std::optional<QRect> directArea(QPainter& painter, const QImage* image)
+{
+    const QTransform device = painter.deviceTransform();
+    const QRegion clip = painter.paintEngine()->systemClip();   // a window's part to repaint
+    const bool plain = image &&
+                       (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32) &&
+                       device.type() <= QTransform::TxScale && device.m11() == device.m22() && device.m11() > 0 &&
+                       !painter.hasClipping() && painter.opacity() >= 1 &&
+                       painter.compositionMode() == QPainter::CompositionMode_SourceOver && clip.rectCount() <= 1;
+    if (!plain)
+        return std::nullopt;
+    return clip.isEmpty() ? image->rect() : image->rect() & clip.boundingRect();
+}
+
 // Fewer rows than this are not worth a band of their own.
 constexpr int minimumBandRows = 64;
 
-// Fills the rings of the whole frame. When the painter fills an image plainly (no clip of
-// its own, no turn, full opacity), the image's rows are split into one band per core, each
-// filled at once by a painter of its own that walks only what reaches its rows: the rings
-// are opaque polygons, so the bands need nothing of each other.
+// Fills the rings of the whole frame: through the painter, or straight into the image it
+// fills, its rows split into one band per core, each filled at once and walking only what
+// reaches its rows. The rings are opaque, so the bands need nothing of each other.
 void fillRings(Env& e)
 {
-    QPainter& painter = *e.painter;
-    QImage* image = rasterImage(painter);
-    const QTransform device = painter.deviceTransform();
-    const int bands = image ? std::min(tbb::this_task_arena::max_concurrency(), image->height() / minimumBandRows) : 1;
-    if (bands < 2 || device.type() > QTransform::TxScale || painter.hasClipping() || painter.opacity() < 1 ||
-        painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    QImage* image = rasterImage(*e.painter);
+    const auto area = directArea(*e.painter, image);
+    if (!area) {
         walk(e, e.frame.root, 0, 0, Lineage{}, 0);
         return;
     }
-    const QRegion clip = painter.paintEngine()->systemClip();   // a widget's part to repaint
-    const QTransform logical = device.inverted();
-    // The painter keeps its image detached while it paints: its rows are written where it writes.
-    uchar* bits = const_cast<uchar*>(image->constBits());
+    const QTransform device = e.painter->deviceTransform();
+    const int bands = std::max(1, std::min(tbb::this_task_arena::max_concurrency(), area->height() / minimumBandRows));
+    // The painter keeps its image detached while it paints: its pixels are written where it writes them.
+    auto* origin = reinterpret_cast<std::uint32_t*>(const_cast<uchar*>(image->constBits()));
+    const qsizetype pixelsPerLine = image->bytesPerLine() / 4;
     std::vector<std::optional<Outline>> outlines(static_cast<std::size_t>(bands));
     tbb::parallel_for(0, bands, [&](int band) {
-        const int top = image->height() * band / bands, bottom = image->height() * (band + 1) / bands;
-        QImage rows(bits + qsizetype(top) * image->bytesPerLine(), image->width(), bottom - top, image->bytesPerLine(),
-                    image->format());
-        QPainter bandPainter(&rows);
-        bandPainter.setRenderHint(QPainter::Antialiasing, true);
-        bandPainter.setPen(Qt::NoPen);
-        if (!clip.isEmpty())
-            bandPainter.setClipRegion(clip.translated(0, -top));
-        bandPainter.setTransform(device * QTransform::fromTranslate(0, -top));
+        const int top = area->top() + area->height() * band / bands;
+        const int bottom = area->top() + area->height() * (band + 1) / bands;
+        RingRaster raster(origin, pixelsPerLine, QRect(area->left(), top, area->width(), bottom - top));
         Env b = e;
-        b.painter = &bandPainter;
-        const double y0 = logical.map(QPointF(0, top)).y(), y1 = logical.map(QPointF(0, bottom)).y();
-        b.rows = {std::min(y0, y1), std::max(y0, y1)};
+        b.painter = nullptr;
+        b.raster = &raster;
+        b.deviceScale = device.m11();
+        b.deviceOffset = QPointF(device.dx(), device.dy());
+        b.rows = {(top - device.dy()) / device.m11(), (bottom - device.dy()) / device.m11()};
         walk(b, b.frame.root, 0, 0, Lineage{}, 0);
         outlines[std::size_t(band)] = b.outline;
     }, tbb::simple_partitioner());

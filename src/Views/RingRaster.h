@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QRect>
+#include <QRgb>
+
+#include <cstdint>
+
+// A segment of the ring chart as filled, in device pixels.
+struct RingSector {
+    double cx = 0, cy = 0;         // the centre
+    double inner = 0, outer = 0;   // radii of the arcs; an inner radius of 0 makes a wedge
+    double from = 0, to = 0;       // radians clockwise from 3 o'clock; from ≤ to ≤ from + 2π
+    double inset = 0;              // how far the two straight edges lie inside their angles
+};
+
+// Fills ring segments in opaque colours straight into rows of 32-bit pixels. A pixel is
+// covered by how far its centre lies inside the segment's nearest edge (half a pixel either
+// way blends it with what is there), so edges are smooth as the painter's are. Each row is
+// worked out from the circles and lines that bound it: what lies wholly inside is filled as
+// one run, and only the pixels along an edge are blended. This is several times faster than
+// the painter's general polygon rasterizer, which a frame of a thousand segments spends
+// most of its time in.
+class RingRaster {
+public:
+    // The pixels of `area` (device coordinates) of an image whose pixel (0, y) is at
+    // `origin` + y × `pixelsPerLine`; nothing outside `area` is touched.
+    RingRaster(std::uint32_t* origin, qsizetype pixelsPerLine, QRect area);
+
+    void fill(const RingSector& sector, QRgb opaque);
+
+private:
+    struct Shape;
+    void fillRow(const RingSector& sector, const Shape& shape, int y, QRgb colour) const;
+
+    std::uint32_t* origin_;
+    qsizetype pixelsPerLine_;
+    QRect area_;
+};
