@@ -818,4 +818,23 @@ TEST(SunburstDraw, RingsFilledDirectlyInBandsLookAsThePainterDrawsThem)
                 }
         EXPECT_GT(ringsOutside, 100) << c.what;
     }
+
+    // On a screen of two device pixels a point, filled directly and by the painter.
+    const auto twice = [&](bool clipped) {
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(qcolor(Palette::bg));
+        QPainter painter(&image);
+        painter.scale(2, 2);
+        if (clipped)
+            painter.setClipRect(0, 0, 800, 600);
+        Sunburst::draw(painter, area, still(root), {});
+        return image;
+    };
+    const QImage direct = twice(false), painted = twice(true);
+    ASSERT_NE(direct, painted);
+    int far = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            far += std::abs(qGreen(direct.pixel(x, y)) - qGreen(painted.pixel(x, y))) > 64;
+    EXPECT_LT(far, 1600 * 1200 / 1000);
 }
