@@ -57,10 +57,11 @@ struct Run {
 };
 
 // The pixels whose centres lie within [low, high] of offsets from the centre `cx`.
-Run pixelsOf(double low, double high, double cx)
+inline Run pixelsOf(double low, double high, double cx)
 {
-    const double first = std::ceil(low + cx - 0.5), last = std::floor(high + cx - 0.5);
-    return {int(std::clamp(first, -1e9, 1e9)), int(std::clamp(last, -1e9, 1e9))};
+    // Offsets beyond any image are cut before they become pixel numbers.
+    const double first = std::ceil(std::max(low + cx - 0.5, -1e9)), last = std::floor(std::min(high + cx - 0.5, 1e9));
+    return {int(first), int(last)};
 }
 
 // A convex part of a segment: at most π wide. A segment wider than π is filled as two,
