@@ -1,5 +1,7 @@
-// Comparing two scans of 1,000,000 nodes each.
+// Comparing two scans of 1,000,000 nodes each: the older one as its scan file's bytes, as the
+// window reads it.
 #include "Model/ChangeTree.h"
+#include "Model/ScanFile.h"
 #include "BigTree.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@ namespace {
 struct Scans {
     std::shared_ptr<FSTree> before = bigTree(1'000'000, 10);
     std::shared_ptr<FSTree> after = FSTree::make();
+    QByteArray file = ScanFile::encode(*before->root());
 
     // The newer scan: the same items, one file in a hundred grown, one folder in fifty gone.
     Scans()
@@ -48,9 +51,10 @@ const Scans& scans()
 void compare(benchmark::State& state)
 {
     const Scans& s = scans();
+    const std::span<const std::byte> file(reinterpret_cast<const std::byte*>(s.file.constData()), std::size_t(s.file.size()));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ChangeTree::compare(s.before, *s.after->root()));
-    state.counters["items"] = double(ChangeTree::compare(s.before, *s.after->root()).items().size());
+        benchmark::DoNotOptimize(ChangeTree::compare(file, *s.after->root()));
+    state.counters["items"] = double(ChangeTree::compare(file, *s.after->root())->items().size());
     state.counters["nodes"] = double(count(*s.before->root()));
 }
 BENCHMARK(compare)->Unit(benchmark::kMillisecond);
