@@ -59,6 +59,26 @@ void compare(benchmark::State& state)
 }
 BENCHMARK(compare)->Unit(benchmark::kMillisecond);
 
+// The change of every node of the newer scan, ring by ring, as the chart asks for
+// what it draws: each is found among the nodes the comparison saw.
+void changeOfEveryNode(benchmark::State& state)
+{
+    const Scans& s = scans();
+    const ChangeTree changes = ChangeTree::compare(s.before, *s.after->root());
+    std::vector<const FSNode*> nodes{s.after->root()};
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (const FSNode* c : nodes[i]->children())
+            nodes.push_back(c);
+    for (auto _ : state) {
+        std::int64_t before = 0;
+        for (const FSNode* n : nodes)
+            before += changes.changeOf(n).before;
+        benchmark::DoNotOptimize(before);
+    }
+    state.counters["nodes"] = double(nodes.size());
+}
+BENCHMARK(changeOfEveryNode)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
