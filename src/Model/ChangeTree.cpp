@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -222,7 +223,7 @@ private:
     {
         if (count_ == capacity_ && !grow())
             return;
-        items_[count_++] = item;
+        ::new (items_ + count_++) Item(item);
     }
 
     // Doubles the room for items; the kernel moves pages rather than copying them.

@@ -93,7 +93,8 @@ QByteArray encode(const FSNode& root)
     return into;
 }
 
-Cursor::Cursor(std::span<const std::byte> bytes, Passed passed) : bytes_(bytes), passed_(std::move(passed))
+Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
+    : bytes_(bytes), passed_(std::move(passed)), tellAt_(passed_ ? passedStep : std::size_t(-1))
 {
     if (read<std::uint32_t>() != magic)
         ok_ = false;
@@ -101,16 +102,22 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed) : bytes_(bytes),
 
 std::optional<Record> Cursor::next(int depth)
 {
+    // The fixed part of a record, up to its name's bytes (docs/scan-file.md).
+    constexpr std::size_t fixed = 34;
+    if (!take(fixed))
+        return std::nullopt;
+    const std::byte* at = bytes_.data() + pos_;
+    pos_ += fixed;
     Record r;
-    const std::uint8_t kindByte = read<std::uint8_t>();
+    const auto kindByte = std::uint8_t(at[0]);
     r.kind = kindByte == 0 ? FSNode::Kind::dir : kindByte == 2 ? FSNode::Kind::hidden : FSNode::Kind::file;
-    r.unreadable = read<std::uint8_t>() != 0;
-    r.size = read<std::int64_t>();
-    r.smallSize = read<std::int64_t>();
-    r.smallCount = read<std::int32_t>();
-    r.itemCount = read<std::int32_t>();
-    r.childCount = read<std::uint32_t>();
-    r.name = text(read<std::uint32_t>());
+    r.unreadable = at[1] != std::byte(0);
+    r.size = qFromLittleEndian<std::int64_t>(at + 2);
+    r.smallSize = qFromLittleEndian<std::int64_t>(at + 10);
+    r.smallCount = qFromLittleEndian<std::int32_t>(at + 18);
+    r.itemCount = qFromLittleEndian<std::int32_t>(at + 22);
+    r.childCount = qFromLittleEndian<std::uint32_t>(at + 26);
+    r.name = text(qFromLittleEndian<std::uint32_t>(at + 30));
     if (depth == 0)
         r.title = text(read<std::uint32_t>());
     if (!safeName(r.name, depth == 0) || depth > maxDepth || r.childCount > maxChildren)
@@ -121,8 +128,8 @@ std::optional<Record> Cursor::next(int depth)
         ok_ = false;
     if (!ok_)
         return std::nullopt;
-    if (passed_ && pos_ - told_ >= passedStep) {
-        told_ = pos_;
+    if (pos_ >= tellAt_) {
+        tellAt_ = pos_ + passedStep;
         passed_(pos_);
     }
     return r;

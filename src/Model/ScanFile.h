@@ -60,7 +60,7 @@ private:
     std::size_t pos_ = 0;
     bool ok_ = true;
     Passed passed_;
-    std::size_t told_ = 0;   // the offset `passed_` was last told
+    std::size_t tellAt_;     // where `passed_` is told next; never without one
 };
 
 // The whole file for the tree below `root` (detached nodes are not in it).
