@@ -567,9 +567,9 @@ TEST_F(ScanStoreTest, AFileReadOnceIsLetGoBehindTheReader)
     ASSERT_TRUE(streamed.file);
     const auto bytes = streamed.file->bytes();
     ASSERT_GT(bytes.size(), std::size_t(16 << 20));
-    volatile std::byte seen {};
+    const volatile std::byte* read = bytes.data();
     for (std::size_t i = 0; i < bytes.size(); i += 4096)
-        seen = bytes[i];   // every page read
+        (void)read[i];   // every page read
     EXPECT_GT(residentKb(bytes.data()), 15 << 10);
     streamed.file->passed(bytes.size() / 2);
     EXPECT_LT(residentKb(bytes.data()), 9 << 10);
