@@ -1,7 +1,10 @@
 #include "Model/ChangeTree.h"
+#include "Model/ScanFile.h"
 #include "Model/Scanner.h"
 #include "TempTree.h"
 #include "TestTrees.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +21,11 @@ struct Seen {
     Status status;
     bool operator==(const Seen&) const = default;
 };
+
+void PrintTo(const Seen& s, std::ostream* out)
+{
+    *out << s.before << " -> " << s.after << " (status " << int(s.status) << ")";
+}
 
 // Every item of the comparison by its path below the root; smaller objects as "folder/…".
 std::map<std::string, Seen> byPath(const ChangeTree& changes)
@@ -180,4 +188,127 @@ TEST(ChangeTreeTest, AWideTreeIsComparedWholeAndInPlace)
         if (item.parent >= 0 && item.after && !item.after->isDir())
             grown += item.delta() > 0 ? item.delta() : 0;
     EXPECT_EQ(grown, 300 * 90000 + 300 * 100000 + 100000);
+}
+
+namespace {
+
+std::span<const std::byte> bytesOf(const QByteArray& file)
+{
+    return {reinterpret_cast<const std::byte*>(file.constData()), std::size_t(file.size())};
+}
+
+// Every node of `n`'s tree by its path below the root (" (hidden)" for the hidden space),
+// and each folder's small items as "folder/…".
+void sizesByPath(const FSNode* n, const std::string& path, std::map<std::string, std::int64_t>& out)
+{
+    out[n->kind() == FSNode::Kind::hidden ? path + " (hidden)" : path] = n->size();
+    if (n->smallSize() || n->smallCount())
+        out[path.empty() ? "…" : path + "/…"] = n->smallSize();
+    for (const FSNode* c : n->children())
+        sizesByPath(c, path.empty() ? std::string(c->rawName()) : path + "/" + std::string(c->rawName()), out);
+}
+
+} // namespace
+
+// The older scan read from its file as the comparison goes pairs every path of the two
+// scans as a plain pairing by path does: grown, shrunk, new, gone (a folder and what was in
+// it), the hidden space beside a file of its name, and children out of size order, in a
+// folder of few children and in one of many, which is searched by name.
+TEST(ChangeTreeTest, TheOlderFileIsPairedWithTheNewerTreePathByPath)
+{
+    std::vector<Shape> manyBefore, manyAfter;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        manyBefore.push_back(file(name, 1000 * (i + 1)));
+        if (i % 7 != 3)
+            manyAfter.push_back(file(name, 1000 * (31 - i)));   // the order turned round
+    }
+    manyAfter.push_back(file("f-new", 4000));
+    const auto before = makeTree(dir("/r", {
+        dir("docs", {file("a", 100000), file("shrinks", 300000),
+                     dir("gone", {file("x", 80000), dir("deeper", {file("z", 5000)}, 4096, 700, 2)}, 4096)}, 4096, 3000, 2),
+        dir("many", manyBefore, 4096),
+        file("hidden space", 65536),
+        file("b", 10), file("c", 20), file("d", 30),
+    }));
+    const auto after = makeTree(dir("/r", {
+        dir("docs", {file("a", 150000), file("shrinks", 100000), dir("fresh", {file("y", 70000)}, 4096, 500, 1)}, 4096, 1000, 1),
+        dir("many", manyAfter, 4096),
+        file("hidden space", 65536),
+        {"hidden space", 2000000, FSNode::Kind::hidden, {}},
+        file("d", 10), file("c", 20), file("b", 30),
+    }));
+    // The older file holds the root's children out of size order, as a file need not keep it.
+    std::vector<FSNode*> reversed(before->root()->children().rbegin(), before->root()->children().rend());
+    before->setChildren(before->root(), reversed);
+
+    std::map<std::string, std::int64_t> was, now;
+    sizesByPath(before->root(), "", was);
+    sizesByPath(after->root(), "", now);
+    std::map<std::string, Seen> expected;
+    for (const auto& [path, size] : was)
+        expected[path] = {size, now.count(path) ? now[path] : 0, now.count(path) ? ItemChange{size, now[path]}.status() : Status::gone};
+    for (const auto& [path, size] : now)
+        if (!was.count(path))
+            expected[path] = {0, size, Status::added};
+    // A gone folder's small items were not gone items: they shrank to nothing.
+    expected["docs/gone/deeper/…"].status = Status::shrunk;
+    // A new folder's small items are its growth, not an item of their own.
+    expected["docs/fresh/…"].status = Status::grown;
+
+    const QByteArray file = ScanFile::encode(*before->root());
+    const std::optional<ChangeTree> changes = ChangeTree::compare(bytesOf(file), *after->root());
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(byPath(*changes), expected);
+    EXPECT_EQ(changes->items().size(), expected.size());
+    // Every item after its folder's, a folder's small items right after it.
+    for (std::size_t i = 1; i < changes->items().size(); ++i) {
+        const ChangeTree::Item& item = changes->items()[i];
+        EXPECT_LT(std::size_t(item.parent), i);
+        if (item.smaller) {
+            EXPECT_EQ(std::size_t(item.parent), i - 1);
+        }
+    }
+    EXPECT_EQ(changes->changeOf(child(child(after->root(), "many"), "f0")).before, 1000);
+}
+
+// A previous file that is damaged or lies gives no comparison at all, as it gives no tree.
+TEST(ChangeTreeTest, ADamagedOlderFileGivesNoComparison)
+{
+    const auto tree = [](std::string childName) {
+        return makeTree(dir("/r", {dir("docs", {file(std::move(childName), 100000), file("b", 5000)}, 4096)}));
+    };
+    const auto after = tree("a");
+    const QByteArray good = ScanFile::encode(*tree("a")->root());
+    const auto withChildCount = [&](std::uint32_t count) {
+        QByteArray bytes = good;
+        qToLittleEndian(count, bytes.data() + 4 + 26);   // the root's number of children
+        return bytes;
+    };
+    std::vector<Shape> chain{dir("last", {})};
+    for (int depth = 0; depth < ScanFile::maxDepth; ++depth)
+        chain = {dir("d", std::move(chain))};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"cut short by a byte", good.left(good.size() - 1)},
+        {"cut short within a record", good.left(60)},
+        {"the magic alone", good.left(4)},
+        {"another magic", QByteArray("OBS2") + good.mid(4)},
+        {"a child count larger than the file", withChildCount(1000)},
+        {"a child count beyond any folder", withChildCount(ScanFile::maxChildren + 1)},
+        {"a name that leaves its folder", ScanFile::encode(*tree("../x")->root())},
+        {"a name of its parent", ScanFile::encode(*tree("..")->root())},
+        {"an empty name", ScanFile::encode(*tree("")->root())},
+        {"a name with a zero byte", ScanFile::encode(*tree(std::string("a\0b", 3))->root())},
+        {"folders nested too deep", ScanFile::encode(*makeTree(dir("/r", chain))->root())},
+    };
+    ASSERT_TRUE(ChangeTree::compare(bytesOf(good), *after->root()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ScanFile::decode(bytesOf(c.bytes)));
+        EXPECT_FALSE(ChangeTree::compare(bytesOf(c.bytes), *after->root()));
+    }
 }

@@ -6,7 +6,13 @@
 #include "TempTree.h"
 #include "TestTrees.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -106,4 +112,52 @@ TEST_F(ScanChangesTest, AReopenedScanIsComparedWithItsPreviousScan)
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && m->changes().comparison(); }));
     EXPECT_TRUE(m->changes().of(child(child(m->current()->root(), "docs"), "b"))->added);
     EXPECT_TRUE(m->changes().shown());
+}
+
+// A previous scan whose file is damaged, or lies about what it holds, is not compared with:
+// the reopened scan shows no changes rather than some.
+TEST_F(ScanChangesTest, ADamagedPreviousScanGivesNoComparison)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray& file)> spoil;
+    };
+    const Case cases[] = {
+        {"cut short", [](QByteArray& f) { f.chop(10); }},
+        {"a child count larger than the file", [](QByteArray& f) { qToLittleEndian(std::uint32_t(100000), f.data() + 4 + 26); }},
+        {"a name that leaves its folder", [](QByteArray& f) { f.replace(QByteArray("\x04\0\0\0docs", 8), QByteArray("\x04\0\0\0../x", 8)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree t;
+        t.folder("docs");
+        t.file("docs/a", 100000);
+        const QString root = QString::fromStdString(t.root());
+        QTemporaryDir store;
+        {
+            FakeWorld w(store.path());
+            auto m = scanned(w, root);
+            t.file("docs/b", 500000);
+            rescanned(w, *m, root);
+            w.store.waitForWrites();
+            const auto entries = w.store.loadIndex();
+            ASSERT_EQ(entries.size(), 1u);
+            ASSERT_TRUE(entries[0].previous);
+            QFile file(store.path() + "/" + entries[0].previous->file);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray bytes = file.readAll();
+            const QByteArray intact = bytes;
+            c.spoil(bytes);
+            ASSERT_NE(bytes, intact);
+            ASSERT_TRUE(file.resize(0) && file.seek(0) && file.write(bytes) == bytes.size());
+        }
+        FakeWorld w(store.path());
+        w.preferences.setString(AppModel::reopenKey, root);
+        auto m = w.model();
+        int compared = 0;   // once for the scan that came, once for what its comparison found
+        QObject::connect(&m->changes(), &ScanChanges::comparisonChanged, [&] { ++compared; });
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && compared == 2; }));
+        EXPECT_FALSE(m->changes().comparison());
+        EXPECT_FALSE(m->changes().of(m->current()->root()));
+    }
 }

@@ -1,6 +1,7 @@
 #include "FakeServices.h"
 #include "Model/AppModel.h"
 #include "Model/Format.h"
+#include "Model/ScanFile.h"
 #include "Model/ScanStore.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
@@ -396,6 +397,7 @@ TEST_F(ScanStoreTest, FileNamesFromTheIndexNeverLeaveTheFolder)
     EXPECT_TRUE(store().loadIndex().empty());
     e.file = QStringLiteral("../../precious");
     EXPECT_FALSE(store().load(e));
+    EXPECT_FALSE(store().stream(e).file);
     store().remove(QStringLiteral("/Users/a"));
     store().waitForWrites();
     EXPECT_TRUE(QFile::exists(home.path() + "/precious"));
@@ -522,6 +524,57 @@ TEST_F(ScanStoreTest, OnlyARegularFileLoads)
     ASSERT_EQ(::unlink(path.constData()), 0);
     ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
     EXPECT_FALSE(store().load(e));
+    EXPECT_EQ(store().stream(e).problem, QStringLiteral("its file is not a regular file"));
+    ASSERT_EQ(::unlink(path.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(home.path()).constData(), path.constData()), 0);
+    EXPECT_FALSE(store().load(e));
+    EXPECT_FALSE(store().stream(e).file);
+}
+
+namespace {
+
+// Resident kilobytes of the mapping that starts at `at`, as the kernel counts them.
+std::int64_t residentKb(const void* at)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray start = QByteArray::number(quintptr(at), 16) + '-';
+    bool inside = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {   // a file of /proc has no size to read to
+        if (line.startsWith(start))
+            inside = true;
+        else if (inside && line.startsWith("Rss:"))
+            return line.mid(4).trimmed().split(' ').at(0).toLongLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+// A scan file read once from start to end is not kept resident: the pages the reader has
+// passed are let go.
+TEST_F(ScanStoreTest, AFileReadOnceIsLetGoBehindTheReader)
+{
+    save(result(QStringLiteral("/Users/a")));
+    const ScanStore::Entry e = store().loadIndex().at(0);
+    QFile file(store().folder() + "/" + e.file);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(file.write(QByteArray(16 << 20, 'x')), 16 << 20);
+    file.close();
+
+    const ScanStore::Streamed streamed = store().stream(e);
+    ASSERT_TRUE(streamed.file);
+    const auto bytes = streamed.file->bytes();
+    ASSERT_GT(bytes.size(), std::size_t(16 << 20));
+    const volatile std::byte* read = bytes.data();
+    for (std::size_t i = 0; i < bytes.size(); i += 4096)
+        (void)read[i];   // every page read
+    EXPECT_GT(residentKb(bytes.data()), 15 << 10);
+    streamed.file->passed(bytes.size() / 2);
+    EXPECT_LT(residentKb(bytes.data()), 9 << 10);
+    streamed.file->passed(bytes.size());
+    EXPECT_LT(residentKb(bytes.data()), 8);
 }
 
 // The rules a scan was made by are kept in its entry, and only when they are not the
@@ -587,6 +640,7 @@ TEST_F(ScanStoreTest, APathKeepsTheScanItsNewestReplaced)
     EXPECT_EQ(entries[0].previous->date, QDateTime(QDate(2026, 12, 2), QTime(9, 0), Qt::UTC));
     EXPECT_EQ(entries[0].previous->size, 84096);
     EXPECT_EQ(store().readPrevious(entries[0]).tree->root()->size(), 84096);
+    EXPECT_EQ(ScanFile::root(store().streamPrevious(entries[0]).file->bytes())->size, 84096);
     EXPECT_EQ(store().read(entries[0]).tree->root()->size(), 99096);
     EXPECT_EQ(files().filter(".previous").size(), 1);   // the first scan's file is gone
     EXPECT_EQ(store().readIndex().tidied, 0);            // and the previous one is no leftover

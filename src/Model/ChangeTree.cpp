@@ -1,9 +1,12 @@
 #include "Model/ChangeTree.h"
 
 #include <algorithm>
-#include <deque>
+#include <functional>
+#include <new>
 
-#include <tbb/parallel_for.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <tbb/parallel_sort.h>
 
 double ItemChange::share() const
@@ -30,196 +33,273 @@ ChangeTree::Status ChangeTree::Item::status() const
 
 namespace {
 
-// Two children stand for the same item when their names are the same bytes; the hidden
-// space is told apart from a file of the same name by its kind.
-bool sameItem(const FSNode* a, const FSNode* b)
+bool isHidden(FSNode::Kind kind)
 {
-    return a->rawName() == b->rawName() && (a->kind() == FSNode::Kind::hidden) == (b->kind() == FSNode::Kind::hidden);
+    return kind == FSNode::Kind::hidden;
 }
 
-bool before(const FSNode* a, const FSNode* b)
-{
-    const bool ha = a->kind() == FSNode::Kind::hidden, hb = b->kind() == FSNode::Kind::hidden;
-    return a->rawName() != b->rawName() ? a->rawName() < b->rawName() : ha < hb;
-}
-
-// An item still to be compared: its node in each scan (either may be missing).
-struct Pending {
-    const FSNode* before;
-    const FSNode* after;
-    std::int32_t parent;
+// What pairs a child of one scan with one of the other: its name's bytes, and whether it is
+// the hidden space, which is told apart from a file of the same name by its kind.
+struct Key {
+    std::string_view name;
+    bool hidden;
 };
 
-// Pairs the children of two folders by name; a folder of few children is searched through,
-// a larger one by its names in order.
-class ChildMatcher {
-public:
-    // For each child of `after` in turn, its counterpart among `before`, or null; then
-    // `unmatched` lists the children of `before` that none stood for.
-    template <typename Found>
-    void match(std::span<FSNode* const> before, std::span<FSNode* const> after, Found found)
-    {
-        before_ = before;
-        used_.assign(before.size(), false);
-        order_.clear();
-        for (std::size_t i = 0; i < after.size(); ++i)
-            found(after[i], find(i, after[i]));
-        unmatched_.clear();
-        for (std::size_t i = 0; i < before.size(); ++i)
-            if (!used_[i])
-                unmatched_.push_back(before[i]);
-    }
-    const std::vector<const FSNode*>& unmatched() const { return unmatched_; }
+bool sameItem(const FSNode* node, Key key)
+{
+    return node->rawName() == key.name && isHidden(node->kind()) == key.hidden;
+}
 
-private:
-    // Both lists are in size order, so an item that kept its size sits at the same place:
-    // that place is tried first. A larger folder is then searched by its names in order.
-    const FSNode* find(std::size_t at, const FSNode* a)
+bool before(const FSNode* node, Key key)
+{
+    return node->rawName() != key.name ? node->rawName() < key.name : isHidden(node->kind()) < key.hidden;
+}
+
+// A folder of the older scan whose children's records are being read, and its counterpart
+// in the newer scan, whose children they are paired with by name.
+class OpenFolder {
+public:
+    std::int32_t item = 0;   // the folder's item
+    std::uint32_t left = 0;  // records of its children still to come
+
+    void open(const FSNode* after, std::int32_t folderItem, std::uint32_t childCount)
     {
-        if (at < before_.size() && !used_[at] && sameItem(before_[at], a))
+        children_ = after ? after->children() : std::span<FSNode* const>();
+        item = folderItem;
+        left = childCount;
+        at_ = 0;
+        used_.assign(children_.size(), false);
+        byName_.clear();
+    }
+
+    // The counterpart of the next child record, or null. Both lists are in size order, so an
+    // item that kept its size sits at the same place: that place is tried first. A larger
+    // folder is then searched by its names in order.
+    const FSNode* find(Key key)
+    {
+        const std::size_t at = at_++;
+        if (at < children_.size() && !used_[at] && sameItem(children_[at], key))
             return take(at);
-        if (before_.size() <= 12) {
-            for (std::size_t i = 0; i < before_.size(); ++i)
-                if (!used_[i] && sameItem(before_[i], a))
+        if (children_.size() <= 12) {
+            for (std::size_t i = 0; i < children_.size(); ++i)
+                if (!used_[i] && sameItem(children_[i], key))
                     return take(i);
             return nullptr;
         }
-        if (order_.empty()) {
-            for (std::size_t i = 0; i < before_.size(); ++i)
-                order_.push_back(i);
-            std::sort(order_.begin(), order_.end(), [&](std::size_t x, std::size_t y) { return ::before(before_[x], before_[y]); });
+        if (byName_.empty()) {
+            byName_.resize(children_.size());
+            for (std::uint32_t i = 0; i < byName_.size(); ++i)
+                byName_[i] = i;
+            std::sort(byName_.begin(), byName_.end(), [&](std::uint32_t x, std::uint32_t y) {
+                return before(children_[x], Key{children_[y]->rawName(), isHidden(children_[y]->kind())});
+            });
         }
-        const auto it = std::lower_bound(order_.begin(), order_.end(), a, [&](std::size_t x, const FSNode* n) { return ::before(before_[x], n); });
-        if (it == order_.end() || !sameItem(before_[*it], a) || used_[*it])
+        const auto it = std::lower_bound(byName_.begin(), byName_.end(), key,
+                                         [&](std::uint32_t x, Key k) { return before(children_[x], k); });
+        if (it == byName_.end() || !sameItem(children_[*it], key) || used_[*it])
             return nullptr;
         return take(*it);
     }
+
+    // Calls `unmatched` with each child of the newer folder that no record stood for.
+    template <typename Unmatched>
+    void forUnmatched(Unmatched unmatched) const
+    {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (!used_[i])
+                unmatched(children_[i]);
+    }
+
+private:
     const FSNode* take(std::size_t i)
     {
         used_[i] = true;
-        return before_[i];
+        return children_[i];
     }
 
-    std::span<FSNode* const> before_;
-    std::vector<std::size_t> order_;
+    std::span<FSNode* const> children_;
+    std::size_t at_ = 0;
     std::vector<bool> used_;
-    std::vector<const FSNode*> unmatched_;
+    std::vector<std::uint32_t> byName_;   // indexes of children_, by name; made when first needed
 };
 
 } // namespace
 
-namespace {
-
-// What a run of the comparison yields: its items, and the names of those gone.
-struct Run {
-    std::vector<ChangeTree::Item> items;
-    std::vector<ChangeTree::Gone> gone;
-};
-
-// Emits the item of `p` (and its folder's small items) into `run`, and hands each pair of
-// children still to compare to `next`.
-template <typename Next>
-void compareOne(const Pending& p, Run& run, ChildMatcher& matcher, Next next)
+void ChangeTree::Unmap::operator()(Item* items) const
 {
-    auto& items = run.items;
-    const std::int32_t self = std::int32_t(items.size());
-    const bool existed = p.before != nullptr;
-    items.push_back({p.after, existed ? p.before->size() : 0, p.parent, false, existed});
-    if (!p.after)
-        run.gone.push_back({self, p.before->kind(), std::string(p.before->rawName())});
-    const auto hasSmall = [](const FSNode* n) { return n && (n->smallSize() || n->smallCount()); };
-    if (hasSmall(p.before) || hasSmall(p.after))
-        items.push_back({p.after, existed ? p.before->smallSize() : 0, self, true, existed});
-    const auto none = std::span<FSNode* const>();
-    matcher.match(p.before ? p.before->children() : none, p.after ? p.after->children() : none,
-                  [&](const FSNode* a, const FSNode* b) { next(Pending{b, a, self}); });
-    for (const FSNode* gone : matcher.unmatched())
-        next(Pending{gone, nullptr, self});
+    ::munmap(items, bytes);
 }
 
-// Everything below `from`, depth first, with parents counted within the run: −1 is from's own folder.
-Run compareBelow(Pending from)
-{
-    Run run;
-    ChildMatcher matcher;
-    from.parent = -1;
-    std::vector<Pending> stack{from};
-    while (!stack.empty()) {
-        const Pending p = stack.back();
-        stack.pop_back();
-        compareOne(p, run, matcher, [&](Pending next) { stack.push_back(next); });
+// Makes a comparison's items, in the order of the older scan's file: each item before its
+// children's, a folder's small items right after it.
+class ChangeTree::Builder {
+public:
+    ~Builder()
+    {
+        if (items_)
+            ::munmap(items_, bytes_);
     }
-    return run;
-}
 
-// Pairs enough to keep every core busy when the top of the trees is taken breadth first.
-constexpr std::size_t parallelRuns = 512;
-
-} // namespace
-
-ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> beforeTree, const FSNode& after)
-{
-    ChangeTree tree;
-    // The top of both trees, breadth first, until there are enough subtrees to share out.
-    Run top;
-    std::deque<Pending> frontier{{beforeTree->root(), &after, -1}};
-    ChildMatcher matcher;
-    while (!frontier.empty() && frontier.size() < parallelRuns) {
-        const Pending p = frontier.front();
-        frontier.pop_front();
-        compareOne(p, top, matcher, [&](Pending next) { frontier.push_back(next); });
-    }
-    const std::vector<Pending> runs(frontier.begin(), frontier.end());
-    std::vector<Run> below(runs.size());
-    tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) { below[i] = compareBelow(runs[i]); });
-
-    // Laid end to end, each run after the top, its parents moved by where it starts; every
-    // page of the result is first touched by the thread that fills it.
-    std::vector<std::size_t> starts(runs.size());
-    std::size_t total = top.items.size();
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        starts[i] = total;
-        total += below[i].items.size();
-    }
-    tree.items_ = std::make_unique_for_overwrite<Item[]>(total);
-    tree.count_ = total;
-    std::copy(top.items.begin(), top.items.end(), tree.items_.get());
-    tree.gone_ = std::move(top.gone);
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        for (Gone& g : below[i].gone)
-            tree.gone_.push_back({g.item + std::int32_t(starts[i]), g.kind, std::move(g.name)});
-    tbb::parallel_for(std::size_t(0), runs.size(), [&](std::size_t i) {
-        Item* out = tree.items_.get() + starts[i];
-        for (Item item : below[i].items) {
-            item.parent = item.parent < 0 ? runs[i].parent : item.parent + std::int32_t(starts[i]);
-            *out++ = item;
+    // Reads every record of `cursor`, pairing it with its counterpart below `after`; false when
+    // a record does not read or there is no memory for the items.
+    bool run(ScanFile::Cursor& cursor, const FSNode& after)
+    {
+        const std::optional<ScanFile::Record> root = cursor.next(0);
+        if (!root)
+            return false;
+        open(&after, emit(&*root, &after, -1), root->childCount);
+        while (depth_ > 0) {
+            OpenFolder& folder = folders_[depth_ - 1];
+            if (folder.left == 0) {
+                folder.forUnmatched([&](const FSNode* node) { emitNew(node, folder.item); });
+                --depth_;
+                continue;
+            }
+            const std::optional<ScanFile::Record> record = cursor.next(int(depth_));
+            if (!record)
+                return false;
+            --folder.left;
+            const FSNode* match = folder.find({record->name, isHidden(record->kind)});
+            const std::int32_t self = emit(&*record, match, folder.item);
+            if (record->childCount > 0 || (match && !match->children().empty()))
+                open(match, self, record->childCount);
         }
-        Run().items.swap(below[i].items);
+        return !failed_;
+    }
+
+    // Hands the items over to `tree`, the memory past them given back.
+    void finish(ChangeTree& tree)
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t used = (count_ * sizeof(Item) + page - 1) / page * page;
+        if (used < bytes_) {
+            ::munmap(reinterpret_cast<std::byte*>(items_) + used, bytes_ - used);
+            bytes_ = used;
+        }
+        tree.items_ = std::unique_ptr<Item[], Unmap>(items_, Unmap{bytes_});
+        tree.count_ = count_;
+        tree.gone_ = std::move(gone_);
+        items_ = nullptr;
+    }
+
+private:
+    void open(const FSNode* after, std::int32_t item, std::uint32_t childCount)
+    {
+        if (depth_ == folders_.size())
+            folders_.emplace_back();
+        folders_[depth_++].open(after, item, childCount);
+    }
+
+    // The item of a node of either scan or both (and its folder's small items); its index.
+    std::int32_t emit(const ScanFile::Record* before, const FSNode* after, std::int32_t parent)
+    {
+        const auto self = std::int32_t(count_);
+        const bool existed = before != nullptr;
+        push({after, existed ? before->size : 0, parent, false, existed});
+        if (!after)
+            gone_.push_back({self, before->kind, std::string(before->name)});
+        const bool smallBefore = existed && (before->smallSize || before->smallCount);
+        const bool smallAfter = after && (after->smallSize() || after->smallCount());
+        if (smallBefore || smallAfter)
+            push({after, existed ? before->smallSize : 0, self, true, existed});
+        return self;
+    }
+
+    // `node` and everything below it, all new.
+    void emitNew(const FSNode* node, std::int32_t parent)
+    {
+        newStack_.push_back({node, parent});
+        while (!newStack_.empty()) {
+            const auto [n, folder] = newStack_.back();
+            newStack_.pop_back();
+            const std::int32_t self = emit(nullptr, n, folder);
+            const auto children = n->children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                newStack_.push_back({*it, self});
+        }
+    }
+
+    void push(const Item& item)
+    {
+        if (count_ == capacity_ && !grow())
+            return;
+        ::new (items_ + count_++) Item(item);
+    }
+
+    // Doubles the room for items; the kernel moves pages rather than copying them.
+    bool grow()
+    {
+        if (failed_)
+            return false;
+        const std::size_t bytes = items_ ? bytes_ * 2 : std::size_t(1) << 20;
+        void* at = items_ ? ::mremap(items_, bytes_, bytes, MREMAP_MAYMOVE)
+                          : ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) {
+            failed_ = true;
+            return false;
+        }
+        items_ = static_cast<Item*>(at);
+        bytes_ = bytes;
+        capacity_ = bytes / sizeof(Item);
+        return true;
+    }
+
+    Item* items_ = nullptr;
+    std::size_t bytes_ = 0;
+    std::size_t count_ = 0;
+    std::size_t capacity_ = 0;
+    bool failed_ = false;
+    std::vector<Gone> gone_;
+    std::vector<OpenFolder> folders_;   // the folders open from the root down; kept for their memory
+    std::size_t depth_ = 0;
+    std::vector<std::pair<const FSNode*, std::int32_t>> newStack_;
+};
+
+std::optional<ChangeTree> ChangeTree::compare(std::span<const std::byte> beforeFile, const FSNode& after,
+                                              ScanFile::Passed passed)
+{
+    ScanFile::Cursor cursor(beforeFile, std::move(passed));
+    Builder builder;
+    if (!builder.run(cursor, after))
+        return std::nullopt;
+    ChangeTree tree;
+    builder.finish(tree);
+    tree.index();
+    return tree;
+}
+
+ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> before, const FSNode& after)
+{
+    const QByteArray file = ScanFile::encode(*before->root());
+    before.reset();
+    return compare({reinterpret_cast<const std::byte*>(file.constData()), std::size_t(file.size())}, after)
+        .value_or(ChangeTree());
+}
+
+void ChangeTree::index()
+{
+    const Item* items = items_.get();
+    std::size_t nodes = 0;
+    for (std::size_t i = 0; i < count_; ++i)
+        nodes += items[i].after && !items[i].smaller;
+    seen_.reserve(nodes);
+    for (std::size_t i = 0; i < count_; ++i)
+        if (items[i].after && !items[i].smaller)
+            seen_.push_back(std::int32_t(i));
+    tbb::parallel_sort(seen_.begin(), seen_.end(), [items](std::int32_t a, std::int32_t b) {
+        return std::less<const FSNode*>()(items[a].after, items[b].after);
     });
 
-    std::vector<std::pair<const FSNode*, std::int32_t>> seen;
-    seen.reserve(total);
-    for (std::size_t i = 0; i < total; ++i)
-        if (const Item& item = tree.items_[i]; item.after && !item.smaller)
-            seen.emplace_back(item.after, std::int32_t(i));
-    tbb::parallel_sort(seen.begin(), seen.end());
-    tree.seen_.reserve(seen.size());
-    tree.seenItems_.reserve(seen.size());
-    for (const auto& [node, item] : seen) {
-        tree.seen_.push_back(node);
-        tree.seenItems_.push_back(item);
-    }
-    std::vector<std::pair<const FSNode*, std::int32_t>>().swap(seen);
-
-    for (std::size_t i = 1; i < total; ++i)
-        if (!tree.items_[i].smaller)
-            tree.byFolder_.push_back(std::int32_t(i));
-    const Item* items = tree.items_.get();
-    tbb::parallel_sort(tree.byFolder_.begin(), tree.byFolder_.end(), [items](std::int32_t a, std::int32_t b) {
+    std::size_t folded = 0;
+    for (std::size_t i = 1; i < count_; ++i)
+        folded += !items[i].smaller;
+    byFolder_.reserve(folded);
+    for (std::size_t i = 1; i < count_; ++i)
+        if (!items[i].smaller)
+            byFolder_.push_back(std::int32_t(i));
+    tbb::parallel_sort(byFolder_.begin(), byFolder_.end(), [items](std::int32_t a, std::int32_t b) {
         return items[a].parent != items[b].parent ? items[a].parent < items[b].parent : a < b;
     });
-    tree.byFolder_.shrink_to_fit();
-    return tree;
 }
 
 const ChangeTree::Gone* ChangeTree::gone(std::size_t item) const
@@ -251,15 +331,16 @@ const ChangeTree::Item* ChangeTree::counterpart(const FSNode* node) const
 {
     if (!node)
         return nullptr;
-    if (const auto it = std::lower_bound(seen_.begin(), seen_.end(), node); it != seen_.end() && *it == node) {
-        const Item& item = items_[std::size_t(seenItems_[std::size_t(it - seen_.begin())])];
-        return item.existed ? &item : nullptr;
-    }
+    const Item* items = items_.get();
+    const auto it = std::lower_bound(seen_.begin(), seen_.end(), node, [items](std::int32_t i, const FSNode* n) {
+        return std::less<const FSNode*>()(items[i].after, n);
+    });
+    if (it != seen_.end() && items[*it].after == node)
+        return items[*it].existed ? &items[*it] : nullptr;
     const Item* folder = node->parent() ? counterpart(node->parent()) : nullptr;
     if (!folder)
         return nullptr;
-    const auto parent = std::int32_t(folder - items_.get());
-    const Item* items = items_.get();
+    const auto parent = std::int32_t(folder - items);
     auto at = std::lower_bound(byFolder_.begin(), byFolder_.end(), parent,
                                [items](std::int32_t i, std::int32_t p) { return items[i].parent < p; });
     for (; at != byFolder_.end() && items[*at].parent == parent; ++at)

@@ -4,9 +4,11 @@
 // their own ("smaller objects") as one item holding their total.
 
 #include "Model/FSNode.h"
+#include "Model/ScanFile.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,8 +49,14 @@ public:
         Status status() const;
     };
 
-    // Compares two scans of the same root. A tree on screen is read under its shape lock
-    // (FSTree::shapeLock), held shared; `before` is not needed afterwards.
+    // Compares two scans of the same root: the older one as its scan file's bytes, read once
+    // from start to end as the comparison goes (`passed` is told how far it got), never as a
+    // tree. A tree on screen is read under its shape lock (FSTree::shapeLock), held shared.
+    // Nothing when the file is short, impossible or unsafe (as ScanFile::decode refuses it).
+    static std::optional<ChangeTree> compare(std::span<const std::byte> beforeFile, const FSNode& after,
+                                             ScanFile::Passed passed = {});
+    // The same with the older scan as a tree, through its file's bytes; `before` is not needed
+    // afterwards. Empty when the file cannot hold the tree (nested deeper than it allows).
     static ChangeTree compare(std::shared_ptr<const FSTree> before, const FSNode& after);
 
     // items()[0] is the root; every item comes after its folder's.
@@ -75,15 +83,22 @@ public:
     };
 
 private:
+    class Builder;
+    // Sorts the items for counterpart(): by node, and by folder.
+    void index();
     const Gone* gone(std::size_t item) const;
     // Whether `item` (not a folder's small items) stands for `node` by its name and kind.
     bool standsFor(std::size_t item, const FSNode* node) const;
 
-    std::unique_ptr<Item[]> items_;   // left unset when made, so that filling them is all the work
+    // Items live in memory of their own that the kernel grows as they are made, so that they
+    // are never copied; what is left over is given back.
+    struct Unmap {
+        std::size_t bytes;   // of the mapping
+        void operator()(Item* items) const;
+    };
+    std::unique_ptr<Item[], Unmap> items_;
     std::size_t count_ = 0;
-    // The newer scan's nodes seen, sorted, and their items.
-    std::vector<const FSNode*> seen_;
-    std::vector<std::int32_t> seenItems_;
+    std::vector<std::int32_t> seen_;       // the items of the newer scan's nodes (not small items), by node
     std::vector<std::int32_t> byFolder_;   // every item but the root and small items, by its folder's item
     std::vector<Gone> gone_;               // by item
 };

@@ -2,6 +2,7 @@
 
 #include "Model/Format.h"
 #include "Model/RootPath.h"
+#include "Model/ScanFile.h"
 
 #include <QFile>
 #include <QPointer>
@@ -51,12 +52,19 @@ std::optional<ScanChanges::Compared> ScanChanges::compare(ScanStore& store, cons
     const bool same = entry->date == scan.date();
     if (same && !entry->previous)
         return std::nullopt;
-    ScanStore::Loaded loaded = same ? store.readPrevious(*entry) : store.read(*entry);
-    if (!loaded.tree || RootPath::clean(loaded.tree->root()->path()) != scan.path())
+    // The older scan is read from its file as the comparison goes: its tree is as large as the
+    // one on screen.
+    const ScanStore::Streamed older = same ? store.streamPrevious(*entry) : store.stream(*entry);
+    if (!older.file)
+        return std::nullopt;
+    const auto root = ScanFile::root(older.file->bytes());
+    if (!root || RootPath::clean(QString::fromUtf8(root->name.data(), qsizetype(root->name.size()))) != scan.path())
         return std::nullopt;
     const std::shared_lock shape(scan.tree()->shapeLock());
-    return Compared{std::make_shared<const ChangeTree>(ChangeTree::compare(loaded.tree, *scan.root())),
-                    same ? entry->previous->date : entry->date};
+    auto tree = ChangeTree::compare(older.file->bytes(), *scan.root(), [&](std::size_t at) { older.file->passed(at); });
+    if (!tree)
+        return std::nullopt;
+    return Compared{std::make_shared<const ChangeTree>(std::move(*tree)), same ? entry->previous->date : entry->date};
 }
 
 void ScanChanges::follow(const std::shared_ptr<ScanResult>& scan)

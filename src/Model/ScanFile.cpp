@@ -53,94 +53,34 @@ bool safeName(std::string_view name, bool isRoot)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
-// Reads one file strictly: the first read that runs short clears `ok`, and every later
-// read yields zero without moving.
-class Reader {
-public:
-    explicit Reader(std::span<const std::byte> bytes) : bytes_(bytes) {}
+FSNode* makeNode(FSTree& tree, const Record& r, FSNode* parent)
+{
+    FSNode* n = tree.makeNode(r.name, r.size, r.kind, parent);
+    n->setSmall(r.smallSize, r.smallCount);
+    n->setItemCount(r.itemCount);
+    n->setUnreadable(r.unreadable);
+    if (!parent && !r.title.empty())
+        tree.setTitle(n, QString::fromUtf8(r.title.data(), qsizetype(r.title.size())));
+    return n;
+}
 
-    bool ok() const { return ok_; }
-
-    FSNode* node(FSTree& tree, FSNode* parent, int depth)
-    {
-        const std::uint8_t kindByte = read<std::uint8_t>();
-        const FSNode::Kind kind = kindByte == 0 ? FSNode::Kind::dir
-                                : kindByte == 2 ? FSNode::Kind::hidden
-                                                : FSNode::Kind::file;
-        const bool unreadable = read<std::uint8_t>() != 0;
-        const auto size = read<std::int64_t>();
-        const auto smallSize = read<std::int64_t>();
-        const auto smallCount = read<std::int32_t>();
-        const auto itemCount = read<std::int32_t>();
-        const auto childCount = read<std::uint32_t>();
-        const std::string_view name = text(read<std::uint32_t>());
-
-        if (!safeName(name, !parent) || depth > maxDepth)
-            ok_ = false;
-        FSNode* n = tree.makeNode(name, size, kind, parent);
-        n->setSmall(smallSize, smallCount);
-        n->setItemCount(itemCount);
-        n->setUnreadable(unreadable);
-        if (!parent) {
-            const std::string_view title = text(read<std::uint32_t>());
-            if (!title.empty())
-                tree.setTitle(n, QString::fromUtf8(title.data(), qsizetype(title.size())));
-        }
-        if (!ok_ || childCount > maxChildren) {
-            ok_ = false;
-            return n;
-        }
-        // Every record takes at least 34 bytes: a count the rest of the file cannot hold is
-        // refused before anything is set aside for it.
-        if (childCount > (bytes_.size() - pos_) / 34) {
-            ok_ = false;
-            return n;
-        }
-        // A failed read leaves slots unfilled, but then the whole tree is thrown away.
-        for (FSNode*& child : tree.makeChildren(n, childCount)) {
-            if (!ok_)
-                break;
-            child = node(tree, n, depth + 1);
-        }
-        return n;
-    }
-
-    void skip(std::size_t bytes) { pos_ += bytes; }
-
-private:
-    bool take(std::size_t width)
-    {
-        if (!ok_ || width > bytes_.size() - pos_) {
-            ok_ = false;
+// The `childCount` children of `n` read from `cursor`, and theirs; false at the first record
+// that does not read. A failed read leaves slots unfilled, but then the whole tree is thrown away.
+bool readChildren(Cursor& cursor, FSTree& tree, FSNode* n, std::uint32_t childCount, int depth)
+{
+    for (FSNode*& child : tree.makeChildren(n, childCount)) {
+        const std::optional<Record> r = cursor.next(depth);
+        if (!r)
             return false;
-        }
-        return true;
+        child = makeNode(tree, *r, n);
+        if (!readChildren(cursor, tree, child, r->childCount, depth + 1))
+            return false;
     }
+    return true;
+}
 
-    template <typename T>
-    T read()
-    {
-        if (!take(sizeof(T)))
-            return T(0);
-        T value = qFromLittleEndian<T>(bytes_.data() + pos_);
-        pos_ += sizeof(T);
-        return value;
-    }
-
-    // The raw bytes of a text; names keep their bytes, titles are decoded by the caller.
-    std::string_view text(std::uint32_t length)
-    {
-        if (!take(length))
-            return {};
-        std::string_view view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-        pos_ += length;
-        return view;
-    }
-
-    std::span<const std::byte> bytes_;
-    std::size_t pos_ = 0;
-    bool ok_ = true;
-};
+// Pages behind a reader are let go in steps of this much.
+constexpr std::size_t passedStep = std::size_t(4) << 20;
 
 } // namespace
 
@@ -153,17 +93,94 @@ QByteArray encode(const FSNode& root)
     return into;
 }
 
+Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
+    : bytes_(bytes), passed_(std::move(passed)), tellAt_(passed_ ? passedStep : std::size_t(-1))
+{
+    if (read<std::uint32_t>() != magic)
+        ok_ = false;
+}
+
+std::optional<Record> Cursor::next(int depth)
+{
+    // The fixed part of a record, up to its name's bytes (docs/scan-file.md).
+    constexpr std::size_t fixed = 34;
+    if (!take(fixed))
+        return std::nullopt;
+    const std::byte* at = bytes_.data() + pos_;
+    pos_ += fixed;
+    Record r;
+    const auto kindByte = std::uint8_t(at[0]);
+    r.kind = kindByte == 0 ? FSNode::Kind::dir : kindByte == 2 ? FSNode::Kind::hidden : FSNode::Kind::file;
+    r.unreadable = at[1] != std::byte(0);
+    r.size = qFromLittleEndian<std::int64_t>(at + 2);
+    r.smallSize = qFromLittleEndian<std::int64_t>(at + 10);
+    r.smallCount = qFromLittleEndian<std::int32_t>(at + 18);
+    r.itemCount = qFromLittleEndian<std::int32_t>(at + 22);
+    r.childCount = qFromLittleEndian<std::uint32_t>(at + 26);
+    r.name = text(qFromLittleEndian<std::uint32_t>(at + 30));
+    if (depth == 0)
+        r.title = text(read<std::uint32_t>());
+    if (!safeName(r.name, depth == 0) || depth > maxDepth || r.childCount > maxChildren)
+        ok_ = false;
+    // Every record takes at least 34 bytes: a count the rest of the file cannot hold is
+    // refused before anything is set aside for it.
+    if (r.childCount > (bytes_.size() - pos_) / 34)
+        ok_ = false;
+    if (!ok_)
+        return std::nullopt;
+    if (pos_ >= tellAt_) {
+        tellAt_ = pos_ + passedStep;
+        passed_(pos_);
+    }
+    return r;
+}
+
+bool Cursor::take(std::size_t width)
+{
+    if (!ok_ || width > bytes_.size() - pos_) {
+        ok_ = false;
+        return false;
+    }
+    return true;
+}
+
+// A short read clears `ok_`, and every later read yields zero without moving.
+template <typename T>
+T Cursor::read()
+{
+    if (!take(sizeof(T)))
+        return T(0);
+    T value = qFromLittleEndian<T>(bytes_.data() + pos_);
+    pos_ += sizeof(T);
+    return value;
+}
+
+// The raw bytes of a text; names keep their bytes, titles are decoded by the caller.
+std::string_view Cursor::text(std::uint32_t length)
+{
+    if (!take(length))
+        return {};
+    std::string_view view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return view;
+}
+
 std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes)
 {
-    if (bytes.size() < 4 || qFromLittleEndian<std::uint32_t>(bytes.data()) != magic)
+    Cursor cursor(bytes);
+    const std::optional<Record> r = cursor.next(0);
+    if (!r)
         return nullptr;
-    Reader reader(bytes);
-    reader.skip(4);
     auto tree = FSTree::make();
-    tree->setRoot(reader.node(*tree, nullptr, 0));
-    if (!reader.ok())
+    tree->setRoot(makeNode(*tree, *r, nullptr));
+    if (!readChildren(cursor, *tree, tree->root(), r->childCount, 1))
         return nullptr;
     return tree;
+}
+
+std::optional<Record> root(std::span<const std::byte> bytes)
+{
+    return Cursor(bytes).next(0);
 }
 
 } // namespace ScanFile

@@ -40,32 +40,78 @@ std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
     return ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
 }
 
-// Only a regular file is read: a pipe or a device under a scan file's name must fail at
-// once rather than block the loader (nonblocking open) or feed it without end.
+// A scan file open for reading, checked. Only a regular file is read: a pipe or a device
+// under a scan file's name must fail at once rather than block the loader (nonblocking
+// open) or feed it without end.
+class OpenScanFile {
+public:
+    OpenScanFile(const QString& folder, const QString& name)
+    {
+        if (!plainFileName(name)) {
+            problem = QStringLiteral("its file name leaves the store folder");
+            return;
+        }
+        fd = ::open(QFile::encodeName(QDir(folder).filePath(name)).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            problem = errno == ENOENT ? QStringLiteral("its file is missing") : cause(errno);
+            return;
+        }
+        struct ::stat st {};
+        if (::fstat(fd, &st) != 0)
+            problem = cause(errno);
+        else if (!S_ISREG(st.st_mode))
+            problem = QStringLiteral("its file is not a regular file");
+        else if (st.st_size == 0)
+            problem = QStringLiteral("its file is empty");
+        else if (st.st_size > ScanFile::maxBytes)
+            problem = QStringLiteral("its file is larger than any scan file");
+        else
+            size = std::size_t(st.st_size);
+    }
+    ~OpenScanFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenScanFile(const OpenScanFile&) = delete;
+    OpenScanFile& operator=(const OpenScanFile&) = delete;
+
+    bool ok() const { return problem.isEmpty(); }
+
+    int fd = -1;
+    std::size_t size = 0;
+    QString problem;   // why it cannot be read, as a row says it
+};
+
 ScanStore::Loaded readScanFile(const QString& folder, const QString& name)
 {
-    if (!plainFileName(name))
-        return {nullptr, QStringLiteral("its file name leaves the store folder")};
-    const int fd = ::open(QFile::encodeName(QDir(folder).filePath(name)).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return {nullptr, errno == ENOENT ? QStringLiteral("its file is missing") : cause(errno)};
-    ScanStore::Loaded loaded;
-    struct ::stat st {};
-    if (::fstat(fd, &st) != 0)
-        loaded.problem = cause(errno);
-    else if (!S_ISREG(st.st_mode))
-        loaded.problem = QStringLiteral("its file is not a regular file");
-    else if (st.st_size == 0)
-        loaded.problem = QStringLiteral("its file is empty");
-    else if (st.st_size > ScanFile::maxBytes)
-        loaded.problem = QStringLiteral("its file is larger than any scan file");
-    else
-        loaded.tree = decodeFile(fd, std::size_t(st.st_size));
-    ::close(fd);
+    const OpenScanFile file(folder, name);
+    ScanStore::Loaded loaded{nullptr, file.problem};
+    if (file.ok())
+        loaded.tree = decodeFile(file.fd, file.size);
     if (!loaded.tree && loaded.problem.isEmpty())
         loaded.problem = QStringLiteral("its file is damaged");
     return loaded;
+}
+
+ScanStore::Streamed streamScanFile(const QString& folder, const QString& name)
+{
+    const OpenScanFile file(folder, name);
+    if (!file.ok())
+        return {nullptr, file.problem};
+    // Not populated: the pages are read ahead as the reader comes to them, and let go behind it.
+    void* mapped = ::mmap(nullptr, file.size, PROT_READ, MAP_PRIVATE, file.fd, 0);
+    if (mapped != MAP_FAILED) {
+        ::madvise(mapped, file.size, MADV_SEQUENTIAL);
+        return {std::make_unique<ScanStore::OnePass>(static_cast<const std::byte*>(mapped), file.size), QString()};
+    }
+    QFile read;
+    if (!read.open(file.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {nullptr, read.errorString()};
+    QByteArray bytes = read.readAll();
+    if (qsizetype(file.size) != bytes.size())
+        return {nullptr, QStringLiteral("its file could not be read whole")};
+    return {std::make_unique<ScanStore::OnePass>(std::move(bytes)), QString()};
 }
 
 // An entry for a scan file found without one: its root names the path and the title; the
@@ -398,6 +444,45 @@ ScanStore::Loaded ScanStore::readPrevious(const Entry& entry) const
     if (!entry.previous)
         return {nullptr, QStringLiteral("it has no previous scan")};
     return readScanFile(folder_, entry.previous->file);
+}
+
+ScanStore::Streamed ScanStore::stream(const Entry& entry) const
+{
+    return streamScanFile(folder_, entry.file);
+}
+
+ScanStore::Streamed ScanStore::streamPrevious(const Entry& entry) const
+{
+    if (!entry.previous)
+        return {nullptr, QStringLiteral("it has no previous scan")};
+    return streamScanFile(folder_, entry.previous->file);
+}
+
+ScanStore::OnePass::OnePass(const std::byte* mapped, std::size_t size) : mapped_(mapped), size_(size)
+{
+}
+
+ScanStore::OnePass::OnePass(QByteArray bytes)
+    : mapped_(reinterpret_cast<const std::byte*>(bytes.constData())), size_(std::size_t(bytes.size())), read_(std::move(bytes))
+{
+}
+
+ScanStore::OnePass::~OnePass()
+{
+    if (read_.isNull())
+        ::munmap(const_cast<std::byte*>(mapped_), size_);
+}
+
+void ScanStore::OnePass::passed(std::size_t offset)
+{
+    if (!read_.isNull())
+        return;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const std::size_t end = std::min(offset, size_) / page * page;
+    if (end > dropped_) {
+        ::madvise(const_cast<std::byte*>(mapped_) + dropped_, end - dropped_, MADV_DONTNEED);
+        dropped_ = end;
+    }
 }
 
 std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const

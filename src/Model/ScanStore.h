@@ -3,6 +3,7 @@
 #include "Model/FSNode.h"
 #include "Model/StoreIndex.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QThreadPool;
@@ -89,6 +91,34 @@ public:
     Loaded read(const Entry& entry) const;
     // The scan the entry's scan replaced, kept as the path's previous scan.
     Loaded readPrevious(const Entry& entry) const;
+    // A scan file's bytes for one reading from start to end (ScanFile::Cursor): mapped, read
+    // ahead by the kernel and let go behind the reader, so that the file is never resident whole.
+    class OnePass {
+    public:
+        OnePass(const std::byte* mapped, std::size_t size);
+        explicit OnePass(QByteArray bytes);   // where the file cannot be mapped: read whole
+        ~OnePass();
+        OnePass(const OnePass&) = delete;
+        OnePass& operator=(const OnePass&) = delete;
+
+        std::span<const std::byte> bytes() const { return {mapped_, size_}; }
+        // Lets go of the pages before `offset`: the reader does not come back to them.
+        void passed(std::size_t offset);
+
+    private:
+        const std::byte* mapped_;
+        std::size_t size_;
+        QByteArray read_;           // the bytes, when they were read rather than mapped
+        std::size_t dropped_ = 0;   // pages before this are let go
+    };
+    struct Streamed {
+        std::unique_ptr<OnePass> file;   // nothing when it cannot be read
+        QString problem;                 // why, as a row says it
+    };
+    // The file of `entry`, and of the scan it replaced, for one reading, checked as read()
+    // checks it; its records are not read here.
+    Streamed stream(const Entry& entry) const;
+    Streamed streamPrevious(const Entry& entry) const;
     // read(entry).tree
     std::shared_ptr<FSTree> load(const Entry& entry) const;
     // Deletes the scan file of `path` and its index entry, on the worker.
