@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
@@ -621,6 +622,15 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
     ASSERT_EQ(top.status, 0) << top.err.constData();
     EXPECT_EQ(top.out.count('\n'), 2) << top.out.constData();   // the total and the largest change
     EXPECT_TRUE(top.out.contains("grow")) << top.out.constData();
+
+    // A previous scan whose file was cut short is not compared, and the report says why.
+    QDirIterator previous(data.path(), {"*.previous"}, QDir::Files, QDirIterator::Subdirectories);
+    ASSERT_TRUE(previous.hasNext());
+    QFile cut(previous.next());
+    ASSERT_TRUE(cut.resize(cut.size() / 2));
+    const Outcome damaged = run({"--changes", root}, {}, data.path());
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_TRUE(damaged.err.contains("its previous file is damaged")) << damaged.err.constData();
 }
 
 // Programs saving the same folder at once each make the scan before theirs its previous one,

@@ -104,10 +104,17 @@ int printChanges(const QString& given, int top, bool json)
         fail(QStringLiteral("%1 has no saved scan: save two with --save to compare them").arg(path));
     if (!entry->previous)
         fail(QStringLiteral("%1 has only one saved scan: save another with --save to compare them").arg(path));
-    const ScanStore::Loaded after = store.read(*entry), before = store.readPrevious(*entry);
-    if (!after.tree || !before.tree)
-        fail(QStringLiteral("the saved scans of %1 cannot be read: %2").arg(path, after.tree ? before.problem : after.problem));
-    const ChangeTree changes = ChangeTree::compare(before.tree, *after.tree->root());
+    // The older scan is read as it is compared, never whole.
+    const ScanStore::Loaded after = store.read(*entry);
+    const ScanStore::Streamed before = store.streamPrevious(*entry);
+    const auto compared = after.tree && before.file
+                              ? ChangeTree::compare(before.file->bytes(), *after.tree->root(),
+                                                    [&](std::size_t at) { before.file->passed(at); })
+                              : std::nullopt;
+    if (!compared)
+        fail(QStringLiteral("the saved scans of %1 cannot be read: %2")
+                 .arg(path, !after.tree ? after.problem : !before.file ? before.problem : QStringLiteral("its previous file is damaged")));
+    const ChangeTree& changes = *compared;
     json ? printJson(path, *entry, changes, top) : printText(path, *entry, changes, top);
     return 0;
 }
