@@ -17,8 +17,6 @@
 
 namespace {
 
-QString text(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
 // The folder that holds `path`, by its bytes.
 std::string parentOf(const std::string& path)
 {
