@@ -59,9 +59,11 @@ struct Run {
 // The pixels whose centres lie within [low, high] of offsets from the centre `cx`.
 inline Run pixelsOf(double low, double high, double cx)
 {
-    // Offsets beyond any image are cut before they become pixel numbers.
-    const double first = std::ceil(std::max(low + cx - 0.5, -1e9)), last = std::floor(std::min(high + cx - 0.5, 1e9));
-    return {int(first), int(last)};
+    // Offsets beyond any image are cut before they become pixel numbers; rounding by
+    // conversion, as std::ceil and std::floor are calls where the processor has no instruction.
+    const double first = std::clamp(low + cx - 0.5, -1e9, 1e9), last = std::clamp(high + cx - 0.5, -1e9, 1e9);
+    const int up = int(first), down = int(last);
+    return {up + (double(up) < first), down - (double(down) > last)};
 }
 
 // A convex part of a segment: at most π wide. A segment wider than π is filled as two,
