@@ -32,8 +32,14 @@ struct Edge {
     }
 };
 
-Edge startEdge(double angle) { return {-std::sin(angle), std::cos(angle), std::cos(angle), std::sin(angle)}; }
-Edge endEdge(double angle) { return {std::sin(angle), -std::cos(angle), std::cos(angle), std::sin(angle)}; }
+// An angle's sine and cosine, taken once.
+struct Direction {
+    double sin, cos;
+};
+Direction direction(double angle) { return {std::sin(angle), std::cos(angle)}; }
+
+Edge startEdge(Direction d) { return {-d.sin, d.cos, d.cos, d.sin}; }
+Edge endEdge(Direction d) { return {d.sin, -d.cos, d.cos, d.sin}; }
 
 // Where in a row (as offsets px from the centre) a linear condition a·px ≥ b holds.
 struct Range {
@@ -76,12 +82,14 @@ struct Part {
     bool side = true;     // true: where middle's normal points
 };
 
-// The range of sin (or cos, with `cosine`) over the angles from `from` to `to`.
-std::pair<double, double> extremes(double from, double to, bool cosine)
+// The range of sin (or cos, with `cosine`) over the angles from `from` to `to`, in the
+// directions `start` and `end`.
+std::pair<double, double> extremes(double from, double to, Direction start, Direction end, bool cosine)
 {
     const double shift = cosine ? pi / 2 : 0;
     const double a = from + shift, b = to + shift;
-    double low = std::min(std::sin(a), std::sin(b)), high = std::max(std::sin(a), std::sin(b));
+    const double atA = cosine ? start.cos : start.sin, atB = cosine ? end.cos : end.sin;
+    double low = std::min(atA, atB), high = std::max(atA, atB);
     if (std::ceil((a - pi / 2) / (2 * pi)) * 2 * pi + pi / 2 <= b)
         high = 1;
     if (std::ceil((a - 3 * pi / 2) / (2 * pi)) * 2 * pi + 3 * pi / 2 <= b)
@@ -108,7 +116,8 @@ void RingRaster::fill(const RingSector& s, QRgb colour)
     if (!(s.outer > s.inner) || !(s.outer > 0) || !(s.to >= s.from) || !std::isfinite(s.cx) || !std::isfinite(s.cy))
         return;
     // The rows of the segment's bounding box, from the extremes of its angles.
-    const auto [sinLow, sinHigh] = extremes(s.from, s.to, false);
+    const Direction start = direction(s.from), end = direction(s.to);
+    const auto [sinLow, sinHigh] = extremes(s.from, s.to, start, end, false);
     const double top = s.cy + std::min(s.inner * sinLow, s.outer * sinLow) - 1;
     const double bottom = s.cy + std::max(s.inner * sinHigh, s.outer * sinHigh) + 1;
     const int firstRow = int(std::max(std::floor(top), double(area_.top())));
@@ -121,20 +130,20 @@ void RingRaster::fill(const RingSector& s, QRgb colour)
     if (width >= 2 * pi - 1e-9 && s.inset <= 0) {
         shape.parts[0].edgeCount = 0;   // a whole ring
     } else if (width <= pi) {
-        shape.parts[0].edges = {startEdge(s.from), endEdge(s.to)};
+        shape.parts[0].edges = {startEdge(start), endEdge(end)};
         shape.parts[0].edgeCount = 2;
     } else {
         Part& first = shape.parts[0];
-        first.edges[0] = startEdge(s.from);
+        first.edges[0] = startEdge(start);
         first.edgeCount = 1;
         first.split = true;
-        first.middle = endEdge((s.from + s.to) / 2);
+        first.middle = endEdge(direction((s.from + s.to) / 2));
         shape.parts[1] = first;
-        shape.parts[1].edges[0] = endEdge(s.to);
+        shape.parts[1].edges[0] = endEdge(end);
         shape.parts[1].side = false;
         shape.partCount = 2;
     }
-    const auto [cosLow, cosHigh] = extremes(s.from, s.to, true);
+    const auto [cosLow, cosHigh] = extremes(s.from, s.to, start, end, true);
     shape.left = std::min(s.inner * cosLow, s.outer * cosLow) - 1;
     shape.right = std::max(s.inner * cosHigh, s.outer * cosHigh) + 1;
     for (int y = firstRow; y <= lastRow; ++y)
@@ -171,8 +180,10 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
             c = s.outer - std::sqrt(d2) + 0.5;
         if (s.inner > 0 && d2 < wholeInner)
             c = std::min(c, std::sqrt(d2) - s.inner + 0.5);
-        for (int i = 0; i < part.edgeCount; ++i)
-            c = std::min(c, part.edges[i].inside(px, py, d2) - s.inset + 0.5);
+        if (part.edgeCount > 0)
+            c = std::min(c, part.edges[0].inside(px, py, d2) - s.inset + 0.5);
+        if (part.edgeCount > 1)
+            c = std::min(c, part.edges[1].inside(px, py, d2) - s.inset + 0.5);
         return c;
     };
 
