@@ -221,7 +221,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
         // What may show, less the inner circle; what is whole, less the inner circle's rim.
         std::array<Run, 2> shows, whole2;
         int showCount = 0, wholeCount = 0;
-        const auto cut = [&](const Range& r, double h, std::array<Run, 2>& into, int& count) {
+        const auto cut = [&](const Range& r, double h, std::array<Run, 2>& into, int& count) __attribute__((always_inline)) {
             if (r.empty())
                 return;
             if (h < 0) {
@@ -238,7 +238,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
         for (int i = 0; i < showCount; ++i) {
             const int first = std::max(shows[i].first, allowed.first), last = std::min(shows[i].last, allowed.last);
             int x = first;
-            const auto blendUpTo = [&](int end) {
+            const auto blendUpTo = [&](int end) __attribute__((always_inline)) {
                 for (; x <= end; ++x) {
                     const double c = coverage(x, part);
                     if (c >= 1)
