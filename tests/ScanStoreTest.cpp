@@ -639,7 +639,6 @@ TEST_F(ScanStoreTest, APathKeepsTheScanItsNewestReplaced)
     ASSERT_TRUE(entries[0].previous);
     EXPECT_EQ(entries[0].previous->date, QDateTime(QDate(2026, 12, 2), QTime(9, 0), Qt::UTC));
     EXPECT_EQ(entries[0].previous->size, 84096);
-    EXPECT_EQ(store().readPrevious(entries[0]).tree->root()->size(), 84096);
     EXPECT_EQ(ScanFile::root(store().streamPrevious(entries[0]).file->bytes())->size, 84096);
     EXPECT_EQ(store().read(entries[0]).tree->root()->size(), 99096);
     EXPECT_EQ(files().filter(".previous").size(), 1);   // the first scan's file is gone

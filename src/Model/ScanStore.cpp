@@ -439,13 +439,6 @@ ScanStore::Loaded ScanStore::read(const Entry& entry) const
     return readScanFile(folder_, entry.file);
 }
 
-ScanStore::Loaded ScanStore::readPrevious(const Entry& entry) const
-{
-    if (!entry.previous)
-        return {nullptr, QStringLiteral("it has no previous scan")};
-    return readScanFile(folder_, entry.previous->file);
-}
-
 ScanStore::Streamed ScanStore::stream(const Entry& entry) const
 {
     return streamScanFile(folder_, entry.file);

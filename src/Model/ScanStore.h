@@ -89,8 +89,6 @@ public:
     };
     // The saved tree of `entry`, from its file.
     Loaded read(const Entry& entry) const;
-    // The scan the entry's scan replaced, kept as the path's previous scan.
-    Loaded readPrevious(const Entry& entry) const;
     // A scan file's bytes for one reading from start to end (ScanFile::Cursor): mapped, read
     // ahead by the kernel and let go behind the reader, so that the file is never resident whole.
     class OnePass {
