@@ -2,6 +2,7 @@
 #include "Model/AppModel.h"
 #include "Model/Format.h"
 #include "Model/ScanFile.h"
+#include "Model/ChangeTree.h"
 #include "Model/ScanStore.h"
 #include "SmallTmpfs.h"
 #include "TempTree.h"
@@ -575,6 +576,32 @@ TEST_F(ScanStoreTest, AFileReadOnceIsLetGoBehindTheReader)
     EXPECT_LT(residentKb(bytes.data()), 9 << 10);
     streamed.file->passed(bytes.size());
     EXPECT_LT(residentKb(bytes.data()), 8);
+}
+
+// A previous scan being read for a comparison keeps its bytes while saves of the same
+// folder replace it and delete its file, as another program saving at that moment would.
+TEST_F(ScanStoreTest, AScanBeingComparedKeepsItsBytesWhileItsFileIsReplaced)
+{
+    save(result(QStringLiteral("/Users/a"), 70000));
+    save(result(QStringLiteral("/Users/a"), 80000));
+    const ScanStore::Entry e = store().loadIndex().at(0);
+    ASSERT_TRUE(e.previous);
+    const ScanStore::Streamed older = store().streamPrevious(e);
+    ASSERT_TRUE(older.file) << older.problem.toStdString();
+    const QString olderFile = e.previous->file;
+
+    save(result(QStringLiteral("/Users/a"), 90000));
+    save(result(QStringLiteral("/Users/a"), 95000));
+    ASSERT_FALSE(files().contains(olderFile));   // its file is gone from the store
+
+    const auto tree = ScanFile::decode(older.file->bytes());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->size(), 74096);
+    const auto now = result(QStringLiteral("/Users/a"), 95000);
+    const auto changes = ChangeTree::compare(older.file->bytes(), *now.root());
+    ASSERT_TRUE(changes);
+    EXPECT_EQ(changes->items()[0].beforeSize(), 74096);
+    EXPECT_EQ(changes->items()[0].afterSize(), 99096);
 }
 
 // The rules a scan was made by are kept in its entry, and only when they are not the
