@@ -219,7 +219,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
             continue;
 
         // What may show, less the inner circle; what is whole, less the inner circle's rim.
-        std::array<Run, 2> shows, whole2;
+        std::array<Run, 2> shows, wholes;
         int showCount = 0, wholeCount = 0;
         const auto cut = [&](const Range& r, double h, std::array<Run, 2>& into, int& count) __attribute__((always_inline)) {
             if (r.empty())
@@ -233,7 +233,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
         };
         cut(maybe, hole, shows, showCount);
         if (fullReach >= 0)
-            cut(full, partHole, whole2, wholeCount);
+            cut(full, partHole, wholes, wholeCount);
 
         for (int i = 0; i < showCount; ++i) {
             const int first = std::max(shows[i].first, allowed.first), last = std::min(shows[i].last, allowed.last);
@@ -248,7 +248,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
                 }
             };
             for (int j = 0; j < wholeCount; ++j) {
-                const int from = std::max(whole2[j].first, x), to = std::min(whole2[j].last, last);
+                const int from = std::max(wholes[j].first, x), to = std::min(wholes[j].last, last);
                 if (from > to)
                     continue;
                 blendUpTo(from - 1);
