@@ -5,6 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr double pi = std::numbers::pi;
@@ -17,18 +21,37 @@ inline std::uint32_t blend(std::uint32_t colour, std::uint32_t under, std::uint3
     return rb | ag;
 }
 
+// Sets n ≥ 1 pixels from `p` on to `colour`, four at a time where the processor can.
+inline void fillRun(std::uint32_t* p, int n, std::uint32_t colour)
+{
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i four = _mm_set1_epi32(int(colour));
+        for (int i = 0; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), four);   // the last, overlapping
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i)
+        p[i] = colour;
+}
+
 // A straight edge of a segment: the line from the centre at its angle, with the normal
 // pointing into the segment, and the ray along it that the segment's edge is.
 struct Edge {
     double nx = 0, ny = 0;
     double ux = 0, uy = 0;
+    double k = 0;   // added to the distance: less the segment's inset; endless for no edge
 
     // How far inside the segment (px, py) lies as far as this edge goes: within the segment
-    // the distance to the ray (to the centre behind it), outside the distance to the line.
-    double inside(double px, double py, double d2) const
+    // the distance to the ray (to the centre behind it, `d` away), outside the distance to the
+    // line. Both are worked out and one taken, as a branch here would often be mispredicted.
+    double inside(double px, double py, double d) const
     {
         const double h = nx * px + ny * py;
-        return h < 0 || ux * px + uy * py >= 0 ? h : std::sqrt(d2);
+        const bool line = (h < 0) | (ux * px + uy * py >= 0);
+        return (line ? h : d) + k;
     }
 };
 
@@ -38,23 +61,47 @@ struct Direction {
 };
 Direction direction(double angle) { return {std::sin(angle), std::cos(angle)}; }
 
-Edge startEdge(Direction d) { return {-d.sin, d.cos, d.cos, d.sin}; }
-Edge endEdge(Direction d) { return {d.sin, -d.cos, d.cos, d.sin}; }
+Edge startEdge(Direction d) { return {-d.sin, d.cos, d.cos, d.sin, 0}; }
+Edge endEdge(Direction d) { return {d.sin, -d.cos, d.cos, d.sin, 0}; }
+// An edge that bounds nothing, for parts with fewer than two.
+constexpr Edge noEdge{0, 0, 0, 0, HUGE_VAL};
 
-// Where in a row (as offsets px from the centre) a linear condition a·px ≥ b holds.
+// Where in a row (as offsets px from the centre) conditions hold.
 struct Range {
     double low = -HUGE_VAL, high = HUGE_VAL;
 
-    void atLeast(double a, double b)
-    {
-        if (a > 1e-12)
-            low = std::max(low, b / a);
-        else if (a < -1e-12)
-            high = std::min(high, b / a);
-        else if (b > 0)
-            low = HUGE_VAL;
-    }
     bool empty() const { return low > high; }
+};
+
+// A condition nx·px ≥ k − ny·py on the offsets (px, py) of a row's pixels, worked out for
+// every row of a segment at once: a lower or upper bound on px that moves linearly with py.
+struct Bound {
+    enum class Kind : std::uint8_t { lower, upper, level } kind = Kind::level;
+    double at = 0, slope = 0;   // the bound at py, at + slope·py; for a level line, k and −ny
+
+    Bound() = default;
+    Bound(double nx, double ny, double k)
+    {
+        if (nx > 1e-12 || nx < -1e-12) {
+            kind = nx > 0 ? Kind::lower : Kind::upper;
+            at = k / nx;
+            slope = -ny / nx;
+        } else {
+            at = k;
+            slope = -ny;
+        }
+    }
+
+    void narrow(Range& r, double py) const
+    {
+        const double b = at + slope * py;
+        if (kind == Kind::lower)
+            r.low = std::max(r.low, b);
+        else if (kind == Kind::upper)
+            r.high = std::min(r.high, b);
+        else if (b > 0)
+            r.low = HUGE_VAL;
+    }
 };
 
 // Pixels from `first` to `last` of a row, both included.
@@ -67,7 +114,8 @@ inline Run pixelsOf(double low, double high, double cx)
 {
     // Offsets beyond any image are cut before they become pixel numbers; rounding by
     // conversion, as std::ceil and std::floor are calls where the processor has no instruction.
-    const double first = std::clamp(low + cx - 0.5, -1e9, 1e9), last = std::clamp(high + cx - 0.5, -1e9, 1e9);
+    const double first = std::min(std::max(low + cx - 0.5, -1e9), 1e9);
+    const double last = std::min(std::max(high + cx - 0.5, -1e9), 1e9);
     const int up = int(first), down = int(last);
     return {up + (double(up) < first), down - (double(down) > last)};
 }
@@ -77,9 +125,12 @@ inline Run pixelsOf(double low, double high, double cx)
 struct Part {
     std::array<Edge, 2> edges;
     int edgeCount = 0;
-    bool split = false;   // only the pixels on `side` of the middle line
-    Edge middle;
-    bool side = true;     // true: where middle's normal points
+    // Where each edge lets a pixel show at all, and where it leaves it whole.
+    std::array<Bound, 2> shows, whole;
+    bool showsBound = false;   // only a narrow separator lets the line bound what shows
+    bool split = false;        // only the pixels on `side` of the middle line
+    Bound middle;              // where pixels lie on the side the middle line's normal points to
+    bool side = true;
 };
 
 // The range of sin (or cos, with `cosine`) over the angles from `from` to `to`, in the
@@ -101,9 +152,21 @@ std::pair<double, double> extremes(double from, double to, Direction start, Dire
 
 // What a segment's rows are worked out from, computed once for all of them.
 struct RingRaster::Shape {
+    double cx = 0, cy = 0;
+    double outer = 0, inner = 0, inset = 0;
     std::array<Part, 2> parts;
     int partCount = 1;
     double left = 0, right = 0;   // its bounding box's columns, as offsets from the centre
+    // Squared radii: beyond `reach` nothing shows, within `full` the outer circle leaves a
+    // pixel whole; within `empty` the inner circle leaves nothing, beyond `part` it leaves
+    // a pixel whole (−1 where a circle has no such row).
+    double reach = 0, full = 0, empty = -1, partial = -1;
+    double innerEdge = -HUGE_VAL;   // the inner radius less half a pixel, where there is one
+    QRgb colour = 0;
+    // With a rim: the segment `rim` inside these edges is filled in `colour` over a band
+    // between them in `rimColour`; the whole runs are those of the segment.
+    double rim = 0;
+    QRgb rimColour = 0;
 };
 
 RingRaster::RingRaster(std::uint32_t* origin, qsizetype pixelsPerLine, QRect area)
@@ -111,10 +174,54 @@ RingRaster::RingRaster(std::uint32_t* origin, qsizetype pixelsPerLine, QRect are
 {
 }
 
-void RingRaster::fill(const RingSector& s, QRgb colour)
+namespace {
+
+Part convexPart(std::initializer_list<Edge> edges, double inset, double rim)
+{
+    Part part;
+    part.edges = {noEdge, noEdge};
+    for (const Edge& e : edges) {
+        part.edges[part.edgeCount] = e;
+        part.edges[part.edgeCount].k = 0.5 - inset;
+        part.shows[part.edgeCount] = Bound(e.nx, e.ny, inset - 0.5);
+        part.whole[part.edgeCount] = Bound(e.nx, e.ny, inset + rim + 0.5);
+        ++part.edgeCount;
+    }
+    // Behind the centre a pixel near the line may still be inside.
+    part.showsBound = inset <= 0.5;
+    return part;
+}
+
+bool isWholeRing(const RingSector& s) { return s.to - s.from >= 2 * pi - 1e-9 && s.inset <= 0; }
+
+// What is left of `s` with its edges moved `by` further in; an empty sector when nothing is.
+RingSector within(const RingSector& s, double by)
+{
+    RingSector in = s;
+    in.outer -= by;
+    in.inner = s.inner > 0 ? s.inner + by : 0;
+    in.inset += by;
+    if (in.outer <= in.inner || in.outer <= 0 || (in.inset > 0 && s.to - s.from <= 2 * std::asin(std::min(in.inset / in.outer, 1.0))))
+        in.outer = in.inner = 0;
+    return in;
+}
+
+} // namespace
+
+void RingRaster::fill(const RingSector& s, QRgb colour, std::optional<RingRim> rim)
 {
     if (!(s.outer > s.inner) || !(s.outer > 0) || !(s.to >= s.from) || !std::isfinite(s.cx) || !std::isfinite(s.cy))
         return;
+    if (rim) {
+        // The segment and its rim are filled in one pass where they have the same edges;
+        // a rim round a whole ring has none where the segment in it has two.
+        const RingSector in = within(s, rim->width);
+        if (isWholeRing(s) || !(in.outer > in.inner)) {
+            fill(s, rim->colour);
+            fill(in, colour);
+            return;
+        }
+    }
     // The rows of the segment's bounding box, from the extremes of its angles.
     const Direction start = direction(s.from), end = direction(s.to);
     const auto [sinLow, sinHigh] = extremes(s.from, s.to, start, end, false);
@@ -126,94 +233,102 @@ void RingRaster::fill(const RingSector& s, QRgb colour)
         return;
 
     Shape shape;
+    shape.cx = s.cx;
+    shape.cy = s.cy;
+    shape.outer = s.outer;
+    shape.inner = s.inner;
+    shape.inset = s.inset;
+    shape.colour = colour;
+    if (rim) {
+        shape.rim = rim->width;
+        shape.rimColour = rim->colour;
+    }
     const double width = s.to - s.from;
-    if (width >= 2 * pi - 1e-9 && s.inset <= 0) {
-        shape.parts[0].edgeCount = 0;   // a whole ring
+    if (isWholeRing(s)) {
+        shape.parts[0] = convexPart({}, s.inset, shape.rim);
     } else if (width <= pi) {
-        shape.parts[0].edges = {startEdge(start), endEdge(end)};
-        shape.parts[0].edgeCount = 2;
+        shape.parts[0] = convexPart({startEdge(start), endEdge(end)}, s.inset, shape.rim);
     } else {
-        Part& first = shape.parts[0];
-        first.edges[0] = startEdge(start);
-        first.edgeCount = 1;
-        first.split = true;
-        first.middle = endEdge(direction((s.from + s.to) / 2));
-        shape.parts[1] = first;
-        shape.parts[1].edges[0] = endEdge(end);
-        shape.parts[1].side = false;
+        const Edge middle = endEdge(direction((s.from + s.to) / 2));
+        for (int i = 0; i < 2; ++i) {
+            Part& part = shape.parts[i];
+            part = convexPart({i == 0 ? startEdge(start) : endEdge(end)}, s.inset, shape.rim);
+            part.split = true;
+            part.middle = Bound(middle.nx, middle.ny, 0);
+            part.side = i == 0;
+        }
         shape.partCount = 2;
     }
     const auto [cosLow, cosHigh] = extremes(s.from, s.to, start, end, true);
     shape.left = std::min(s.inner * cosLow, s.outer * cosLow) - 1;
     shape.right = std::max(s.inner * cosHigh, s.outer * cosHigh) + 1;
-    for (int y = firstRow; y <= lastRow; ++y)
-        fillRow(s, shape, y, colour);
+
+    const auto square = [](double r) { return r > 0 ? r * r : -1; };
+    shape.reach = square(s.outer + 0.5);
+    shape.full = square(s.outer - shape.rim - 0.5);
+    if (s.inner > 0) {
+        shape.innerEdge = s.inner - 0.5;
+        shape.empty = square(s.inner - 0.5);
+        shape.partial = square(s.inner + shape.rim + 0.5);
+    }
+    for (int y = firstRow; y <= lastRow; ++y) {
+        if (rim)
+            fillRow<true>(shape, y);
+        else
+            fillRow<false>(shape, y);
+    }
 }
 
-void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb colour) const
+template <bool rimmed>
+void RingRaster::fillRow(const Shape& shape, int y) const
 {
-    const double py = y + 0.5 - s.cy;
-    const double reach = s.outer + 0.5;
-    if (std::abs(py) >= reach)
+    const double py = y + 0.5 - shape.cy, py2 = py * py;
+    if (py2 >= shape.reach)
         return;
-    const auto& parts = shape.parts;
-    const int partCount = shape.partCount;
-    const double left = shape.left, right = shape.right;
-
-    const double outerReach = std::sqrt(reach * reach - py * py);
-    const double fullRadius = s.outer - 0.5;
-    const double fullReach = std::abs(py) < fullRadius ? std::sqrt(fullRadius * fullRadius - py * py) : -1;
+    const double cx = shape.cx, outer = shape.outer, rim = shape.rim;
+    const QRgb colour = shape.colour;
+    const double outerReach = std::sqrt(shape.reach - py2);
+    const double fullReach = py2 < shape.full ? std::sqrt(shape.full - py2) : -1;
     // Within the inner circle less half a pixel nothing shows; within it plus half a pixel
     // nothing is whole.
-    const double emptyRadius = s.inner - 0.5, partRadius = s.inner + 0.5;
-    const double hole = s.inner > 0 && std::abs(py) < emptyRadius ? std::sqrt(emptyRadius * emptyRadius - py * py) : -1;
-    const double partHole = s.inner > 0 && std::abs(py) < partRadius ? std::sqrt(partRadius * partRadius - py * py) : -1;
+    const double hole = py2 < shape.empty ? std::sqrt(shape.empty - py2) : -1;
+    const double partHole = py2 < shape.partial ? std::sqrt(shape.partial - py2) : -1;
 
     std::uint32_t* row = origin_ + qsizetype(y) * pixelsPerLine_;
-    // A pixel's coverage; the distance to the centre is taken only near a circle.
-    const double wholeOuter = fullRadius > 0 ? fullRadius * fullRadius : -1, wholeInner = partRadius * partRadius;
+    // A pixel's coverage, 1 or more where whole, 0 or less where empty; worked out alike
+    // for every pixel, as branches on which edge is near would be mispredicted.
+    const double innerEdge = shape.innerEdge;
     const auto coverage = [&](int x, const Part& part) __attribute__((always_inline)) {
-        const double px = x + 0.5 - s.cx;
-        const double d2 = px * px + py * py;
-        double c = 1;
-        if (d2 > wholeOuter)
-            c = s.outer - std::sqrt(d2) + 0.5;
-        if (s.inner > 0 && d2 < wholeInner)
-            c = std::min(c, std::sqrt(d2) - s.inner + 0.5);
-        if (part.edgeCount > 0)
-            c = std::min(c, part.edges[0].inside(px, py, d2) - s.inset + 0.5);
-        if (part.edgeCount > 1)
-            c = std::min(c, part.edges[1].inside(px, py, d2) - s.inset + 0.5);
-        return c;
+        const double px = x + 0.5 - cx;
+        const double d = std::sqrt(px * px + py2);
+        const double c = std::min(outer + 0.5 - d, d - innerEdge);
+        return std::min(c, std::min(part.edges[0].inside(px, py, d), part.edges[1].inside(px, py, d)));
     };
 
-    for (int p = 0; p < partCount; ++p) {
-        const Part& part = parts[p];
-        Range maybe{std::max(-outerReach, left), std::min(outerReach, right)};
+    for (int p = 0; p < shape.partCount; ++p) {
+        const Part& part = shape.parts[p];
+        Range maybe{std::max(-outerReach, shape.left), std::min(outerReach, shape.right)};
         Range full{-fullReach, fullReach};
         // A part of a split segment takes the pixels whose centres lie on its side of the
         // middle line; those on the line go to the first part.
         Run allowed{area_.left(), area_.right()};
         if (part.split) {
             Range first;
-            first.atLeast(part.middle.nx, -part.middle.ny * py);
-            const Run taken = pixelsOf(first.low, first.high, s.cx);
+            part.middle.narrow(first, py);
+            const Run taken = pixelsOf(first.low, first.high, cx);
             if (part.side)
                 allowed = {std::max(allowed.first, taken.first), std::min(allowed.last, taken.last)};
-            else if (part.middle.nx > 1e-12)
+            else if (part.middle.kind == Bound::Kind::lower)
                 allowed.last = std::min(allowed.last, taken.first - 1);
-            else if (part.middle.nx < -1e-12)
+            else if (part.middle.kind == Bound::Kind::upper)
                 allowed.first = std::max(allowed.first, taken.last + 1);
             else if (!first.empty())
                 continue;
         }
         for (int i = 0; i < part.edgeCount; ++i) {
-            const Edge& e = part.edges[i];
-            // Behind the centre a pixel near the line may still be inside: only a narrow
-            // separator lets the line bound what shows.
-            if (s.inset <= 0.5)
-                maybe.atLeast(e.nx, s.inset - 0.5 - e.ny * py);
-            full.atLeast(e.nx, s.inset + 0.5 - e.ny * py);
+            if (part.showsBound)
+                part.shows[i].narrow(maybe, py);
+            part.whole[i].narrow(full, py);
         }
         if (maybe.empty())
             continue;
@@ -225,26 +340,25 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
             if (r.empty())
                 return;
             if (h < 0) {
-                into[count++] = pixelsOf(r.low, r.high, s.cx);
+                into[count++] = pixelsOf(r.low, r.high, cx);
                 return;
             }
-            into[count++] = pixelsOf(r.low, std::min(r.high, -h), s.cx);
-            into[count++] = pixelsOf(std::max(r.low, h), r.high, s.cx);
+            into[count++] = pixelsOf(r.low, std::min(r.high, -h), cx);
+            into[count++] = pixelsOf(std::max(r.low, h), r.high, cx);
         };
         cut(maybe, hole, shows, showCount);
         if (fullReach >= 0)
             cut(full, partHole, wholes, wholeCount);
-
         for (int i = 0; i < showCount; ++i) {
             const int first = std::max(shows[i].first, allowed.first), last = std::min(shows[i].last, allowed.last);
             int x = first;
             const auto blendUpTo = [&](int end) __attribute__((always_inline)) {
                 for (; x <= end; ++x) {
                     const double c = coverage(x, part);
-                    if (c >= 1)
-                        row[x] = colour;
-                    else if (c > 0)
-                        row[x] = blend(colour, row[x], std::uint32_t(c * 256));
+                    std::uint32_t under = row[x];
+                    if constexpr (rimmed)
+                        under = blend(shape.rimColour, under, std::uint32_t(std::clamp(c, 0.0, 1.0) * 256));
+                    row[x] = blend(colour, under, std::uint32_t(std::clamp(c - rim, 0.0, 1.0) * 256));
                 }
             };
             for (int j = 0; j < wholeCount; ++j) {
@@ -252,7 +366,7 @@ void RingRaster::fillRow(const RingSector& s, const Shape& shape, int y, QRgb co
                 if (from > to)
                     continue;
                 blendUpTo(from - 1);
-                std::fill(row + from, row + to + 1, colour);
+                fillRun(row + from, to + 1 - from, colour);
                 x = to + 1;
             }
             blendUpTo(last);

@@ -4,6 +4,7 @@
 #include <QRgb>
 
 #include <cstdint>
+#include <optional>
 
 // A segment of the ring chart as filled, in device pixels.
 struct RingSector {
@@ -11,6 +12,13 @@ struct RingSector {
     double inner = 0, outer = 0;   // radii of the arcs; an inner radius of 0 makes a wedge
     double from = 0, to = 0;       // radians clockwise from 3 o'clock; from ≤ to ≤ from + 2π
     double inset = 0;              // how far the two straight edges lie inside their angles
+};
+
+// A band along the inside of a segment's edges, `width` pixels wide, that is filled in its
+// own colour under the segment: the segment proper lies `width` further in.
+struct RingRim {
+    double width = 0;
+    QRgb colour = 0;
 };
 
 // Fills ring segments in opaque colours straight into rows of 32-bit pixels. A pixel is
@@ -26,11 +34,12 @@ public:
     // `origin` + y × `pixelsPerLine`; nothing outside `area` is touched.
     RingRaster(std::uint32_t* origin, qsizetype pixelsPerLine, QRect area);
 
-    void fill(const RingSector& sector, QRgb opaque);
+    void fill(const RingSector& sector, QRgb opaque, std::optional<RingRim> rim = std::nullopt);
 
 private:
     struct Shape;
-    void fillRow(const RingSector& sector, const Shape& shape, int y, QRgb colour) const;
+    template <bool rimmed>
+    void fillRow(const Shape& shape, int y) const;
 
     std::uint32_t* origin_;
     qsizetype pixelsPerLine_;

@@ -305,6 +305,13 @@ void fillPiece(Env& e, const Piece& p, double inset, const QColor& colour)
 void paint(Env& e, const Piece& p, const Rgb& colour, double alpha, double separatorWidth)
 {
     const double a = std::clamp(e.opacity * alpha, 0.0, 1.0);
+    if (a < 1 && e.raster) {
+        // Filled directly, the rim and the segment within it take one pass.
+        if (const auto sector = sectorOf(e, p, 0))
+            e.raster->fill(*sector, faded(colour, a).rgba(),
+                           RingRim{separatorWidth / 2 * e.scale * e.deviceScale, faded(colour, a * (1 - a)).rgba()});
+        return;
+    }
     if (a < 1)
         fillPiece(e, p, 0, faded(colour, a * (1 - a)));
     fillPiece(e, p, separatorWidth / 2, faded(colour, a));
