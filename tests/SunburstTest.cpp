@@ -1,6 +1,7 @@
 // The ring chart: pixels of painted frames against the palette, the minimum angle and
 // ring limit, the intro and zoom fades, and the hit test with its agreement with the drawing.
 #include "Model/ChangeTree.h"
+#include "Views/RingRaster.h"
 #include "Views/Sunburst.h"
 
 #include "TestTrees.h"
@@ -837,4 +838,48 @@ TEST(SunburstDraw, RingsFilledDirectlyInBandsLookAsThePainterDrawsThem)
         for (int x = 0; x < 1600; ++x)
             far += std::abs(qGreen(direct.pixel(x, y)) - qGreen(painted.pixel(x, y))) > 64;
     EXPECT_LT(far, 1600 * 1200 / 1000);
+}
+
+// A faded segment and its rim in one pass give the pixels of the rim filled first and the
+// segment, its edges moved in by the rim's width, over it.
+TEST(SunburstDraw, ASegmentAndItsRimInOnePassLookAsInTwo)
+{
+    constexpr double pi = std::numbers::pi;
+    const struct {
+        const char* what;
+        RingSector sector;
+        double rim;
+    } cases[] = {
+        {"narrow", {200, 150, 60, 140, 0.3, 0.5, 0}, 0.5},
+        {"wedge", {200, 150, 0, 90, 1.0, 2.2, 0}, 1.5},
+        {"wider than half a turn", {200, 150, 40, 130, -0.4, 4.1, 0}, 0.75},
+        {"a whole ring", {200, 150, 50, 120, 0, 2 * pi, 0}, 0.5},
+        {"too narrow for the segment", {200, 150, 50, 120, 1.0, 1.004, 0}, 0.5},
+        {"thinner than its rims", {200, 150, 100, 101.5, 2.0, 3.0, 0}, 1},
+    };
+    const QRgb under = 0xff202028, colour = 0xff5080c0, rimColour = 0xff182838;
+    for (const auto& c : cases) {
+        QImage once(400, 300, QImage::Format_RGB32), twice(400, 300, QImage::Format_RGB32);
+        once.fill(under);
+        twice.fill(under);
+        const auto raster = [](QImage& image) { return RingRaster(reinterpret_cast<std::uint32_t*>(image.bits()), image.bytesPerLine() / 4, image.rect()); };
+        raster(once).fill(c.sector, colour, RingRim{c.rim, rimColour});
+        RingSector in = c.sector;
+        in.inner = in.inner > 0 ? in.inner + c.rim : 0;
+        in.outer -= c.rim;
+        in.inset += c.rim;
+        auto second = raster(twice);
+        second.fill(c.sector, rimColour);
+        if (c.sector.to - c.sector.from > 2 * std::asin(std::min(in.inset / in.outer, 1.0)))
+            second.fill(in, colour);
+        int off = 0, drawn = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const QRgb a = once.pixel(x, y), b = twice.pixel(x, y);
+                off += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))}) > 1;
+                drawn += a != under;
+            }
+        EXPECT_EQ(off, 0) << c.what;
+        EXPECT_GT(drawn, 0) << c.what;
+    }
 }
