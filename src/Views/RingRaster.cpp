@@ -79,7 +79,7 @@ struct Bound {
     enum class Kind : std::uint8_t { lower, upper, level } kind = Kind::level;
     double at = 0, slope = 0;   // the bound at py, at + slope·py; for a level line, k and −ny
 
-    Bound() = default;
+    Bound() = default;   // 0 ≥ 0: holds everywhere
     Bound(double nx, double ny, double k)
     {
         if (nx > 1e-12 || nx < -1e-12) {
@@ -125,9 +125,9 @@ inline Run pixelsOf(double low, double high, double cx)
 struct Part {
     std::array<Edge, 2> edges;
     int edgeCount = 0;
-    // Where each edge lets a pixel show at all, and where it leaves it whole.
+    // Where each edge lets a pixel show at all, and where it leaves it whole; the bounds of
+    // a missing edge hold everywhere.
     std::array<Bound, 2> shows, whole;
-    bool showsBound = false;   // only a narrow separator lets the line bound what shows
     bool split = false;        // only the pixels on `side` of the middle line
     Bound middle;              // where pixels lie on the side the middle line's normal points to
     bool side = true;
@@ -183,12 +183,13 @@ Part convexPart(std::initializer_list<Edge> edges, double inset, double rim)
     for (const Edge& e : edges) {
         part.edges[part.edgeCount] = e;
         part.edges[part.edgeCount].k = 0.5 - inset;
-        part.shows[part.edgeCount] = Bound(e.nx, e.ny, inset - 0.5);
+        // Behind the centre a pixel near the line may still be inside: only a narrow
+        // separator lets the line bound what shows.
+        if (inset <= 0.5)
+            part.shows[part.edgeCount] = Bound(e.nx, e.ny, inset - 0.5);
         part.whole[part.edgeCount] = Bound(e.nx, e.ny, inset + rim + 0.5);
         ++part.edgeCount;
     }
-    // Behind the centre a pixel near the line may still be inside.
-    part.showsBound = inset <= 0.5;
     return part;
 }
 
@@ -288,7 +289,7 @@ void RingRaster::fillRow(const Shape& shape, int y) const
     const double cx = shape.cx, outer = shape.outer, rim = shape.rim;
     const QRgb colour = shape.colour;
     const double outerReach = std::sqrt(shape.reach - py2);
-    const double fullReach = py2 < shape.full ? std::sqrt(shape.full - py2) : -1;
+    const double fullReach = py2 < shape.full ? std::sqrt(shape.full - py2) : -HUGE_VAL;   // −∞: none whole
     // Within the inner circle less half a pixel nothing shows; within it plus half a pixel
     // nothing is whole.
     const double hole = py2 < shape.empty ? std::sqrt(shape.empty - py2) : -1;
@@ -325,33 +326,18 @@ void RingRaster::fillRow(const Shape& shape, int y) const
             else if (!first.empty())
                 continue;
         }
-        for (int i = 0; i < part.edgeCount; ++i) {
-            if (part.showsBound)
-                part.shows[i].narrow(maybe, py);
+        for (int i = 0; i < 2; ++i) {
+            part.shows[i].narrow(maybe, py);
             part.whole[i].narrow(full, py);
         }
         if (maybe.empty())
             continue;
 
-        // What may show, less the inner circle; what is whole, less the inner circle's rim.
-        std::array<Run, 2> shows, wholes;
-        int showCount = 0, wholeCount = 0;
-        const auto cut = [&](const Range& r, double h, std::array<Run, 2>& into, int& count) __attribute__((always_inline)) {
-            if (r.empty())
-                return;
-            if (h < 0) {
-                into[count++] = pixelsOf(r.low, r.high, cx);
-                return;
-            }
-            into[count++] = pixelsOf(r.low, std::min(r.high, -h), cx);
-            into[count++] = pixelsOf(std::max(r.low, h), r.high, cx);
-        };
-        cut(maybe, hole, shows, showCount);
-        if (fullReach >= 0)
-            cut(full, partHole, wholes, wholeCount);
-        for (int i = 0; i < showCount; ++i) {
-            const int first = std::max(shows[i].first, allowed.first), last = std::min(shows[i].last, allowed.last);
-            int x = first;
+        // The pixels of `shows` that may show, filled where they are whole: in `wholes`, up
+        // to two runs from left to right.
+        const auto paint = [&](Run shows, Run left, Run right = {}) __attribute__((always_inline)) {
+            int x = std::max(shows.first, allowed.first);
+            const int last = std::min(shows.last, allowed.last);
             const auto blendUpTo = [&](int end) __attribute__((always_inline)) {
                 for (; x <= end; ++x) {
                     const double c = coverage(x, part);
@@ -361,8 +347,8 @@ void RingRaster::fillRow(const Shape& shape, int y) const
                     row[x] = blend(colour, under, std::uint32_t(std::clamp(c - rim, 0.0, 1.0) * 256));
                 }
             };
-            for (int j = 0; j < wholeCount; ++j) {
-                const int from = std::max(wholes[j].first, x), to = std::min(wholes[j].last, last);
+            for (const Run& whole : {left, right}) {
+                const int from = std::max(whole.first, x), to = std::min(whole.last, last);
                 if (from > to)
                     continue;
                 blendUpTo(from - 1);
@@ -370,6 +356,19 @@ void RingRaster::fillRow(const Shape& shape, int y) const
                 x = to + 1;
             }
             blendUpTo(last);
+        };
+        // What may show, less the inner circle; what is whole, less the inner circle's rim
+        // (which reaches further, so a row may pass the rim but not the circle).
+        if (hole >= 0) {
+            if (maybe.low <= -hole)
+                paint(pixelsOf(maybe.low, std::min(maybe.high, -hole), cx), pixelsOf(full.low, std::min(full.high, -partHole), cx));
+            if (maybe.high >= hole)
+                paint(pixelsOf(std::max(maybe.low, hole), maybe.high, cx), pixelsOf(std::max(full.low, partHole), full.high, cx));
+        } else if (partHole >= 0) {
+            paint(pixelsOf(maybe.low, maybe.high, cx), pixelsOf(full.low, std::min(full.high, -partHole), cx),
+                  pixelsOf(std::max(full.low, partHole), full.high, cx));
+        } else {
+            paint(pixelsOf(maybe.low, maybe.high, cx), pixelsOf(full.low, full.high, cx));
         }
     }
 }
