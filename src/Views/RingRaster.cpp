@@ -42,7 +42,7 @@ inline void fillRun(std::uint32_t* p, int n, std::uint32_t colour)
 struct Edge {
     double nx = 0, ny = 0;
     double ux = 0, uy = 0;
-    double k = 0;   // added to the distance: less the segment's inset; endless for no edge
+    double k = 0;   // added to the distance to make a coverage: half a pixel less the inset; endless for no edge
 
     // How far inside the segment (px, py) lies as far as this edge goes: within the segment
     // the distance to the ray (to the centre behind it, `d` away), outside the distance to the

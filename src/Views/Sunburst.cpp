@@ -396,11 +396,14 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
     const double childLift = lift > 0 ? std::max(0.35 * lift, 0.3) : 0;
     // Children are largest first: once one is too narrow, so are all after it. Finding
     // the drawn ones first reads their sizes back to back, so that the memory waits of a
-    // big tree overlap instead of coming one child at a time between drawing calls.
+    // big tree overlap instead of coming one child at a time between drawing calls; the
+    // lists of their own children are asked for on the way, for the same reason.
     const auto children = node->children();
     std::size_t drawn = 0;
-    while (drawn < children.size() && SmallerObjects::wideEnough(double(children[drawn]->size()) / e.rootSize / v.z * 360))
+    while (drawn < children.size() && SmallerObjects::wideEnough(double(children[drawn]->size()) / e.rootSize / v.z * 360)) {
+        __builtin_prefetch(children[drawn]->children().data());
         ++drawn;
+    }
     double pos = start;
     for (std::size_t i = 0; i < drawn; ++i) {
         walk(e, children[i], pos, depth + 1, in, childLift);
