@@ -124,7 +124,6 @@ inline Run pixelsOf(double low, double high, double cx)
 // split along its middle line, each pixel going to exactly one of them.
 struct Part {
     std::array<Edge, 2> edges;
-    int edgeCount = 0;
     // Where each edge lets a pixel show at all, and where it leaves it whole; the bounds of
     // a missing edge hold everywhere.
     std::array<Bound, 2> shows, whole;
@@ -153,7 +152,7 @@ std::pair<double, double> extremes(double from, double to, Direction start, Dire
 // What a segment's rows are worked out from, computed once for all of them.
 struct RingRaster::Shape {
     double cx = 0, cy = 0;
-    double outer = 0, inner = 0, inset = 0;
+    double outer = 0;
     std::array<Part, 2> parts;
     int partCount = 1;
     double left = 0, right = 0;   // its bounding box's columns, as offsets from the centre
@@ -180,34 +179,35 @@ Part convexPart(std::initializer_list<Edge> edges, double inset, double rim)
 {
     Part part;
     part.edges = {noEdge, noEdge};
+    int i = 0;
     for (const Edge& e : edges) {
-        part.edges[part.edgeCount] = e;
-        part.edges[part.edgeCount].k = 0.5 - inset;
+        part.edges[i] = e;
+        part.edges[i].k = 0.5 - inset;
         // Behind the centre a pixel near the line may still be inside: only a narrow
         // separator lets the line bound what shows.
         if (inset <= 0.5)
-            part.shows[part.edgeCount] = Bound(e.nx, e.ny, inset - 0.5);
-        part.whole[part.edgeCount] = Bound(e.nx, e.ny, inset + rim + 0.5);
-        ++part.edgeCount;
+            part.shows[i] = Bound(e.nx, e.ny, inset - 0.5);
+        part.whole[i] = Bound(e.nx, e.ny, inset + rim + 0.5);
+        ++i;
     }
     return part;
 }
 
 bool isWholeRing(const RingSector& s) { return s.to - s.from >= 2 * pi - 1e-9 && s.inset <= 0; }
 
-// What is left of `s` with its edges moved `by` further in; an empty sector when nothing is.
+} // namespace
+
 RingSector within(const RingSector& s, double by)
 {
     RingSector in = s;
     in.outer -= by;
     in.inner = s.inner > 0 ? s.inner + by : 0;
     in.inset += by;
+    // Edges moved in meet before the outer arc where the arc is narrower than they are apart.
     if (in.outer <= in.inner || in.outer <= 0 || (in.inset > 0 && s.to - s.from <= 2 * std::asin(std::min(in.inset / in.outer, 1.0))))
         in.outer = in.inner = 0;
     return in;
 }
-
-} // namespace
 
 void RingRaster::fill(const RingSector& s, QRgb colour, std::optional<RingRim> rim)
 {
@@ -237,8 +237,6 @@ void RingRaster::fill(const RingSector& s, QRgb colour, std::optional<RingRim> r
     shape.cx = s.cx;
     shape.cy = s.cy;
     shape.outer = s.outer;
-    shape.inner = s.inner;
-    shape.inset = s.inset;
     shape.colour = colour;
     if (rim) {
         shape.rim = rim->width;

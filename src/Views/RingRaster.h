@@ -14,6 +14,10 @@ struct RingSector {
     double inset = 0;              // how far the two straight edges lie inside their angles
 };
 
+// What is left of `s` with its arcs and straight edges moved `by` pixels further in (a wedge
+// keeps its point); outer = inner = 0 when nothing is.
+RingSector within(const RingSector& s, double by);
+
 // A band along the inside of a segment's edges, `width` pixels wide, that is filled in its
 // own colour under the segment: the segment proper lies `width` further in.
 struct RingRim {

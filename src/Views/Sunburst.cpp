@@ -269,17 +269,13 @@ void fillOutline(Env& e, const QColor& colour)
 // it; absent when nothing of it is left.
 std::optional<RingSector> sectorOf(const Env& e, const Piece& p, double inset)
 {
-    inset *= e.scale;
-    const double outer = p.r1 * e.scale - inset;
-    const double inner = p.r0 > minimumRadius ? p.r0 * e.scale + inset : 0;
-    if (outer <= inner || outer <= 0)
+    const double k = e.deviceScale * e.scale;
+    const QPointF c = e.geo.center * e.deviceScale + e.deviceOffset;
+    const RingSector whole{c.x(), c.y(), p.r0 > minimumRadius ? p.r0 * k : 0, p.r1 * k, p.thetaA + e.turn, p.thetaB + e.turn, 0};
+    const RingSector in = within(whole, inset * k);
+    if (!(in.outer > in.inner))
         return std::nullopt;
-    const double a = p.thetaA + e.turn, b = p.thetaB + e.turn;
-    if (inset > 0 && b - a <= 2 * std::asin(std::min(inset / outer, 1.0)))
-        return std::nullopt;
-    const double k = e.deviceScale;
-    const QPointF c = e.geo.center * k + e.deviceOffset;
-    return RingSector{c.x(), c.y(), inner * k, outer * k, a, b, inset * k};
+    return in;
 }
 
 // Fills `p` moved `inset` inwards from each of its edges.
