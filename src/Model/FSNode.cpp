@@ -35,12 +35,20 @@ std::vector<FSNode*> FSNode::ancestry() const
 
 std::string FSNode::nativePath() const
 {
-    if (!parent_)
-        return std::string(rawName());
-    std::string path = parent_->nativePath();
-    if (path != "/")
-        path += '/';
-    path += rawName();
+    // Built from the top down without recursion: a walked tree may be very deep.
+    std::vector<const FSNode*> chain;
+    std::size_t bytes = 0;
+    for (const FSNode* n = this; n; n = n->parent_) {
+        chain.push_back(n);
+        bytes += n->nameLength_ + 1;
+    }
+    std::string path;
+    path.reserve(bytes);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin() && path != "/")
+            path += '/';
+        path += (*it)->rawName();
+    }
     return path;
 }
 
@@ -203,14 +211,19 @@ const char* FSTree::copyName(std::string_view name, std::optional<std::string_vi
     return out;
 }
 
-// The node and its name in one piece: one allocation, and the name next to what refers to it.
+// The node, its inode and its name in one piece: one allocation, and the name next to what
+// refers to it.
 FSNode* FSTree::makeNode(std::string_view name, std::int64_t size, FSNode::Kind kind, FSNode* parent)
 {
-    auto* slot = static_cast<std::byte*>(allocate(sizeof(FSNode) + name.size(), alignof(FSNode)));
-    char* stored = reinterpret_cast<char*>(slot + sizeof(FSNode));
+    constexpr std::size_t inodeBytes = sizeof(std::uint64_t);
+    static_assert(sizeof(FSNode) % alignof(std::uint64_t) == 0);
+    auto* slot = static_cast<std::byte*>(allocate(sizeof(FSNode) + inodeBytes + name.size(), alignof(FSNode)));
+    char* stored = reinterpret_cast<char*>(slot + sizeof(FSNode) + inodeBytes);
     if (!name.empty())
         std::memcpy(stored, name.data(), name.size());
-    return new (slot) FSNode(stored, std::uint32_t(name.size()), size, kind, parent);
+    FSNode* node = new (slot) FSNode(stored, std::uint32_t(name.size()), size, kind, parent);
+    node->setInode(0);
+    return node;
 }
 
 std::span<FSNode*> FSTree::makeChildren(FSNode* node, std::uint32_t count)
@@ -278,6 +291,8 @@ FSNode* FSTree::copySubtree(const FSNode& from, std::string_view name)
         copy->smallCount_ = n.smallCount_;
         copy->itemCount_ = n.itemCount_;
         copy->unreadable_ = n.unreadable_;
+        copy->extraLink_ = n.extraLink_;
+        copy->setInode(n.inode());
         return copy;
     };
     FSNode* top = copyOne(from, name);

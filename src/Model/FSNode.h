@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -15,7 +17,7 @@
 class FSTree;
 
 // One scanned item. Nodes are the bulk of a big scan, so a node is 64 bytes, holds no
-// display state and is allocated with its name in its tree's arena.
+// display state and is allocated with its inode and its name beside it in its tree's arena.
 //
 // Ownership: every node belongs to the FSTree that made it and lives exactly as long as
 // that tree. `FSNode*` is therefore a non-owning handle; code that must keep a node
@@ -47,12 +49,19 @@ public:
     // What the interface calls the node: the root's title when it has one, else its name.
     QString displayName() const;
     bool isDir() const { return kind_ == Kind::dir; }
+    // The inode the scan saw, for checking before a deletion that the path still names this
+    // item; 0 when unknown (an import, a scan file older than inodes, hidden space).
+    std::uint64_t inode() const { return *reinterpret_cast<const std::uint64_t*>(this + 1); }
+    // Another name of a hard-linked file whose blocks a name elsewhere carries: 0 bytes here.
+    bool extraLink() const { return extraLink_; }
 
     // Counters the scanner and the scan-file reader fill in.
     void setSize(std::int64_t size) { size_ = size; }
     void setSmall(std::int64_t bytes, std::int32_t count) { smallSize_ = bytes; smallCount_ = count; }
     void setItemCount(std::int32_t count) { itemCount_ = count; }
     void setUnreadable(bool unreadable) { unreadable_ = unreadable; }
+    void setInode(std::uint64_t inode) { *reinterpret_cast<std::uint64_t*>(this + 1) = inode; }
+    void setExtraLink(bool extra) { extraLink_ = extra; }
 
     // The chain from the top-most ancestor down to this node, both included.
     std::vector<FSNode*> ancestry() const;
@@ -94,9 +103,11 @@ private:
     std::uint32_t childCapacity_ = 0;
     std::uint32_t nameLength_;
     Kind kind_;
-    bool detached_ = false;
-    bool unreadable_ = false;
-    bool hasTitle_ = false;
+    bool detached_ : 1 = false;
+    bool unreadable_ : 1 = false;
+    bool hasTitle_ : 1 = false;
+    bool extraLink_ : 1 = false;
+    // The inode follows the node in the arena (see inode()), then the name.
 };
 
 static_assert(sizeof(FSNode) <= 64, "FSNode is the bulk of a scan; keep it within a cache line");
@@ -133,6 +144,17 @@ public:
     // the tree for good, and its free slot is what `fresh` takes.
     void putInPlaceOf(FSNode* old, FSNode* fresh);
 
+    // The device the scan's items lie on, for checking identities before a deletion; absent
+    // when unknown (an import, a scan file older than devices).
+    std::optional<std::uint64_t> device() const { return device_; }
+    void setDevice(std::optional<std::uint64_t> device) { device_ = device; }
+    // The files with several links the scan has met, by inode, each with the name (its path
+    // below the root, as bytes) that carries its blocks: a walk of one folder again counts
+    // links carried elsewhere as 0 bytes, so nothing is counted twice.
+    using HardLinks = std::unordered_map<std::uint64_t, std::string>;
+    HardLinks& hardLinks() { return hardLinks_; }
+    const HardLinks& hardLinks() const { return hardLinks_; }
+
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
 
@@ -156,4 +178,6 @@ private:
     std::size_t nextBlock_ = 4096;
     std::size_t total_ = 0;
     FSNode* root_ = nullptr;
+    std::optional<std::uint64_t> device_;
+    HardLinks hardLinks_;
 };
