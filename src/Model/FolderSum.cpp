@@ -42,6 +42,7 @@ void FolderSum::sortChildren()
 FSNode* FolderSum::node(FSTree& tree, std::string_view name) const
 {
     FSNode* n = tree.makeNode(name, size, FSNode::Kind::dir, nullptr);
+    n->setInode(inode);
     n->setSmall(smallSize, smallCount);
     n->setItemCount(itemCount);
     n->setUnreadable(unreadable);

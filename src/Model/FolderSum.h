@@ -19,6 +19,7 @@ struct FolderSum {
     std::int32_t itemCount = 1;
     bool unreadable = false;
     bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
+    std::uint64_t inode = 0;      // as the walk saw it; 0 when not known (an import)
     std::vector<FSNode*> children;
 
     static constexpr bool keepsFile(std::int64_t bytes) { return bytes >= smallThreshold; }

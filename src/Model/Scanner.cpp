@@ -405,6 +405,7 @@ Scanner::Walked Scanner::run()
         return {Walked::Ending::cancelled, nullptr, 0};
 
     tree_->setRoot(top.node(*tree_, root));
+    tree_->setDevice(std::uint64_t(st.st_dev));
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -462,6 +463,7 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
 {
     Folder& folder = *frame.folder;
     folder.size = sub.ownSize;
+    folder.inode = std::uint64_t(sub.id.ino);
     if (progress_.cancelled())
         return false;
 
@@ -576,6 +578,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             ++out.smallCount;
         } else {
             out.direct.push_back(tree_->makeNode(name, s, FSNode::Kind::file, nullptr));
+            out.direct.back()->setInode(std::uint64_t(e.ino));
         }
         return true;
     });
