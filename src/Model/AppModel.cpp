@@ -646,6 +646,28 @@ void removeSaved(Store& store, const QString& path, bool imported, std::vector<s
 
 } // namespace
 
+bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
+{
+    bool any = false;
+    const std::unique_lock shape(tree.shapeLock());
+    for (const std::string& path : removed) {
+        FSNode* n = tree.root();
+        for (std::size_t at = 0; n && at < path.size();) {
+            const std::size_t slash = std::min(path.find('/', at), path.size());
+            const std::string_view name = std::string_view(path).substr(at, slash - at);
+            const auto kids = n->children();
+            const auto found = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) { return k->rawName() == name; });
+            n = found == kids.end() ? nullptr : *found;
+            at = slash + 1;
+        }
+        if (n && n->parent()) {
+            n->detach();   // gone on disk: out of the tree for good
+            any = true;
+        }
+    }
+    return any;
+}
+
 void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded, std::vector<std::string> removed)
 {
     if (!saveReports_) {
@@ -679,6 +701,16 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
 
 void AppModel::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
 {
+    // The newer scan is held here (a rescan that finished during the countdown): what was
+    // deleted goes from it, and it is saved as the newest.
+    if (const auto held = scans_.find(path); held != scans_.end() && held->second != current_) {
+        const std::shared_ptr<ScanResult> newer = held->second;
+        if (removeFrom(*newer->tree(), removed)) {
+            bumpTreeVersion();
+            save(*newer);
+        }
+        return;
+    }
     QPointer<AppModel> self(this);
     if (!removed.empty())
         removeSaved(services_.store, path, imported, std::move(removed), [reports = saveReports_, self, title](const QString& reason) {

@@ -256,6 +256,8 @@ private:
     // The store kept a newer scan of `path` than the one on screen, saved meanwhile by
     // another program: what the deletion removed goes from it, and it is listed to be opened.
     void newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed);
+    // Takes the items at these paths below the root out of `tree` for good; false when none was there.
+    static bool removeFrom(FSTree& tree, const std::vector<std::string>& removed);
     void clearNodeFields();
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
     void revealNative(const std::string& path, const QString& name);
