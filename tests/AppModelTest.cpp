@@ -486,7 +486,9 @@ TEST_F(AppModelTest, ANewerScanOfThePathOutlivesTheDeletionsSave)
     ASSERT_TRUE(restarted.scheduler.runUntil([&] { return !again->savedScans().restoring(); }));
     ASSERT_TRUE(again->current());
     EXPECT_EQ(again->current()->date(), newer->date());
-    EXPECT_TRUE(at(again->current()->root(), {"movie.mkv"}));
+    // What the deletion removed does not stay in the newer scan either.
+    EXPECT_FALSE(at(again->current()->root(), {"movie.mkv"}));
+    EXPECT_TRUE(at(again->current()->root(), {"notes.txt"}));
 }
 
 // A saved scan not on screen at start is listed from the index and read only when opened:

@@ -6,6 +6,7 @@
 #include "Platform/TrashFiles.h"
 
 #include "Model/ScanStore.h"
+#include "TestTrees.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -191,6 +192,16 @@ public:
     std::map<QString, QString> values;
 };
 
+// The real Trash and removal; the items of trees written out in a test (TestTrees.h) are
+// as scanned, since they are nowhere on disk.
+class TestFiles : public TrashFiles {
+public:
+    ItemIdentity::Found find(const std::string& path, const ItemIdentity& identity) override
+    {
+        return identity.device == dev_t(shapedDevice) ? ItemIdentity::Found::same : TrashFiles::find(path, identity);
+    }
+};
+
 class FakeEvents : public SystemEvents {
 public:
     void onMountsChanged(std::function<void()> handler) override { mounts.push_back(std::move(handler)); }
@@ -211,7 +222,7 @@ struct FakeWorld {
     ScanStore store;   // waits for its writes when the world goes, after every model in it
     FakeScheduler scheduler;
     FakeDesktop desktop;
-    TrashFiles files;
+    TestFiles files;
     MemoryPreferences preferences;
     FakeEvents events;
     std::vector<VolumeInfo> volumes;

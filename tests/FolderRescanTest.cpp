@@ -150,12 +150,13 @@ TEST_F(FolderRescanTest, RefusedWhileItCouldLoseTrackOfCollectedItems)
     }
     EXPECT_EQ(measures(top()), sizes);
 
-    // Collected while the walk ran: the walk's tree is not put in.
+    // Collected while the walk ran: the walk stops at once and its tree is not put in.
     t.file("docs/old/c.bin", 700000);
     m->rescanFolder(at(top(), {"docs"}));
     m->collector().collect(at(top(), {"docs", "report.pdf"}));
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
-    EXPECT_EQ(m->toast(), QStringLiteral("“docs” was not rescanned: items in it were collected meanwhile"));
+    EXPECT_FALSE(m->folderRefresh().running());
+    EXPECT_EQ(m->toast(), QStringLiteral("The rescan of “docs” was stopped: “report.pdf” was collected, and a rescan must not bring it back"));
+    w.scheduler.advance(1);
     EXPECT_FALSE(at(top(), {"docs", "old", "c.bin"}));
 }
 

@@ -43,10 +43,24 @@ inline FSNode* build(FSTree& tree, const Shape& s, FSNode* parent)
     return n;
 }
 
+// The device trees written out here claim, which no disk has: the item's identity is never
+// looked up on disk for them (see FakeServices.h).
+inline constexpr std::uint64_t shapedDevice = 0xfeedfacecafe0001;
+
+// A tree as a scan leaves it, each item with an inode of its own.
 inline std::shared_ptr<FSTree> makeTree(const Shape& root)
 {
     auto tree = FSTree::make();
     tree->setRoot(build(*tree, root, nullptr));
+    tree->setDevice(shapedDevice);
+    std::uint64_t inode = 0;
+    for (std::vector<FSNode*> todo{tree->root()}; !todo.empty();) {
+        FSNode* n = todo.back();
+        todo.pop_back();
+        if (n->kind() != FSNode::Kind::hidden)
+            n->setInode(++inode);
+        todo.insert(todo.end(), n->children().begin(), n->children().end());
+    }
     return tree;
 }
 

@@ -145,7 +145,8 @@ void MainWindow::updateCommands()
     commands_.disks->setEnabled(true);
     commands_.quickLook->setEnabled(map);
     commands_.reveal->setEnabled(map);
-    commands_.collect->setEnabled(map);
+    // Nothing of an imported scan is collected, by the menu or by its keys.
+    commands_.collect->setEnabled(map && model_.current() && !model_.current()->importedFrom());
     const bool compared = map && model_.changes().comparison();
     commands_.showChanges->setEnabled(compared);
     commands_.grewMost->setEnabled(compared);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <span>
 
 #include <sys/stat.h>
 
@@ -210,7 +211,10 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     if (HiddenSpace::isVolumeScan(path, volume))
         load = services_.loadVolumes;
     scheduler.background([self, scanner, load = std::move(load), known = volumes_, &scheduler]() mutable {
-        Scanner::Walked walked = scanner->run();
+        // A pipe, a device or a file is no folder to walk: its walk would save an empty scan.
+        struct stat st {};
+        const bool folder = ::stat(scanner->rootPath().c_str(), &st) != 0 || S_ISDIR(st.st_mode);
+        Scanner::Walked walked = folder ? scanner->run() : Scanner::Walked{Scanner::Walked::Ending::rootUnreadable, nullptr, ENOTDIR};
         Finished finished{walked.ending, walked.rootError, nullptr, {}, std::nullopt};
         if (walked.tree) {
             // The used space the walk is measured against, read right after it; here, since
@@ -270,7 +274,9 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
     const ActiveScan a = *active_;
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
     if (!finished.result) {
-        if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
+        if (finished.ending == Scanner::Walked::Ending::rootUnreadable && finished.rootError == ENOTDIR)
+            flash(QStringLiteral("“") + a.path + QStringLiteral("” is not a folder"), 7);
+        else if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
             flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ")
                       + QString::fromLocal8Bit(std::strerror(finished.rootError)), 7);
         // A "--scan" start that came to nothing shows the saved scans as any start does.
@@ -350,6 +356,9 @@ void AppModel::rescanFolder(FSNode* folder)
 void AppModel::folderRescanned(FolderRefresh::Walked walked)
 {
     FSNode* old = walked.folder;
+    // Collected, or deleted, meanwhile: what was taken out must not come back.
+    if (old->insideDetached())
+        return;
     // Collected meanwhile: the items would be both in the collector and in the new subtree.
     if (holdsCollected(old)) {
         flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
@@ -364,6 +373,9 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
     std::unique_lock shape(tree.shapeLock());
     const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
     FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
+    // A scan saved by an older version kept no device: the items walked now can be collected.
+    if (!tree.device())
+        tree.setDevice(walked.walk.tree->device());
     if (walked.listed)
         assign(volumes_, std::move(*walked.listed), &AppModel::volumesChanged);
     if (const auto& volume = current_->volume(); volume && HiddenSpace::measuresUsedSpace(current_->rules())) {
@@ -567,31 +579,157 @@ void AppModel::scanFolderPanel()
         startScan(*folder);
 }
 
-void AppModel::deletionFinished(bool changedOnDisk)
+void AppModel::deletionFinished(bool changedOnDisk, std::vector<std::string> removed)
 {
     refreshVolumes();
-    // A newer scan of this path that finished meanwhile is not overwritten by the older tree.
-    if (changedOnDisk && current_ && isLatest(current_))
-        save(*current_);
+    if (!current_)
+        return;
+    // A newer scan of this path that finished meanwhile is not overwritten by the older tree;
+    // what was deleted goes from the newest saved scan all the same.
+    if (isLatest(current_)) {
+        if (changedOnDisk || savedWhileCollected_)
+            save(*current_, std::nullopt, std::move(removed));
+    } else if (!removed.empty()) {
+        newerScanKept(current_->path(), current_->importedFrom().has_value(), current_->title(), std::move(removed));
+    }
 }
 
-void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded)
+void AppModel::collecting(const FSNode* node)
+{
+    const auto& running = refresh_.running();
+    if (!running || (!running->folder->isDescendant(node) && !node->isDescendant(running->folder)))
+        return;
+    const QString folder = running->folder->displayName();
+    refresh_.cancel();
+    flash(QStringLiteral("The rescan of “") + folder + QStringLiteral("” was stopped: “") + node->displayName()
+              + QStringLiteral("” was collected, and a rescan must not bring it back"), 5);
+}
+
+void AppModel::putBack()
+{
+    // That save wrote the scan without the items; with them back in place it is saved again.
+    if (savedWhileCollected_ && current_ && isLatest(current_))
+        save(*current_);
+    savedWhileCollected_ = savedWhileCollected_ && !collector_.items().empty();
+}
+
+namespace {
+
+// Collected items are written as if they were in place, by a store that can.
+template <class Store = ScanStore>
+ScanStore::Encoded encodeWith(const ScanResult& result, std::span<FSNode* const> collected)
+{
+    if constexpr (requires { Store::encode(result, collected); })
+        return Store::encode(result, collected);
+    else
+        return Store::encode(result);
+}
+
+// Whether the store refused a save since it holds a newer scan of the path.
+template <class Store = ScanStore>
+bool newerScanSaved(const QString& reason)
+{
+    if constexpr (requires { Store::newerScanSaved; })
+        return reason == Store::newerScanSaved;
+    else
+        return false;
+}
+
+// Takes deleted items from the newest saved scan of `path`, by a store that can.
+template <class Store = ScanStore>
+void removeSaved(Store& store, const QString& path, bool imported, std::vector<std::string> removed,
+                 ScanStore::SaveFailed failed)
+{
+    if constexpr (requires { store.removeItems(path, imported, std::move(removed), failed); })
+        store.removeItems(path, imported, std::move(removed), std::move(failed));
+}
+
+} // namespace
+
+bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
+{
+    bool any = false;
+    const std::unique_lock shape(tree.shapeLock());
+    for (const std::string& path : removed) {
+        FSNode* n = tree.root();
+        for (std::size_t at = 0; n && at < path.size();) {
+            const std::size_t slash = std::min(path.find('/', at), path.size());
+            const std::string_view name = std::string_view(path).substr(at, slash - at);
+            const auto kids = n->children();
+            const auto found = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) { return k->rawName() == name; });
+            n = found == kids.end() ? nullptr : *found;
+            at = slash + 1;
+        }
+        if (n && n->parent()) {
+            n->detach();   // gone on disk: out of the tree for good
+            any = true;
+        }
+    }
+    return any;
+}
+
+void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded, std::vector<std::string> removed)
 {
     if (!saveReports_) {
         saveReports_ = std::make_shared<SaveReports>();
         saveReports_->scheduler = &services_.scheduler;
     }
+    // Collected items are part of the scan until they are deleted.
+    const bool shown = current_ && current_->tree() == result.tree();
+    std::span<FSNode* const> collected;
+    if (shown) {
+        collected = collector_.items();
+        savedWhileCollected_ = !collected.empty();
+    }
     QPointer<AppModel> self(this);
     ScanStore& store = services_.store;
-    store.save(encoded ? std::move(*encoded) : ScanStore::encode(result),
-               [reports = saveReports_, self, title = result.title()](const QString& reason) {
+    store.save(encoded ? std::move(*encoded) : encodeWith(result, collected),
+               [reports = saveReports_, self, title = result.title(), path = result.path(),
+                imported = result.importedFrom().has_value(), removed = std::move(removed)](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
         if (reports->scheduler)
-            reports->scheduler->post([self, title, reason] {
-                if (self)
+            reports->scheduler->post([self, title, path, imported, removed, reason] {
+                if (!self)
+                    return;
+                if (newerScanSaved(reason))
+                    self->newerScanKept(path, imported, title, removed);
+                else
                     self->flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
             });
     });
+}
+
+void AppModel::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
+{
+    // The newer scan is held here (a rescan that finished during the countdown): what was
+    // deleted goes from it, and it is saved as the newest.
+    if (const auto held = scans_.find(path); held != scans_.end() && held->second != current_) {
+        const std::shared_ptr<ScanResult> newer = held->second;
+        if (removeFrom(*newer->tree(), removed)) {
+            bumpTreeVersion();
+            save(*newer);
+        }
+        return;
+    }
+    QPointer<AppModel> self(this);
+    if (!removed.empty())
+        removeSaved(services_.store, path, imported, std::move(removed), [reports = saveReports_, self, title](const QString& reason) {
+            const std::lock_guard lock(reports->mutex);
+            if (reports->scheduler)
+                reports->scheduler->post([self, title, reason] {
+                    if (self)
+                        self->flash(QStringLiteral("The newer scan of “") + title
+                                        + QStringLiteral("” still lists what was deleted: ") + reason, 7);
+                });
+        });
+    // The older tree on screen stays until another is opened, but is no longer its path's newest.
+    if (const auto held = scans_.find(path); held != scans_.end() && held->second == current_) {
+        scans_.erase(held);
+        Q_EMIT scansChanged();
+    }
+    savedScans_.checkAgain();
+    flash(QStringLiteral("A newer scan of “") + title
+              + QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders"), 7);
 }
 
 // ---- What the saved-scan restore asks ------------------------------------------------

@@ -176,6 +176,8 @@ public:
     // Whether the item commands (reveal, open, preview, the menu, dragging) act on `node`:
     // hidden space is no item on disk.
     static bool isItem(const FSNode* node) { return node && node->kind() != FSNode::Kind::hidden; }
+    // Whether "Collect for Deletion" acts on `node` now, by menu, key or drag (Collector::canCollect).
+    bool canCollect(const FSNode* node) const { return collector_.canCollect(node); }
     // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);
@@ -246,16 +248,25 @@ private:
     bool adopt(const std::shared_ptr<ScanResult>& result) override;
     void reopen(const std::shared_ptr<ScanResult>& result) override;
     void resave(const ScanResult& result) override { save(result); }
-    // Saves `result`, encoded here unless it comes `encoded`; a save that fails is told in
-    // a notice naming the scan.
-    void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt);
+    // Saves `result`, encoded here unless it comes `encoded`, the items collected from it
+    // included; a save that fails is told in a notice naming the scan. `removed`: what a
+    // deletion took from it, to be taken from a newer saved scan that keeps its place.
+    void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt,
+              std::vector<std::string> removed = {});
+    // The store kept a newer scan of `path` than the one on screen, saved meanwhile by
+    // another program: what the deletion removed goes from it, and it is listed to be opened.
+    void newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed);
+    // Takes the items at these paths below the root out of `tree` for good; false when none was there.
+    static bool removeFrom(FSTree& tree, const std::vector<std::string>& removed);
     void clearNodeFields();
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
     void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
     std::shared_ptr<ScanResult> shownScan() const override { return current_; }
     void treeChanged() override { bumpTreeVersion(); }
-    void deletionFinished(bool changedOnDisk) override;
+    void deletionFinished(bool changedOnDisk, std::vector<std::string> removed) override;
+    void collecting(const FSNode* node) override;
+    void putBack() override;
 
     Services services_;
     Navigator navigator_;
@@ -278,6 +289,8 @@ private:
     ScanRules scanRules_;
     std::optional<QString> toast_;
     bool userActed_ = false;
+    // The scan on screen was saved while items were collected: putting them back saves it again.
+    bool savedWhileCollected_ = false;
     std::optional<QString> awaited_;   // the saved scan the user asked to see, while it loads
     std::shared_ptr<Cancellable> pollTimer_;
     std::shared_ptr<Cancellable> volumeTimer_;

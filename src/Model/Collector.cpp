@@ -22,6 +22,16 @@ FSNode* topOf(FSNode* n)
     return n;
 }
 
+// The path of `n` below its tree's root, as the store names items: bytes, no leading slash.
+std::string belowRoot(const FSNode* n)
+{
+    std::string path;
+    for (const FSNode* a : n->ancestry())
+        if (a->parent())
+            path += (path.empty() ? "" : "/") + std::string(a->rawName());
+    return path;
+}
+
 
 } // namespace
 
@@ -39,6 +49,34 @@ Collector::~Collector()
 
 void Collector::setExpanded(bool expanded) { assign(expanded_, expanded, &Collector::expandedChanged); }
 void Collector::setDeleteForever(bool forever) { assign(deleteForever_, forever, &Collector::deleteForeverChanged); }
+
+bool Collector::canCollect(const FSNode* node) const
+{
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    if (!deletion_.isIdle() || !shown || !node || shown->importedFrom())
+        return false;
+    return node->parent() && node->kind() != FSNode::Kind::hidden && !node->insideDetached()
+        && topOf(const_cast<FSNode*>(node)) == shown->root();
+}
+
+Collector::Checked Collector::check(const FSNode* node, const ScanResult& shown) const
+{
+    const QString name = QStringLiteral("“") + node->name() + QStringLiteral("”");
+    // Only the very item scanned may be deleted, not whatever has its name now: the scan
+    // must have kept what it saw of it.
+    const auto identity = ItemIdentity::scanned(*node, *shown.tree(), shown.rules().measure == ScanRules::Measure::apparentSize);
+    if (!identity)
+        return {std::nullopt, name + QStringLiteral(" was saved by an older version: rescan its folder to delete it")};
+    switch (files_.find(node->nativePath(), *identity)) {
+    case ItemIdentity::Found::same:
+        return {identity, {}};
+    case ItemIdentity::Found::gone:
+        return {std::nullopt, name + QStringLiteral(" is no longer there: rescan its folder")};
+    case ItemIdentity::Found::changed:
+        break;
+    }
+    return {std::nullopt, name + QStringLiteral(" changed since the scan: rescan its folder first")};
+}
 
 void Collector::collect(FSNode* node)
 {
@@ -60,6 +98,12 @@ void Collector::collect(FSNode* node)
         host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
         return;
     }
+    const Checked checked = check(node, *shown);
+    if (!checked.identity) {
+        host_.flash(checked.refusal, 5);
+        return;
+    }
+    host_.collecting(node);
     if (navigator_.focus() && navigator_.focus()->isDescendant(node))
         navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
 
@@ -73,11 +117,7 @@ void Collector::collect(FSNode* node)
             kept.push_back(c);
         }
     }
-    // Only this very item may be deleted later, not whatever has its name by then.
-    if (auto identity = ItemIdentity::of(node->nativePath()))
-        identities_[node] = *identity;
-    else
-        identities_.erase(node);
+    identities_[node] = *checked.identity;
     node->detach();
     shape.unlock();
     kept.push_back(node);
@@ -103,6 +143,7 @@ void Collector::uncollect(FSNode* node)
     if (items_.empty())
         assign(expanded_, false, &Collector::expandedChanged);
     host_.treeChanged();
+    host_.putBack();
 }
 
 void Collector::release()
@@ -111,10 +152,13 @@ void Collector::release()
     for (auto it = items_.rbegin(); it != items_.rend(); ++it)
         if ((*it)->parent() && (*it)->detached())
             (*it)->reattach();
+    const bool any = !items_.empty();
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
     assign(expanded_, false, &Collector::expandedChanged);
     host_.treeChanged();
+    if (any)
+        host_.putBack();
 }
 
 void Collector::putAllBack()
@@ -144,7 +188,7 @@ void Collector::dragOver(DropTarget target)
 {
     if (!drag_)
         return;
-    const bool over = drag_->source == DragState::Source::chart && target == DropTarget::collector;
+    const bool over = drag_->source == DragState::Source::chart && target == DropTarget::collector && canCollect(drag_->node);
     assign(dropTargeted_, over, &Collector::dropTargetedChanged);
 }
 
@@ -241,7 +285,7 @@ void Collector::performDelete()
         for (std::size_t i = 0; i < work.size(); ++i) {
             const Work& w = work[i];
             std::optional<DeleteFailure> failure;
-            if (!w.identity) {   // already gone when it was collected
+            if (!w.identity) {   // never collected without one
                 failure = DeleteFailure{Removal::lostReason(w.path)};
             } else {
                 failure = forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
@@ -292,8 +336,11 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     std::int64_t freed = 0;
     bool rewalked = false;
     std::vector<const FailedDeletion*> stayed;
+    std::vector<std::string> removed;
     for (FSNode* item : items) {
         auto f = failedBy.find(item);
+        if (f == failedBy.end() || f->second->left == FailedDeletion::Left::nothing)
+            removed.push_back(belowRoot(item));
         if (f == failedBy.end()) {
             freed += item->size();
             continue;
@@ -309,7 +356,7 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     // Skipping the Trash is a choice for one deletion, not a setting that lingers unseen.
     assign(deleteForever_, false, &Collector::deleteForeverChanged);
     host_.treeChanged();
-    host_.deletionFinished(freed > 0 || rewalked);
+    host_.deletionFinished(freed > 0 || rewalked, std::move(removed));
 
     if (!stayed.empty()) {
         const std::size_t n = stayed.size();

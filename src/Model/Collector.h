@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -67,14 +68,19 @@ public:
     // Items left or re-entered the tree: sizes and rings change.
     virtual void treeChanged() = 0;
     // A deletion has finished; `changedOnDisk` when anything was removed or walked again.
-    virtual void deletionFinished(bool changedOnDisk) = 0;
+    // `removed`: the paths below the scan's root (bytes, no leading slash) of the items gone.
+    virtual void deletionFinished(bool changedOnDisk, std::vector<std::string> removed) = 0;
+    // `node` is about to leave the tree for the collector: no walk may put it back.
+    virtual void collecting(const FSNode* node) = 0;
+    // Collected items went back into the tree.
+    virtual void putBack() = 0;
 };
 
 // The items set aside for deletion, the drag that brings them in or takes them out, and
 // the deletion itself: the countdown, the work on a background thread and its end, where
 // whatever failed goes back into the tree as it is now. Only the very items collected are
-// deleted: each one's identity is recorded when it is collected and checked before it is
-// touched. Confined to the main thread.
+// deleted: each one's identity is the one its scan saw, checked when it is collected and
+// again before it is touched. Confined to the main thread.
 class Collector : public Observable {
     Q_OBJECT
 public:
@@ -98,6 +104,11 @@ public:
     // Whether the list of collected items is on screen: opened, and not empty.
     bool listShown() const { return expanded_ && !items_.empty(); }
     bool isCollected(const FSNode* node) const { return std::find(items_.begin(), items_.end(), node) != items_.end(); }
+    // Whether "Collect for Deletion" acts on `node` now, by any route (menu, key, drag): an
+    // item of the scan on screen, not its root nor hidden space, not collected already, no
+    // deletion under way, and a scan walked here rather than imported. `collect` may still
+    // refuse it with a notice after looking at the disk.
+    bool canCollect(const FSNode* node) const;
 
     void setExpanded(bool expanded);
     void setDeleteForever(bool forever);
@@ -131,13 +142,20 @@ private:
     void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
     // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
     std::int64_t putBack(const FailedDeletion& failed);
+    // Why `node` may not be collected, as the notice says it, after looking at the disk; its
+    // identity as the scan saw it when it may.
+    struct Checked {
+        std::optional<ItemIdentity> identity;
+        QString refusal;
+    };
+    Checked check(const FSNode* node, const ScanResult& shown) const;
 
     Scheduler& scheduler_;
     FileOperations& files_;
     Navigator& navigator_;
     CollectorHost& host_;
     std::vector<FSNode*> items_;
-    // What each collected item was when collected (lstat of its path): only that item is deleted.
+    // What each collected item was when its scan saw it: only that item is deleted.
     std::unordered_map<const FSNode*, ItemIdentity> identities_;
     bool expanded_ = false;
     bool dropTargeted_ = false;

@@ -1,5 +1,8 @@
 #include "Model/ItemIdentity.h"
 
+#include "Model/FSNode.h"
+
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +13,28 @@ namespace {
 
 ItemIdentity identityOf(const struct stat& st)
 {
-    return {st.st_dev, st.st_ino, mode_t(st.st_mode & S_IFMT)};
+    return {st.st_dev, st.st_ino, S_ISDIR(st.st_mode), std::nullopt};
 }
 
 } // namespace
+
+bool ItemIdentity::matches(const struct stat& st) const
+{
+    if (st.st_dev != device || st.st_ino != inode || S_ISDIR(st.st_mode) != folder)
+        return false;
+    if (!size)
+        return true;
+    const std::int64_t now = size->apparent ? std::int64_t(st.st_size) : std::int64_t(st.st_blocks) * 512;
+    return now == size->bytes;
+}
+
+ItemIdentity::Found ItemIdentity::at(const std::string& path) const
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Found::gone : Found::changed;
+    return matches(st) ? Found::same : Found::changed;
+}
 
 std::optional<ItemIdentity> ItemIdentity::of(const std::string& path)
 {
@@ -21,6 +42,16 @@ std::optional<ItemIdentity> ItemIdentity::of(const std::string& path)
     if (::lstat(path.c_str(), &st) != 0)
         return std::nullopt;
     return identityOf(st);
+}
+
+std::optional<ItemIdentity> ItemIdentity::scanned(const FSNode& node, const FSTree& tree, bool apparentSizes)
+{
+    if (!tree.device() || node.inode() == 0 || node.kind() == FSNode::Kind::hidden)
+        return std::nullopt;
+    ItemIdentity identity{dev_t(*tree.device()), ino_t(node.inode()), node.isDir(), std::nullopt};
+    if (!node.isDir() && !node.extraLink())
+        identity.size = Size{node.size(), apparentSizes};
+    return identity;
 }
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept
@@ -70,7 +101,7 @@ std::optional<FoundItem> findItem(const std::string& path, const ItemIdentity& i
     struct stat st {};
     if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
         return std::nullopt;
-    if (!(identityOf(st) == identity))
+    if (!identity.matches(st))
         return std::nullopt;
     return FoundItem{std::move(folder), std::move(name)};
 }

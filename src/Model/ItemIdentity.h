@@ -1,23 +1,49 @@
 #pragma once
-// What a collected item was when it was collected, and the check, just before it is
-// deleted, that its path still leads to that very item.
+// What a scanned item was when the scan saw it, and the check, when it is collected and
+// again just before it is deleted, that its path still leads to that very item.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
-// The file an item's path named: the same device, inode and kind means the same item.
+class FSNode;
+class FSTree;
+
+// The item a scan saw: the same device, inode and kind (a folder or not) means the same
+// item, and a file must still measure what the scan measured.
 struct ItemIdentity {
+    // A file's size as its scan measured it.
+    struct Size {
+        std::int64_t bytes = 0;
+        bool apparent = false;   // the size the file claims, rather than its allocated blocks
+        bool operator==(const Size&) const = default;
+    };
+
     dev_t device = 0;   // full width
     ino_t inode = 0;
-    mode_t type = 0;    // the S_IFMT bits of the mode
+    bool folder = false;
+    // Absent for a folder, whose size is its contents', and for another name of a
+    // hard-linked file, which carries no bytes.
+    std::optional<Size> size;
 
     bool operator==(const ItemIdentity&) const = default;
 
-    // What `path` names now, without following a final link; nothing when it is gone.
+    // Whether the item examined as `st` (not following a final link) is this one.
+    bool matches(const struct stat& st) const;
+    enum class Found { same, changed, gone };
+    // What `path` names now, not following a final link, against this item.
+    Found at(const std::string& path) const;
+
+    // What `path` names now, without following a final link, whatever its size; nothing
+    // when it is gone.
     static std::optional<ItemIdentity> of(const std::string& path);
+    // What the scan of `tree` saw of `node`, measured by apparent sizes or not; nothing when
+    // the scan did not keep it (a scan file of an older version, an import).
+    static std::optional<ItemIdentity> scanned(const FSNode& node, const FSTree& tree, bool apparentSizes);
 };
 
 // An open descriptor, closed when it goes.

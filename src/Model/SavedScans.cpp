@@ -207,6 +207,12 @@ void SavedScans::check()
     });
 }
 
+void SavedScans::checkAgain()
+{
+    indexStamp_.reset();
+    check();
+}
+
 void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::optional<std::vector<ScanStore::Entry>> entries)
 {
     checking_ = false;

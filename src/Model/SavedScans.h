@@ -84,6 +84,9 @@ public:
     void loadScan(const QString& path, Then then);
     // Lists what other programs saved since the index was last read; nothing before `load`.
     void check();
+    // The same even when the index looks unchanged: a scan this window passed over may now be
+    // the one to list.
+    void checkAgain();
     // A new scan of `path` takes the place of a saved one that could not be read.
     void dropUnreadable(const QString& path);
     // A new scan of `path` is held: the saved one listed, read or not, is out of date.

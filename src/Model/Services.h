@@ -69,6 +69,8 @@ public:
     virtual ~FileOperations() = default;
     virtual std::optional<DeleteFailure> moveToTrash(const std::string& path, const ItemIdentity& identity) = 0;
     virtual std::optional<DeleteFailure> remove(const std::string& path, const ItemIdentity& identity) = 0;
+    // Whether `path` still names the item of `identity`, checked when it is collected.
+    virtual ItemIdentity::Found find(const std::string& path, const ItemIdentity& identity) { return identity.at(path); }
 };
 
 // The user's persistent settings: "reopenPath" and the rules new scans take.

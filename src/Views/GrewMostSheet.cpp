@@ -41,10 +41,11 @@ QWidget* growthRow(AppModel& model, const Growth& g, QWidget* parent)
         b->setAccessibleName(title + QStringLiteral(" ") + g.path);
         QObject::connect(b, &QPushButton::clicked, row, act);
         line->addWidget(b);
+        return b;
     };
     button(QStringLiteral("Reveal"), [&model, node] { model.reveal(node); });
     button(QStringLiteral("Open"), [&model, node] { model.openItem(node); });
-    button(QStringLiteral("Collect"), [&model, node] { model.collector().collect(node); });
+    button(QStringLiteral("Collect"), [&model, node] { model.collector().collect(node); })->setEnabled(model.canCollect(node));
     return row;
 }
 

@@ -41,8 +41,9 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         rescan->setEnabled(model.canStartScan());
     }
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
+    QAction* collect = menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
         if (m)
             m->collector().collect(node);
     });
+    collect->setEnabled(model.canCollect(node));
 }
