@@ -8,12 +8,19 @@
 
 namespace {
 
-// Whether `path` names a regular file, through a link too.
-bool isRegularFile(const std::string& path)
+// What a given path names, through a link too. One that cannot be examined is left to the
+// scan, which says why.
+enum class Named { folder, regularFile, other };
+
+Named named(const std::string& path)
 {
     struct ::stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return Named::folder;
+    return S_ISREG(st.st_mode) ? Named::regularFile : Named::other;
 }
+
+bool isRegularFile(const std::string& path) { return named(path) == Named::regularFile; }
 
 } // namespace
 
@@ -41,14 +48,23 @@ std::optional<std::string> CommandLine::positional() const
     return std::nullopt;
 }
 
-std::optional<std::string> CommandLine::scanPath() const
+std::optional<std::string> CommandLine::given() const
 {
     const auto [begin, optionsEnd] = options();
     const auto scan = std::find(begin, optionsEnd, "--scan");
     if (scan != optionsEnd)
         return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
-    const auto path = positional();
-    return path && !isRegularFile(*path) ? path : std::nullopt;
+    return positional();
+}
+
+std::optional<std::string> CommandLine::scanPath() const
+{
+    const auto [begin, optionsEnd] = options();
+    const bool asked = std::find(begin, optionsEnd, "--scan") != optionsEnd;
+    const auto path = given();
+    if (!path || named(*path) == Named::other)
+        return std::nullopt;
+    return asked || !isRegularFile(*path) ? path : std::nullopt;
 }
 
 std::optional<std::string> CommandLine::scanFile() const
@@ -58,4 +74,12 @@ std::optional<std::string> CommandLine::scanFile() const
         return std::nullopt;
     const auto path = positional();
     return path && isRegularFile(*path) ? path : std::nullopt;
+}
+
+std::optional<QString> CommandLine::refusal() const
+{
+    const auto path = given();
+    if (!path || named(*path) != Named::other)
+        return std::nullopt;
+    return QStringLiteral("“%1” is not a folder").arg(QFile::decodeName(QByteArray::fromStdString(*path)));
 }

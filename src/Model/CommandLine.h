@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 #include <initializer_list>
@@ -18,11 +19,15 @@ struct CommandLine {
 
     // What to scan right after start: the first "--scan PATH", else the first argument
     // that is not an option (everything after "--" is one) unless it names a regular file;
-    // nothing when neither is given.
+    // nothing when neither is given, or when it names a pipe, a device or a socket.
     std::optional<std::string> scanPath() const;
     // The scan file (or export) to open right after start: the first argument that is not an
     // option, when it names a regular file and no "--scan" is given.
     std::optional<std::string> scanFile() const;
+    // The notice for a path given that is neither scanned nor opened: a pipe, a device (such
+    // as /dev/zero) or a socket, whose walk would be empty and whose reading might never end:
+    // "“/dev/zero” is not a folder". Nothing when the arguments are taken as they are.
+    std::optional<QString> refusal() const;
 
     std::vector<std::string> arguments;   // the program's name first
 
@@ -30,4 +35,6 @@ private:
     using Iterator = std::vector<std::string>::const_iterator;
     std::pair<Iterator, Iterator> options() const;
     std::optional<std::string> positional() const;
+    // The path given, by "--scan" or alone; nothing when none is.
+    std::optional<std::string> given() const;
 };
