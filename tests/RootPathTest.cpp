@@ -247,7 +247,7 @@ TEST(CommandLineTarget, APipeOrADeviceIsNeitherScannedNorOpened)
     struct Case { std::vector<std::string> args; std::optional<std::string> path, scanFile; const char* refusal; };
     const Case cases[] = {
         {{"orbisight", "/dev/zero"}, {}, {}, "“/dev/zero” is not a folder"},
-        {{"orbisight", "--scan", "/dev/null"}, {}, {}, "“/dev/null” is not a folder"},
+        {{"orbisight", "--scan", folder}, folder, {}, nullptr},   // not examined: a hung mount would hang the start
         {{"orbisight", "--", fifo}, {}, {}, "is not a folder"},
         {{"orbisight", folder}, folder, {}, nullptr},
         {{"orbisight", file}, {}, file, nullptr},

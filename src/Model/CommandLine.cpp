@@ -48,23 +48,25 @@ std::optional<std::string> CommandLine::positional() const
     return std::nullopt;
 }
 
+// The path given alone, when no "--scan" is: only that one is examined here. "--scan PATH"
+// is taken as it is, since examining a path on a mount that does not answer would hang the
+// start; its walk, in the background, finds what it is.
 std::optional<std::string> CommandLine::given() const
 {
     const auto [begin, optionsEnd] = options();
-    const auto scan = std::find(begin, optionsEnd, "--scan");
-    if (scan != optionsEnd)
-        return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
+    if (std::find(begin, optionsEnd, "--scan") != optionsEnd)
+        return std::nullopt;
     return positional();
 }
 
 std::optional<std::string> CommandLine::scanPath() const
 {
     const auto [begin, optionsEnd] = options();
-    const bool asked = std::find(begin, optionsEnd, "--scan") != optionsEnd;
-    const auto path = given();
-    if (!path || named(*path) == Named::other)
-        return std::nullopt;
-    return asked || !isRegularFile(*path) ? path : std::nullopt;
+    const auto scan = std::find(begin, optionsEnd, "--scan");
+    if (scan != optionsEnd)
+        return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
+    const auto path = positional();
+    return path && named(*path) == Named::folder ? path : std::nullopt;
 }
 
 std::optional<std::string> CommandLine::scanFile() const
