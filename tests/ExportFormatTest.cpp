@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <utility>
 #include <string>
 #include <sys/mman.h>
 #include <thread>
@@ -130,12 +134,108 @@ TEST(ExportReader, RefusesDamagedAndHostileFiles)
         {"a number among entries", head + root + "5]]", "neither an item nor a folder"},
         {"bad escape", head + root + R"({"name":"\x"}]])", "not valid JSON"},
         {"lone surrogate", head + root + R"({"name":"\ud800"}]])", "not valid JSON"},
+        {"two files of one name", head + root + R"({"name":"a"},{"name":"a"}]])", "two entries named “a”"},
+        {"a file and a folder of one name", head + root + R"({"name":"a"},[{"name":"a"}]]])", "two entries named “a”"},
+        {"two folders of one name", head + root + R"([{"name":"d"}],[{"name":"d"}]]])", "two entries named “d”"},
+        {"a name left out twice", head + root + R"({"name":"m","excluded":"otherfs"},{"name":"m"}]])", "two entries named “m”"},
+        {"a relative root", head + R"([{"name":"srv/data"}]])", "not an absolute path"},
+        {"a root climbing up", head + R"([{"name":"/srv/../etc"}]])", "not an absolute path"},
+        {"a root of dots", head + R"([{"name":".."}]])", "not an absolute path"},
+        {"dated in the future", R"([1,2,{"timestamp":)" + std::to_string(std::time(nullptr) + 3 * 86400) + R"(},[{"name":"/r"}]])",
+         "in the future"},
+        {"dated before 1990", R"([1,2,{"timestamp":631151999},[{"name":"/r"}]])", "before 1990"},
     };
     for (const Hostile& c : cases) {
         const ExportReader::Result r = readBytes(c.bytes);
         EXPECT_FALSE(r.imported) << c.what;
-        EXPECT_NE(r.error.indexOf(QLatin1String(c.says)), -1) << c.what << ": " << r.error.toStdString();
+        EXPECT_NE(r.error.indexOf(QString::fromUtf8(c.says)), -1) << c.what << ": " << r.error.toStdString();
     }
+}
+
+// The same name in two folders is no clash, and a date within a day ahead (clocks differ) is taken.
+TEST(ExportReader, NamesAreUniqueOnlyWithinTheirFolder)
+{
+    const std::string doc = R"([1,2,{"timestamp":)" + std::to_string(std::time(nullptr) + 3600) + R"(},)"
+        R"([{"name":"/r"},{"name":"a","dsize":100000},[{"name":"d"},{"name":"a","dsize":100000}],[{"name":"e"},{"name":"a"}]]])";
+    const ExportReader::Result r = readBytes(doc);
+    ASSERT_TRUE(r.imported) << r.error.toStdString();
+    EXPECT_EQ(r.imported->tree->root()->size(), 200000);
+}
+
+TEST(ExportReader, TheRootComesBackAsACleanAbsolutePath)
+{
+    for (const auto& [written, clean] : {std::pair{"/srv/data/", "/srv/data"}, {"//srv//./data/.", "/srv/data"}, {"/", "/"},
+                                         {"/./", "/"}, {"/srv/..data", "/srv/..data"}}) {
+        const ExportReader::Result r = readBytes(head + R"([{"name":")" + written + R"("}]])");
+        ASSERT_TRUE(r.imported) << written << ": " << r.error.toStdString();
+        EXPECT_EQ(r.imported->tree->root()->rawName(), clean) << written;
+    }
+}
+
+// What `command` prints for `input`, as the program given the export by a user would get it.
+std::string through(const char* command, const std::string& input)
+{
+    const std::string in = std::string(::testing::TempDir()) + "/export-plain.json";
+    FILE* f = std::fopen(in.c_str(), "wb");
+    std::fwrite(input.data(), 1, input.size(), f);
+    std::fclose(f);
+    FILE* p = ::popen((std::string(command) + " < '" + in + "'").c_str(), "r");
+    std::string out;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    ::pclose(p);
+    std::remove(in.c_str());
+    return out;
+}
+
+// gzip and zstd exports (ncdu -c writes zstd) read as the plain file does, as they come from
+// a pipe too; damaged or cut short, they are refused.
+TEST(ExportReader, ReadsGzipAndZstdExports)
+{
+    // Large enough that the unpacked text takes many reads of the decoder.
+    std::string big = head + R"([{"name":"/data","dsize":4096})";
+    for (int i = 0; i < 20000; ++i)
+        big += R"(,{"name":"file)" + std::to_string(i) + R"(","dsize":)" + std::to_string(4096 * (i % 50 + 1)) + '}';
+    big += "]]\n";
+    const ExportReader::Result plain = readBytes(big);
+    ASSERT_TRUE(plain.imported) << plain.error.toStdString();
+    for (const char* command : {"gzip -c", "zstd -q -c", "zstd -q -19 -c"}) {
+        const std::string packed = through(command, big);
+        ASSERT_GT(packed.size(), 100u) << command;
+        const ExportReader::Result r = readBytes(packed);
+        ASSERT_TRUE(r.imported) << command << ": " << r.error.toStdString();
+        EXPECT_EQ(r.imported->tree->root()->size(), plain.imported->tree->root()->size()) << command;
+        EXPECT_EQ(r.imported->tree->root()->itemCount(), plain.imported->tree->root()->itemCount()) << command;
+        EXPECT_EQ(r.imported->date, plain.imported->date) << command;
+
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        std::thread writer([&] {
+            for (std::size_t at = 0; at < packed.size();)   // in small pieces, as a slow pipe gives them
+                at += std::size_t(std::max<ssize_t>(0, ::write(pipe[1], packed.data() + at, std::min<std::size_t>(777, packed.size() - at))));
+            ::close(pipe[1]);
+        });
+        const ExportReader::Result piped = ExportReader::read(pipe[0]);
+        writer.join();
+        ::close(pipe[0]);
+        ASSERT_TRUE(piped.imported) << command << ": " << piped.error.toStdString();
+        EXPECT_EQ(piped.imported->tree->root()->size(), plain.imported->tree->root()->size()) << command;
+
+        const ExportReader::Result cut = readBytes(packed.substr(0, packed.size() / 2));
+        EXPECT_FALSE(cut.imported) << command;
+        std::string damaged = packed;
+        for (std::size_t at = packed.size() / 3; at < packed.size() / 3 + 64; ++at)
+            damaged[at] = char(damaged[at] ^ 0x5a);
+        const ExportReader::Result bad = readBytes(damaged);
+        EXPECT_FALSE(bad.imported) << command;
+        EXPECT_FALSE(bad.error.isEmpty()) << command;
+    }
+    // Two gzip members one after another are one file, as gzip reads them.
+    const std::string half = big.substr(0, big.size() / 2);
+    const ExportReader::Result joined = readBytes(through("gzip -c", half) + through("gzip -c", big.substr(half.size())));
+    ASSERT_TRUE(joined.imported) << joined.error.toStdString();
+    EXPECT_EQ(joined.imported->tree->root()->size(), plain.imported->tree->root()->size());
 }
 
 // Every prefix of a sound file is either refused or, when it is a whole file itself, read.
@@ -180,7 +280,7 @@ TEST(ExportReader, RefusesAHugeStringWithoutReadingItAll)
 ExportReader::Result readBack(ExportWriter& writer)
 {
     const int fd = ::memfd_create("export", MFD_CLOEXEC);
-    EXPECT_FALSE(writer.writeTo(fd, {"test", 1}));
+    EXPECT_FALSE(writer.writeTo(fd, {"test", 1700000000}));
     ::lseek(fd, 0, SEEK_SET);
     ExportReader::Result r = ExportReader::read(fd);
     ::close(fd);

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -232,11 +233,61 @@ TEST(ExportTool, ImportRefusesABadFileByNameAndReadsStandardInput)
     EXPECT_TRUE(refused.out.empty());
 
     const std::string good = out.filePath(QStringLiteral("good.json")).toStdString();
-    spew(good, R"([1,0,{"timestamp":5},[{"name":"/r","dsize":4096},{"name":"f","dsize":100000}]])");
+    spew(good, R"([1,0,{"timestamp":1700000000},[{"name":"/r","dsize":4096},{"name":"f","dsize":100000}]])");
     const NativeOutcome piped = runNative({"sh", "-c", "\"$0\" --json --import - < \"$1\"", tool, good});
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(json(piped).value("size").toInteger(), 104096);
     EXPECT_EQ(json(piped).value("path").toString(), QStringLiteral("/r"));
+}
+
+// --export writes a regular file or standard output, never anything else that has the name:
+// as root, replacing /dev/null would leave a regular file where the device was.
+TEST(ExportTool, OnlyARegularFileIsReplaced)
+{
+    TempTree t;
+    t.file("data", 100000);
+    t.folder("folder");
+    t.symlink("data", "link");
+    ASSERT_EQ(::mkfifo(t.at("fifo").c_str(), 0600), 0);
+    struct Case { std::string path; mode_t type; const char* says; };
+    const Case cases[] = {
+        {"/dev/null", S_IFCHR, "a device"},
+        {t.at("fifo"), S_IFIFO, "a pipe"},
+        {t.at("link"), S_IFLNK, "a symbolic link"},
+        {t.at("folder"), S_IFDIR, "a folder"},
+    };
+    for (const Case& c : cases) {
+        const NativeOutcome r = runNative({tool, "--quiet", "--export", c.path, t.at("folder")});
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.path << ": " << r.err;
+        struct stat st {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &st), 0) << c.path;
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << c.path << " was replaced";
+    }
+    EXPECT_EQ(slurp(t.at("data")).size(), 100000u);
+
+    // A regular file is replaced, and standard output written.
+    const NativeOutcome replaced = runNative({tool, "--quiet", "--export", t.at("data"), t.at("folder")});
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_TRUE(slurp(t.at("data")).starts_with("[1,2,"));
+    const NativeOutcome out = runNative({tool, "--quiet", "--export", "-", t.at("folder")});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_TRUE(out.out.starts_with("[1,2,"));
+}
+
+// --export and --import take a file's name as its bytes: "exp\xff" is not "exp\uFFFD".
+TEST(ExportTool, AFileNameThatIsNotUtf8IsUsedAsItsBytes)
+{
+    TempTree t;
+    t.folder("tree");
+    t.file("tree/f", 100000);
+    const std::string file = t.at("exp\xff.json");
+    const NativeOutcome exported = runNative({tool, "--quiet", "--export", file, t.at("tree")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    EXPECT_TRUE(slurp(file).starts_with("[1,2,"));
+    const NativeOutcome imported = runNative({tool, "--json", "--import", file});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(json(imported).value("size").toInteger(), duBytes(t.at("tree")));
 }
 
 // Every file of a folder with its bytes, to see that nothing in it changed.
@@ -273,6 +324,8 @@ TEST(ExportTool, ASavedImportIsListedUnderItsRootAndDate)
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
     EXPECT_EQ(reference.addSecs(qint64(entry.value("date").toDouble())).toSecsSinceEpoch(), 1700000000);
     EXPECT_EQ(entry.value("size").toInteger(), 104096);
+    // Marked as imported, as the window marks what it opens, so that nothing of it is acted on.
+    EXPECT_EQ(entry.value("importedFrom").toString(), QStringLiteral("good.json"));
 
     const auto before = snapshot(folder);
     const std::string bad = out.filePath(QStringLiteral("bad.json")).toStdString();

@@ -2,6 +2,7 @@
 // link. Otherwise the rules about protected places compare the wrong paths.
 #include "FakeServices.h"
 #include "NativeCommand.h"
+#include "Model/CommandLine.h"
 #include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -229,4 +232,35 @@ TEST_F(LookAlikeRootsTest, RootsThatReadAlikeAreEachScannedAsThemselves)
     EXPECT_EQ(root->size(), duBytes(t.at(names[1])));
     restored->reveal(child(root, "data.bin"));
     EXPECT_EQ(later.desktop.revealed, std::vector<std::string>{t.at(names[1]) + "/data.bin"});
+}
+
+// What the window's argument names decides what it does: a folder is scanned, a regular file
+// opened as a scan file; a pipe or a device is neither (its walk would be empty, its reading
+// might never end), and the notice says it is not a folder.
+TEST(CommandLineTarget, APipeOrADeviceIsNeitherScannedNorOpened)
+{
+    TempTree t;
+    t.folder("folder");
+    t.write("scan.json", "[]");
+    ASSERT_EQ(::mkfifo(t.at("fifo").c_str(), 0600), 0);
+    const std::string fifo = t.at("fifo"), folder = t.at("folder"), file = t.at("scan.json");
+    struct Case { std::vector<std::string> args; std::optional<std::string> path, scanFile; const char* refusal; };
+    const Case cases[] = {
+        {{"orbisight", "/dev/zero"}, {}, {}, "“/dev/zero” is not a folder"},
+        {{"orbisight", "--scan", folder}, folder, {}, nullptr},   // not examined: a hung mount would hang the start
+        {{"orbisight", "--", fifo}, {}, {}, "is not a folder"},
+        {{"orbisight", folder}, folder, {}, nullptr},
+        {{"orbisight", file}, {}, file, nullptr},
+        {{"orbisight", t.at("missing")}, t.at("missing"), {}, nullptr},   // the scan says why
+        {{"orbisight"}, {}, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line(c.args);
+        EXPECT_EQ(line.scanPath(), c.path) << c.args.back();
+        EXPECT_EQ(line.scanFile(), c.scanFile) << c.args.back();
+        const std::optional<QString> refusal = line.refusal();
+        EXPECT_EQ(refusal.has_value(), c.refusal != nullptr) << c.args.back();
+        if (refusal && c.refusal)
+            EXPECT_TRUE(refusal->contains(QString::fromUtf8(c.refusal))) << refusal->toStdString();
+    }
 }

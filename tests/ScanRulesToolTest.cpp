@@ -1,5 +1,6 @@
 // What a scan leaves out and measures, as orbisight-scan applies it, checked against du.
 #include "Model/ScanRules.h"
+#include "NativeCommand.h"
 #include "TempTree.h"
 
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -109,4 +111,33 @@ TEST(ScanRulesTool, KernelFileSystemsAreNeverWalked)
 {
     const QJsonObject o = scan({QStringLiteral("/proc")});
     EXPECT_LT(o.value("itemCount").toInteger(), 2);
+}
+
+// --exclude-from reads a regular file of bounded size, named by its bytes; a pipe (which would
+// block the run) or a device such as /dev/zero (which never ends) is refused at once.
+TEST(ScanRulesTool, AnExcludeFileIsABoundedRegularFile)
+{
+    TempTree t;
+    t.folder("tree");
+    t.file("tree/keep", 100000);
+    t.file("tree/drop", 100000);
+    t.write("rules\xff", "drop\n");
+    ASSERT_EQ(::mkfifo(t.at("fifo").c_str(), 0600), 0);
+    const int huge = ::open(t.at("huge").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::ftruncate(huge, ScanRules::maxPatternFileBytes + 1), 0);
+    ::close(huge);
+    struct Case { std::string file; const char* says; };
+    for (const Case& c : {Case{t.at("fifo"), "not a regular file"}, Case{"/dev/zero", "not a regular file"},
+                          Case{t.at("huge"), "larger than 16 MiB"}, Case{t.at("missing"), "No such file"}}) {
+        // timeout: a reader that waits on the pipe would hang the test instead of failing it.
+        const NativeOutcome r = runNative({"timeout", "60", ORBISIGHT_SCAN_BIN, "--exclude-from", c.file, t.at("tree")});
+        EXPECT_EQ(r.status, 2) << c.file;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.file << ": " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.file;
+    }
+    const NativeOutcome named = runNative({ORBISIGHT_SCAN_BIN, "--json", "--exclude-from=" + t.at("rules\xff"), t.at("tree")});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(named.out)).object().value("exclusions").toInt(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(named.out)).object().value("size").toInteger(),
+              duBytes(t.at("tree")) - t.allocated("tree/drop"));
 }

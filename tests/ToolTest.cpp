@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <rapidjson/reader.h>
 
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -354,10 +357,125 @@ TEST(Tool, BadInputSaysSoAndExitsWithAStatus)
         EXPECT_EQ(r.status, c.status) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(c.where)) << r.err.constData();
         EXPECT_TRUE(r.out.isEmpty());
+        // One line naming the fault; a usage error points to --help rather than printing it.
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.constData();
+        if (c.status == 2 && !r.err.contains("cannot examine") && !r.err.contains("not a folder"))
+            EXPECT_TRUE(r.err.endsWith("(see --help)\n")) << r.err.constData();
     }
     const Outcome help = run({QStringLiteral("--help")});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.startsWith("Usage:"));
+    const Outcome version = run({QStringLiteral("--version")});
+    EXPECT_EQ(version.status, 0) << version.err.constData();
+    EXPECT_EQ(version.out, QByteArray("orbisight-scan " ORBISIGHT_VERSION "\n"));
+}
+
+// A volume's root: the total is what du prints, and the space the disk holds beyond the walk's
+// reach (here a deleted file still open) is a line and a key of its own, never in the total.
+// A small ext4 image, since a volume is a disk's file system, not a tmpfs.
+TEST(Tool, TheTotalIsDusAndHiddenSpaceStandsApart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a disk image needs root";
+    QTemporaryDir work;
+    const std::string image = work.filePath(QStringLiteral("volume.img")).toStdString();
+    const std::string root = work.filePath(QStringLiteral("volume")).toStdString();
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    ASSERT_EQ(runNative({"truncate", "-s", "64M", image}).status, 0);
+    ASSERT_EQ(runNative({"mkfs.ext4", "-q", "-F", image}).status, 0);
+    if (runNative({"mount", "-o", "loop", image, root}).status != 0)
+        GTEST_SKIP() << "no loop device to mount the image on";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{root};
+    const QByteArray data(3 << 20, 'x');
+    for (const char* name : {"seen", "gone"}) {
+        const int fd = ::open((root + "/" + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_EQ(::write(fd, data.constData(), std::size_t(data.size())), data.size());
+        ::fsync(fd);
+        ::close(fd);
+    }
+    const int held = ::open((root + "/gone").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::unlink((root + "/gone").c_str()), 0);
+
+    const QString path = QString::fromStdString(root);
+    const std::int64_t du = duBytes(path);
+    const QJsonObject o = json(run({QStringLiteral("--json"), path}));
+    EXPECT_EQ(o.value("size").toInteger(), du);
+    EXPECT_EQ(o.value("root").toObject().value("size").toInteger(), du);
+    EXPECT_GE(o.value("hiddenSpace").toInteger(), 3 << 20);
+    EXPECT_TRUE(childNamed(o.value("root").toObject(), QStringLiteral("hidden space")).isEmpty());
+    const Outcome text = run({QStringLiteral("--quiet"), path});
+    const auto bytesOn = [&text](const QByteArray& label) {   // "  hidden      3 MB (3145728 bytes) …" gives 3145728
+        for (const QByteArray& line : text.out.split('\n'))
+            if (line.startsWith("  " + label + " ") && line.contains(" bytes)"))
+                return line.mid(line.indexOf('(') + 1).split(' ').first().toLongLong();
+        return -1LL;
+    };
+    EXPECT_EQ(bytesOn("total"), du) << text.out.constData();
+    EXPECT_GE(bytesOn("hidden"), 3 << 20) << text.out.constData();
+    ::close(held);
+
+    // A folder, not a volume's root: no hidden space at all.
+    TempTree t;
+    t.file("f", 100000);
+    const QJsonObject folder = json(run({QStringLiteral("--json"), QString::fromStdString(t.root())}));
+    EXPECT_EQ(folder.value("size").toInteger(), duBytes(QString::fromStdString(t.root())));
+    EXPECT_EQ(folder.value("hiddenSpace").toInteger(), 0);
+}
+
+// Names that are not UTF-8 come out as text and, beside it, as their exact bytes in base64.
+TEST(Tool, JsonNamesThatAreNotUtf8CarryTheirBytes)
+{
+    TempTree t;
+    t.folder("caf\xff");
+    t.file("caf\xff/x\xfe", 100000);
+    t.file("plain", 100000);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--json", t.root()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object().value("root").toObject();
+    const QJsonObject folder = childNamed(root, QStringLiteral("caf\uFFFD"));
+    EXPECT_EQ(QByteArray::fromBase64(folder.value("nameBytes").toString().toLatin1()), QByteArray("caf\xff"));
+    const QJsonObject file = childNamed(folder, QStringLiteral("x\uFFFD"));
+    EXPECT_EQ(QByteArray::fromBase64(file.value("nameBytes").toString().toLatin1()), QByteArray("x\xfe"));
+    EXPECT_FALSE(childNamed(root, QStringLiteral("plain")).contains("nameBytes"));
+
+    const NativeOutcome largest = runNative({ORBISIGHT_SCAN_BIN, "--json", "--largest", "5", t.root()});
+    ASSERT_EQ(largest.status, 0) << largest.err;
+    QByteArray bytes;
+    for (const QJsonValue& f : QJsonDocument::fromJson(QByteArray::fromStdString(largest.out)).object().value("files").toArray())
+        if (f.toObject().contains("pathBytes"))
+            bytes = QByteArray::fromBase64(f.toObject().value("pathBytes").toString().toLatin1());
+    EXPECT_EQ(bytes, QByteArray("caf\xff/x\xfe"));
+}
+
+// Nesting deepest in JSON (a parser that recursed would overflow): counts depth, no tree.
+struct DepthCount : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, DepthCount> {
+    int depth = 0, deepest = 0;
+    bool StartObject() { deepest = std::max(deepest, ++depth); return true; }
+    bool EndObject(rapidjson::SizeType) { --depth; return true; }
+    bool Default() { return true; }
+};
+
+// A chain of 150,000 folders prints as JSON: nothing in the output recurses per level.
+TEST(Tool, AChainOf150000FoldersPrintsAsJson)
+{
+    TempTree t;
+    t.folder("top");
+    t.chain("top", 150000, 1);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--json", t.at("top")});
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    DepthCount depth;
+    rapidjson::Reader reader;
+    rapidjson::StringStream in(r.out.c_str());
+    ASSERT_FALSE(reader.Parse<rapidjson::kParseIterativeFlag>(in, depth).IsError());
+    // The document, the root and every level, but for the last few that are small enough to
+    // be folded into their folder.
+    EXPECT_GT(depth.deepest, 149'900);
+    // Removed by rm, which goes as deep as the chain; the tree's own removal would not.
+    EXPECT_EQ(runNative({"rm", "-rf", t.at("top")}).status, 0);
 }
 
 // Reading anything but a regular file of a plausible size is refused at once: a device

@@ -82,9 +82,9 @@ void printJson(const QString& path, const ScanStore::Entry& entry, const ChangeT
          + ",\"changes\":[";
     bool first = true;
     for (const ChangeTree::Item* item : largestChanges(changes, top)) {
-        out += first ? "{\"path\":" : ",{\"path\":";
+        out += first ? "{" : ",{";
         first = false;
-        jsonText(out, pathOf(changes, *item));
+        jsonName(out, "path", changes.relativePath(*item));
         out += ",\"before\":" + QByteArray::number(qint64(item->beforeSize())) + ",\"after\":" + QByteArray::number(qint64(item->afterSize()))
              + ",\"delta\":" + QByteArray::number(qint64(item->delta())) + ",\"status\":\"" + statusName(item->status()) + "\"}";
     }

@@ -5,22 +5,42 @@
 #include "Model/LargestFiles.h"
 #include "Model/Search.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The path of `node` below `root` as the file system's bytes: "docs/old/a.log".
+std::string bytesBelow(const FSNode* node, const FSNode* root)
+{
+    std::vector<std::string_view> names;
+    for (const FSNode* n = node; n && n != root; n = n->parent())
+        names.push_back(n->rawName());
+    std::string path;
+    for (auto name = names.rbegin(); name != names.rend(); ++name)
+        (path += path.empty() ? "" : "/") += *name;
+    return path;
+}
+
+} // namespace
 
 void printLargest(const Report& r, int count, LargestFormat format)
 {
     const FSNode* root = r.tree->root();
     const std::vector<FSNode*> files = largestFiles(*root, count);
     if (format == LargestFormat::json) {
-        QJsonArray list;
-        for (const FSNode* f : files)
-            list.append(QJsonObject{{QStringLiteral("path"), pathBelow(f, root)}, {QStringLiteral("size"), qint64(f->size())}});
-        const QJsonObject document{{QStringLiteral("path"), r.path}, {QStringLiteral("files"), list}};
-        std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
+        QByteArray out = "{";
+        jsonName(out, "path", root->rawName());
+        out += ",\"files\":[";
+        for (const FSNode* f : files) {
+            out += f == files.front() ? "\n{" : ",\n{";
+            jsonName(out, "path", bytesBelow(f, root));
+            out += ",\"size\":" + QByteArray::number(qint64(f->size())) + '}';
+        }
+        out += "]}\n";
+        std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return;
     }
     std::printf("The %d largest files of %s (files under %lld KiB are counted in their folders)\n", int(files.size()),

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -45,26 +47,51 @@ void printChildren(const FSNode& folder, int level, const ReportDepth& o)
                     qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)), restItems == 1 ? "item" : "items");
 }
 
-void jsonNode(QByteArray& out, const FSNode& n)
+// One node's fields, up to its list of children.
+void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size)
 {
     static const char* const kinds[] = {"dir", "file", "hidden"};
-    out += "{\"name\":";
-    jsonText(out, n.name());
+    out += '{';
+    jsonName(out, "name", n.rawName());
     out += ",\"kind\":\"";
     out += kinds[int(n.kind())];
-    out += "\",\"size\":" + QByteArray::number(qint64(n.size()))
+    out += "\",\"size\":" + QByteArray::number(qint64(size))
          + ",\"smallSize\":" + QByteArray::number(qint64(n.smallSize()))
          + ",\"smallCount\":" + QByteArray::number(n.smallCount())
          + ",\"itemCount\":" + QByteArray::number(n.itemCount())
          + ",\"unreadable\":" + (n.unreadable() ? "true" : "false") + ",\"children\":[";
-    bool first = true;
-    for (const FSNode* c : n.children()) {
-        if (!first)
+}
+
+// The tree from `root` down, with a stack of our own: folders may nest far deeper than a
+// thread's stack allows recursion. The root's hidden space is left out: it has a key of its
+// own, and the root's size is the walk's total.
+void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden)
+{
+    struct Open {
+        const FSNode* folder;
+        std::size_t next = 0;
+        bool written = false;   // a child has been written, so the next needs a comma
+    };
+    std::vector<Open> open;
+    jsonNodeStart(out, root, root.size() - hidden);
+    open.push_back({&root});
+    while (!open.empty()) {
+        Open& top = open.back();
+        const auto kids = top.folder->children();
+        while (top.next < kids.size() && kids[top.next]->kind() == FSNode::Kind::hidden)
+            ++top.next;
+        if (top.next == kids.size()) {
+            out += "]}";
+            open.pop_back();
+            continue;
+        }
+        const FSNode& child = *kids[top.next++];
+        if (top.written)
             out += ',';
-        first = false;
-        jsonNode(out, *c);
+        top.written = true;
+        jsonNodeStart(out, child, child.size());
+        open.push_back({&child});
     }
-    out += "]}";
 }
 
 } // namespace
@@ -83,11 +110,35 @@ void jsonText(QByteArray& out, const QString& s)
     out.append(a.constData() + 1, a.size() - 2);
 }
 
+void jsonName(QByteArray& out, const char* key, std::string_view bytes)
+{
+    const QByteArray raw(bytes.data(), qsizetype(bytes.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(raw);
+    ((out += '"') += key) += "\":";
+    jsonText(out, text);
+    if (utf8.hasError())
+        ((((out += ",\"") += key) += "Bytes\":\"") += raw.toBase64()) += '"';
+}
+
+std::int64_t hiddenSpace(const FSTree& tree)
+{
+    for (const FSNode* c : tree.root()->children())
+        if (c->kind() == FSNode::Kind::hidden)
+            return c->size();
+    return 0;
+}
+
 void printText(const Report& r, const ReportDepth& o)
 {
     const FSNode& root = *r.tree->root();
+    const std::int64_t hidden = hiddenSpace(*r.tree);
+    const std::int64_t total = root.size() - hidden;
     std::printf("%s\n", qPrintable(r.path));
-    std::printf("  total       %s (%lld bytes)\n", qPrintable(Fmt::size(root.size())), static_cast<long long>(root.size()));
+    std::printf("  total       %s (%lld bytes)\n", qPrintable(Fmt::size(total)), static_cast<long long>(total));
+    if (hidden > 0)
+        std::printf("  hidden      %s (%lld bytes) more in use on the disk, out of the walk's reach\n",
+                    qPrintable(Fmt::size(hidden)), static_cast<long long>(hidden));
     std::printf("  items       %s\n", qPrintable(Fmt::count(root.itemCount())));
     std::printf("  unreadable  %s %s\n", qPrintable(Fmt::count(r.unreadable)), r.unreadable == 1 ? "folder" : "folders");
     const auto& listed = r.unreadableFolders.listed;
@@ -109,9 +160,11 @@ void printText(const Report& r, const ReportDepth& o)
 void printJson(const Report& r)
 {
     const FSNode& root = *r.tree->root();
-    QByteArray out = "{\"path\":";
-    jsonText(out, r.path);
-    out += ",\"size\":" + QByteArray::number(qint64(root.size()))
+    const std::int64_t hidden = hiddenSpace(*r.tree);
+    QByteArray out = "{";
+    jsonName(out, "path", root.rawName());
+    out += ",\"size\":" + QByteArray::number(qint64(root.size() - hidden))
+         + ",\"hiddenSpace\":" + QByteArray::number(qint64(hidden))
          + ",\"itemCount\":" + QByteArray::number(root.itemCount())
          + ",\"unreadable\":" + QByteArray::number(qint64(r.unreadable))
          + ",\"scannedBytes\":" + QByteArray::number(qint64(r.scannedBytes))
@@ -120,15 +173,15 @@ void printJson(const Report& r)
          + ",\"exclusions\":" + QByteArray::number(r.rules.exclusionCount()) + ",\"unreadablePaths\":[";
     bool first = true;
     for (const UnreadableFolder& f : r.unreadableFolders.listed) {
-        out += first ? "{\"path\":" : ",{\"path\":";
+        out += first ? "{" : ",{";
         first = false;
-        jsonText(out, QFile::decodeName(QByteArray::fromStdString(f.path)));
+        jsonName(out, "path", f.path);
         out += ",\"reason\":";
         jsonText(out, f.why());
         out += '}';
     }
     out += "],\"unreadableOmitted\":" + QByteArray::number(qint64(r.unreadableFolders.omitted)) + ",\"root\":";
-    jsonNode(out, root);
+    jsonTree(out, root, hidden);
     out += "}\n";
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
 }

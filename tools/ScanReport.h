@@ -9,10 +9,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 // What a report prints, whether the tree came from a walk or from a file.
 struct Report {
-    QString path;
+    QString path;          // as text; its bytes are the root's name in the tree
     std::shared_ptr<FSTree> tree;
     std::int64_t unreadable = 0;
     std::int64_t scannedBytes = 0;
@@ -34,6 +35,13 @@ QString shown(const QString& name);
 // Appends `s` as a JSON string. Reports stream their JSON by hand: a tree of millions of
 // nodes should not become a QJsonObject.
 void jsonText(QByteArray& out, const QString& s);
+// Appends `"key":…` for a name or path held as the file system's bytes. Bytes that are UTF-8
+// are the string; others read as text with U+FFFD for each stray byte, and
+// `"keyBytes":"…"` follows with the exact bytes in base64, so that they can be had back.
+void jsonName(QByteArray& out, const char* key, std::string_view bytes);
+// The space the volume counts as used that the walk did not reach, when the tree holds it:
+// it is the root's "hidden space" child, and not part of the total du would print.
+std::int64_t hiddenSpace(const FSTree& tree);
 
 // The totals, the unreadable folders, the rules, then the largest items `depth` levels deep.
 void printText(const Report& r, const ReportDepth& depth);

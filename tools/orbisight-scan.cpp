@@ -6,6 +6,7 @@
 #include "Model/HomeFolder.h"
 #include "Model/RootPath.h"
 #include "Model/ScanFile.h"
+#include "Model/ScanFileOpening.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanStore.h"
 #include "Model/Scanner.h"
@@ -70,6 +71,7 @@ const char* const usage =
     "                and the largest changes (--top, default 20)\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
+    "  --version     print the version\n"
     "  --help        show this text\n";
 
 struct Options {
@@ -79,9 +81,10 @@ struct Options {
     int largest = 0;       // --largest N: the N largest files instead of the tree
     bool json = false, quiet = false, save = false, volumes = false, changes = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
-    QString read;
-    QString exportTo;      // --export FILE
-    QString import;        // --import FILE
+    // The files' names as their bytes, as PATH: a name need not be UTF-8.
+    std::string read;      // --read FILE
+    std::string exportTo;  // --export FILE
+    std::string import;    // --import FILE
     QString path;          // as text, for messages
     std::string rootBytes; // as given: a path need not be UTF-8, and as text names another folder
 };
@@ -94,12 +97,17 @@ std::atomic<bool> interrupted{false};
     std::exit(status);
 }
 
-// A usage error names what was wrong, then shows the usage.
+// A usage error: one line naming what was wrong; the usage is one --help away.
 [[noreturn]] void badUsage(const QString& what)
 {
-    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(what));
-    std::fputs(usage, stderr);
+    std::fprintf(stderr, "orbisight-scan: %s (see --help)\n", qPrintable(what));
     std::exit(2);
+}
+
+// A file name given as bytes, as text for messages.
+QString shownName(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 // The accepted values of a numeric option.
@@ -115,6 +123,7 @@ constexpr Range largestRange{1, 1'000'000};
 // The options as the parser knows them; the help text is `usage`, written by hand.
 struct OptionSet {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, {}};
+    QCommandLineOption version{QStringLiteral("version"), {}};
     QCommandLineOption depth{QStringLiteral("depth"), {}, QStringLiteral("N")};
     QCommandLineOption top{QStringLiteral("top"), {}, QStringLiteral("K")};
     QCommandLineOption threads{QStringLiteral("threads"), {}, QStringLiteral("N")};
@@ -134,10 +143,12 @@ struct OptionSet {
 
     QList<QCommandLineOption> all() const
     {
-        return {help, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
+        return {help, version, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
                 exclude, excludeFrom, excludeCaches, apparentSize, largest};
     }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
+    // The options that take a value, as the parser pairs them with one.
+    QList<QCommandLineOption> valued() const { return {depth, top, threads, read, exportTo, import, exclude, excludeFrom, largest}; }
 };
 
 QString spelled(const QCommandLineOption& option)
@@ -187,8 +198,8 @@ QString refusal(const QCommandLineParser& parser, const QStringList& args, const
         if (args.last() == spelled(o))
             return QStringLiteral("%1 needs a number").arg(args.last());
     // Left: a value given to an option that takes none, as in "--json=yes".
-    for (const QCommandLineOption& o : {options.help, options.json, options.quiet, options.save, options.volumes,
-                                        options.excludeCaches, options.apparentSize})
+    for (const QCommandLineOption& o : {options.help, options.version, options.json, options.quiet, options.save,
+                                        options.volumes, options.excludeCaches, options.apparentSize})
         if (parser.isSet(o))
             for (const QString& a : args.mid(1))
                 if (a.startsWith(spelled(o) + QLatin1Char('=')))
@@ -196,38 +207,58 @@ QString refusal(const QCommandLineParser& parser, const QStringList& args, const
     return parser.errorText();
 }
 
-// The patterns of an --exclude-from FILE, one a line; an unreadable file ends the run.
-std::vector<std::string> patternsIn(const QString& name)
+// The values given to the option called `name`, as their own bytes and in order: "--name
+// VALUE" and "--name=VALUE", up to "--", pairing every valued option with its value as the
+// parser does.
+std::vector<std::string> nativeValues(const std::vector<std::string>& native, const OptionSet& options, const QString& name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(2, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-    std::vector<std::string> patterns;
-    for (QByteArray line : file.readAll().split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (!line.isEmpty())
-            patterns.push_back(line.toStdString());
+    std::vector<std::string> values;
+    for (std::size_t i = 1; i < native.size() && native[i] != "--"; ++i) {
+        for (const QCommandLineOption& o : options.valued()) {
+            const std::string spelledBytes = spelled(o).toStdString();
+            const bool mine = o.names().constLast() == name;
+            if (native[i] == spelledBytes && i + 1 < native.size()) {
+                if (mine)
+                    values.push_back(native[i + 1]);
+                ++i;
+                break;
+            }
+            if (native[i].starts_with(spelledBytes + '=')) {
+                if (mine)
+                    values.push_back(native[i].substr(spelledBytes.size() + 1));
+                break;
+            }
+        }
     }
-    return patterns;
+    return values;
 }
 
-ScanRules rules(const QCommandLineParser& parser, const OptionSet& options)
+std::string lastNativeValue(const std::vector<std::string>& native, const OptionSet& options, const QCommandLineOption& option)
+{
+    const std::vector<std::string> values = nativeValues(native, options, option.names().constLast());
+    return values.empty() ? std::string() : values.back();
+}
+
+ScanRules rules(const std::vector<std::string>& native, const QCommandLineParser& parser, const OptionSet& options)
 {
     ScanRules rules;
-    for (const QString& pattern : parser.values(options.exclude))
-        rules.excludes.push_back(QFile::encodeName(pattern).toStdString());
-    for (const QString& file : parser.values(options.excludeFrom))
-        for (std::string& pattern : patternsIn(file))
+    for (std::string& pattern : nativeValues(native, options, options.exclude.names().constLast()))
+        rules.excludes.push_back(std::move(pattern));
+    for (const std::string& file : nativeValues(native, options, options.excludeFrom.names().constLast())) {
+        ScanRules::PatternFile read = ScanRules::patternsFromFile(file);
+        if (!read.error.isEmpty())
+            fail(2, read.error);
+        for (std::string& pattern : read.patterns)
             rules.excludes.push_back(std::move(pattern));
+    }
     rules.excludeCaches = parser.isSet(options.excludeCaches);
     if (parser.isSet(options.apparentSize))
         rules.measure = ScanRules::Measure::apparentSize;
     return rules;
 }
 
-// The options of `args`, or a usage error for the first thing wrong.
-Options take(const QStringList& args)
+// The options of `args` (`native`: the same as bytes), or a usage error for the first thing wrong.
+Options take(const std::vector<std::string>& native, const QStringList& args)
 {
     const OptionSet options;
     QCommandLineParser parser;
@@ -248,21 +279,23 @@ Options take(const QStringList& args)
     o.quiet = parser.isSet(options.quiet);
     o.save = parser.isSet(options.save);
     o.volumes = parser.isSet(options.volumes);
-    o.read = parser.value(options.read);
-    o.exportTo = parser.value(options.exportTo);
-    o.import = parser.value(options.import);
+    o.read = lastNativeValue(native, options, options.read);
+    o.exportTo = lastNativeValue(native, options, options.exportTo);
+    o.import = lastNativeValue(native, options, options.import);
     o.path = paths.value(0);
-    o.rules = rules(parser, options);
+    o.rules = rules(native, parser, options);
     return o;
 }
 
-bool asksForHelp(const QStringList& args)
+enum class Asked { nothing, help, version };
+
+Asked asksFor(const QStringList& args)
 {
     const OptionSet options;
     QCommandLineParser parser;
     parser.addOptions(options.all());
     parser.parse(args);
-    return parser.isSet(options.help);
+    return parser.isSet(options.help) ? Asked::help : parser.isSet(options.version) ? Asked::version : Asked::nothing;
 }
 
 // The PATH's own bytes: those of the last argument that reads as PATH. Another argument
@@ -279,35 +312,39 @@ std::string nativePath(const std::vector<std::string>& native, const QStringList
 // `native`: the arguments' own bytes; `args`: the same as text.
 Options parse(const std::vector<std::string>& native, const QStringList& args)
 {
-    // Arguments count in order: --help answers when it and what comes before it are sound.
+    // Arguments count in order: --help or --version answers when it and what comes before it are sound.
     for (qsizetype n = 2; n <= args.size(); ++n)
-        if (asksForHelp(args.first(n))) {
-            take(args.first(n));
-            std::fputs(usage, stdout);
+        if (const Asked asked = asksFor(args.first(n)); asked != Asked::nothing) {
+            const std::vector<std::string> before(native.begin(), native.begin() + n);
+            take(before, args.first(n));
+            if (asked == Asked::help)
+                std::fputs(usage, stdout);
+            else
+                std::printf("orbisight-scan %s\n", ORBISIGHT_VERSION);
             std::exit(0);
         }
-    Options o = take(args);
+    Options o = take(native, args);
     if (!o.path.isEmpty())
         o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
         return o;
-    if (o.changes && (!o.read.isEmpty() || !o.import.isEmpty() || !o.exportTo.isEmpty() || o.save))
+    if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
         badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
     if (o.changes && o.path.isEmpty())
         badUsage(QStringLiteral("no PATH to compare"));
-    if (int(!o.read.isEmpty()) + int(!o.import.isEmpty()) + int(!o.exportTo.isEmpty()) > 1)
+    if (int(!o.read.empty()) + int(!o.import.empty()) + int(!o.exportTo.empty()) > 1)
         badUsage(QStringLiteral("give only one of --read, --import and --export"));
-    if (!o.import.isEmpty() && !o.path.isEmpty())
+    if (!o.import.empty() && !o.path.isEmpty())
         badUsage(QStringLiteral("--import takes no PATH, but “%1” was given").arg(o.path));
-    if (o.largest && (!o.read.isEmpty() || !o.import.isEmpty() || !o.exportTo.isEmpty()))
+    if (o.largest && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty()))
         badUsage(QStringLiteral("--largest lists the files of a fresh scan of PATH only"));
-    if (!o.exportTo.isEmpty() && (o.save || o.json))
+    if (!o.exportTo.empty() && (o.save || o.json))
         badUsage(QStringLiteral("--export writes the export only: no --save or --json"));
-    if (!o.import.isEmpty())
+    if (!o.import.empty())
         return o;
-    if (o.read.isEmpty() && o.path.isEmpty())
+    if (o.read.empty() && o.path.isEmpty())
         badUsage(QStringLiteral("no PATH to scan"));
-    if (!o.read.isEmpty() && !o.path.isEmpty())
+    if (!o.read.empty() && !o.path.isEmpty())
         badUsage(QStringLiteral("--read takes no PATH, but “%1” was given").arg(o.path));
     return o;
 }
@@ -434,9 +471,10 @@ constexpr std::int64_t largestScanFile = std::int64_t(4) << 30;
 // The bytes of a saved scan. Only a regular file is read: a device such as /dev/zero never
 // ends and a pipe may never answer, so both are refused before a byte is read. A link given
 // on the command line is followed; O_NONBLOCK keeps the open itself from waiting on a FIFO.
-QByteArray readScanFile(const QString& name)
+QByteArray readScanFile(const std::string& path)
 {
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QString name = shownName(path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
@@ -461,12 +499,12 @@ int read(const Options& o)
     const QByteArray bytes = readScanFile(o.read);
     auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
     if (!tree)
-        fail(1, QStringLiteral("%1 is not a valid scan file").arg(o.read));
+        fail(1, QStringLiteral("%1 is not a valid scan file").arg(shownName(o.read)));
     Report report{tree->root()->name(), tree, 0, 0,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                   UnreadableFolders::fromTree(tree->root())};
     // The counters live in the index when the file is one of the saved scans.
-    const QString canonical = QFileInfo(o.read).canonicalFilePath();
+    const QString canonical = QFileInfo(shownName(o.read)).canonicalFilePath();
     const ScanStore store(ScanStore::defaultFolder());
     for (const ScanStore::Entry& e : store.loadIndex())
         if (QFileInfo(QDir(store.folder()).filePath(e.file)).canonicalFilePath() == canonical) {
@@ -490,12 +528,16 @@ int exportTree(const Options& o)
 {
     std::signal(SIGINT, onInterrupt);
     const std::string real = folderToWalk(o);
-    const bool toOutput = o.exportTo == QLatin1String("-");
-    const std::string file = QFile::encodeName(o.exportTo).toStdString();
+    const bool toOutput = o.exportTo == "-";
+    const std::string& file = o.exportTo;
+    const QString name = shownName(file);
+    // Before a walk that would be wasted; checked again when the export is put in place.
+    if (const auto problem = toOutput ? std::nullopt : exportTargetProblem(file))
+        fail(1, QStringLiteral("cannot export to %1: %2").arg(name, *problem));
     const char* temporary = std::getenv("TMPDIR");
     ExportWriter writer(toOutput ? std::string(temporary && *temporary ? temporary : "/tmp") : folderOf(file));
-    if (const auto failure = writer.error())   // before a walk that would be wasted
-        fail(1, QStringLiteral("cannot export to %1: %2").arg(o.exportTo, *failure));
+    if (const auto failure = writer.error())
+        fail(1, QStringLiteral("cannot export to %1: %2").arg(name, *failure));
     Scanner scanner(real, o.threads);
     scanner.setRules(o.rules);
     scanner.setSink(&writer);
@@ -504,17 +546,18 @@ int exportTree(const Options& o)
     const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
     const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
     if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))
-        fail(1, QStringLiteral("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), o.exportTo, *failure));
+        fail(1, QStringLiteral("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), name, *failure));
     return 0;
 }
 
 // The export to import: standard input for "-", else a file that is not a folder. A pipe is
 // read as it comes, so the open must not wait for a writer.
-int openImport(const QString& name)
+int openImport(const std::string& file)
 {
-    if (name == QLatin1String("-"))
+    if (file == "-")
         return STDIN_FILENO;
-    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const QString name = shownName(file);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
@@ -532,7 +575,7 @@ int importExport(const Options& o)
     if (fd != STDIN_FILENO)
         ::close(fd);
     if (!result.imported)
-        fail(1, QStringLiteral("%1 is not a valid export: %2").arg(o.import, result.error));
+        fail(1, QStringLiteral("%1 is not a valid export: %2").arg(shownName(o.import), result.error));
     const ExportReader::Imported& imported = *result.imported;
     const std::shared_ptr<FSTree>& tree = imported.tree;
     const QString path = QFile::decodeName(QByteArray::fromStdString(std::string(tree->root()->rawName())));
@@ -541,13 +584,15 @@ int importExport(const Options& o)
     const UnreadableFolders& unreadable = imported.unreadableFolders;
     Report report{path, tree, unreadable.total(), tree->root()->size(),
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), unreadable};
+    // Marked as imported, as the window marks what it opens: nothing of it is ever deleted.
+    const QString from = o.import == "-" ? QStringLiteral("standard input") : ScanFileOpening::fileName(o.import);
     const std::optional<QString> notSaved =
         o.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
-                                 imported.date.value_or(QDateTime::currentDateTimeUtc()), unreadable))
+                                 imported.date.value_or(QDateTime::currentDateTimeUtc()), unreadable, ScanRules(), from))
                : std::nullopt;
     o.json ? printJson(report) : printText(report, ReportDepth{o.depth, o.top, o.quiet});
     if (notSaved)
-        fail(1, QStringLiteral("could not save the import of %1: %2").arg(o.import, *notSaved));
+        fail(1, QStringLiteral("could not save the import of %1: %2").arg(shownName(o.import), *notSaved));
     return 0;
 }
 
@@ -569,9 +614,9 @@ int main(int argc, char** argv)
     }
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
-    if (!o.exportTo.isEmpty())
+    if (!o.exportTo.empty())
         return exportTree(o);
-    if (!o.import.isEmpty())
+    if (!o.import.empty())
         return importExport(o);
-    return o.read.isEmpty() ? scan(o) : read(o);
+    return o.read.empty() ? scan(o) : read(o);
 }

@@ -8,12 +8,19 @@
 
 namespace {
 
-// Whether `path` names a regular file, through a link too.
-bool isRegularFile(const std::string& path)
+// What a given path names, through a link too. One that cannot be examined is left to the
+// scan, which says why.
+enum class Named { folder, regularFile, other };
+
+Named named(const std::string& path)
 {
     struct ::stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return Named::folder;
+    return S_ISREG(st.st_mode) ? Named::regularFile : Named::other;
 }
+
+bool isRegularFile(const std::string& path) { return named(path) == Named::regularFile; }
 
 } // namespace
 
@@ -41,6 +48,17 @@ std::optional<std::string> CommandLine::positional() const
     return std::nullopt;
 }
 
+// The path given alone, when no "--scan" is: only that one is examined here. "--scan PATH"
+// is taken as it is, since examining a path on a mount that does not answer would hang the
+// start; its walk, in the background, finds what it is.
+std::optional<std::string> CommandLine::given() const
+{
+    const auto [begin, optionsEnd] = options();
+    if (std::find(begin, optionsEnd, "--scan") != optionsEnd)
+        return std::nullopt;
+    return positional();
+}
+
 std::optional<std::string> CommandLine::scanPath() const
 {
     const auto [begin, optionsEnd] = options();
@@ -48,7 +66,7 @@ std::optional<std::string> CommandLine::scanPath() const
     if (scan != optionsEnd)
         return scan + 1 != arguments.end() ? std::optional(*(scan + 1)) : std::nullopt;
     const auto path = positional();
-    return path && !isRegularFile(*path) ? path : std::nullopt;
+    return path && named(*path) == Named::folder ? path : std::nullopt;
 }
 
 std::optional<std::string> CommandLine::scanFile() const
@@ -58,4 +76,12 @@ std::optional<std::string> CommandLine::scanFile() const
         return std::nullopt;
     const auto path = positional();
     return path && isRegularFile(*path) ? path : std::nullopt;
+}
+
+std::optional<QString> CommandLine::refusal() const
+{
+    const auto path = given();
+    if (!path || named(*path) != Named::other)
+        return std::nullopt;
+    return QStringLiteral("“%1” is not a folder").arg(QFile::decodeName(QByteArray::fromStdString(*path)));
 }

@@ -24,7 +24,7 @@ constexpr int maxDepth = 4096;
 constexpr std::int64_t maxTokenBytes = 1 << 20;
 
 struct Imported {
-    std::shared_ptr<FSTree> tree;         // the root's name is the exported root path
+    std::shared_ptr<FSTree> tree;         // the root's name is the exported root path, cleaned
     std::optional<QDateTime> date;        // the export's timestamp, when it has one
     UnreadableFolders unreadableFolders;  // reasons unknown: the format does not keep them
 };
@@ -34,6 +34,11 @@ struct Result {
     QString error;                        // what is wrong, when nothing was imported
 };
 
-// Reads `fd` to its end.
-Result read(int fd);
+// No export is dated before this, nor more than a day after the time it is read.
+inline const QDateTime earliestDate = QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC);
+
+// Reads `fd` to its end, plain or compressed with gzip or zstd. The root comes back as a clean
+// absolute path; a relative root, one with "..", two entries of one folder with the same
+// name, or a date before 1990 or more than a day after `now` is refused.
+Result read(int fd, const QDateTime& now = QDateTime::currentDateTimeUtc());
 }

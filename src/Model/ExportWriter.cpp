@@ -87,6 +87,26 @@ public:
         bool root = false;
     };
 
+    Chunk() = default;
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    // Branches may nest as deep as the folders: they are freed one by one, not recursively.
+    ~Chunk() override
+    {
+        std::vector<std::unique_ptr<Chunk>> left;
+        const auto take = [&left](Chunk& c) {
+            for (Piece& p : c.pieces)
+                if (p.branch)
+                    left.push_back(std::move(p.branch));
+        };
+        take(*this);
+        while (!left.empty()) {
+            std::unique_ptr<Chunk> c = std::move(left.back());
+            left.pop_back();
+            take(*c);
+        }
+    }
+
     std::string buffer;
     std::vector<Piece> pieces;
     Mark mark;
@@ -288,13 +308,23 @@ void ExportWriter::excluded(Stream& s, std::string_view name, Excluded why)
     spillWhenFull(c);
 }
 
-bool ExportWriter::copyOut(const Chunk& c, int fd)
+bool ExportWriter::copyOut(const Chunk& top, int fd)
 {
     static thread_local std::vector<char> buffer(1 << 20);
-    for (const Chunk::Piece& p : c.pieces) {
-        if (p.branch) {
-            if (!copyOut(*p.branch, fd))
+    // The chunks being written, each with its next piece: branches nest as deep as the
+    // folders, so they are followed with a stack of our own.
+    std::vector<std::pair<const Chunk*, std::size_t>> open{{&top, 0}};
+    while (!open.empty()) {
+        auto& [c, next] = open.back();
+        if (next == c->pieces.size()) {
+            if (!writeAll(fd, c->buffer.data(), c->buffer.size()))
                 return false;
+            open.pop_back();
+            continue;
+        }
+        const Chunk::Piece& p = c->pieces[next++];
+        if (p.branch) {
+            open.emplace_back(p.branch.get(), 0);
             continue;
         }
         std::int64_t done = copyInKernel(spillFd_, p.offset, p.length, fd);
@@ -308,7 +338,7 @@ bool ExportWriter::copyOut(const Chunk& c, int fd)
             done += n;
         }
     }
-    return writeAll(fd, c.buffer.data(), c.buffer.size());
+    return true;
 }
 
 std::optional<QString> ExportWriter::writeTo(int fd, const Meta& meta)
@@ -325,8 +355,24 @@ std::optional<QString> ExportWriter::writeTo(int fd, const Meta& meta)
     return std::nullopt;
 }
 
+std::optional<QString> exportTargetProblem(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT ? std::nullopt
+                               : std::optional(QStringLiteral("cannot examine %1: %2")
+                                                   .arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno)));
+    if (S_ISREG(st.st_mode))
+        return std::nullopt;
+    const char* what = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a folder"
+                     : S_ISFIFO(st.st_mode) ? "a pipe" : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : "a socket";
+    return QStringLiteral("it is %1, and only a regular file is replaced").arg(QLatin1String(what));
+}
+
 std::optional<QString> writeAtomically(const std::string& path, const std::function<std::optional<QString>(int)>& write)
 {
+    if (auto problem = exportTargetProblem(path))
+        return problem;
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -341,6 +387,9 @@ std::optional<QString> writeAtomically(const std::string& path, const std::funct
         failure = QStringLiteral("cannot write the export: %1").arg(errnoText(errno));
     if (::close(fd) != 0 && !failure)
         failure = QStringLiteral("cannot write the export: %1").arg(errnoText(errno));
+    // Checked again: what took the name during the write is not replaced either.
+    if (!failure)
+        failure = exportTargetProblem(path);
     if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0)
         failure = QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno));
     if (failure)

@@ -70,7 +70,11 @@ private:
     bool rootWritten_ = false;      // the root alone names its device
 };
 
+// Why `path` may not be written: it exists and is not a regular file (a device, a pipe, a
+// folder or a symbolic link is never replaced); nothing when it is free or a regular file.
+std::optional<QString> exportTargetProblem(const std::string& path);
+
 // Writes a file in place of `path` only once it is complete: into a temporary file beside
-// it, then renamed over it. `write` gets the descriptor and says why it failed, if it did;
+// it, then renamed over it; never over anything but a regular file. `write` gets the descriptor and says why it failed, if it did;
 // then nothing is left behind.
 std::optional<QString> writeAtomically(const std::string& path, const std::function<std::optional<QString>(int)>& write);

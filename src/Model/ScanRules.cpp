@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -54,6 +56,50 @@ void ScanRules::save(Preferences& preferences) const
     preferences.setString(cachesKey, excludeCaches ? QStringLiteral("true") : QStringLiteral("false"));
     preferences.setString(measureKey, measure == Measure::apparentSize ? QStringLiteral("apparentSize")
                                                                         : QStringLiteral("diskUsage"));
+}
+
+ScanRules::PatternFile ScanRules::patternsFromFile(const std::string& path)
+{
+    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
+    const auto failed = [&name](const QString& why) { return PatternFile{{}, QStringLiteral("cannot read %1: %2").arg(name, why)}; };
+    const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+    // O_NONBLOCK: opening a FIFO must not wait for a writer either.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(systemError());
+    struct stat st {};
+    const QString refused = ::fstat(fd, &st) != 0 ? systemError()
+                          : !S_ISREG(st.st_mode)  ? QStringLiteral("not a regular file")
+                          : st.st_size > maxPatternFileBytes ? QStringLiteral("larger than %1 MiB").arg(maxPatternFileBytes >> 20)
+                                                             : QString();
+    if (!refused.isEmpty()) {
+        ::close(fd);
+        return failed(refused);
+    }
+    std::string bytes;
+    char buffer[65536];
+    ssize_t n = 0;
+    // Bounded again as it is read: the file may grow meanwhile.
+    while (std::int64_t(bytes.size()) <= maxPatternFileBytes && ((n = ::read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            bytes.append(buffer, std::size_t(n));
+    const int readError = n < 0 ? errno : 0;
+    ::close(fd);
+    if (readError)
+        return failed(QString::fromLocal8Bit(std::strerror(readError)));
+    if (std::int64_t(bytes.size()) > maxPatternFileBytes)
+        return failed(QStringLiteral("larger than %1 MiB").arg(maxPatternFileBytes >> 20));
+    PatternFile file;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t end = std::min(bytes.find('\n', at), bytes.size());
+        std::string line = bytes.substr(at, end - at);
+        if (line.ends_with('\r'))
+            line.pop_back();
+        if (!line.empty())
+            file.patterns.push_back(std::move(line));
+        at = end + 1;
+    }
+    return file;
 }
 
 std::vector<std::string> ScanRules::patternsFromLines(const QString& lines)

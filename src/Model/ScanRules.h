@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,16 @@ struct ScanRules {
     // As the preferences keep them, one pattern a line.
     static std::vector<std::string> patternsFromLines(const QString& lines);
     static QString linesFromPatterns(const std::vector<std::string>& patterns);
+
+    // The patterns of an exclude file (`--exclude-from`), one a line as its bytes, or why it
+    // cannot be read. Only a regular file of at most `maxPatternFileBytes` is read: a pipe may
+    // never answer and a device such as /dev/zero never ends.
+    struct PatternFile {
+        std::vector<std::string> patterns;
+        QString error;   // empty when the file was read
+    };
+    static constexpr std::int64_t maxPatternFileBytes = std::int64_t(16) << 20;
+    static PatternFile patternsFromFile(const std::string& path);
 };
 
 // The signature a CACHEDIR.TAG must start with to count.

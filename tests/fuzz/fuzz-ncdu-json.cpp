@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (writer.error())
         fault("the writer failed");
     const int fd = ::memfd_create("again", MFD_CLOEXEC);
-    if (writer.writeTo(fd, {"fuzz", 1}))
+    if (writer.writeTo(fd, {"fuzz", 1700000000}))
         fault("the writer could not write the export");
     ::lseek(fd, 0, SEEK_SET);
     const ExportReader::Result second = ExportReader::read(fd);

@@ -116,7 +116,7 @@ void exports(const QString& out, const std::string& root)
     walk.replace(QByteArray::fromStdString(root), "/home/user/tree");   // not the temporary folder's name
     put(out, "walk.json", walk);
     // Folders nested far down, each with its info object, and an unreadable one at the end.
-    QByteArray deep = "[1,2,{\"progname\":\"x\",\"timestamp\":1},[{\"name\":\"/r\",\"dsize\":4096},";
+    QByteArray deep = "[1,2,{\"progname\":\"x\",\"timestamp\":1700000000},[{\"name\":\"/r\",\"dsize\":4096},";
     for (int i = 0; i < 150; ++i)
         deep += "[{\"name\":\"d\",\"dsize\":4096},";
     deep += "[{\"name\":\"u\",\"read_error\":true},{\"name\":\"f\",\"dsize\":9,\"ino\":5,\"hlnkc\":true,\"nlink\":2},"
