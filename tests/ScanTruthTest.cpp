@@ -353,4 +353,16 @@ TEST_F(ScanTruthTest, ARootThatIsNotAFolderIsRefused)
         ASSERT_TRUE(w.store.waitForWrites());
         EXPECT_TRUE(w.store.loadIndex().empty());
     }
+    // Given alone as the window's argument, a pipe or a device is neither scanned nor opened.
+    for (const std::string& path : {t.at("pipe"), std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        FakeWorld w;
+        auto m = w.model({QStringLiteral("orbisight"), QString::fromStdString(path)});
+        w.scheduler.advance(1);
+        EXPECT_FALSE(m->active());
+        EXPECT_FALSE(m->current());
+        EXPECT_EQ(toast(*m), "“" + path + "” is not a folder");
+        ASSERT_TRUE(w.store.waitForWrites());
+        EXPECT_TRUE(w.store.loadIndex().empty());
+    }
 }

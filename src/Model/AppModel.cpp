@@ -52,7 +52,10 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
             });
     } else {
         savedScans_.load();
-        scanFiles_.openGiven(commandLine);
+        if (const auto refused = commandLine.refusal())
+            flash(*refused, 6);   // a pipe or a device given alone: no scan of it is made or saved
+        else
+            scanFiles_.openGiven(commandLine);
     }
 
     services_.events.onMountsChanged([self] {
