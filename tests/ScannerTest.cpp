@@ -106,15 +106,14 @@ TEST(Scanner, HardLinksCountOnceAndLinksAreNotFollowed)
     FSNode* root = tree->root();
     FSNode* a = child(root, "a");
     FSNode* b = child(root, "b");
-    // One folder has the node and the size; the other counts one small item of size 0.
-    const bool aHasIt = a && child(a, "movie");
-    FSNode* holder = aHasIt ? a : b;
-    FSNode* other = aHasIt ? b : a;
-    ASSERT_TRUE(holder && child(holder, "movie"));
-    if (other) {
-        EXPECT_EQ(other->smallCount(), 1);
-        EXPECT_EQ(other->smallSize(), 0);
-    }
+    // The name that sorts first carries the blocks; the other stays an item of 0 bytes.
+    ASSERT_TRUE(a && b && child(a, "movie") && child(b, "movie"));
+    EXPECT_EQ(child(a, "movie")->size(), t.allocated("a/movie"));
+    EXPECT_FALSE(child(a, "movie")->extraLink());
+    EXPECT_EQ(child(b, "movie")->size(), 0);
+    EXPECT_TRUE(child(b, "movie")->extraLink());
+    EXPECT_EQ(b->size(), t.allocated("b"));
+    EXPECT_EQ(tree->hardLinks().at(child(b, "movie")->inode()), "a/movie");
     // The link is one small item of its own size; its target counts once, where it is.
     EXPECT_FALSE(child(root, "link"));
     EXPECT_EQ(child(root, "target")->size(), t.allocated("target") + t.allocated("target/data"));

@@ -20,18 +20,20 @@ void FolderSum::addRepeatedLink()
     ++smallCount;
 }
 
-void FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSum& sub)
+FSNode* FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSum& sub)
 {
     size += sub.size;
     itemCount += sub.itemCount;
     const bool showsUnreadable = sub.unreadable || sub.holdsUnreadable;
     holdsUnreadable |= showsUnreadable;
-    if (sub.size >= smallThreshold || showsUnreadable) {
+    holdsLinks |= sub.holdsLinks;
+    if (sub.size >= smallThreshold || showsUnreadable || sub.holdsLinks) {
         children.push_back(sub.node(tree, name));
-    } else {
-        smallSize += sub.size;
-        smallCount += sub.itemCount;
+        return children.back();
     }
+    smallSize += sub.size;
+    smallCount += sub.itemCount;
+    return nullptr;
 }
 
 void FolderSum::sortChildren()
@@ -45,6 +47,7 @@ FSNode* FolderSum::node(FSTree& tree, std::string_view name) const
     n->setSmall(smallSize, smallCount);
     n->setItemCount(itemCount);
     n->setUnreadable(unreadable);
+    n->setInode(inode);
     tree.setChildren(n, children);
     return n;
 }

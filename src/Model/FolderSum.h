@@ -8,7 +8,7 @@
 
 // A folder's totals while its entries are added, and the rule that keeps a tree small:
 // items under 64 KiB fold into their folder as one count and one size, unless a folder
-// holds an unreadable one, which must stay visible. The walk and the import both build
+// holds an unreadable one or a large name of a hard-linked file, which must stay visible. The walk and the import both build
 // their trees through it, so both fold alike.
 struct FolderSum {
     static constexpr std::int64_t smallThreshold = 65536;
@@ -19,6 +19,8 @@ struct FolderSum {
     std::int32_t itemCount = 1;
     bool unreadable = false;
     bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
+    bool holdsLinks = false;      // likewise for a large file's name of its own, carrying its blocks or not
+    std::uint64_t inode = 0;
     std::vector<FSNode*> children;
 
     static constexpr bool keepsFile(std::int64_t bytes) { return bytes >= smallThreshold; }
@@ -27,8 +29,9 @@ struct FolderSum {
     void addFile(FSTree& tree, std::string_view name, std::int64_t bytes);
     // A hard link to a file counted already: one more item, no bytes.
     void addRepeatedLink();
-    // A finished subfolder: a node of `tree`, or folded into this one when small.
-    void addFolder(FSTree& tree, std::string_view name, const FolderSum& sub);
+    // A finished subfolder: a node of `tree` (the result), or folded into this one when
+    // small (null).
+    FSNode* addFolder(FSTree& tree, std::string_view name, const FolderSum& sub);
     // Largest first; equal sizes keep the order they came in.
     void sortChildren();
     // This folder as a node of `tree` with the children gathered; the parent is set later.

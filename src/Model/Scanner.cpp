@@ -25,7 +25,9 @@
 
 // A walked folder before it becomes a node: only folders that stay in the tree get one, so
 // the many small folders that fold into their parent cost no arena space.
-struct Scanner::Folder : FolderSum {};
+struct Scanner::Folder : FolderSum {
+    FoldSlot* slot = nullptr;   // where its small names of hard-linked files go, when it has any
+};
 
 struct Scanner::Subfolder {
     std::string_view name;           // in its listing's names, or the caller's
@@ -45,6 +47,9 @@ struct Scanner::Listing {
     std::vector<Subfolder> subfolders;
     std::vector<char> names;      // the subfolders' names, one allocation for all of them
     std::vector<std::size_t> nameEnds;
+    FoldSlot* slot = nullptr;     // for the folder's small names of hard-linked files
+    bool holdsLinks = false;      // a large file's name of its own, carrying or not
+    bool holdsUnreadable = false; // an entry that could not be examined
 
     void addSubfolder(std::string_view name, const Subfolder& sub)
     {
@@ -113,6 +118,7 @@ long raiseDescriptorLimit()
 // What the walk needs to know of an entry, or why it could not be examined.
 struct Examined {
     int error = 0;   // errno, or -1 when the rules leave the entry out unexamined
+    unsigned char type = DT_UNKNOWN;   // as the listing says, known even when examining fails
     mode_t mode = 0;
     nlink_t links = 0;
     dev_t dev = 0;
@@ -163,6 +169,7 @@ int readEntries(int fd, Skip&& skip, Visit&& visit)
         std::sort(entries.begin(), entries.end(), [](const dirent64* a, const dirent64* b) { return a->d_ino < b->d_ino; });
         for (const dirent64* entry : entries) {
             Examined e;
+            e.type = entry->d_type;
             struct stat st;
             if (skip(entry->d_name))
                 e.error = -1;
@@ -383,6 +390,7 @@ Scanner::Walked Scanner::run()
     if (::lstat(root.c_str(), &st) != 0)
         return unexamined();
     allowedDevs_ = {st.st_dev};
+    rootDev_ = st.st_dev;
     // The kernel's own tree of devices is no one's data, even where it shares the root's device.
     if (root == "/")
         skipPaths_ = {"/dev"};
@@ -404,7 +412,12 @@ Scanner::Walked Scanner::run()
     if (progress_.cancelled())
         return {Walked::Ending::cancelled, nullptr, 0};
 
-    tree_->setRoot(top.node(*tree_, root));
+    FSNode* rootNode = top.node(*tree_, root);
+    if (top.slot)
+        top.slot->node = rootNode;
+    tree_->setRoot(rootNode);
+    tree_->setDevice(std::uint64_t(rootDev_));
+    settleLinks(rootNode, root);
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -462,6 +475,7 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
 {
     Folder& folder = *frame.folder;
     folder.size = sub.ownSize;
+    folder.inode = std::uint64_t(sub.id.ino);
     if (progress_.cancelled())
         return false;
 
@@ -488,6 +502,7 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     LinkKey id = sub.id;
     if (struct stat st {}; root && ::fstat(fd, &st) == 0)
         id = {st.st_dev, st.st_ino};   // the folder a root given as a link leads to
+    folder.inode = std::uint64_t(id.ino);
     route.enter(fd, id);
 
     if (sink_)
@@ -523,29 +538,35 @@ bool Scanner::leftOut(const Route& route, const char* name) const
 {
     if (rules_.excludes.empty())
         return false;
-    const std::string& folder = route.path();
     std::string relative = below_.empty() ? std::string() : below_ + '/';
-    if (folder.size() >= rootPrefix_)
-        relative += folder.substr(rootPrefix_) + '/';
-    return rules_.excluded(relative + name);
+    return rules_.excluded(relative + relativeFolder(route) + name);
+}
+
+std::string Scanner::relativeFolder(const Route& route) const
+{
+    const std::string& folder = route.path();
+    return folder.size() > rootPrefix_ ? folder.substr(rootPrefix_) + '/' : std::string();
 }
 
 int Scanner::list(int fd, const Route& route, Listing& out)
 {
     if (kernelRoot_)
         return 0;
-    int denied = 0;
+    struct Denied {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<Denied> denied;
     const auto skipped = [&](const char* name) { return leftOut(route, name); };
     const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
         if (examined.error < 0)
             return excluded(route, name, WalkSink::Excluded::pattern);
-        if (examined.error != 0) {
-            // Without search permission the names can be listed but nothing about them
-            // can be learnt: the folder is unreadable. Other failures (an entry removed
-            // meanwhile) leave out that entry alone.
-            denied = examined.error == EACCES ? EACCES : 0;
-            return denied == 0;
+        if (examined.error == EACCES || examined.error == EPERM) {
+            denied.push_back({name, examined.type});
+            return true;
         }
+        if (examined.error != 0)
+            return true;   // removed meanwhile, or the like: that entry alone is left out
         const Examined& e = examined;
         ++out.entries;
         const std::int64_t s = measured(e.apparent, e.allocated);
@@ -566,8 +587,8 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         }
         if (sink_)
             sink_->item(*route.stream, e.entry(name));
-        if (S_ISREG(e.mode) && e.links >= 2 && !seenLinks_.first(e.dev, e.ino)) {
-            ++out.smallCount;   // a repeated hard link: one item, no bytes
+        if (S_ISREG(e.mode) && e.links >= 2 && e.dev == rootDev_) {
+            addLink(route, name, e.ino, s, out);
             return true;
         }
         out.bytes += s;
@@ -575,11 +596,95 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             out.smallSize += s;
             ++out.smallCount;
         } else {
-            out.direct.push_back(tree_->makeNode(name, s, FSNode::Kind::file, nullptr));
+            FSNode* node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
+            node->setInode(std::uint64_t(e.ino));
+            out.direct.push_back(node);
         }
         return true;
     });
-    return denied ? denied : failed;
+    if (failed || denied.empty())
+        return failed;
+    // Without search permission the names can be listed but nothing about them can be
+    // learnt: the folder is unreadable. A folder where only some entries are denied (as
+    // FUSE servers and security modules may) keeps what it could see, and each denied entry
+    // stays as an unreadable item of its own, so that it shows and is listed.
+    if (out.entries == 0)
+        return EACCES;
+    for (const Denied& d : denied) {
+        const bool folder = d.type == DT_DIR || d.type == DT_UNKNOWN;
+        FSNode* node = tree_->makeNode(d.name, 0, folder ? FSNode::Kind::dir : FSNode::Kind::file, nullptr);
+        node->setUnreadable(true);
+        out.direct.push_back(node);
+        progress_.addUnreadable(childPath(route.path(), d.name), UnreadableFolder::Reason::permission);
+    }
+    out.holdsUnreadable = true;
+    return 0;
+}
+
+void Scanner::addLink(const Route& route, const char* name, ino_t ino, std::int64_t bytes, Listing& out)
+{
+    // Every name counts as an item at once, and as 0 bytes until the walk has met them all.
+    FSNode* node = nullptr;
+    if (FolderSum::keepsFile(bytes)) {
+        node = tree_->makeNode(name, 0, FSNode::Kind::file, nullptr);
+        node->setInode(std::uint64_t(ino));
+        node->setExtraLink(true);
+        out.direct.push_back(node);
+        out.holdsLinks = true;
+    } else {
+        ++out.smallCount;
+    }
+    if (carriedElsewhere(ino))
+        return;
+    if (!node && !out.slot)
+        out.slot = newSlot();
+    static thread_local std::string path;
+    path = relativeFolder(route);
+    path += name;
+    linkNames_.offer(rootDev_, ino, path, bytes, node, out.slot);
+}
+
+bool Scanner::carriedElsewhere(ino_t ino) const
+{
+    if (!known_ || below_.empty())
+        return false;
+    const auto at = known_->find(std::uint64_t(ino));
+    if (at == known_->end())
+        return false;
+    const std::string& carrier = at->second;
+    const bool inside = carrier.size() > below_.size() && carrier.compare(0, below_.size(), below_) == 0
+        && carrier[below_.size()] == '/';
+    return !inside;
+}
+
+FoldSlot* Scanner::newSlot()
+{
+    std::lock_guard guard(slotsLock_);
+    return &slots_.emplace_back();
+}
+
+void Scanner::settleLinks(FSNode* root, const std::string& rootPath)
+{
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    growths.reserve(linkNames_.size());
+    std::int64_t added = 0;
+    FSTree::HardLinks& record = tree_->hardLinks();
+    const std::string prefix = below_.empty() ? std::string() : below_ + '/';
+    linkNames_.forEach([&](std::uint64_t ino, const SeenFiles::Name& name) {
+        FSNode* at = name.node ? name.node : name.folder->holder();
+        if (!at || (at != root && !at->parent()))
+            return;   // met in a folder whose listing then failed: it is not in the tree
+        if (name.node)
+            at->setExtraLink(false);
+        else
+            at->setSmall(at->smallSize() + name.bytes, at->smallCount());
+        growths.emplace_back(at, name.bytes);
+        added += name.bytes;
+        record.emplace(ino, prefix + name.path);
+    });
+    tree_->grow(growths);
+    if (added)
+        progress_.folderRead(0, added, rootPath);
 }
 
 void Scanner::fold(Frame& frame)
@@ -593,8 +698,22 @@ void Scanner::fold(Frame& frame)
     for (FSNode* n : l.direct)
         folder.size += n->size();
     folder.children = std::move(l.direct);
-    for (std::size_t i = 0; i < frame.walked.size(); ++i)
-        folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
+    folder.holdsLinks = l.holdsLinks;
+    folder.holdsUnreadable |= l.holdsUnreadable;
+    folder.slot = l.slot;
+    for (std::size_t i = 0; i < frame.walked.size(); ++i) {
+        Folder& sub = frame.walked[i];
+        FSNode* kept = folder.addFolder(*tree_, l.subfolders[i].name, sub);
+        if (!sub.slot)
+            continue;
+        if (kept) {
+            sub.slot->node = kept;
+        } else {
+            if (!folder.slot)
+                folder.slot = newSlot();
+            sub.slot->into = folder.slot;
+        }
+    }
     folder.sortChildren();
 }
 

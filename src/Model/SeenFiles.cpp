@@ -10,44 +10,28 @@ std::uint64_t SeenFiles::hash(const Key& key)
     return h ^ (h >> 31);
 }
 
-bool SeenFiles::first(dev_t dev, ino_t ino)
+bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder)
 {
     const Key key{std::uint64_t(dev), std::uint64_t(ino)};
-    const std::uint64_t h = hash(key);
-    Shard& shard = shards_[h >> 60];
+    Shard& shard = shards_[hash(key) >> 60];
     std::lock_guard guard(shard.lock);
-    if (key == vacant) {
-        const bool first = !shard.vacantSeen;
-        shard.vacantSeen = true;
-        return first;
-    }
-    if ((shard.used + 1) * 4 > shard.slots.size() * 3)
-        grow(shard);
-    return insert(shard, key, h);
+    auto [at, added] = shard.names.try_emplace(key);
+    Name& n = at->second;
+    if (!added && std::string_view(n.path) <= path)
+        return false;
+    n.path.assign(path);
+    n.bytes = bytes;
+    n.node = node;
+    n.folder = node ? nullptr : folder;
+    return true;
 }
 
-// Linear probing: true when the key was not there and now is.
-bool SeenFiles::insert(Shard& shard, const Key& key, std::uint64_t h)
+std::size_t SeenFiles::size() const
 {
-    const std::size_t mask = shard.slots.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        Key& slot = shard.slots[i];
-        if (slot == key)
-            return false;
-        if (slot == vacant) {
-            slot = key;
-            ++shard.used;
-            return true;
-        }
+    std::size_t total = 0;
+    for (const Shard& s : shards_) {
+        std::lock_guard guard(s.lock);
+        total += s.names.size();
     }
-}
-
-void SeenFiles::grow(Shard& shard)
-{
-    std::vector<Key> old(std::max<std::size_t>(64, shard.slots.size() * 2), vacant);
-    old.swap(shard.slots);
-    shard.used = 0;
-    for (const Key& key : old)
-        if (!(key == vacant))
-            insert(shard, key, hash(key));
+    return total;
 }
