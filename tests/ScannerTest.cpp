@@ -1,8 +1,11 @@
 #include "Model/Scanner.h"
+#include "HangFs.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <sys/mount.h>
 
@@ -120,6 +123,45 @@ TEST(Scanner, HardLinksCountOnceAndLinksAreNotFollowed)
     EXPECT_EQ(root->size(), t.allocated("") + t.allocated("a") + t.allocated("b") + t.allocated("a/movie")
                                 + t.allocated("target") + t.allocated("target/data") + t.allocated("link"));
     EXPECT_EQ(root->itemCount(), 1 + 2 + 2 + 2 + 1);
+}
+
+// A folder whose listing works but where some entries cannot be examined (a FUSE server
+// refusing them) keeps every entry it could see; each refused one stays as an unreadable
+// item of its own and is listed with the unreadable folders, as du reports it and goes on.
+TEST(Scanner, EntriesThatCannotBeExaminedDoNotLoseTheirFolder)
+{
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    HangFs fs(HangFs::Mode::deny);
+    ASSERT_TRUE(fs.mounted());
+    const std::string root = QFile::encodeName(fs.path()).toStdString();
+    Scanner scanner(root, 1);   // walkers started before the mount would not see it
+    auto tree = scanner.run().tree;
+    ASSERT_TRUE(tree);
+    FSNode* top = tree->root();
+    EXPECT_FALSE(top->unreadable());
+    ASSERT_TRUE(child(top, "big"));
+    EXPECT_EQ(child(top, "big")->size(), 131072);
+    EXPECT_EQ(top->smallSize(), 4096);
+    EXPECT_EQ(top->smallCount(), 1);
+    EXPECT_EQ(top->itemCount(), 1 + 1 + 1 + 2);
+    ASSERT_TRUE(child(top, "locked") && child(top, "secret"));
+    EXPECT_TRUE(child(top, "locked")->unreadable());
+    EXPECT_TRUE(child(top, "locked")->isDir());
+    EXPECT_TRUE(child(top, "secret")->unreadable());
+    EXPECT_EQ(child(top, "secret")->kind(), FSNode::Kind::file);
+    EXPECT_EQ(child(top, "secret")->size(), 0);
+
+    EXPECT_EQ(scanner.progress().finish().unreadable, 2);
+    std::set<std::string> listed, inTree;
+    for (const UnreadableFolder& f : scanner.unreadableFolders().listed) {
+        listed.insert(f.path);
+        EXPECT_EQ(f.reason, UnreadableFolder::Reason::permission) << f.path;
+    }
+    for (const UnreadableFolder& f : UnreadableFolders::fromTree(top).listed)
+        inTree.insert(f.path);
+    EXPECT_EQ(listed, (std::set<std::string>{root + "/locked", root + "/secret"}));
+    EXPECT_EQ(inTree, listed);   // a saved scan lists them too
 }
 
 TEST(Scanner, OtherDevicesAreLeftOutButCounted)
