@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/FSNode.h"
+#include "Model/SeenFiles.h"
 
 #include <cstdint>
 #include <string_view>
@@ -21,6 +22,7 @@ struct FolderSum {
     bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
     bool holdsLinks = false;      // likewise for a large file's name of its own, carrying its blocks or not
     std::uint64_t inode = 0;
+    FoldSlot* slot = nullptr;     // where its small names of hard-linked files go, when it has any
     std::vector<FSNode*> children;
 
     static constexpr bool keepsFile(std::int64_t bytes) { return bytes >= smallThreshold; }
@@ -29,6 +31,12 @@ struct FolderSum {
     void addFile(FSTree& tree, std::string_view name, std::int64_t bytes);
     // A hard link to a file counted already: one more item, no bytes.
     void addRepeatedLink();
+    // A name (`path` below the root) of a file with several links: an item at once, with no
+    // bytes until every name is known and `names` settles which one carries them. A large
+    // file's every name keeps a node of its own. `carriedElsewhere`: the file's bytes are
+    // known to belong to a name outside the tree, so this one never carries them.
+    void addLink(FSTree& tree, SeenFiles& names, std::string_view name, std::string_view path, std::uint64_t dev,
+                 std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere = false);
     // A finished subfolder: a node of `tree` (the result), or folded into this one when
     // small (null).
     FSNode* addFolder(FSTree& tree, std::string_view name, const FolderSum& sub);

@@ -25,9 +25,7 @@
 
 // A walked folder before it becomes a node: only folders that stay in the tree get one, so
 // the many small folders that fold into their parent cost no arena space.
-struct Scanner::Folder : FolderSum {
-    FoldSlot* slot = nullptr;   // where its small names of hard-linked files go, when it has any
-};
+struct Scanner::Folder : FolderSum {};
 
 struct Scanner::Subfolder {
     std::string_view name;           // in its listing's names, or the caller's
@@ -47,8 +45,7 @@ struct Scanner::Listing {
     std::vector<Subfolder> subfolders;
     std::vector<char> names;      // the subfolders' names, one allocation for all of them
     std::vector<std::size_t> nameEnds;
-    FoldSlot* slot = nullptr;     // for the folder's small names of hard-linked files
-    bool holdsLinks = false;      // a large file's name of its own, carrying or not
+    FolderSum linked;             // the names of files with several links, and only them
     bool holdsUnreadable = false; // an entry that could not be examined
 
     void addSubfolder(std::string_view name, const Subfolder& sub)
@@ -412,12 +409,11 @@ Scanner::Walked Scanner::run()
     if (progress_.cancelled())
         return {Walked::Ending::cancelled, nullptr, 0};
 
-    FSNode* rootNode = top.node(*tree_, root);
-    if (top.slot)
-        top.slot->node = rootNode;
-    tree_->setRoot(rootNode);
+    tree_->setRoot(top.node(*tree_, root));
     tree_->setDevice(std::uint64_t(rootDev_));
-    settleLinks(rootNode, root);
+    // Every name has been met: each linked file's bytes go to the name that sorts first.
+    if (const std::int64_t settled = linkNames_.settle(*tree_, below_.empty() ? std::string() : below_ + '/'))
+        progress_.folderRead(0, settled, root);
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -588,7 +584,10 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         if (sink_)
             sink_->item(*route.stream, e.entry(name));
         if (S_ISREG(e.mode) && e.links >= 2 && e.dev == rootDev_) {
-            addLink(route, name, e.ino, s, out);
+            static thread_local std::string path;
+            path = relativeFolder(route);
+            path += name;
+            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, carriedElsewhere(e.ino));
             return true;
         }
         out.bytes += s;
@@ -621,29 +620,6 @@ int Scanner::list(int fd, const Route& route, Listing& out)
     return 0;
 }
 
-void Scanner::addLink(const Route& route, const char* name, ino_t ino, std::int64_t bytes, Listing& out)
-{
-    // Every name counts as an item at once, and as 0 bytes until the walk has met them all.
-    FSNode* node = nullptr;
-    if (FolderSum::keepsFile(bytes)) {
-        node = tree_->makeNode(name, 0, FSNode::Kind::file, nullptr);
-        node->setInode(std::uint64_t(ino));
-        node->setExtraLink(true);
-        out.direct.push_back(node);
-        out.holdsLinks = true;
-    } else {
-        ++out.smallCount;
-    }
-    if (carriedElsewhere(ino))
-        return;
-    if (!node && !out.slot)
-        out.slot = newSlot();
-    static thread_local std::string path;
-    path = relativeFolder(route);
-    path += name;
-    linkNames_.offer(rootDev_, ino, path, bytes, node, out.slot);
-}
-
 bool Scanner::carriedElsewhere(ino_t ino) const
 {
     if (!known_ || below_.empty())
@@ -657,63 +633,23 @@ bool Scanner::carriedElsewhere(ino_t ino) const
     return !inside;
 }
 
-FoldSlot* Scanner::newSlot()
-{
-    std::lock_guard guard(slotsLock_);
-    return &slots_.emplace_back();
-}
-
-void Scanner::settleLinks(FSNode* root, const std::string& rootPath)
-{
-    std::vector<std::pair<FSNode*, std::int64_t>> growths;
-    growths.reserve(linkNames_.size());
-    std::int64_t added = 0;
-    FSTree::HardLinks& record = tree_->hardLinks();
-    const std::string prefix = below_.empty() ? std::string() : below_ + '/';
-    linkNames_.forEach([&](std::uint64_t ino, const SeenFiles::Name& name) {
-        FSNode* at = name.node ? name.node : name.folder->holder();
-        if (!at || (at != root && !at->parent()))
-            return;   // met in a folder whose listing then failed: it is not in the tree
-        if (name.node)
-            at->setExtraLink(false);
-        else
-            at->setSmall(at->smallSize() + name.bytes, at->smallCount());
-        growths.emplace_back(at, name.bytes);
-        added += name.bytes;
-        record.emplace(ino, prefix + name.path);
-    });
-    tree_->grow(growths);
-    if (added)
-        progress_.folderRead(0, added, rootPath);
-}
-
 void Scanner::fold(Frame& frame)
 {
     Folder& folder = *frame.folder;
     Listing& l = frame.listing;
     folder.size += l.smallSize;
     folder.smallSize = l.smallSize;
-    folder.smallCount = l.smallCount;
-    folder.itemCount += l.smallCount + std::int32_t(l.direct.size());
+    folder.smallCount = l.smallCount + l.linked.smallCount;
+    folder.itemCount += l.smallCount + std::int32_t(l.direct.size()) + l.linked.itemCount - 1;
     for (FSNode* n : l.direct)
         folder.size += n->size();
     folder.children = std::move(l.direct);
-    folder.holdsLinks = l.holdsLinks;
+    folder.children.insert(folder.children.end(), l.linked.children.begin(), l.linked.children.end());
+    folder.holdsLinks = l.linked.holdsLinks;
     folder.holdsUnreadable |= l.holdsUnreadable;
-    folder.slot = l.slot;
-    for (std::size_t i = 0; i < frame.walked.size(); ++i) {
-        Folder& sub = frame.walked[i];
-        FSNode* kept = folder.addFolder(*tree_, l.subfolders[i].name, sub);
-        if (!sub.slot)
-            continue;
-        if (kept) {
-            sub.slot->node = kept;
-        } else {
-            if (!folder.slot)
-                folder.slot = newSlot();
-            sub.slot->into = folder.slot;
-        }
-    }
+    folder.slot = l.linked.slot;
+    for (std::size_t i = 0; i < frame.walked.size(); ++i)
+        folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
     folder.sortChildren();
 }
 

@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -109,15 +108,10 @@ private:
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
-    // A name of a file with several links: its bytes wait for the end of the walk.
-    void addLink(const Route& route, const char* name, ino_t ino, std::int64_t bytes, Listing& out);
     // Whether the scan's record has the file carried by a name outside the folder walked.
     bool carriedElsewhere(ino_t ino) const;
-    // Gives each hard-linked file's bytes to its carrying name and records it.
-    void settleLinks(FSNode* root, const std::string& rootPath);
     // The path of the route's last folder below the walk's root, with a slash when not empty.
     std::string relativeFolder(const Route& route) const;
-    FoldSlot* newSlot();
     // A folder whose subfolders are walked in parallel stays open until they are all done:
     // the levels that may be are as many as the descriptors every walker can keep.
     static int parallelDepthFor(long descriptors, int threads);
@@ -136,7 +130,5 @@ private:
     dev_t rootDev_ = 0;                  // likewise
     std::optional<FSTree::HardLinks> known_;   // likewise
     SeenFiles linkNames_;
-    std::mutex slotsLock_;
-    std::deque<FoldSlot> slots_;         // stays in place as it grows
     WalkSink* sink_ = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "Model/SeenFiles.h"
 
+#include "Model/FSNode.h"
+
+#include <vector>
+
 std::uint64_t SeenFiles::hash(const Key& key)
 {
     // splitmix64's finaliser over both fields: inode numbers are dense, so their low bits
@@ -34,4 +38,36 @@ std::size_t SeenFiles::size() const
         total += s.names.size();
     }
     return total;
+}
+
+FoldSlot* SeenFiles::newSlot()
+{
+    std::lock_guard guard(slotsLock_);
+    return &slots_.emplace_back();
+}
+
+std::int64_t SeenFiles::settle(FSTree& tree, std::string_view prefix) const
+{
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    growths.reserve(size());
+    std::int64_t added = 0;
+    FSTree::HardLinks& record = tree.hardLinks();
+    forEach([&](std::uint64_t ino, const Name& name) {
+        FSNode* at = name.node ? name.node : name.folder ? name.folder->holder() : nullptr;
+        if (!at || (at != tree.root() && !at->parent()))
+            return;   // met in a folder whose listing then failed: it is not in the tree
+        if (name.node)
+            at->setExtraLink(false);
+        else
+            at->setSmall(at->smallSize() + name.bytes, at->smallCount());
+        growths.emplace_back(at, name.bytes);
+        added += name.bytes;
+        std::string path;
+        path.reserve(prefix.size() + name.path.size());
+        path += prefix;
+        path += name.path;
+        record.insert_or_assign(ino, std::move(path));
+    });
+    tree.grow(growths);
+    return added;
 }

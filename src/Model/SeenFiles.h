@@ -4,12 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 class FSNode;
+class FSTree;
 
 // Where the bytes of a small name go once the walk is over: the folder it was met in, as
 // the node that folder became, or, when that folder folded, the place its parent's go.
@@ -54,6 +56,13 @@ public:
                 visit(key.ino, name);
     }
     std::size_t size() const;
+    // A slot for a folder's small names; it stays where it is until this is gone.
+    FoldSlot* newSlot();
+    // Once every name is known and the tree's root set: gives each file's bytes to its leading
+    // name (its node, or the folder that holds it) and every node above, and records in the
+    // tree which name carries each file, its path prefixed by `prefix`. The result is the
+    // bytes given.
+    std::int64_t settle(FSTree& tree, std::string_view prefix) const;
 
 private:
     struct Key {
@@ -70,4 +79,6 @@ private:
     static std::uint64_t hash(const Key& key);
 
     std::array<Shard, 16> shards_;
+    std::mutex slotsLock_;
+    std::deque<FoldSlot> slots_;
 };
