@@ -324,8 +324,11 @@ void FSTree::putInPlaceOf(FSNode* old, FSNode* fresh)
 
 void FSTree::grow(std::span<const std::pair<FSNode*, std::int64_t>> growths)
 {
-    std::unordered_map<FSNode*, std::int64_t> added;
+    // Many small names share the folder that holds them: one walk up from each folder.
+    std::unordered_map<FSNode*, std::int64_t> direct, added;
     for (const auto& [node, bytes] : growths)
+        direct[node] += bytes;
+    for (const auto& [node, bytes] : direct)
         for (FSNode* n = node; n; n = n->parent_)
             added[n] += bytes;
     std::unordered_set<FSNode*> touched;

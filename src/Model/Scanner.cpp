@@ -553,6 +553,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         unsigned char type;
     };
     std::vector<Denied> denied;
+    std::optional<std::string> folderBelow;   // for the names of linked files, when there are any
     const auto skipped = [&](const char* name) { return leftOut(route, name); };
     const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
         if (examined.error < 0)
@@ -584,8 +585,10 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         if (sink_)
             sink_->item(*route.stream, e.entry(name));
         if (S_ISREG(e.mode) && e.links >= 2 && e.dev == rootDev_) {
+            if (!folderBelow)
+                folderBelow = relativeFolder(route);
             static thread_local std::string path;
-            path = relativeFolder(route);
+            path = *folderBelow;
             path += name;
             out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, carriedElsewhere(e.ino));
             return true;

@@ -78,7 +78,7 @@ private:
 
     static std::uint64_t hash(const Key& key);
 
-    std::array<Shard, 16> shards_;
+    std::array<Shard, 256> shards_;   // walkers of copies of one tree offer the same files at once
     std::mutex slotsLock_;
     std::deque<FoldSlot> slots_;
 };
