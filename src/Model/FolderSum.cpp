@@ -14,12 +14,6 @@ void FolderSum::addFile(FSTree& tree, std::string_view name, std::int64_t bytes)
     }
 }
 
-void FolderSum::addRepeatedLink()
-{
-    ++itemCount;
-    ++smallCount;
-}
-
 void FolderSum::addLink(FSTree& tree, SeenFiles& names, std::string_view name, std::string_view path, std::uint64_t dev,
                         std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere)
 {

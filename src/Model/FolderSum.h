@@ -29,8 +29,6 @@ struct FolderSum {
 
     // A file (or other non-folder) of `bytes`: a node of `tree` when it is large enough.
     void addFile(FSTree& tree, std::string_view name, std::int64_t bytes);
-    // A hard link to a file counted already: one more item, no bytes.
-    void addRepeatedLink();
     // A name (`path` below the root) of a file with several links: an item at once, with no
     // bytes until every name is known and `names` settles which one carries them. A large
     // file's every name keeps a node of its own. `carriedElsewhere`: the file's bytes are
