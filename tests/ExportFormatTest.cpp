@@ -64,13 +64,19 @@ TEST(ExportReader, BuildsTheFoldedTreeAWalkWould)
     ASSERT_TRUE(child(root, "big"));
     ASSERT_TRUE(child(root, "bad\xffname"));
     EXPECT_FALSE(child(root, "mnt"));
-    // sub holds the repeated link (no bytes) and a small file: small, so folded, as a walk folds it.
-    EXPECT_FALSE(child(root, "sub"));
+    // sub holds the other name of the linked file (no bytes: "big" sorts first) and a small
+    // file: kept though small, so that the name shows, as a walk keeps it.
+    const FSNode* sub = child(root, "sub");
+    ASSERT_TRUE(sub && child(*sub, "again"));
+    EXPECT_EQ(child(*sub, "again")->size(), 0);
+    EXPECT_TRUE(child(*sub, "again")->extraLink());
+    EXPECT_FALSE(child(root, "big")->extraLink());
+    EXPECT_EQ(r.imported->tree->hardLinks().at(5), "big");
     const FSNode* locked = child(root, "locked");
     ASSERT_TRUE(locked);
     EXPECT_TRUE(locked->unreadable());   // kept though small, so that it shows
     EXPECT_EQ(r.imported->unreadableFolders.total(), 1);
-    EXPECT_EQ(root.smallCount(), 3 + 1);   // sub with its 2 items, and the escaped name
+    EXPECT_EQ(root.smallCount(), 1);   // the escaped name
     ASSERT_TRUE(r.imported->date);
     EXPECT_EQ(r.imported->date->toSecsSinceEpoch(), 1700000000);
 }

@@ -208,6 +208,37 @@ TEST_F(FolderRescanTest, ARescanUsesTheRulesTheScanWasMadeBy)
     EXPECT_EQ(top()->size(), total);
 }
 
+// Rescanning one of two snapshots that share their files (the second a `cp -al` of the
+// first) counts no file twice and none less: each file stays carried by its name in the
+// first snapshot, whichever of the two is walked again.
+TEST_F(FolderRescanTest, ARescanOfOneSnapshotOfAPairLeavesTheTotal)
+{
+    t.folder("snaps");
+    t.folder("snaps/snap1");
+    t.folder("snaps/snap1/photos");
+    t.file("snaps/snap1/photos/a.jpg", 1 << 20);
+    t.file("snaps/snap1/photos/b.jpg", 300000);
+    t.file("snaps/snap1/notes.txt", 9000);
+    ASSERT_EQ(std::system(("cp -al '" + t.at("snaps/snap1") + "' '" + t.at("snaps/snap2") + "'").c_str()), 0);
+    m->rescan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    const std::int64_t total = top()->size();
+    ASSERT_EQ(total, duBytes(t.root()));
+    const auto before = measures(top());
+    const FSTree::HardLinks record = m->current()->tree()->hardLinks();
+    ASSERT_EQ(record.size(), 3u);
+
+    for (auto folder : {std::initializer_list<const char*>{"snaps", "snap2"}, {"snaps", "snap1"},
+                        {"snaps", "snap1", "photos"}, {"snaps"}}) {
+        rescan(folder);
+        EXPECT_EQ(top()->size(), total) << *std::prev(folder.end());
+        EXPECT_EQ(measures(top()), before) << *std::prev(folder.end());
+        EXPECT_EQ(m->current()->tree()->hardLinks(), record) << *std::prev(folder.end());
+    }
+    EXPECT_EQ(at(top(), {"snaps", "snap1", "photos", "a.jpg"})->size(), t.allocated("snaps/snap1/photos/a.jpg"));
+    EXPECT_TRUE(at(top(), {"snaps", "snap2", "photos", "a.jpg"})->extraLink());
+}
+
 // A folder that can no longer be read is marked so, with its own size only, and counted
 // among the scan's unreadable folders. Root reads every folder, so as root the test runs
 // itself again as nobody.

@@ -25,7 +25,8 @@ extern char** environ;
 
 class HangFs {
 public:
-    enum class Mode { answer, hang };
+    // deny: a root listing two files and two entries whose status is refused (hang-fs.c).
+    enum class Mode { answer, hang, deny };
 
     // Why this process cannot have one, or nothing when it can. The first call moves the
     // calling thread, and the threads it starts later, into a private mount namespace.
@@ -50,7 +51,7 @@ public:
     {
 #ifdef HANG_FS_BIN
         QDir(dir_.path()).mkdir(QStringLiteral("mnt"));
-        const QByteArray modeArg = mode == Mode::hang ? "--mode=hang" : "--mode=answer";
+        const QByteArray modeArg = mode == Mode::hang ? "--mode=hang" : mode == Mode::deny ? "--mode=deny" : "--mode=answer";
         const QByteArray logArg = "--log=" + QFile::encodeName(dir_.filePath(QStringLiteral("calls")));
         const QByteArray releaseArg = "--release=" + QFile::encodeName(dir_.filePath(QStringLiteral("release")));
         const QByteArray point = QFile::encodeName(path());

@@ -1,8 +1,11 @@
 #include "Model/Scanner.h"
+#include "HangFs.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <sys/mount.h>
 
@@ -106,21 +109,59 @@ TEST(Scanner, HardLinksCountOnceAndLinksAreNotFollowed)
     FSNode* root = tree->root();
     FSNode* a = child(root, "a");
     FSNode* b = child(root, "b");
-    // One folder has the node and the size; the other counts one small item of size 0.
-    const bool aHasIt = a && child(a, "movie");
-    FSNode* holder = aHasIt ? a : b;
-    FSNode* other = aHasIt ? b : a;
-    ASSERT_TRUE(holder && child(holder, "movie"));
-    if (other) {
-        EXPECT_EQ(other->smallCount(), 1);
-        EXPECT_EQ(other->smallSize(), 0);
-    }
+    // The name that sorts first carries the blocks; the other stays an item of 0 bytes.
+    ASSERT_TRUE(a && b && child(a, "movie") && child(b, "movie"));
+    EXPECT_EQ(child(a, "movie")->size(), t.allocated("a/movie"));
+    EXPECT_FALSE(child(a, "movie")->extraLink());
+    EXPECT_EQ(child(b, "movie")->size(), 0);
+    EXPECT_TRUE(child(b, "movie")->extraLink());
+    EXPECT_EQ(b->size(), t.allocated("b"));
+    EXPECT_EQ(tree->hardLinks().at(child(b, "movie")->inode()), "a/movie");
     // The link is one small item of its own size; its target counts once, where it is.
     EXPECT_FALSE(child(root, "link"));
     EXPECT_EQ(child(root, "target")->size(), t.allocated("target") + t.allocated("target/data"));
     EXPECT_EQ(root->size(), t.allocated("") + t.allocated("a") + t.allocated("b") + t.allocated("a/movie")
                                 + t.allocated("target") + t.allocated("target/data") + t.allocated("link"));
     EXPECT_EQ(root->itemCount(), 1 + 2 + 2 + 2 + 1);
+}
+
+// A folder whose listing works but where some entries cannot be examined (a FUSE server
+// refusing them) keeps every entry it could see; each refused one stays as an unreadable
+// item of its own and is listed with the unreadable folders, as du reports it and goes on.
+TEST(Scanner, EntriesThatCannotBeExaminedDoNotLoseTheirFolder)
+{
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    HangFs fs(HangFs::Mode::deny);
+    ASSERT_TRUE(fs.mounted());
+    const std::string root = QFile::encodeName(fs.path()).toStdString();
+    Scanner scanner(root, 1);   // walkers started before the mount would not see it
+    auto tree = scanner.run().tree;
+    ASSERT_TRUE(tree);
+    FSNode* top = tree->root();
+    EXPECT_FALSE(top->unreadable());
+    ASSERT_TRUE(child(top, "big"));
+    EXPECT_EQ(child(top, "big")->size(), 131072);
+    EXPECT_EQ(top->smallSize(), 4096);
+    EXPECT_EQ(top->smallCount(), 1);
+    EXPECT_EQ(top->itemCount(), 1 + 1 + 1 + 2);
+    ASSERT_TRUE(child(top, "locked") && child(top, "secret"));
+    EXPECT_TRUE(child(top, "locked")->unreadable());
+    EXPECT_TRUE(child(top, "locked")->isDir());
+    EXPECT_TRUE(child(top, "secret")->unreadable());
+    EXPECT_EQ(child(top, "secret")->kind(), FSNode::Kind::file);
+    EXPECT_EQ(child(top, "secret")->size(), 0);
+
+    EXPECT_EQ(scanner.progress().finish().unreadable, 2);
+    std::set<std::string> listed, inTree;
+    for (const UnreadableFolder& f : scanner.unreadableFolders().listed) {
+        listed.insert(f.path);
+        EXPECT_EQ(f.reason, UnreadableFolder::Reason::permission) << f.path;
+    }
+    for (const UnreadableFolder& f : UnreadableFolders::fromTree(top).listed)
+        inTree.insert(f.path);
+    EXPECT_EQ(listed, (std::set<std::string>{root + "/locked", root + "/secret"}));
+    EXPECT_EQ(inTree, listed);   // a saved scan lists them too
 }
 
 TEST(Scanner, OtherDevicesAreLeftOutButCounted)

@@ -1,47 +1,75 @@
 #include "Model/SeenFiles.h"
+#include "Model/FSNode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
-// Each file counts once however often it is met, whatever its numbers: the largest device
-// and inode (the one pair a table slot cannot hold) included, and across the table's growth.
-TEST(SeenFiles, EachFileIsFirstOnceOnly)
+// Each file has one leading name however often it is met, whatever its numbers: the largest
+// device and inode included, and across the table's growth.
+TEST(SeenFiles, EachFileHasOneLeadingName)
 {
     SeenFiles seen;
     const std::uint64_t all = ~std::uint64_t(0);
     struct Case { dev_t dev; ino_t ino; };
     const Case cases[] = {{0, 0}, {dev_t(all), ino_t(all)}, {1, 2}, {2, 1}, {dev_t(all), 0}, {0, ino_t(all)}};
     for (const Case& c : cases)
-        EXPECT_TRUE(seen.first(c.dev, c.ino)) << c.dev << ":" << c.ino;
+        EXPECT_TRUE(seen.offer(c.dev, c.ino, "m", 10, nullptr, nullptr)) << c.dev << ":" << c.ino;
     for (const Case& c : cases)
-        EXPECT_FALSE(seen.first(c.dev, c.ino)) << c.dev << ":" << c.ino;
+        EXPECT_FALSE(seen.offer(c.dev, c.ino, "z", 10, nullptr, nullptr)) << c.dev << ":" << c.ino;
     for (ino_t ino = 100; ino < 200'000; ++ino)
-        ASSERT_TRUE(seen.first(7, ino)) << ino;
+        ASSERT_TRUE(seen.offer(7, ino, "m", 1, nullptr, nullptr)) << ino;
     for (ino_t ino = 100; ino < 200'000; ino += 997)
-        EXPECT_FALSE(seen.first(7, ino)) << ino;
-    for (const Case& c : cases)
-        EXPECT_FALSE(seen.first(c.dev, c.ino)) << c.dev << ":" << c.ino;
+        EXPECT_FALSE(seen.offer(7, ino, "m", 1, nullptr, nullptr)) << ino;
+    EXPECT_EQ(seen.size(), std::size(cases) + (200'000 - 100));
 }
 
-// Walkers on many threads meeting the same links: exactly one of them is first for each.
-TEST(SeenFiles, OneThreadIsFirstForEachFile)
+// The name whose path sorts first (as bytes) leads, in whatever order the names come.
+TEST(SeenFiles, ThePathThatSortsFirstLeads)
+{
+    const std::vector<std::string> orders[] = {{"b/x", "a/x", "a-b/x", "a/\xe9"}, {"a/\xe9", "a-b/x", "a/x", "b/x"}};
+    for (const auto& order : orders) {
+        SeenFiles seen;
+        for (const std::string& path : order)
+            seen.offer(1, 5, path, 100, nullptr, nullptr);
+        seen.forEach([](std::uint64_t ino, const SeenFiles::Name& n) {
+            EXPECT_EQ(ino, 5u);
+            EXPECT_EQ(n.path, "a-b/x");
+        });
+    }
+}
+
+// Walkers on many threads meeting the same files in different orders: each file ends with
+// the same leading name.
+TEST(SeenFiles, ThreadsAgreeOnTheLeadingName)
 {
     SeenFiles seen;
     constexpr int threads = 4, files = 50'000;
-    std::vector<int> firsts(threads);
     std::vector<std::thread> walkers;
     for (int t = 0; t < threads; ++t)
         walkers.emplace_back([&, t] {
-            for (int i = 0; i < files; ++i)
-                firsts[t] += seen.first(3, ino_t((i * 7919 + t * 13) % files)) ? 1 : 0;
+            for (int i = 0; i < files; ++i) {
+                const int ino = (i * 7919 + t * 13) % files;
+                seen.offer(3, ino_t(ino), "t" + std::to_string((t + ino) % threads), 1, nullptr, nullptr);
+            }
         });
     for (auto& w : walkers)
         w.join();
-    int total = 0;
-    for (int f : firsts)
-        total += f;
-    EXPECT_EQ(total, files);
+    EXPECT_EQ(seen.size(), std::size_t(files));
+    seen.forEach([](std::uint64_t, const SeenFiles::Name& n) { EXPECT_EQ(n.path, "t0"); });
+}
+
+// A folder folded into its parent hands its small names on; the first folder kept holds them.
+TEST(SeenFiles, AFoldedFolderHandsItsNamesToTheFolderKept)
+{
+    auto tree = FSTree::make();
+    FSNode* node = tree->makeNode("kept", 0, FSNode::Kind::dir, nullptr);
+    FoldSlot kept{node, nullptr}, folded{nullptr, &kept}, deeper{nullptr, &folded}, lost;
+    EXPECT_EQ(deeper.holder(), node);
+    EXPECT_EQ(folded.holder(), node);
+    EXPECT_EQ(lost.holder(), nullptr);
 }

@@ -341,3 +341,21 @@ TEST_F(SidebarContentTest, TheRootSaysHowTheScanMeasured)
     model->navigator().navigate(node({"a"}), Navigator::History::record, Navigator::Motion::instant);
     EXPECT_FALSE(contentFor(std::nullopt).subtitle.contains(q("exclusions")));   // only the root says it
 }
+
+// Another name of a hard-linked file says which name carries its blocks.
+TEST_F(SidebarContentTest, AnotherNameOfAHardLinkedFileSaysWhereItsSpaceIsCounted)
+{
+    open(dir("/t", {dir("a", {file("big", 90000)}), dir("b", {file("link", 0), file("other", 0)})}));
+    FSNode* link = node({"b", "link"});
+    FSNode* other = node({"b", "other"});
+    link->setInode(41);
+    link->setExtraLink(true);
+    other->setInode(42);
+    other->setExtraLink(true);
+    tree->hardLinks()[41] = "a/big";
+    EXPECT_EQ(contentFor(HoverTarget::node(link)).note, q("Hard link: its space is counted at “a/big”"));
+    // One whose carrier is not on record (an import) still says why it is empty.
+    EXPECT_EQ(contentFor(HoverTarget::node(other)).note, q("Hard link: its space is counted at another of its names"));
+    EXPECT_EQ(contentFor(HoverTarget::node(node({"a", "big"}))).note,
+              q("Press Space to preview · drag to the circle below to collect"));
+}

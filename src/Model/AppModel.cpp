@@ -350,7 +350,7 @@ void AppModel::rescanFolder(FSNode* folder)
     if (current_->volume())
         list = services_.loadVolumes;
     QPointer<AppModel> self(this);
-    refresh_.start(folder, current_->rules(), std::move(list), [self](FolderRefresh::Walked walked) {
+    refresh_.start(folder, *current_->tree(), current_->rules(), std::move(list), [self](FolderRefresh::Walked walked) {
         if (self)
             self->folderRescanned(std::move(walked));
     });
@@ -375,7 +375,7 @@ void AppModel::folderRescanned(FolderRefresh::Walked walked)
     FSTree& tree = *current_->tree();
     std::unique_lock shape(tree.shapeLock());
     const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
-    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree->root());
+    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree);
     // A scan saved by an older version kept no device: the items walked now can be collected.
     if (!tree.device())
         tree.setDevice(walked.walk.tree->device());

@@ -1,6 +1,7 @@
 // The collector, item dragging and the deletion countdown with its background work.
 #include "Model/Collector.h"
 
+#include "Model/FolderRefresh.h"
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/Scanner.h"
@@ -20,16 +21,6 @@ FSNode* topOf(FSNode* n)
     while (n->parent())
         n = n->parent();
     return n;
-}
-
-// The path of `n` below its tree's root, as the store names items: bytes, no leading slash.
-std::string belowRoot(const FSNode* n)
-{
-    std::string path;
-    for (const FSNode* a : n->ancestry())
-        if (a->parent())
-            path += (path.empty() ? "" : "/") + std::string(a->rawName());
-    return path;
 }
 
 
@@ -240,7 +231,7 @@ void Collector::stopDelete()
         assign(deletion_, Deletion::idle(), &Collector::deletionChanged);
 }
 
-FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, DeleteFailure failure)
+FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, DeleteFailure failure, const Rewalk& how)
 {
     FailedDeletion failed{item, std::move(failure.reason)};
     if (failure.effect == DeleteFailure::Effect::untouched)
@@ -250,7 +241,12 @@ FailedDeletion FailedDeletion::after(FSNode* item, const std::string& path, Dele
         failed.left = Left::nothing;
         return failed;
     }
-    failed.now = Scanner(path).run().tree;
+    // By the scan's rules, and from its record of links, so links counted elsewhere stay so.
+    Scanner scanner(path);
+    scanner.setRules(how.rules, how.below);
+    if (how.links)
+        scanner.setKnownLinks(*how.links);
+    failed.now = scanner.run().tree;
     if (failed.now)
         failed.left = Left::rewalked;
     return failed;
@@ -264,12 +260,16 @@ void Collector::performDelete()
         std::string path;
         std::int64_t size;
         std::optional<ItemIdentity> identity;
+        FailedDeletion::Rewalk rewalk;
     };
     std::vector<Work> work;
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    const auto links = std::make_shared<const FSTree::HardLinks>(shown ? shown->tree()->hardLinks() : FSTree::HardLinks{});
     for (const FSNode* n : items_) {   // the background never touches the tree
         auto identity = identities_.find(n);
         work.push_back({n->nativePath(), n->size(),
-                        identity == identities_.end() ? std::nullopt : std::optional(identity->second)});
+                        identity == identities_.end() ? std::nullopt : std::optional(identity->second),
+                        {shown ? shown->rules() : ScanRules{}, pathBelowRoot(n), links}});
     }
     const std::vector<FSNode*> items = items_;
     const bool forever = deleteForever_;
@@ -291,7 +291,7 @@ void Collector::performDelete()
                 failure = forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
             }
             if (failure)
-                failed.push_back(FailedDeletion::after(items[i], w.path, std::move(*failure)));
+                failed.push_back(FailedDeletion::after(items[i], w.path, std::move(*failure), w.rewalk));
             done += w.size;
             const double fraction = double(done) / total;
             scheduler.post([self, fraction] {
@@ -325,6 +325,7 @@ std::int64_t Collector::putBack(const FailedDeletion& failed)
     }
     FSNode* fresh = shown->tree()->copySubtree(*failed.now->root(), item->rawName());
     shown->tree()->putInPlaceOf(item, fresh);
+    mergeLinks(shown->tree()->hardLinks(), failed.now->hardLinks(), pathBelowRoot(item));
     return std::max<std::int64_t>(item->size() - fresh->size(), 0);
 }
 
@@ -340,7 +341,7 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     for (FSNode* item : items) {
         auto f = failedBy.find(item);
         if (f == failedBy.end() || f->second->left == FailedDeletion::Left::nothing)
-            removed.push_back(belowRoot(item));
+            removed.push_back(pathBelowRoot(item));
         if (f == failedBy.end()) {
             freed += item->size();
             continue;

@@ -54,8 +54,15 @@ struct FailedDeletion {
     Left left = Left::asScanned;
     std::shared_ptr<FSTree> now;   // rewalked: the item as it is on disk now
 
+    // How what is left of an item is walked: by its scan's rules, from where it lies below
+    // the scan's root, and knowing the links the scan counted elsewhere.
+    struct Rewalk {
+        ScanRules rules;
+        std::string below;
+        std::shared_ptr<const FSTree::HardLinks> links;   // one copy for all the items
+    };
     // After a failure that touched the item, walks again what is left of it at `path`.
-    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure);
+    static FailedDeletion after(FSNode* item, const std::string& path, DeleteFailure failure, const Rewalk& how);
 };
 
 // What the collector needs of the model that owns the scan on screen.

@@ -574,9 +574,16 @@ private:
         if (info_.excluded)
             return true;   // not walked by the exporter, as a scan leaves out other disks
         Dir& d = dirs_.back();
-        if (info_.hardLinked && info_.ino && !links_.insert({info_.dev.value_or(d.dev), *info_.ino}).second) {
-            d.sum.addRepeatedLink();
-            return grow(0, 1);
+        if (info_.hardLinked && info_.ino) {
+            // Carried by the name whose path sorts first, as a walk does; counted once.
+            const std::uint64_t dev = info_.dev.value_or(d.dev);
+            const bool first = links_.insert({dev, *info_.ino}).second;
+            std::string path;
+            for (std::size_t i = 1; i < dirs_.size(); ++i)
+                path.append(dirs_[i].name).push_back('/');
+            path += info_.name;
+            d.sum.addLink(*tree_, linkNames_, info_.name, path, dev, *info_.ino, info_.dsize);
+            return grow(first ? info_.dsize : 0, 1);
         }
         if (!grow(info_.dsize, 1))
             return false;
@@ -594,6 +601,7 @@ private:
         d.sum.sortChildren();
         if (dirs_.empty()) {
             tree_->setRoot(d.sum.node(*tree_, d.name));
+            linkNames_.settle(*tree_, {});
             phase_ = Phase::afterRoot;
             return true;
         }
@@ -620,6 +628,7 @@ private:
     std::int64_t total_ = 0;   // the root's size and item count so far
     std::int64_t items_ = 0;
     std::unordered_set<LinkKey, LinkHash> links_;
+    SeenFiles linkNames_;
     QString error_;
 };
 

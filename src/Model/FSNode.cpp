@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <cstring>
 
 QString FSNode::name() const
@@ -318,4 +320,25 @@ void FSTree::putInPlaceOf(FSNode* old, FSNode* fresh)
     fresh->parent_ = old->parent_;
     fresh->detached_ = true;
     fresh->reattach();
+}
+
+void FSTree::grow(std::span<const std::pair<FSNode*, std::int64_t>> growths)
+{
+    // Many small names share the folder that holds them: one walk up from each folder.
+    std::unordered_map<FSNode*, std::int64_t> direct, added;
+    for (const auto& [node, bytes] : growths)
+        direct[node] += bytes;
+    for (const auto& [node, bytes] : direct)
+        for (FSNode* n = node; n; n = n->parent_)
+            added[n] += bytes;
+    std::unordered_set<FSNode*> touched;
+    for (const auto& [n, bytes] : added) {
+        n->size_ += bytes;
+        if (n->parent_ && !n->detached_)
+            touched.insert(n->parent_);
+    }
+    // Many children of one folder may have grown: one stable sort each, not one pass per child.
+    for (FSNode* p : touched)
+        std::stable_sort(p->children_, p->children_ + p->childCount_,
+                         [](const FSNode* a, const FSNode* b) { return a->size_ > b->size_; });
 }

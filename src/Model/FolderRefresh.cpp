@@ -18,15 +18,12 @@ FolderRefresh::~FolderRefresh()
         running_->scanner->progress().cancel();
 }
 
-void FolderRefresh::start(FSNode* folder, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
-                          Finished finished)
+void FolderRefresh::start(FSNode* folder, const FSTree& scan, const ScanRules& rules,
+                          std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished)
 {
     auto scanner = std::make_shared<Scanner>(folder->nativePath());
-    std::string below;
-    for (const FSNode* n : folder->ancestry())
-        if (n->parent())
-            below += (below.empty() ? "" : "/") + std::string(n->rawName());
-    scanner->setRules(rules, std::move(below));
+    scanner->setRules(rules, pathBelowRoot(folder));
+    scanner->setKnownLinks(scan.hardLinks());   // a copy: the walk must not read the tree on screen
     assign(running_, std::optional(Running{folder, scanner, 0}), &FolderRefresh::runningChanged);
     QPointer<FolderRefresh> self(this);
     pollTimer_ = scheduler_.every(pollInterval, [self] {
@@ -90,12 +87,37 @@ FSNode* counterpart(FSNode* node, const FSNode* old, FSNode* fresh)
     return at;
 }
 
-FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSNode& walked)
+FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
 {
-    FSNode* fresh = tree.copySubtree(walked, old->rawName());
+    mergeLinks(tree.hardLinks(), walked.hardLinks(), pathBelowRoot(old));
+    FSNode* fresh = tree.copySubtree(*walked.root(), old->rawName());
     old->detach();
     tree.putInPlaceOf(old, fresh);
     return fresh;
+}
+
+std::string pathBelowRoot(const FSNode* node)
+{
+    std::string below;
+    for (const FSNode* n : node->ancestry())
+        if (n->parent()) {
+            if (!below.empty())
+                below += '/';
+            below += n->rawName();
+        }
+    return below;
+}
+
+void mergeLinks(FSTree::HardLinks& scan, const FSTree::HardLinks& walked, std::string_view below)
+{
+    // The folder's old carriers go: what the walk found there takes their place.
+    std::erase_if(scan, [&](const auto& link) {
+        const std::string& path = link.second;
+        return below.empty()
+            || (path.size() > below.size() && path.compare(0, below.size(), below) == 0 && path[below.size()] == '/');
+    });
+    for (const auto& [inode, path] : walked)
+        scan[inode] = path;
 }
 
 std::int64_t unreadableBelow(const FSNode* node)

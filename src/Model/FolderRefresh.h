@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class FolderRefresh : public Observable {
@@ -34,11 +36,12 @@ public:
     ~FolderRefresh() override;
 
     const std::optional<Running>& running() const { return running_; }
-    // Walks `folder` again on a background thread by `rules`, the scan's own; `listVolumes`, when
+    // Walks `folder` of the tree `scan` again on a background thread by `rules`, the scan's
+    // own, counting no hard link the scan counted outside the folder; `listVolumes`, when
     // given, is read right after the walk. `finished` runs on the main thread unless the walk
     // was cancelled first. One walk at a time: the caller checks `running`.
-    void start(FSNode* folder, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
-               Finished finished);
+    void start(FSNode* folder, const FSTree& scan, const ScanRules& rules,
+               std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished);
     // Stops the walk; the old subtree stays as it was.
     void cancel();
 
@@ -59,9 +62,15 @@ private:
 FSNode* counterpart(FSNode* node, const FSNode* old, FSNode* fresh);
 
 // Puts a copy of `walked` (a tree of the folder `old`, found by a new walk) in place of
-// `old` in `tree`, every total above corrected; returns the copy. `old` stays out of the
-// tree for good.
-FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSNode& walked);
+// `old` in `tree`, every total above corrected, and the walk's hard links in `tree`'s
+// record; returns the copy. `old` stays out of the tree for good.
+FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked);
+
+// Where `node` lies below its tree's root ("docs/old"); empty for the root.
+std::string pathBelowRoot(const FSNode* node);
+// Takes into a scan's record of hard links what a walk of its folder `below` found there:
+// the files that folder carried before are replaced by those it carries now.
+void mergeLinks(FSTree::HardLinks& scan, const FSTree::HardLinks& walked, std::string_view below);
 
 // The folders in and below `node` that could not be read.
 std::int64_t unreadableBelow(const FSNode* node);

@@ -14,24 +14,46 @@ void FolderSum::addFile(FSTree& tree, std::string_view name, std::int64_t bytes)
     }
 }
 
-void FolderSum::addRepeatedLink()
+void FolderSum::addLink(FSTree& tree, SeenFiles& names, std::string_view name, std::string_view path, std::uint64_t dev,
+                        std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere)
 {
     ++itemCount;
-    ++smallCount;
+    FSNode* node = nullptr;
+    if (keepsFile(bytes)) {
+        node = tree.makeNode(name, 0, FSNode::Kind::file, nullptr);
+        node->setInode(ino);
+        node->setExtraLink(true);
+        children.push_back(node);
+        holdsLinks = true;
+    } else {
+        ++smallCount;
+    }
+    if (carriedElsewhere)
+        return;
+    if (!node && !slot)
+        slot = names.newSlot();
+    names.offer(dev_t(dev), ino_t(ino), path, bytes, node, slot);
 }
 
-void FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSum& sub)
+FSNode* FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSum& sub)
 {
     size += sub.size;
     itemCount += sub.itemCount;
     const bool showsUnreadable = sub.unreadable || sub.holdsUnreadable;
     holdsUnreadable |= showsUnreadable;
-    if (sub.size >= smallThreshold || showsUnreadable) {
+    holdsLinks |= sub.holdsLinks;
+    if (sub.size >= smallThreshold || showsUnreadable || sub.holdsLinks) {
         children.push_back(sub.node(tree, name));
-    } else {
-        smallSize += sub.size;
-        smallCount += sub.itemCount;
+        return children.back();
     }
+    smallSize += sub.size;
+    smallCount += sub.itemCount;
+    // Its small names of linked files go wherever this folder's go.
+    if (sub.slot && !slot)
+        slot = sub.slot;
+    else if (sub.slot)
+        sub.slot->into = slot;
+    return nullptr;
 }
 
 void FolderSum::sortChildren()
@@ -46,6 +68,9 @@ FSNode* FolderSum::node(FSTree& tree, std::string_view name) const
     n->setSmall(smallSize, smallCount);
     n->setItemCount(itemCount);
     n->setUnreadable(unreadable);
+    n->setInode(inode);
+    if (slot)
+        slot->node = n;   // its small names of linked files, and its folded folders', are in it
     tree.setChildren(n, children);
     return n;
 }

@@ -39,7 +39,7 @@ std::vector<FSNode*> largestFiles(const FSNode& root, int count, std::span<FSNod
                 stack.push_back(child);
                 continue;
             }
-            if (child->kind() != FSNode::Kind::file)
+            if (child->kind() != FSNode::Kind::file || child->extraLink())   // its blocks are listed at another name
                 continue;
             const Met met{child, order++};
             if (int(best.size()) < count) {

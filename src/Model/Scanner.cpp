@@ -45,6 +45,8 @@ struct Scanner::Listing {
     std::vector<Subfolder> subfolders;
     std::vector<char> names;      // the subfolders' names, one allocation for all of them
     std::vector<std::size_t> nameEnds;
+    FolderSum linked;             // the names of files with several links, and only them
+    bool holdsUnreadable = false; // an entry that could not be examined
 
     void addSubfolder(std::string_view name, const Subfolder& sub)
     {
@@ -113,6 +115,7 @@ long raiseDescriptorLimit()
 // What the walk needs to know of an entry, or why it could not be examined.
 struct Examined {
     int error = 0;   // errno, or -1 when the rules leave the entry out unexamined
+    unsigned char type = DT_UNKNOWN;   // as the listing says, known even when examining fails
     mode_t mode = 0;
     nlink_t links = 0;
     dev_t dev = 0;
@@ -163,6 +166,7 @@ int readEntries(int fd, Skip&& skip, Visit&& visit)
         std::sort(entries.begin(), entries.end(), [](const dirent64* a, const dirent64* b) { return a->d_ino < b->d_ino; });
         for (const dirent64* entry : entries) {
             Examined e;
+            e.type = entry->d_type;
             struct stat st;
             if (skip(entry->d_name))
                 e.error = -1;
@@ -383,6 +387,7 @@ Scanner::Walked Scanner::run()
     if (::lstat(root.c_str(), &st) != 0)
         return unexamined();
     allowedDevs_ = {st.st_dev};
+    rootDev_ = st.st_dev;
     // The kernel's own tree of devices is no one's data, even where it shares the root's device.
     if (root == "/")
         skipPaths_ = {"/dev"};
@@ -405,7 +410,10 @@ Scanner::Walked Scanner::run()
         return {Walked::Ending::cancelled, nullptr, 0};
 
     tree_->setRoot(top.node(*tree_, root));
-    tree_->setDevice(std::uint64_t(st.st_dev));
+    tree_->setDevice(std::uint64_t(rootDev_));
+    // Every name has been met: each linked file's bytes go to the name that sorts first.
+    if (const std::int64_t settled = linkNames_.settle(*tree_, below_.empty() ? std::string() : below_ + '/'))
+        progress_.folderRead(0, settled, root);
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -490,6 +498,7 @@ bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfte
     LinkKey id = sub.id;
     if (struct stat st {}; root && ::fstat(fd, &st) == 0)
         id = {st.st_dev, st.st_ino};   // the folder a root given as a link leads to
+    folder.inode = std::uint64_t(id.ino);
     route.enter(fd, id);
 
     if (sink_)
@@ -525,29 +534,36 @@ bool Scanner::leftOut(const Route& route, const char* name) const
 {
     if (rules_.excludes.empty())
         return false;
-    const std::string& folder = route.path();
     std::string relative = below_.empty() ? std::string() : below_ + '/';
-    if (folder.size() >= rootPrefix_)
-        relative += folder.substr(rootPrefix_) + '/';
-    return rules_.excluded(relative + name);
+    return rules_.excluded(relative + relativeFolder(route) + name);
+}
+
+std::string Scanner::relativeFolder(const Route& route) const
+{
+    const std::string& folder = route.path();
+    return folder.size() > rootPrefix_ ? folder.substr(rootPrefix_) + '/' : std::string();
 }
 
 int Scanner::list(int fd, const Route& route, Listing& out)
 {
     if (kernelRoot_)
         return 0;
-    int denied = 0;
+    struct Denied {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<Denied> denied;
+    std::optional<std::string> folderBelow;   // for the names of linked files, when there are any
     const auto skipped = [&](const char* name) { return leftOut(route, name); };
     const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
         if (examined.error < 0)
             return excluded(route, name, WalkSink::Excluded::pattern);
-        if (examined.error != 0) {
-            // Without search permission the names can be listed but nothing about them
-            // can be learnt: the folder is unreadable. Other failures (an entry removed
-            // meanwhile) leave out that entry alone.
-            denied = examined.error == EACCES ? EACCES : 0;
-            return denied == 0;
+        if (examined.error == EACCES || examined.error == EPERM) {
+            denied.push_back({name, examined.type});
+            return true;
         }
+        if (examined.error != 0)
+            return true;   // removed meanwhile, or the like: that entry alone is left out
         const Examined& e = examined;
         ++out.entries;
         const std::int64_t s = measured(e.apparent, e.allocated);
@@ -568,8 +584,13 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         }
         if (sink_)
             sink_->item(*route.stream, e.entry(name));
-        if (S_ISREG(e.mode) && e.links >= 2 && !seenLinks_.first(e.dev, e.ino)) {
-            ++out.smallCount;   // a repeated hard link: one item, no bytes
+        if (S_ISREG(e.mode) && e.links >= 2 && e.dev == rootDev_) {
+            if (!folderBelow)
+                folderBelow = relativeFolder(route);
+            static thread_local std::string path;
+            path = *folderBelow;
+            path += name;
+            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, carriedElsewhere(e.ino));
             return true;
         }
         out.bytes += s;
@@ -577,12 +598,42 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             out.smallSize += s;
             ++out.smallCount;
         } else {
-            out.direct.push_back(tree_->makeNode(name, s, FSNode::Kind::file, nullptr));
-            out.direct.back()->setInode(std::uint64_t(e.ino));
+            FSNode* node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
+            node->setInode(std::uint64_t(e.ino));
+            out.direct.push_back(node);
         }
         return true;
     });
-    return denied ? denied : failed;
+    if (failed || denied.empty())
+        return failed;
+    // Without search permission the names can be listed but nothing about them can be
+    // learnt: the folder is unreadable. A folder where only some entries are denied (as
+    // FUSE servers and security modules may) keeps what it could see, and each denied entry
+    // stays as an unreadable item of its own, so that it shows and is listed.
+    if (out.entries == 0)
+        return EACCES;
+    for (const Denied& d : denied) {
+        const bool folder = d.type == DT_DIR || d.type == DT_UNKNOWN;
+        FSNode* node = tree_->makeNode(d.name, 0, folder ? FSNode::Kind::dir : FSNode::Kind::file, nullptr);
+        node->setUnreadable(true);
+        out.direct.push_back(node);
+        progress_.addUnreadable(childPath(route.path(), d.name), UnreadableFolder::Reason::permission);
+    }
+    out.holdsUnreadable = true;
+    return 0;
+}
+
+bool Scanner::carriedElsewhere(ino_t ino) const
+{
+    if (!known_ || below_.empty())
+        return false;
+    const auto at = known_->find(std::uint64_t(ino));
+    if (at == known_->end())
+        return false;
+    const std::string& carrier = at->second;
+    const bool inside = carrier.size() > below_.size() && carrier.compare(0, below_.size(), below_) == 0
+        && carrier[below_.size()] == '/';
+    return !inside;
 }
 
 void Scanner::fold(Frame& frame)
@@ -591,11 +642,15 @@ void Scanner::fold(Frame& frame)
     Listing& l = frame.listing;
     folder.size += l.smallSize;
     folder.smallSize = l.smallSize;
-    folder.smallCount = l.smallCount;
-    folder.itemCount += l.smallCount + std::int32_t(l.direct.size());
+    folder.smallCount = l.smallCount + l.linked.smallCount;
+    folder.itemCount += l.smallCount + std::int32_t(l.direct.size()) + l.linked.itemCount - 1;
     for (FSNode* n : l.direct)
         folder.size += n->size();
     folder.children = std::move(l.direct);
+    folder.children.insert(folder.children.end(), l.linked.children.begin(), l.linked.children.end());
+    folder.holdsLinks = l.linked.holdsLinks;
+    folder.holdsUnreadable |= l.holdsUnreadable;
+    folder.slot = l.linked.slot;
     for (std::size_t i = 0; i < frame.walked.size(); ++i)
         folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
     folder.sortChildren();

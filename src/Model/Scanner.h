@@ -23,7 +23,8 @@
 #include <vector>
 
 // Walks one path into a size tree: never follows symbolic links, never leaves the devices
-// it started on, counts each hard-linked file once, enters a folder reached again below
+// it started on, counts each hard-linked file once (under the name whose path sorts first,
+// every other name an item of 0 bytes), enters a folder reached again below
 // itself (a bind-mount loop) only once, and folds items under 64 KiB into their folder.
 // Every folder is opened relative to its parent's descriptor, so neither depth nor path
 // length is limited. One instance serves one walk; `run` blocks and belongs on a
@@ -56,6 +57,11 @@ public:
         below_ = std::move(below);
     }
     const ScanRules& rules() const { return rules_; }
+    // The hard links the scan has met (its tree's `hardLinks()`), when this walk is of one
+    // folder of it (`below`, as given to `setRules`): a file whose carrying name lies outside
+    // that folder counts 0 bytes here, so that nothing is counted twice. The walked tree's own
+    // record then holds the files the folder carries, by paths below the scan's root. Set before `run`.
+    void setKnownLinks(FSTree::HardLinks known) { known_ = std::move(known); }
     // Also reports every entry to `sink` (which must outlive `run`); set before `run`.
     void setSink(WalkSink* sink) { sink_ = sink; }
 
@@ -102,6 +108,10 @@ private:
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
+    // Whether the scan's record has the file carried by a name outside the folder walked.
+    bool carriedElsewhere(ino_t ino) const;
+    // The path of the route's last folder below the walk's root, with a slash when not empty.
+    std::string relativeFolder(const Route& route) const;
     // A folder whose subfolders are walked in parallel stays open until they are all done:
     // the levels that may be are as many as the descriptors every walker can keep.
     static int parallelDepthFor(long descriptors, int threads);
@@ -117,6 +127,8 @@ private:
     std::size_t rootPrefix_ = 0;         // bytes of the root path and its slash, before the walk
     bool kernelRoot_ = false;            // the root lies on a kernel file system: nothing is listed
     int parallelDepth_ = 0;              // levels walked in parallel, from the descriptor limit
-    SeenFiles seenLinks_;
+    dev_t rootDev_ = 0;                  // likewise
+    std::optional<FSTree::HardLinks> known_;   // likewise
+    SeenFiles linkNames_;
     WalkSink* sink_ = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "Model/SeenFiles.h"
 
+#include "Model/FSNode.h"
+
+#include <vector>
+
 std::uint64_t SeenFiles::hash(const Key& key)
 {
     // splitmix64's finaliser over both fields: inode numbers are dense, so their low bits
@@ -10,44 +14,60 @@ std::uint64_t SeenFiles::hash(const Key& key)
     return h ^ (h >> 31);
 }
 
-bool SeenFiles::first(dev_t dev, ino_t ino)
+bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder)
 {
     const Key key{std::uint64_t(dev), std::uint64_t(ino)};
-    const std::uint64_t h = hash(key);
-    Shard& shard = shards_[h >> 60];
+    Shard& shard = shards_[hash(key) >> 56];
     std::lock_guard guard(shard.lock);
-    if (key == vacant) {
-        const bool first = !shard.vacantSeen;
-        shard.vacantSeen = true;
-        return first;
-    }
-    if ((shard.used + 1) * 4 > shard.slots.size() * 3)
-        grow(shard);
-    return insert(shard, key, h);
+    auto [at, added] = shard.names.try_emplace(key);
+    Name& n = at->second;
+    if (!added && std::string_view(n.path) <= path)
+        return false;
+    n.path.assign(path);
+    n.bytes = bytes;
+    n.node = node;
+    n.folder = node ? nullptr : folder;
+    return true;
 }
 
-// Linear probing: true when the key was not there and now is.
-bool SeenFiles::insert(Shard& shard, const Key& key, std::uint64_t h)
+std::size_t SeenFiles::size() const
 {
-    const std::size_t mask = shard.slots.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        Key& slot = shard.slots[i];
-        if (slot == key)
-            return false;
-        if (slot == vacant) {
-            slot = key;
-            ++shard.used;
-            return true;
-        }
+    std::size_t total = 0;
+    for (const Shard& s : shards_) {
+        std::lock_guard guard(s.lock);
+        total += s.names.size();
     }
+    return total;
 }
 
-void SeenFiles::grow(Shard& shard)
+FoldSlot* SeenFiles::newSlot()
 {
-    std::vector<Key> old(std::max<std::size_t>(64, shard.slots.size() * 2), vacant);
-    old.swap(shard.slots);
-    shard.used = 0;
-    for (const Key& key : old)
-        if (!(key == vacant))
-            insert(shard, key, hash(key));
+    std::lock_guard guard(slotsLock_);
+    return &slots_.emplace_back();
+}
+
+std::int64_t SeenFiles::settle(FSTree& tree, std::string_view prefix) const
+{
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    growths.reserve(size());
+    std::int64_t added = 0;
+    FSTree::HardLinks& record = tree.hardLinks();
+    forEach([&](std::uint64_t ino, const Name& name) {
+        FSNode* at = name.node ? name.node : name.folder ? name.folder->holder() : nullptr;
+        if (!at || (at != tree.root() && !at->parent()))
+            return;   // met in a folder whose listing then failed: it is not in the tree
+        if (name.node)
+            at->setExtraLink(false);
+        else
+            at->setSmall(at->smallSize() + name.bytes, at->smallCount());
+        growths.emplace_back(at, name.bytes);
+        added += name.bytes;
+        std::string path;
+        path.reserve(prefix.size() + name.path.size());
+        path += prefix;
+        path += name.path;
+        record.insert_or_assign(ino, std::move(path));
+    });
+    tree.grow(growths);
+    return added;
 }

@@ -4,16 +4,65 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
-#include <vector>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
-// The files met so far that have more than one link, so that each is counted once. Walkers
-// on many threads ask at once: the set is split into shards, each under its own lock, and
-// each shard is one open-addressed table (16 bytes an entry) rather than a node per file.
+class FSNode;
+class FSTree;
+
+// Where the bytes of a small name go once the walk is over: the folder it was met in, as
+// the node that folder became, or, when that folder folded, the place its parent's go.
+struct FoldSlot {
+    FSNode* node = nullptr;     // the folder's node, when it was kept
+    FoldSlot* into = nullptr;   // the parent's slot, when it folded
+
+    // The node that holds the folder's items in the end; null when the folder left the tree
+    // (its listing failed).
+    FSNode* holder() const
+    {
+        const FoldSlot* s = this;
+        while (!s->node && s->into)
+            s = s->into;
+        return s->node;
+    }
+};
+
+// The names met so far of files with more than one link. Each file's blocks are carried by
+// the one of its names whose path sorts first, so the tree is the same whatever order the
+// walkers meet the names in. Walkers on many threads offer names at once: the table is split
+// into shards, each under its own lock.
 class SeenFiles {
 public:
-    // True the first time a file is met.
-    bool first(dev_t dev, ino_t ino);
+    // The leading name of one file.
+    struct Name {
+        std::string path;              // below the walk's root, as bytes
+        std::int64_t bytes = 0;        // the file's size, as the rules measure it
+        FSNode* node = nullptr;        // its own node (a large file), or null
+        FoldSlot* folder = nullptr;    // where it folds, when it has no node
+    };
+
+    // Offers a name of the file (dev, ino); true when it now leads. `folder` is read only when
+    // `node` is null.
+    bool offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder);
+    // Each file's leading name, `visit(ino, name)`, in no particular order; once the walk is over.
+    template <typename Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const Shard& s : shards_)
+            for (const auto& [key, name] : s.names)
+                visit(key.ino, name);
+    }
+    std::size_t size() const;
+    // A slot for a folder's small names; it stays where it is until this is gone.
+    FoldSlot* newSlot();
+    // Once every name is known and the tree's root set: gives each file's bytes to its leading
+    // name (its node, or the folder that holds it) and every node above, and records in the
+    // tree which name carries each file, its path prefixed by `prefix`. The result is the
+    // bytes given.
+    std::int64_t settle(FSTree& tree, std::string_view prefix) const;
 
 private:
     struct Key {
@@ -21,17 +70,15 @@ private:
         std::uint64_t ino;
         bool operator==(const Key&) const = default;
     };
+    struct Hash { std::size_t operator()(const Key& key) const noexcept { return std::size_t(hash(key)); } };
     struct alignas(64) Shard {
-        std::mutex lock;
-        std::vector<Key> slots;    // a power of two; an empty slot is `vacant`
-        std::size_t used = 0;
-        bool vacantSeen = false;   // the one key that cannot be stored in a slot
+        mutable std::mutex lock;
+        std::unordered_map<Key, Name, Hash> names;
     };
-    static constexpr Key vacant{~std::uint64_t(0), ~std::uint64_t(0)};
 
     static std::uint64_t hash(const Key& key);
-    static bool insert(Shard& shard, const Key& key, std::uint64_t h);
-    static void grow(Shard& shard);
 
-    std::array<Shard, 16> shards_;
+    std::array<Shard, 256> shards_;   // walkers of copies of one tree offer the same files at once
+    std::mutex slotsLock_;
+    std::deque<FoldSlot> slots_;
 };

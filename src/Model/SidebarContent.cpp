@@ -24,6 +24,18 @@ const QString unreadableRootNote = QStringLiteral(
     " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
     "then rescan.");
 
+// Which name of a hard-linked file carries its blocks, for one of its other names.
+QString linkNote(const AppModel& model, const FSNode* node)
+{
+    const auto& current = model.current();
+    if (current && current->tree()) {
+        const FSTree::HardLinks& links = current->tree()->hardLinks();
+        if (const auto at = links.find(node->inode()); node->inode() != 0 && at != links.end())
+            return QStringLiteral("Hard link: its space is counted at “") + QString::fromUtf8(at->second) + QStringLiteral("”");
+    }
+    return QStringLiteral("Hard link: its space is counted at another of its names");
+}
+
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
     auto [small, bytes] = SmallerObjects::of(*folder, *focus);
@@ -143,7 +155,7 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         c.color = colour;
         c.size = s->size();
         c.subtitle = Fmt::tildePath(s->path());
-        c.note = fileNote;
+        c.note = s->extraLink() ? linkNote(model, s) : fileNote;
     } else {
         c = folderContent(model, s, colour);
     }

@@ -56,7 +56,7 @@ UnreadableFolders UnreadableFolders::fromTree(const FSNode* root)
             out.add({n->nativePath(), UnreadableFolder::Reason::unknown});
         const auto children = n->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if ((*it)->isDir())
+            if ((*it)->isDir() || (*it)->unreadable())   // an entry that could not be examined, too
                 stack.push_back(*it);
     }
     return out;

@@ -1,8 +1,11 @@
 /* A file system for tests that plays a dead network server.
  *
- * usage: hang-fs --mode=answer|hang [--log=FILE] [--release=FILE] MOUNTPOINT [FUSE options]
+ * usage: hang-fs --mode=answer|hang|deny [--log=FILE] [--release=FILE] MOUNTPOINT [FUSE options]
  *
- * "answer" serves an empty root folder on a 4 MB disk with 1.6 MB free. "hang" does not
+ * "answer" serves an empty root folder on a 4 MB disk with 1.6 MB free. "deny" serves a
+ * root folder listing a file "big" of 128 KiB, a file "small" of 4 KiB, and a folder
+ * "locked" and a file "secret" whose status is refused with EACCES, as a server or a
+ * security module may refuse some entries of a folder it lists. "hang" does not
  * answer getattr, statfs, opendir or readdir, for the root or anything under it, until
  * the release file exists (the server is back): the caller stays blocked in the kernel
  * until then, or until the server dies and the mount goes. Like a
@@ -25,7 +28,7 @@
 #include <time.h>
 #include <unistd.h>
 
-enum Mode { MODE_ANSWER, MODE_HANG };
+enum Mode { MODE_ANSWER, MODE_HANG, MODE_DENY };
 
 static enum Mode mode = MODE_ANSWER;
 static const char* logPath = NULL;
@@ -73,10 +76,22 @@ static int fsGetattr(const char* path, struct stat* st, struct fuse_file_info* f
     if (interrupted)
         return interrupted;
     memset(st, 0, sizeof *st);
-    if (strcmp(path, "/") != 0)
+    if (strcmp(path, "/") == 0) {
+        st->st_mode = S_IFDIR | 0755;
+        st->st_nlink = 2;
+        return 0;
+    }
+    if (mode != MODE_DENY)
         return -ENOENT;
-    st->st_mode = S_IFDIR | 0755;
-    st->st_nlink = 2;
+    if (strcmp(path, "/locked") == 0 || strcmp(path, "/secret") == 0)
+        return -EACCES;
+    const int big = strcmp(path, "/big") == 0;
+    if (!big && strcmp(path, "/small") != 0)
+        return -ENOENT;
+    st->st_mode = S_IFREG | 0644;
+    st->st_nlink = 1;
+    st->st_size = big ? 131072 : 4096;
+    st->st_blocks = st->st_size / 512;
     return 0;
 }
 
@@ -117,6 +132,16 @@ static int fsReaddir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t
         return -ENOENT;
     fill(buffer, ".", NULL, 0, 0);
     fill(buffer, "..", NULL, 0, 0);
+    if (mode == MODE_DENY) {
+        struct stat type;
+        memset(&type, 0, sizeof type);
+        type.st_mode = S_IFREG;
+        fill(buffer, "big", &type, 0, 0);
+        fill(buffer, "small", &type, 0, 0);
+        fill(buffer, "secret", &type, 0, 0);
+        type.st_mode = S_IFDIR;
+        fill(buffer, "locked", &type, 0, 0);
+    }
     return 0;
 }
 
@@ -153,6 +178,8 @@ int main(int argc, char** argv)
             mode = MODE_ANSWER;
         else if (strcmp(argv[i], "--mode=hang") == 0)
             mode = MODE_HANG;
+        else if (strcmp(argv[i], "--mode=deny") == 0)
+            mode = MODE_DENY;
         else if (strncmp(argv[i], "--log=", 6) == 0)
             logPath = argv[i] + 6;
         else if (strncmp(argv[i], "--release=", 10) == 0)
