@@ -24,12 +24,39 @@ using namespace StoreFiles;
 
 namespace {
 
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// The pages of a mapped file read in a few megabytes ahead of the reader: faulted in page by
+// page a large file takes several times as long, and populated whole a file that the
+// reader refuses early (a valid root before gigabytes of zeros) would be read to the end first.
+class ReadAhead {
+public:
+    ReadAhead(std::byte* mapped, std::size_t size) : mapped_(mapped), size_(size) { reach(0); }
+    void reach(std::size_t offset)
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t target = std::min(size_, (offset + ahead + page - 1) / page * page);
+        if (target > populated_) {
+            ::madvise(mapped_ + populated_, target - populated_, MADV_POPULATE_READ);   // a hint: failure only slows
+            populated_ = target;
+        }
+    }
+
+private:
+    static constexpr std::size_t ahead = std::size_t(16) << 20;
+    std::byte* mapped_;
+    std::size_t size_;
+    std::size_t populated_ = 0;
+};
+
 std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
 {
-    // Populated at once: a large file faulted in page by page takes several times as long.
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped != MAP_FAILED) {
-        auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
+        ReadAhead ahead(static_cast<std::byte*>(mapped), size);
+        auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size}, [&](std::size_t at) { ahead.reach(at); });
         ::munmap(mapped, size);
         return tree;
     }
