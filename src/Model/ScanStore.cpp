@@ -296,7 +296,7 @@ bool sameKey(const Entry& e, const QString& path, bool imported)
 // again (after a deletion or a folder's rescan) keeps its previous scan; a newer scan makes
 // the old one its previous, its file kept by a second link, since the save renames over it.
 // History runs forward: an older scan never replaces a newer one (nothing then), and the
-// previous scan is always older than the one it is kept beside.
+// previous scan is never newer than the one it is kept beside.
 struct History {
     std::optional<QString> linked;     // the new previous file, to unlink if the save fails
     std::optional<QString> replaced;   // the older previous file, to delete once the index no longer names it
@@ -313,9 +313,8 @@ std::optional<History> keepHistory(const QString& dir, const Entry& old, Entry& 
     }
     if (old.date > fresh.date)
         return std::nullopt;
+    // Two scans finished in one millisecond: the one saved later is the newer.
     fresh.previous = old.previous;
-    if (old.date == fresh.date)   // two scans in one millisecond: the first is no older one
-        return history;
     const QString name = previousName(old);
     const QByteArray from = QFile::encodeName(QDir(dir).filePath(old.file)),
                      to = QFile::encodeName(QDir(dir).filePath(name));
