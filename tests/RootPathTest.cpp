@@ -4,7 +4,9 @@
 #include "NativeCommand.h"
 #include "Model/CommandLine.h"
 #include "Model/RootPath.h"
+#include "Model/ScanFile.h"
 #include "Model/ScanStore.h"
+#include "Model/StoreIndex.h"
 #include "Model/Scanner.h"
 #include "TempTree.h"
 
@@ -124,8 +126,21 @@ TEST_F(RootPathTest, AScanSavedUnderATypedPathLoadsUnderItsRealPath)
     tree->rename(tree->root(), typed.toStdString());
     tree->setTitle(tree->root(), QStringLiteral("typed"));
     {
-        ScanStore earlier(sharedStore.path());
-        earlier.save(ScanResult(tree, typed, std::nullopt, 0, 0, QStringLiteral("typed")));
+        // Written by hand: this version saves no key that is not a clean path.
+        QDir().mkpath(sharedStore.path());
+        ScanStore::Entry e;
+        e.path = typed;
+        e.title = QStringLiteral("typed");
+        e.date = QDateTime::currentDateTimeUtc();
+        e.size = tree->root()->size();
+        e.file = ScanStore::fileName(typed);
+        QFile file(QDir(sharedStore.path()).filePath(e.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ScanFile::encode(*tree->root()));
+        file.close();
+        StoreIndex::File index = StoreIndex::read(sharedStore.path());
+        index.stored.entries.insert(index.stored.entries.begin(), e);
+        ASSERT_FALSE(StoreIndex::write(sharedStore.path(), index.stored));
     }
 
     FakeWorld w(sharedStore.path());

@@ -65,14 +65,66 @@ bool namesStayInside(const FSNode* n)
 
 } // namespace
 
-TEST(ScanFile, TheSmallestFileIsFortySevenBytes)
+TEST(ScanFile, TheSmallestFileOfTheFirstVersionIsFortySevenBytesAndStillReads)
+{
+    const QByteArray v1 = hex("31 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                              "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B");
+    EXPECT_EQ(v1.size(), 47);
+    auto tree = decode(v1);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->rawName(), "/");
+    EXPECT_EQ(tree->root()->size(), 4096);
+    EXPECT_EQ(tree->root()->title(), QStringLiteral("Disk"));
+    EXPECT_EQ(tree->root()->inode(), 0u);
+    EXPECT_FALSE(tree->device());
+}
+
+TEST(ScanFile, TheSmallestFileIsSeventyThreeBytes)
 {
     auto tree = makeTree(dir("/", {}, 4096));
     tree->setTitle(tree->root(), QStringLiteral("Disk"));
-    const QByteArray expected = hex("31 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
-                                    "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B");
+    const QByteArray expected = hex("32 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                                    "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
+                                    "00 00 00 00 00 00 00 00 00"   // inode 0, no flags
+                                    "00 00 00 00"                  // empty header
+                                    "00 00 00 00 00 00 00 00 00"   // no device
+                                    "00 00 00 00");                // no links
     EXPECT_EQ(ScanFile::encode(*tree->root()), expected);
-    EXPECT_EQ(expected.size(), 47);
+    EXPECT_EQ(expected.size(), 73);
+}
+
+TEST(ScanFile, InodesLinksTheDeviceAndTheHeaderReadBack)
+{
+    auto tree = makeTree(dir("/r", {dir("a", {file("big", 30000)}), dir("b", {file("big-link", 0)})}));
+    tree->setDevice(std::uint64_t(0xFFFF'0000'1234'5678));
+    child(child(tree->root(), "a"), "big")->setInode(77);
+    FSNode* link = child(child(tree->root(), "b"), "big-link");
+    link->setInode(77);
+    link->setExtraLink(true);
+    tree->root()->setInode(std::uint64_t(1) << 63);
+    tree->hardLinks().emplace(77, "a/big");
+    const ScanFile::Encoding e = ScanFile::encode(*tree, {"{\"path\":\"/r\"}", 40});
+    ASSERT_FALSE(e.problem);
+    auto copy = decode(e.bytes);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->device(), tree->device());
+    EXPECT_EQ(copy->root()->inode(), std::uint64_t(1) << 63);
+    EXPECT_EQ(child(child(copy->root(), "a"), "big")->inode(), 77u);
+    EXPECT_FALSE(child(child(copy->root(), "a"), "big")->extraLink());
+    EXPECT_TRUE(child(child(copy->root(), "b"), "big-link")->extraLink());
+    EXPECT_EQ(copy->hardLinks(), tree->hardLinks());
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(e.bytes.constData()), std::size_t(e.bytes.size()));
+    EXPECT_EQ(ScanFile::header(bytes), QByteArray("{\"path\":\"/r\"}"));
+    // The header is rewritten in place, longer, within its room.
+    QByteArray patched = e.bytes;
+    const auto block = ScanFile::headerBlock("{\"path\":\"/r\",\"more\":1}", 13 + 40);
+    ASSERT_TRUE(block);
+    patched.replace(qsizetype(e.headerAt), block->size(), *block);
+    EXPECT_EQ(patched.size(), e.bytes.size());
+    EXPECT_TRUE(decode(patched));
+    EXPECT_EQ(ScanFile::header({reinterpret_cast<const std::byte*>(patched.constData()), std::size_t(patched.size())}),
+              QByteArray("{\"path\":\"/r\",\"more\":1}"));
+    EXPECT_FALSE(ScanFile::headerBlock(QByteArray(54, 'x'), 53));
 }
 
 TEST(ScanFile, ATreeReadsBackAsItWasWritten)
@@ -130,7 +182,7 @@ TEST(ScanFile, TitlesAndOddBytesReadAsTheRulesSay)
 
     QByteArray odd = magic + record(0, 1, "/", &empty) + record(7, 0, "f");
     odd[4 + 1] = 2;   // the root's unreadable byte
-    auto tree = decode(odd + "trailing bytes are ignored");
+    auto tree = decode(odd);
     ASSERT_TRUE(tree);
     EXPECT_TRUE(tree->root()->unreadable());
     EXPECT_EQ(tree->root()->children()[0]->kind(), FSNode::Kind::file);
@@ -193,4 +245,102 @@ TEST(ScanFile, MutatedFilesLoadAsNothingOrAsATreeThatStaysInside)
         }
     }
     EXPECT_GT(loaded, 0);   // some mutations only touch sizes and still load
+}
+
+TEST(ScanFile, WhatNoWriterWritesIsRefused)
+{
+    const QByteArray title;
+    const QByteArray v2 = sample();
+    ASSERT_TRUE(decode(v2));
+    auto withCount = [](QByteArray bytes, int at, std::int32_t value) {
+        qToLittleEndian(value, bytes.data() + at);
+        return bytes;
+    };
+    const QByteArray v1Root = magic + record(0, 0, "/", &title);
+    ASSERT_TRUE(decode(v1Root));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"bytes after the links", v2 + "x"},
+        {"bytes after the root's last record of a first-version file", v1Root + "x"},
+        {"a valid root followed by a long run of zeros", v1Root + QByteArray(1 << 20, '\0')},
+        {"zeros after a second-version file", v2 + QByteArray(4096, '\0')},
+        {"two siblings of one name", magic + record(0, 2, "/", &title) + record(1, 0, "a") + record(1, 0, "a")},
+        {"two folders of one name deeper down",
+         magic + record(0, 1, "/", &title) + record(0, 2, "d") + record(0, 0, "a") + record(1, 0, "a")},
+        {"more children than the file can hold", withCount(v1Root, 4 + 26, 1000)},
+        {"a name longer than the file", withCount(v1Root, 4 + 30, 0x7FFFFFFF)},
+        {"a negative size", withCount(v1Root, 4 + 2 + 4, std::int32_t(0x80000000))},
+        {"a negative small count", withCount(v1Root, 4 + 18, -1)},
+        {"a negative item count", withCount(v1Root, 4 + 22, -5)},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(decode(c.bytes)) << c.what;
+    // Hidden space is no entry of its folder: a folder may hold one of the same name.
+    EXPECT_TRUE(decode(magic + record(0, 2, "/", &title) + record(0, 0, "hidden space") + record(2, 0, "hidden space")));
+}
+
+namespace {
+
+// A chain of `depth` folders below "/r", built without recursion.
+std::shared_ptr<FSTree> chainTree(int depth)
+{
+    auto tree = FSTree::make();
+    FSNode* n = tree->makeNode("/r", 4096, FSNode::Kind::dir, nullptr);
+    tree->setRoot(n);
+    for (int d = 0; d < depth; ++d) {
+        FSNode* c = tree->makeNode("d", 4096, FSNode::Kind::dir, n);
+        tree->setChildren(n, std::span<FSNode* const>(&c, 1));
+        n = c;
+    }
+    return tree;
+}
+
+} // namespace
+
+TEST(ScanFile, ATreeTooDeepIsRefusedBeforeWritingAndOneWithinTheLimitReadsBack)
+{
+    for (int depth : {5000, 150000}) {
+        const ScanFile::Encoding e = ScanFile::encode(*chainTree(depth), {});
+        EXPECT_TRUE(e.bytes.isEmpty()) << depth;
+        ASSERT_TRUE(e.problem) << depth;
+        EXPECT_EQ(*e.problem, QStringLiteral("the scan is nested deeper than 4,096 folders and cannot be saved"));
+        EXPECT_TRUE(ScanFile::encode(*chainTree(depth)->root()).isEmpty());
+    }
+    const ScanFile::Encoding deepest = ScanFile::encode(*chainTree(ScanFile::maxDepth), {});
+    ASSERT_FALSE(deepest.problem);
+    auto copy = decode(deepest.bytes);
+    ASSERT_TRUE(copy);
+    int depth = 0;
+    for (const FSNode* n = copy->root(); !n->children().empty(); n = n->children()[0])
+        ++depth;
+    EXPECT_EQ(depth, ScanFile::maxDepth);
+}
+
+TEST(ScanFile, CollectedNodesAreWrittenInTheirPlaces)
+{
+    auto tree = makeTree(dir("/r", {
+        dir("a", {file("x", 100), file("y", 50)}, 10),
+        dir("b", {file("z", 120)}, 10),
+        file("c", 125),
+    }));
+    const QByteArray whole = ScanFile::encode(*tree, {}).bytes;
+    FSNode* a = child(tree->root(), "a");
+    FSNode* x = child(a, "x");
+    FSNode* b = child(tree->root(), "b");
+    x->detach();
+    b->detach();
+    const std::vector<FSNode*> collected{x, b};
+    EXPECT_EQ(ScanFile::encode(*tree, {}, collected).bytes, whole);
+    // Without them the file is the tree on screen.
+    auto without = decode(ScanFile::encode(*tree, {}).bytes);
+    ASSERT_TRUE(without);
+    EXPECT_EQ(names(without->root()), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(without->root()->size(), tree->root()->size());
+    // Put back, the tree writes the file it wrote before it was collected.
+    x->reattach();
+    b->reattach();
+    EXPECT_EQ(ScanFile::encode(*tree, {}).bytes, whole);
 }

@@ -23,6 +23,7 @@
 #include <stdio.h>
 
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -651,16 +652,17 @@ TEST_F(ScanStoreTest, TheFileAScanWasImportedFromIsKeptInItsEntry)
 // removing the path removes both.
 TEST_F(ScanStoreTest, APathKeepsTheScanItsNewestReplaced)
 {
-    const auto dated = [](std::int64_t size, int day) {
+    const auto dated = [](std::int64_t size, int day, std::optional<QUuid> id = std::nullopt) {
         ScanResult r = result(QStringLiteral("/Users/a"), size);
         return ScanResult(r.tree(), r.path(), std::nullopt, 0, size, r.title(),
-                          QDateTime(QDate(2026, 12, day), QTime(9, 0), Qt::UTC));
+                          QDateTime(QDate(2026, 12, day), QTime(9, 0), Qt::UTC), std::nullopt, {}, std::nullopt, id);
     };
     save(dated(70000, 1));
     EXPECT_FALSE(store().loadIndex()[0].previous);
     save(dated(80000, 2));
-    save(dated(90000, 3));
-    save(dated(95000, 3));   // the third scan again, after a deletion
+    const ScanResult third = dated(90000, 3);
+    save(third);
+    save(dated(95000, 3, third.id()));   // the third scan again, after a deletion
     const auto entries = store().loadIndex();
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_TRUE(entries[0].previous);
@@ -685,4 +687,272 @@ TEST_F(ScanStoreTest, APathKeepsTheScanItsNewestReplaced)
     EXPECT_FALSE(store().loadIndex()[0].previous);
     EXPECT_EQ(store().readIndex().tidied, 1);
     EXPECT_EQ(files().filter(".previous").size(), 0);
+}
+
+namespace {
+
+const QDateTime day(int d) { return QDateTime(QDate(2024, 3, d), QTime(12, 0), Qt::UTC); }
+
+ScanResult dated(const QString& path, const QDateTime& date, std::int64_t size = 70000,
+                 std::optional<QString> importedFrom = std::nullopt, ScanRules rules = {})
+{
+    auto tree = makeTree(dir(path.toStdString(), {file("a", size), dir("d", {file("b", 8192)}, 4096)}, 4096));
+    return ScanResult(tree, path, std::nullopt, 0, size, QStringLiteral("t"), date, std::nullopt, std::move(rules),
+                      std::move(importedFrom));
+}
+
+// The reason a save gave, or nothing when it went well.
+std::optional<QString> saved(ScanStore& store, ScanStore::Encoded encoded)
+{
+    std::optional<QString> why;
+    store.save(std::move(encoded), [&](const QString& reason) { why = reason; });
+    store.waitForWrites();
+    return why;
+}
+
+} // namespace
+
+// A re-save (same scan) keeps the previous scan; a newer scan makes the saved one its
+// previous; an older scan never replaces a newer one, and says so.
+TEST_F(ScanStoreTest, HistoryRunsForward)
+{
+    const QString p = QStringLiteral("/srv/h");
+    const ScanResult first = dated(p, day(1)), second = dated(p, day(2), 90000), older = dated(p, day(1), 1);
+    EXPECT_FALSE(saved(store(), ScanStore::encode(first)));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(second)));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(second)));   // after a deletion, say
+    auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].id, second.id());
+    ASSERT_TRUE(entries[0].previous);
+    EXPECT_EQ(entries[0].previous->date, day(1));
+    const QByteArray index = indexText();
+    EXPECT_EQ(saved(store(), ScanStore::encode(older)), ScanStore::newerScanSaved);
+    EXPECT_EQ(indexText(), index);
+    // Two scans finished in one millisecond: the one saved later is the newer, and the
+    // previous scan is never newer than it.
+    const ScanResult twin = dated(p, day(2), 5000);
+    EXPECT_FALSE(saved(store(), ScanStore::encode(twin)));
+    entries = store().loadIndex();
+    EXPECT_EQ(entries[0].id, twin.id());
+    ASSERT_TRUE(entries[0].previous);
+    EXPECT_LE(entries[0].previous->date, entries[0].date);
+    EXPECT_EQ(entries[0].previous->size, second.root()->size());
+}
+
+// An import is its own entry with its own file and history; removing one leaves the other.
+TEST_F(ScanStoreTest, AnImportIsItsOwnEntry)
+{
+    const QString p = QStringLiteral("/srv/i");
+    EXPECT_NE(ScanStore::fileName(p, true), ScanStore::fileName(p));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(5)))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(2), 1000, QStringLiteral("/tmp/old.json")))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(3), 2000, QStringLiteral("/tmp/new.json")))));
+    auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].imported());
+    EXPECT_EQ(entries[0].file, ScanStore::fileName(p, true));
+    ASSERT_TRUE(entries[0].previous);
+    EXPECT_EQ(entries[0].previous->date, day(2));
+    EXPECT_FALSE(entries[1].imported());
+    EXPECT_EQ(entries[1].date, day(5));
+    EXPECT_FALSE(entries[1].previous);
+    std::optional<QString> why;
+    store().remove(p, true, [&](const QString& r) { why = r; });
+    store().waitForWrites();
+    EXPECT_FALSE(why);
+    entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].imported());
+    EXPECT_EQ(scanFiles(), 1);
+}
+
+// A key that is no clean absolute path is never saved, and one in the index does not hide,
+// replace or delete the scan of the real path.
+TEST_F(ScanStoreTest, APathThatIsNotCleanIsNeitherSavedNorAllowedToReplaceTheRealScan)
+{
+    for (const char* bad : {"/x/", "x", "..", "/x/../y", "/x//y"}) {
+        const auto why = saved(store(), ScanStore::encode(dated(QString::fromLatin1(bad), day(1))));
+        ASSERT_TRUE(why) << bad;
+        EXPECT_TRUE(why->contains(QStringLiteral("not a clean absolute path"))) << bad;
+    }
+    EXPECT_EQ(scanFiles(), 0);
+    const QString p = QStringLiteral("/srv/x");
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(1)))));
+    // An export whose root was written "/srv/x/", saved by an older version beside the real scan.
+    QByteArray index = indexText();
+    const QString odd = ScanStore::fileName(QStringLiteral("/srv/x/"));
+    QFile::copy(store().folder() + "/" + ScanStore::fileName(p), store().folder() + "/" + odd);
+    for (const char* key : {"/srv/x/", "srv/x"}) {
+        index.insert(1, QByteArray("{\"path\":\"") + key + "\",\"title\":\"x\",\"date\":800000000,\"size\":1,\"unreadable\":0,"
+                        "\"scannedBytes\":0,\"file\":\"" + odd.toLatin1() + "\",\"importedFrom\":\"/tmp/e.json\"},");
+    }
+    writeIndex(index);
+    const auto listed = store().readIndex();
+    ASSERT_EQ(listed.entries.size(), 1u);
+    EXPECT_EQ(listed.entries[0].path, p);
+    EXPECT_EQ(store().loadIndex().size(), 1u);
+    EXPECT_TRUE(QFile::exists(store().folder() + "/" + ScanStore::fileName(p)));
+    EXPECT_TRUE(QFile::exists(store().folder() + "/" + odd));
+    // Rebuilt from the files, the index lists the real scan alone.
+    writeIndex("not json");
+    const auto rebuilt = store().readIndex();
+    ASSERT_EQ(rebuilt.entries.size(), 1u);
+    EXPECT_EQ(rebuilt.entries[0].path, p);
+}
+
+// The header of each scan file holds what the index knew: a rebuilt index keeps the import
+// mark, the rules, the id and the previous scan; keys this version does not know are kept.
+TEST_F(ScanStoreTest, ARebuiltIndexKeepsWhatTheIndexKnew)
+{
+    ScanRules rules;
+    rules.excludes = {"*.o"};
+    rules.measure = ScanRules::Measure::apparentSize;
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/r"), day(1), 7000, std::nullopt, rules))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/r"), day(2), 9000, std::nullopt, rules))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/r"), day(3), 9000, QStringLiteral("/tmp/e.json")))));
+    const auto before = store().loadIndex();
+    ASSERT_EQ(before.size(), 2u);
+    writeIndex("[{\"damaged");
+    const auto rebuilt = store().readIndex();
+    EXPECT_EQ(rebuilt.recovered, 2);
+    ASSERT_EQ(rebuilt.entries.size(), 2u);
+    EXPECT_EQ(rebuilt.entries[0], before[0]);
+    EXPECT_EQ(rebuilt.entries[1], before[1]);
+    EXPECT_TRUE(rebuilt.entries[0].imported());
+    EXPECT_EQ(rebuilt.entries[1].rules, rules);
+    ASSERT_TRUE(rebuilt.entries[1].previous);
+
+    QByteArray index = indexText();
+    index.insert(index.size() - 2, ",\"later\":{\"kept\":[1,2]}");
+    writeIndex(index);
+    ASSERT_EQ(store().loadIndex().size(), 2u);
+    EXPECT_EQ(store().loadIndex()[1].unknown.value("later").toObject().value("kept").toArray().size(), 2);
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/other"), day(4)))));
+    EXPECT_TRUE(indexText().contains("\"later\":{\"kept\":[1,2]}"));
+}
+
+// What a deletion removed does not stay in the newest saved scan, whatever tree the window showed.
+TEST_F(ScanStoreTest, RemovedItemsLeaveTheNewestSavedScan)
+{
+    const QString p = QStringLiteral("/srv/d");
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(1)))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(2)))));
+    const auto entry = store().loadIndex()[0];
+    std::optional<QString> why;
+    store().removeItems(p, false, {"d/b", "a", "missing/x"}, [&](const QString& r) { why = r; });
+    store().waitForWrites();
+    EXPECT_FALSE(why);
+    const auto after = store().loadIndex()[0];
+    EXPECT_EQ(after.date, entry.date);
+    EXPECT_EQ(after.id, entry.id);
+    EXPECT_EQ(after.previous, entry.previous);
+    EXPECT_EQ(after.size, 4096 + 4096);
+    auto tree = store().load(after);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(names(tree->root()), (std::vector<std::string>{"d"}));
+    EXPECT_TRUE(child(tree->root(), "d")->children().empty());
+    EXPECT_EQ(tree->root()->size(), after.size);
+    EXPECT_EQ(tree->root()->itemCount(), 2);
+}
+
+// Collected items are part of the saved scan; a tree too deep for the reader is not saved.
+TEST_F(ScanStoreTest, CollectedItemsAreSavedAndATreeTooDeepIsNot)
+{
+    const ScanResult r = dated(QStringLiteral("/srv/c"), day(1));
+    const std::int64_t whole = r.root()->size();
+    FSNode* d = child(r.root(), "d");
+    d->detach();
+    const std::vector<FSNode*> collected{d};
+    EXPECT_FALSE(saved(store(), ScanStore::encode(r, collected)));
+    const auto entry = store().loadIndex().at(0);
+    EXPECT_EQ(entry.size, whole);
+    auto tree = store().load(entry);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->size(), whole);
+    ASSERT_TRUE(child(tree->root(), "d"));
+
+    auto deep = FSTree::make();
+    FSNode* n = deep->makeNode("/srv/deep", 0, FSNode::Kind::dir, nullptr);
+    deep->setRoot(n);
+    for (int i = 0; i < 5000; ++i) {
+        FSNode* c = deep->makeNode("d", 0, FSNode::Kind::dir, n);
+        deep->setChildren(n, std::span<FSNode* const>(&c, 1));
+        n = c;
+    }
+    const ScanResult tooDeep(deep, QStringLiteral("/srv/deep"), std::nullopt, 0, 0, QStringLiteral("deep"), day(2));
+    const auto why = saved(store(), ScanStore::encode(tooDeep));
+    ASSERT_TRUE(why);
+    EXPECT_EQ(*why, QStringLiteral("the scan is nested deeper than 4,096 folders and cannot be saved"));
+    EXPECT_EQ(store().loadIndex().size(), 1u);
+    EXPECT_FALSE(QFile::exists(store().folder() + "/" + ScanStore::fileName(QStringLiteral("/srv/deep"))));
+}
+
+// Without a second link for the previous scan, the older previous scan stays.
+TEST_F(ScanStoreTest, AFailedLinkKeepsTheOlderPreviousScan)
+{
+    const QString p = QStringLiteral("/srv/l");
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(1)))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(2)))));
+    const auto entry = store().loadIndex()[0];
+    ASSERT_TRUE(entry.previous);
+    // Where the next previous scan would be linked stands a folder: the link fails.
+    const QString blocked = store().folder() + "/" + entry.file.left(16) + QStringLiteral(".%1.previous").arg(day(2).toMSecsSinceEpoch());
+    ASSERT_TRUE(QDir().mkpath(blocked + "/inside"));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(3)))));
+    const auto after = store().loadIndex()[0];
+    EXPECT_EQ(after.date, day(3));
+    EXPECT_EQ(after.previous, entry.previous);
+    EXPECT_TRUE(QFile::exists(store().folder() + "/" + entry.previous->file));
+}
+
+// Saved scans are the user's alone, and a store made before is tightened at start.
+TEST_F(ScanStoreTest, SavedScansArePrivate)
+{
+    useStore(home.path() + "/fresh/Orbisight/Scans");
+    QDir(home.path() + "/fresh").removeRecursively();
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/p"), day(1)))));
+    const auto mode = [](const QString& path) {
+        struct ::stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(store().folder()), 0700u);
+    for (const QString& name : files())
+        EXPECT_EQ(mode(store().folder() + "/" + name), 0600u) << name.toStdString();
+    for (const QString& name : files())
+        ::chmod(QFile::encodeName(store().folder() + "/" + name).constData(), 0644);
+    ::chmod(QFile::encodeName(store().folder()).constData(), 0755);
+    store().readIndex();
+    EXPECT_EQ(mode(store().folder()), 0700u);
+    for (const QString& name : files())
+        EXPECT_EQ(mode(store().folder() + "/" + name), 0600u) << name.toStdString();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user is tried as root only";
+    ::chmod(QFile::encodeName(home.path()).constData(), 0755);
+    for (QString up = store().folder(); up != home.path(); up = QFileInfo(up).path())
+        ::chmod(QFile::encodeName(up).constData(), up == store().folder() ? 0700 : 0755);
+    // The folder alone would stop another user; the file's own mode must too.
+    ::chmod(QFile::encodeName(store().folder()).constData(), 0711);
+    const QString scan = store().folder() + "/" + ScanStore::fileName(QStringLiteral("/srv/p"));
+    const std::string command = "setpriv --reuid=65534 --regid=65534 --clear-groups -- cat '" + scan.toStdString() + "' >/dev/null 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0);
+    ::chmod(QFile::encodeName(scan).constData(), 0644);
+    EXPECT_EQ(std::system(command.c_str()), 0);   // the test itself can tell
+}
+
+// A valid root followed by gigabytes of zeros is refused without reading them.
+TEST_F(ScanStoreTest, DataAfterTheTreeIsRefusedWithoutReadingIt)
+{
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(QStringLiteral("/srv/z"), day(1)))));
+    const auto entry = store().loadIndex()[0];
+    const QString path = store().folder() + "/" + entry.file;
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), std::int64_t(4) << 30), 0);   // sparse
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    const auto loaded = store().read(entry);
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_FALSE(loaded.tree);
+    EXPECT_EQ(loaded.problem, QStringLiteral("its file is damaged"));
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);   // kilobytes
 }

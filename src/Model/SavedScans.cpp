@@ -169,7 +169,7 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
     auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
                                                entry.title, entry.date, std::move(unreadable), entry.rules,
-                                               entry.importedFrom);
+                                               entry.importedFrom, entry.id);
     if (!host_.adopt(result))
         return;
     if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {

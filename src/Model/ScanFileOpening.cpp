@@ -43,7 +43,7 @@ Content contentOf(int fd)
         if (at == 0 && n >= 4) {
             std::uint32_t magic = 0;
             std::memcpy(&magic, buffer, 4);   // stored little-endian, as the file's every number
-            if (magic == ScanFile::magic)
+            if (ScanFile::knownMagic(magic))
                 return Content::scanFile;
         }
         for (ssize_t i = 0; i < n; ++i) {

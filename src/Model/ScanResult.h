@@ -23,8 +23,10 @@ public:
                std::int64_t unreadable, std::int64_t scannedBytes, QString title,
                QDateTime date = QDateTime::currentDateTimeUtc(),
                std::optional<UnreadableFolders> unreadableFolders = std::nullopt, ScanRules rules = {},
-               std::optional<QString> importedFrom = std::nullopt);
+               std::optional<QString> importedFrom = std::nullopt, std::optional<QUuid> id = std::nullopt);
 
+    // Which scan this is: kept by the saved scan, so that saving it again (after a deletion)
+    // is told from saving a newer scan.
     const QUuid& id() const { return id_; }
     FSNode* root() const { return tree_->root(); }
     const std::shared_ptr<FSTree>& tree() const { return tree_; }
@@ -44,7 +46,7 @@ public:
     const std::optional<QString>& importedFrom() const { return importedFrom_; }
 
 private:
-    const QUuid id_ = QUuid::createUuid();
+    const QUuid id_;
     const std::shared_ptr<FSTree> tree_;
     const QString path_;
     const std::optional<VolumeInfo> volume_;

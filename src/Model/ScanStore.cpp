@@ -1,6 +1,7 @@
 #include "Model/ScanStore.h"
 
 #include "Model/Format.h"
+#include "Model/RootPath.h"
 #include "Model/ScanFile.h"
 #include "Model/ScanResult.h"
 
@@ -12,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
+#include <QtEndian>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -24,12 +26,39 @@ using namespace StoreFiles;
 
 namespace {
 
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
+// The pages of a mapped file read in a few megabytes ahead of the reader: faulted in page by
+// page a large file takes several times as long, and populated whole a file that the
+// reader refuses early (a valid root before gigabytes of zeros) would be read to the end first.
+class ReadAhead {
+public:
+    ReadAhead(std::byte* mapped, std::size_t size) : mapped_(mapped), size_(size) { reach(0); }
+    void reach(std::size_t offset)
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t target = std::min(size_, (offset + ahead + page - 1) / page * page);
+        if (target > populated_) {
+            ::madvise(mapped_ + populated_, target - populated_, MADV_POPULATE_READ);   // a hint: failure only slows
+            populated_ = target;
+        }
+    }
+
+private:
+    static constexpr std::size_t ahead = std::size_t(16) << 20;
+    std::byte* mapped_;
+    std::size_t size_;
+    std::size_t populated_ = 0;
+};
+
 std::shared_ptr<FSTree> decodeFile(int fd, std::size_t size)
 {
-    // Populated at once: a large file faulted in page by page takes several times as long.
-    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped != MAP_FAILED) {
-        auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size});
+        ReadAhead ahead(static_cast<std::byte*>(mapped), size);
+        auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), size}, [&](std::size_t at) { ahead.reach(at); });
         ::munmap(mapped, size);
         return tree;
     }
@@ -94,6 +123,8 @@ ScanStore::Loaded readScanFile(const QString& folder, const QString& name)
     return loaded;
 }
 
+using StreamedFile = ScanStore::Streamed;
+
 ScanStore::Streamed streamScanFile(const QString& folder, const QString& name)
 {
     const OpenScanFile file(folder, name);
@@ -114,8 +145,10 @@ ScanStore::Streamed streamScanFile(const QString& folder, const QString& name)
     return {std::make_unique<ScanStore::OnePass>(std::move(bytes)), QString()};
 }
 
-// An entry for a scan file found without one: its root names the path and the title; the
-// file's time stands for the date. What the index alone knew (unreadable, scanned) is lost.
+// An entry for a scan file found without one. The header of a scan file of the second version
+// holds what the index knew; of an older file, the root names the path and the title, and the
+// file's time stands for the date (what the index alone knew is lost). A path that is no clean
+// absolute path is no key a scan can have: such a file is passed over, and kept.
 std::optional<Entry> entryFor(const QString& folder, const QString& name)
 {
     const auto tree = readScanFile(folder, name).tree;
@@ -123,22 +156,40 @@ std::optional<Entry> entryFor(const QString& folder, const QString& name)
         return std::nullopt;
     const QString path = QDir(folder).filePath(name);
     Entry e;
+    std::optional<QByteArray> header;
+    if (const StreamedFile file = streamScanFile(folder, name); file.file)
+        header = ScanFile::header(file.file->bytes());
+    if (header)
+        if (auto stored = StoreIndex::decodeEntry(*header))
+            e = std::move(*stored);
+    if (e.path.isEmpty()) {
+        e.path = tree->root()->path();
+        e.title = tree->root()->title().value_or(Fmt::folderName(e.path));
+        e.date = QFileInfo(path).lastModified().toUTC();
+    }
+    if (e.path != tree->root()->path() || !StoreIndex::cleanAbsolute(e.path) || !StoreIndex::plausibleDate(e.date))
+        return std::nullopt;
+    if (e.previous && !QFileInfo::exists(QDir(folder).filePath(e.previous->file)))
+        e.previous.reset();
     e.file = name;
-    e.path = tree->root()->path();
-    e.title = tree->root()->title().value_or(Fmt::folderName(e.path));
-    e.date = QFileInfo(path).lastModified().toUTC();
     e.size = tree->root()->size();
     return e;
 }
 
-// The scans in the folder listed anew from their files, newest first, and written as the
-// index. Runs under the lock.
+// The scans in the folder listed anew from their files, newest first, one for each key, and
+// written as the index. Runs under the lock.
 Stored recover(const QString& folder, int& recovered)
 {
-    Stored stored;
+    std::vector<Entry> found;
     for (const QString& name : QDir(folder).entryList({QStringLiteral("*.obscan")}, QDir::Files, QDir::Time))
         if (auto e = entryFor(folder, name))
-            stored.entries.push_back(std::move(*e));
+            found.push_back(std::move(*e));
+    std::stable_sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.date > b.date; });
+    Stored stored;
+    for (Entry& e : found)
+        if (std::none_of(stored.entries.begin(), stored.entries.end(),
+                         [&](const Entry& k) { return k.path == e.path && k.imported() == e.imported(); }))
+            stored.entries.push_back(std::move(e));
     recovered = int(stored.entries.size());
     if (recovered > 0)
         if (Failure f = StoreIndex::write(folder, stored))
@@ -236,38 +287,79 @@ QString previousName(const Entry& entry)
     return entry.file.left(16) + QStringLiteral(".%1.previous").arg(entry.date.toMSecsSinceEpoch());
 }
 
-// What a save does to the path's history when `fresh` replaces `old`: the same scan saved
+bool sameKey(const Entry& e, const QString& path, bool imported)
+{
+    return e.path == path && e.imported() == imported;
+}
+
+// What a save does to the key's history when `fresh` replaces `old`: the same scan saved
 // again (after a deletion or a folder's rescan) keeps its previous scan; a newer scan makes
 // the old one its previous, its file kept by a second link, since the save renames over it.
+// History runs forward: an older scan never replaces a newer one (nothing then), and the
+// previous scan is never newer than the one it is kept beside.
 struct History {
     std::optional<QString> linked;     // the new previous file, to unlink if the save fails
     std::optional<QString> replaced;   // the older previous file, to delete once the index no longer names it
 };
 
-History keepHistory(const QString& dir, const Entry& old, Entry& fresh)
+std::optional<History> keepHistory(const QString& dir, const Entry& old, Entry& fresh)
 {
     History history;
-    if (old.date == fresh.date) {
+    // Entries older than ids are the same scan when their dates agree.
+    const bool resaved = old.id.isNull() ? old.date == fresh.date : old.id == fresh.id;
+    if (resaved) {
         fresh.previous = old.previous;
         return history;
     }
+    if (old.date > fresh.date)
+        return std::nullopt;
+    // Two scans finished in one millisecond: the one saved later is the newer.
+    fresh.previous = old.previous;
     const QString name = previousName(old);
     const QByteArray from = QFile::encodeName(QDir(dir).filePath(old.file)),
                      to = QFile::encodeName(QDir(dir).filePath(name));
+    if (old.previous && old.previous->file == name)
+        return history;
     ::unlink(to.constData());
-    if (::link(from.constData(), to.constData()) == 0) {
-        fresh.previous = Previous{old.date, old.size, name};
-        history.linked = name;
-    }
-    if (old.previous && old.previous->file != name)
+    // Without a second link (a file system without hard links) the older previous scan stays.
+    if (::link(from.constData(), to.constData()) != 0)
+        return history;
+    fresh.previous = Previous{old.date, old.size, name};
+    history.linked = name;
+    if (old.previous)
         history.replaced = old.previous->file;
     return history;
 }
 
+// The header of a scan file as the store writes it: the entry, so that a lost index can be
+// rebuilt from the files. Room is left for what the save adds under the lock (the previous scan).
+constexpr std::uint32_t headerRoom = 1024;
+
+std::optional<QByteArray> headerFor(const Entry& entry, const QByteArray& bytes, std::size_t headerAt)
+{
+    if (headerAt == 0 || headerAt + 4 > std::size_t(bytes.size()))
+        return std::nullopt;
+    const auto room = qFromLittleEndian<std::uint32_t>(bytes.constData() + headerAt);
+    return ScanFile::headerBlock(StoreIndex::encodeEntry(entry), room);
+}
+
+// Why an entry cannot be saved, if it cannot: its key must be a clean absolute path, so that
+// no other spelling of a path stands beside (or replaces) its scan, and its date one a scan can have.
+Failure unsavable(const Entry& entry)
+{
+    if (!StoreIndex::cleanAbsolute(entry.path))
+        return QStringLiteral("its path “") + entry.path + QStringLiteral("” is not a clean absolute path");
+    if (!StoreIndex::plausibleDate(entry.date))
+        return QStringLiteral("its date is in the future or before 1990");
+    return std::nullopt;
+}
+
 // Writes the scan file, then the index with its entry in front, both or neither: the index
 // is read again under the lock, so changes made meanwhile by other programs are kept.
-Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
+Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes, std::size_t headerAt)
 {
+    if (Failure f = unsavable(entry))
+        return f;
     if (Failure f = makeFolder(dir))
         return f;
     PendingFile scan(QDir(dir).filePath(entry.file));
@@ -276,10 +368,24 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
     return underLock(dir, [&](Stored& stored) -> Failure {
         Entry fresh = entry;
         History history;
-        const auto old = std::find_if(stored.entries.begin(), stored.entries.end(), [&](const Entry& e) { return e.path == entry.path; });
-        if (old != stored.entries.end())
-            history = keepHistory(dir, *old, fresh);
-        std::erase_if(stored.entries, [&](const Entry& e) { return e.path == entry.path; });
+        const auto old = std::find_if(stored.entries.begin(), stored.entries.end(),
+                                      [&](const Entry& e) { return sameKey(e, entry.path, entry.imported()); });
+        if (old != stored.entries.end()) {
+            auto kept = keepHistory(dir, *old, fresh);
+            if (!kept)
+                return ScanStore::newerScanSaved;
+            history = *kept;
+        }
+        const auto drop = [&] {
+            if (history.linked)
+                QFile::remove(QDir(dir).filePath(*history.linked));
+        };
+        if (const auto header = headerFor(fresh, bytes, headerAt))
+            if (Failure f = scan.rewrite(headerAt, *header)) {
+                drop();
+                return f;
+            }
+        std::erase_if(stored.entries, [&](const Entry& e) { return sameKey(e, entry.path, entry.imported()); });
         stored.entries.insert(stored.entries.begin(), fresh);
         PendingFile index(StoreIndex::path(dir));
         Failure f = index.write(encodeStored(stored));
@@ -287,8 +393,7 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
         if (!f)
             f = scan.commit();
         if (f) {
-            if (history.linked)
-                QFile::remove(QDir(dir).filePath(*history.linked));
+            drop();
             return f;
         }
         if ((f = index.commit()))
@@ -299,19 +404,100 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes)
     });
 }
 
-Failure forget(const QString& dir, const QString& path)
+// The node at `relative` (names below `root` joined by '/'), or null.
+FSNode* nodeAt(FSNode* root, std::string_view relative)
+{
+    FSNode* n = root;
+    while (n && !relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string_view name = relative.substr(0, slash);
+        relative = slash == relative.npos ? std::string_view() : relative.substr(slash + 1);
+        if (name.empty())
+            continue;
+        const auto children = n->children();
+        const auto it = std::find_if(children.begin(), children.end(), [&](const FSNode* c) {
+            return c->rawName() == name && c->kind() != FSNode::Kind::hidden;
+        });
+        n = it == children.end() ? nullptr : *it;
+    }
+    return n;
+}
+
+Failure removeItems(const QString& dir, const QString& path, bool imported, const std::vector<std::string>& relativePaths)
 {
     return underLock(dir, [&](Stored& stored) -> Failure {
-        std::vector<Entry>& entries = stored.entries;
-        auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.path == path; });
-        if (it != entries.end()) {
-            QFile::remove(QDir(dir).filePath(it->file));
-            if (it->previous)
-                QFile::remove(QDir(dir).filePath(it->previous->file));
-        }
-        std::erase_if(entries, [&](const Entry& e) { return e.path == path; });
-        return StoreIndex::write(dir, stored);
+        const auto it = std::find_if(stored.entries.begin(), stored.entries.end(),
+                                     [&](const Entry& e) { return sameKey(e, path, imported); });
+        if (it == stored.entries.end())
+            return std::nullopt;
+        const ScanStore::Loaded loaded = readScanFile(dir, it->file);
+        if (!loaded.tree)
+            return QStringLiteral("its saved scan could not be read: ") + loaded.problem;
+        FSTree& tree = *loaded.tree;
+        bool removed = false;
+        for (const std::string& relative : relativePaths)
+            if (FSNode* n = nodeAt(tree.root(), relative); n && n != tree.root()) {
+                n->detach();
+                removed = true;
+            }
+        if (!removed)
+            return std::nullopt;
+        Entry fresh = *it;
+        fresh.size = tree.root()->size();
+        const ScanFile::Encoding encoded = ScanFile::encode(tree, {StoreIndex::encodeEntry(fresh), headerRoom});
+        if (encoded.problem)
+            return encoded.problem;
+        PendingFile scan(QDir(dir).filePath(fresh.file));
+        if (Failure f = scan.write(encoded.bytes))
+            return f;
+        *it = fresh;
+        PendingFile index(StoreIndex::path(dir));
+        Failure f = index.write(encodeStored(stored));
+        if (!f)
+            f = scan.commit();
+        if (!f)
+            f = index.commit();
+        return f ? f : syncFolder(dir);
     });
+}
+
+// The entry goes from the index first, its files after: a failure never leaves an entry
+// whose files are gone.
+Failure forget(const QString& dir, const QString& path, bool imported)
+{
+    QStringList files;
+    Failure f = underLock(dir, [&](Stored& stored) -> Failure {
+        std::vector<Entry>& entries = stored.entries;
+        for (const Entry& e : entries)
+            if (sameKey(e, path, imported)) {
+                files << e.file;
+                if (e.previous)
+                    files << e.previous->file;
+            }
+        std::erase_if(entries, [&](const Entry& e) { return sameKey(e, path, imported); });
+        if (Failure f = StoreIndex::write(dir, stored))
+            return f;
+        for (const QString& file : files)
+            if (::unlink(QFile::encodeName(QDir(dir).filePath(file)).constData()) != 0 && errno != ENOENT)
+                return cause(errno);
+        return std::nullopt;
+    });
+    return f;
+}
+
+// What a listing shows of the stored entries: a key that is not a clean absolute path is not
+// shown when its clean form is the key of another entry (an export whose root was written
+// "/x/" beside the scan of "/x"), nor when it is relative. Such entries stay in the index.
+std::vector<Entry> listable(std::vector<Entry> entries)
+{
+    QSet<QString> keys;
+    for (const Entry& e : entries)
+        if (StoreIndex::cleanAbsolute(e.path))
+            keys.insert(e.path);
+    std::erase_if(entries, [&](const Entry& e) {
+        return !StoreIndex::cleanAbsolute(e.path) && (!e.path.startsWith(QLatin1Char('/')) || keys.contains(RootPath::clean(e.path)));
+    });
+    return entries;
 }
 
 } // namespace
@@ -335,10 +521,12 @@ QString ScanStore::defaultFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Orbisight/Scans");
 }
 
-QString ScanStore::fileName(const QString& path)
+const QString ScanStore::newerScanSaved = QStringLiteral("a newer scan of it was saved meanwhile");
+
+QString ScanStore::fileName(const QString& path, bool imported)
 {
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (char c : path.toUtf8()) {
+    for (char c : (imported ? QByteArrayLiteral("import:") : QByteArray()) + path.toUtf8()) {
         hash ^= std::uint8_t(c);
         hash *= 0x100000001b3ULL;
     }
@@ -347,13 +535,15 @@ QString ScanStore::fileName(const QString& path)
 
 std::vector<ScanStore::Entry> ScanStore::loadIndex() const
 {
-    return StoreIndex::read(folder_).stored.entries;
+    return listable(StoreIndex::read(folder_).stored.entries);
 }
 
 ScanStore::Index ScanStore::readIndex(std::size_t limit) const
 {
     Index index;
     Locked locked;
+    if (Failure f = tighten(folder_))
+        qWarning().noquote() << QStringLiteral("Orbisight: could not make the saved scans private: ") + *f;
     if (IndexLock lock(folder_); !lock.failure()) {
         locked = readLocked(folder_, limit);
         if (locked.asStored)
@@ -373,7 +563,7 @@ ScanStore::Index ScanStore::readIndex(std::size_t limit) const
         index.more += entries.size() - limit;
         entries.resize(limit);
     }
-    index.entries = std::move(entries);
+    index.entries = listable(std::move(entries));
     return index;
 }
 
@@ -397,7 +587,7 @@ std::optional<ScanStore::Stamp> ScanStore::stamp() const
     return stamp;
 }
 
-ScanStore::Encoded ScanStore::encode(const ScanResult& result)
+ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode* const> collected)
 {
     Encoded scan;
     Entry& entry = scan.entry;
@@ -406,20 +596,33 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result)
     entry.date = result.date();
     if (result.volume())
         entry.volumePath = result.volume()->path;
-    entry.size = result.root()->size();
     entry.unreadable = result.unreadable();
     entry.scannedBytes = result.scannedBytes();
-    entry.file = fileName(result.path());
     entry.rules = result.rules();
     entry.importedFrom = result.importedFrom();
-    scan.bytes = ScanFile::encode(*result.root());
+    entry.id = result.id();
+    entry.file = fileName(result.path(), entry.imported());
+    if ((scan.problem = unsavable(entry)))
+        return scan;
+    ScanFile::Encoding encoded = ScanFile::encode(*result.tree(), {StoreIndex::encodeEntry(entry), headerRoom}, collected);
+    if ((scan.problem = encoded.problem))
+        return scan;
+    scan.bytes = std::move(encoded.bytes);
+    scan.headerAt = encoded.headerAt;
+    // The root's size with the collected items: what the file holds.
+    entry.size = ScanFile::root({reinterpret_cast<const std::byte*>(scan.bytes.constData()), std::size_t(scan.bytes.size())})
+                     .value()
+                     .size;
+    if (const auto header = headerFor(entry, scan.bytes, scan.headerAt))
+        scan.bytes.replace(qsizetype(scan.headerAt), header->size(), *header);
     return scan;
 }
 
 void ScanStore::save(Encoded scan, SaveFailed failed)
 {
     enqueue([folder = folder_, scan = std::move(scan), failed = std::move(failed)] {
-        if (const Failure f = store(folder, scan.entry, scan.bytes)) {
+        const Failure f = scan.problem ? scan.problem : store(folder, scan.entry, scan.bytes, scan.headerAt);
+        if (f) {
             // Told to whoever asked; logged (verbatim, never as a format) when nobody did.
             if (failed)
                 failed(*f);
@@ -483,11 +686,27 @@ std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const
     return read(entry).tree;
 }
 
-void ScanStore::remove(const QString& path)
+void ScanStore::remove(const QString& path, bool imported, SaveFailed failed)
 {
-    enqueue([folder = folder_, path] {
-        if (const Failure f = forget(folder, path))
-            qWarning().noquote() << QStringLiteral("Orbisight: could not forget a saved scan: ") + *f;
+    enqueue([folder = folder_, path, imported, failed = std::move(failed)] {
+        if (const Failure f = forget(folder, path, imported)) {
+            if (failed)
+                failed(*f);
+            else
+                qWarning().noquote() << QStringLiteral("Orbisight: could not forget a saved scan: ") + *f;
+        }
+    });
+}
+
+void ScanStore::removeItems(const QString& path, bool imported, std::vector<std::string> relativePaths, SaveFailed failed)
+{
+    enqueue([folder = folder_, path, imported, relativePaths = std::move(relativePaths), failed = std::move(failed)] {
+        if (const Failure f = ::removeItems(folder, path, imported, relativePaths)) {
+            if (failed)
+                failed(*f);
+            else
+                qWarning().noquote() << QStringLiteral("Orbisight: could not remove deleted items from a saved scan: ") + *f;
+        }
     });
 }
 

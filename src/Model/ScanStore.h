@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 class QThreadPool;
@@ -37,8 +38,12 @@ public:
     // "Orbisight/Scans" in the user's data folder.
     static QString defaultFolder();
     const QString& folder() const { return folder_; }
-    // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes.
-    static QString fileName(const QString& path);
+    // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes; an import's
+    // hashes "import:" before them, so that it never shares a file with the real scan.
+    static QString fileName(const QString& path, bool imported = false);
+    // Why a save wrote nothing when the store holds a newer scan of the same path (another
+    // program saved one meanwhile): the caller can offer that one.
+    static const QString newerScanSaved;
 
     // What index.json lists now, as it stands on disk, in stored order: nothing when it is
     // missing, damaged or unreadable. Entries this version cannot read are left out.
@@ -76,10 +81,16 @@ public:
     struct Encoded {
         Entry entry;
         QByteArray bytes;
+        std::size_t headerAt = 0;          // where the file's header block starts (ScanFile)
+        std::optional<QString> problem;    // why the scan cannot be saved; nothing is written then
     };
-    static Encoded encode(const ScanResult& result);
+    // The scan with the `collected` items (detached, still to be deleted) written in their
+    // places: they are part of the scan until they are deleted.
+    static Encoded encode(const ScanResult& result, std::span<FSNode* const> collected = {});
     // Writes the file and the index later, on the worker. The save is all or nothing: on
-    // any failure the old file and index stay as they were.
+    // any failure the old file and index stay as they were. Saving the same scan again (same
+    // id) keeps its previous scan; a newer one makes the saved one its previous. A scan older
+    // than the one saved under its key is not saved: `failed` gets `newerScanSaved`.
     void save(Encoded scan, SaveFailed failed = {});
     // save(encode(result)), encoding here and now.
     void save(const ScanResult& result, SaveFailed failed = {});
@@ -119,8 +130,14 @@ public:
     Streamed streamPrevious(const Entry& entry) const;
     // read(entry).tree
     std::shared_ptr<FSTree> load(const Entry& entry) const;
-    // Deletes the scan file of `path` and its index entry, on the worker.
-    void remove(const QString& path);
+    // Deletes the index entry of `path` (the import of it when `imported`), then its files,
+    // on the worker.
+    void remove(const QString& path, bool imported = false, SaveFailed failed = {});
+    // Removes the items at `relativePaths` (bytes below the root; absent ones are passed
+    // over) from the newest saved scan of the key, shrinking every total above them, on the
+    // worker: a deletion made in a window showing an older scan does not stay in the newer
+    // one. The scan keeps its date, id and previous scan.
+    void removeItems(const QString& path, bool imported, std::vector<std::string> relativePaths, SaveFailed failed = {});
     // Blocks until every queued write has finished, or for at most `msecs` when that is not
     // negative; false when writes are still going (a data folder on a mount that hangs).
     bool waitForWrites(int msecs = -1);

@@ -23,7 +23,7 @@ Failure makeFolder(const QString& path)
     const QByteArray p = QFile::encodeName(path);
     for (qsizetype end = 1; end <= p.size(); ++end)
         if (end == p.size() || p[end] == '/')
-            if (::mkdir(p.left(end).constData(), 0777) != 0 && errno != EEXIST)
+            if (::mkdir(p.left(end).constData(), 0700) != 0 && errno != EEXIST)
                 return cause(errno);
     return std::nullopt;
 }
@@ -52,7 +52,7 @@ Failure fill(int fd, const QByteArray& bytes)
             return cause(n < 0 ? errno : ENOSPC);
         done += n;
     }
-    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)
         return cause(errno);
     return std::nullopt;
 }
@@ -80,6 +80,23 @@ Failure PendingFile::write(const QByteArray& bytes)
     return fill(fd_, bytes);
 }
 
+Failure PendingFile::rewrite(std::size_t offset, const QByteArray& bytes)
+{
+    if (fd_ < 0)
+        return cause(EBADF);
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pwrite(fd_, bytes.constData() + done, std::size_t(bytes.size() - done), off_t(offset) + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return cause(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fsync(fd_) != 0)
+        return cause(errno);
+    return std::nullopt;
+}
+
 Failure PendingFile::commit()
 {
     if (::rename(temporary_.constData(), target_.constData()) != 0)
@@ -92,7 +109,7 @@ Failure PendingFile::commit()
 IndexLock::IndexLock(const QString& folder)
 {
     fd_ = ::open(QFile::encodeName(QDir(folder).filePath(QStringLiteral("index.lock"))).constData(),
-                 O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         failure_ = cause(errno);
         return;
@@ -108,6 +125,29 @@ IndexLock::~IndexLock()
 {
     if (fd_ >= 0)
         ::close(fd_);   // releases the lock
+}
+
+Failure tighten(const QString& folder)
+{
+    const QByteArray dir = QFile::encodeName(folder);
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dfd < 0)
+        return errno == ENOENT ? Failure() : cause(errno);
+    Failure failure;
+    struct ::stat st {};
+    if (::fstat(dfd, &st) == 0 && (st.st_mode & 077) && ::fchmod(dfd, st.st_mode & 07700) != 0)
+        failure = cause(errno);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        // Opened without following a link and without blocking on a pipe; only regular files change.
+        const int fd = ::openat(dfd, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) && ::fchmod(fd, st.st_mode & 07700) != 0)
+            failure = cause(errno);
+        ::close(fd);
+    }
+    ::close(dfd);
+    return failure;
 }
 
 bool abandoned(const QByteArray& path)

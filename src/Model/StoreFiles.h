@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace StoreFiles {
@@ -34,6 +35,8 @@ public:
     ~PendingFile();
 
     Failure write(const QByteArray& bytes);
+    // Replaces written bytes at `offset` with as many others, before the commit.
+    Failure rewrite(std::size_t offset, const QByteArray& bytes);
     Failure commit();
 
 private:
@@ -58,6 +61,11 @@ private:
     int fd_ = -1;
     Failure failure_;
 };
+
+// The store's files are the user's alone: names from folders only the user can read must
+// not become readable through them. Tightens the folder to 0700 and the regular files in it
+// to 0600 (never following a link); nothing when all went well.
+Failure tighten(const QString& folder);
 
 // A temporary that nobody holds locked was left by a save that never finished.
 bool abandoned(const QByteArray& path);

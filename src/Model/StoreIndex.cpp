@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fcntl.h>
@@ -103,7 +104,15 @@ std::optional<Previous> decodePrevious(const QJsonValue& value)
     return Previous{epoch().addMSecs(qint64(std::llround(date.toDouble() * 1000.0))), *size, file.toString()};
 }
 
-std::optional<Entry> decodeEntry(const QJsonValue& value)
+// The keys this version reads and writes; an entry's other keys are kept as they are.
+const QStringList& knownKeys()
+{
+    static const QStringList keys{"path", "title", "date", "volumePath", "size", "unreadable", "scannedBytes", "file",
+                                  "excludes", "excludeCaches", "measure", "importedFrom", "previous", "id"};
+    return keys;
+}
+
+std::optional<Entry> decodeEntryValue(const QJsonValue& value)
 {
     if (!value.isObject())
         return std::nullopt;
@@ -133,6 +142,16 @@ std::optional<Entry> decodeEntry(const QJsonValue& value)
     if (imported.isString())
         e.importedFrom = imported.toString();
     e.previous = decodePrevious(o.value(QLatin1String("previous")));
+    const QJsonValue id = o.value(QLatin1String("id"));
+    if (!(id.isUndefined() || id.isString()))
+        return std::nullopt;
+    e.id = QUuid::fromString(id.toString());
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!knownKeys().contains(it.key()))
+            e.unknown.insert(it.key(), it.value());
+    // A date no scan can have (a clock far off, a damaged entry) is not shown as the newest scan.
+    if (!plausibleDate(e.date))
+        return std::nullopt;
     return e;
 }
 
@@ -212,7 +231,7 @@ std::optional<Stored> decodeStored(const QByteArray& json, std::size_t decoded)
         const QJsonDocument doc = QJsonDocument::fromJson('[' + raw + ']', &error);
         if (error.error != QJsonParseError::NoError)
             return std::nullopt;
-        auto e = decodeEntry(doc.array().at(0));
+        auto e = decodeEntryValue(doc.array().at(0));
         if (e && plainFileName(e->file))
             stored.entries.push_back(std::move(*e));
         else
@@ -287,26 +306,71 @@ QString path(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("index.json"));
 }
 
+namespace {
+
+QString entryJson(const Entry& e)
+{
+    QString o = QStringLiteral("{\"path\":") + jsonString(e.path)
+              + QStringLiteral(",\"title\":") + jsonString(e.title)
+              + QStringLiteral(",\"date\":") + jsonNumber(double(epoch().msecsTo(e.date)) / 1000.0);
+    if (e.volumePath)
+        o += QStringLiteral(",\"volumePath\":") + jsonString(*e.volumePath);
+    o += QStringLiteral(",\"size\":%1,\"unreadable\":%2,\"scannedBytes\":%3,\"file\":")
+             .arg(e.size).arg(e.unreadable).arg(e.scannedBytes)
+       + jsonString(e.file) + encodeRules(e.rules);
+    if (e.importedFrom)
+        o += QStringLiteral(",\"importedFrom\":") + jsonString(*e.importedFrom);
+    if (const auto& p = e.previous)
+        o += QStringLiteral(",\"previous\":{\"date\":") + jsonNumber(double(epoch().msecsTo(p->date)) / 1000.0)
+           + QStringLiteral(",\"size\":%1,\"file\":").arg(p->size) + jsonString(p->file) + QLatin1Char('}');
+    if (!e.id.isNull())
+        o += QStringLiteral(",\"id\":") + jsonString(e.id.toString(QUuid::WithoutBraces));
+    for (auto it = e.unknown.begin(); it != e.unknown.end(); ++it) {
+        const QByteArray value = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
+        o += QLatin1Char(',') + jsonString(it.key()) + QLatin1Char(':') + QString::fromUtf8(value.mid(1, value.size() - 2));
+    }
+    return o + QLatin1Char('}');
+}
+
+} // namespace
+
+QByteArray encodeEntry(const Entry& entry)
+{
+    return entryJson(entry).toUtf8();
+}
+
+std::optional<Entry> decodeEntry(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson('[' + json + ']', &error);
+    if (error.error != QJsonParseError::NoError || doc.array().size() != 1)
+        return std::nullopt;
+    return decodeEntryValue(doc.array().at(0));
+}
+
+bool plausibleDate(const QDateTime& date)
+{
+    static const QDateTime earliest(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC);
+    return date.isValid() && date >= earliest && date <= QDateTime::currentDateTimeUtc().addDays(1);
+}
+
+bool cleanAbsolute(const QString& path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0)))
+        return false;
+    if (path.size() == 1)
+        return true;
+    const QStringList names = path.mid(1).split(QLatin1Char('/'));
+    return std::none_of(names.begin(), names.end(), [](const QString& n) {
+        return n.isEmpty() || n == QLatin1String(".") || n == QLatin1String("..");
+    });
+}
+
 QByteArray encode(const std::vector<Entry>& entries)
 {
     QStringList items;
-    for (const Entry& e : entries) {
-        QString o = QStringLiteral("{\"path\":") + jsonString(e.path)
-                  + QStringLiteral(",\"title\":") + jsonString(e.title)
-                  + QStringLiteral(",\"date\":") + jsonNumber(double(epoch().msecsTo(e.date)) / 1000.0);
-        if (e.volumePath)
-            o += QStringLiteral(",\"volumePath\":") + jsonString(*e.volumePath);
-        o += QStringLiteral(",\"size\":%1,\"unreadable\":%2,\"scannedBytes\":%3,\"file\":")
-                 .arg(e.size).arg(e.unreadable).arg(e.scannedBytes)
-           + jsonString(e.file) + encodeRules(e.rules);
-        if (e.importedFrom)
-            o += QStringLiteral(",\"importedFrom\":") + jsonString(*e.importedFrom);
-        if (const auto& p = e.previous)
-            o += QStringLiteral(",\"previous\":{\"date\":") + jsonNumber(double(epoch().msecsTo(p->date)) / 1000.0)
-               + QStringLiteral(",\"size\":%1,\"file\":").arg(p->size) + jsonString(p->file) + QLatin1Char('}');
-        o += QLatin1Char('}');
-        items << o;
-    }
+    for (const Entry& e : entries)
+        items << entryJson(e);
     return (QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']')).toUtf8();
 }
 

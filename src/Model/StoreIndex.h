@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QString>
+#include <QUuid>
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +27,7 @@ struct Previous {
 };
 
 struct Entry {
-    QString path;                       // the key: at most one entry per path
+    QString path;                       // with `imported()`, the key: one real scan and one import per path
     QString title;
     QDateTime date;
     std::optional<QString> volumePath;
@@ -36,9 +38,22 @@ struct Entry {
     ScanRules rules;                    // kept only when not the defaults: older readers skip them
     std::optional<QString> importedFrom;   // the file the scan was read from; older readers skip it
     std::optional<Previous> previous;      // older readers skip it; none when it is absent
+    QUuid id;                              // of the scan (ScanResult::id); null in older entries
+    QJsonObject unknown;                   // keys a newer version wrote, written back as they were
 
+    bool imported() const { return importedFrom.has_value(); }
     bool operator==(const Entry&) const = default;
 };
+
+// Whether a scan's date is one a scan can have: from 1990 on and not more than a day ahead of
+// this machine's clock.
+bool plausibleDate(const QDateTime& date);
+// Whether `path` is a key a saved scan can have: absolute, without "." or "..", empty names or
+// a trailing slash.
+bool cleanAbsolute(const QString& path);
+// One entry's JSON object alone, as the index holds it, and back (the scan file's header).
+QByteArray encodeEntry(const Entry& entry);
+std::optional<Entry> decodeEntry(const QByteArray& json);
 
 // The index's own JSON form: compact, keys in the order of Entry.
 QByteArray encode(const std::vector<Entry>& entries);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -71,7 +72,9 @@ void scanFiles(const QString& out, const std::string& root)
 {
     Scanner walk(root, 2);
     const auto tree = walk.run().tree;
-    const QByteArray whole = ScanFile::encode(*tree->root());
+    tree->setDevice(std::uint64_t(2049));
+    tree->hardLinks().emplace(77, "docs/a");
+    const QByteArray whole = ScanFile::encode(*tree, {"{\"path\":\"/home/user\",\"id\":\"x\"}", 32}).bytes;
     put(out, "walk.obscan", whole);
     put(out, "truncated.obscan", whole.left(whole.size() / 2));
     Scanner one(root + "/docs", 1);
@@ -93,6 +96,8 @@ void index(const QString& out)
         entries.push_back(e);
     }
     entries[1].volumePath = QStringLiteral("/srv");
+    entries[0].id = QUuid::fromString(QStringLiteral("8f2a3c1e-4b5d-4e6f-9a0b-1c2d3e4f5a6b"));
+    entries[0].unknown.insert(QStringLiteral("later"), QJsonObject{{QStringLiteral("kept"), 1}});
     entries[1].rules.excludes = {"*.tmp", "/srv/media/cache"};
     entries[1].rules.excludeCaches = true;
     entries[1].rules.measure = ScanRules::Measure::apparentSize;
