@@ -83,6 +83,7 @@ TEST(ScanFile, TheSmallestFileIsSeventyThreeBytes)
 {
     auto tree = makeTree(dir("/", {}, 4096));
     tree->setTitle(tree->root(), QStringLiteral("Disk"));
+    tree->root()->setInode(0);   // as an import has it
     const QByteArray expected = hex("32 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                     "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
                                     "00 00 00 00 00 00 00 00 00"   // inode 0, no flags
