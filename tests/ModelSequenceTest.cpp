@@ -140,6 +140,9 @@ private:
     void changeTree()
     {
         const int n = counter_++;
+        // Deleted folders come back, so that the tree keeps changing.
+        for (const char* folder : {"a", "b", "b/deep"})
+            ::mkdir(t_.at(folder).c_str(), 0755);
         switch (random_() % 4) {
         case 0: t_.file("a/new" + std::to_string(n), 100000 + 4096 * (random_() % 20)); log += "add file; "; break;
         case 1: t_.file("b/deep/s" + std::to_string(n), 2000); log += "add small; "; break;
@@ -260,6 +263,7 @@ private:
     {
         settle();
         world_->store.waitForWrites();
+        world_->scheduler.runPosted();   // what the saves reported
         const auto entry = newest();
         ASSERT_TRUE(entry) << "the scan is no longer saved";
         if (entry->previous)
@@ -270,7 +274,7 @@ private:
         const auto saved = world_->store.load(*entry);
         ASSERT_TRUE(saved) << "the saved scan does not load";
         EXPECT_EQ(dump(*saved->root()), dump(*shown->root(), m().collector().items()))
-            << "the saved scan is not the tree on screen";
+            << "the saved scan is not the tree on screen; the notice: " << m().toast().value_or(QString()).toStdString();
     }
     void checkFullScan()
     {

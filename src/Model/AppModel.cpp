@@ -419,7 +419,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     const std::shared_ptr<ScanResult> old = current_;
     auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
                                                std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date(),
-                                               std::nullopt, old->rules(), old->importedFrom());
+                                               std::nullopt, old->rules(), old->importedFrom(), old->id());
     if (isLatest(old)) {
         scans_[old->path()] = result;
         Q_EMIT scansChanged();

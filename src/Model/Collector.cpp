@@ -357,7 +357,9 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     // Skipping the Trash is a choice for one deletion, not a setting that lingers unseen.
     assign(deleteForever_, false, &Collector::deleteForeverChanged);
     host_.treeChanged();
-    host_.deletionFinished(freed > 0 || rewalked, std::move(removed));
+    // An item of 0 bytes (another name of a linked file) that went is a change all the same.
+    const bool changed = freed > 0 || rewalked || !removed.empty();
+    host_.deletionFinished(changed, std::move(removed));
 
     if (!stayed.empty()) {
         const std::size_t n = stayed.size();
