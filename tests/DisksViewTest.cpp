@@ -534,7 +534,7 @@ TEST(DisksViewTest, ADroppedExportOpensAndItsRowSaysWhereItCameFrom)
     ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
     settle();
     EXPECT_FALSE(s.model->active());
-    DiskRow* row = s.row(QStringLiteral("/srv/host"));
+    DiskRow* row = s.row(ScanKey::of(QStringLiteral("/srv/host"), true));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->detail(), QStringLiteral("/srv/host \u00B7 scanned just now \u00B7 imported from host-export.json"));
 }

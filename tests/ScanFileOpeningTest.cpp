@@ -96,7 +96,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
         }
         EXPECT_FALSE(m->current()->volume());
         EXPECT_EQ(m->screen(), Screen::map);
-        EXPECT_EQ(m->folderScans().value(0), c.path);
+        EXPECT_EQ(m->folderScans().value(0), ScanKey::of(c.path, true));
         const auto entry = w.store.loadIndex().at(0);
         EXPECT_EQ(entry.path, c.path);
         EXPECT_EQ(entry.importedFrom, QString::fromStdString(c.file));
@@ -106,9 +106,9 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     ASSERT_EQ(m->folderScans().size(), 2);
-    EXPECT_EQ(m->summaryOf(QStringLiteral("/srv/host/data"))->importedFrom, QStringLiteral("host-export.json"));
-    EXPECT_EQ(m->summaryOf(QFile::decodeName(obscanRoot))->importedFrom, QStringLiteral("saved.obscan"));
-    m->show(QStringLiteral("/srv/host/data"));
+    EXPECT_EQ(m->summaryOf(ScanKey::of(QStringLiteral("/srv/host/data"), true))->importedFrom, QStringLiteral("host-export.json"));
+    EXPECT_EQ(m->summaryOf(ScanKey::of(QFile::decodeName(obscanRoot), true))->importedFrom, QStringLiteral("saved.obscan"));
+    m->show(ScanKey::of(QStringLiteral("/srv/host/data"), true));
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
     EXPECT_EQ(m->current()->importedFrom(), QStringLiteral("host-export.json"));
 }
