@@ -294,6 +294,10 @@ TEST_F(ScanFileOpeningTest, AnOlderExportLeavesTheScansWalkedHereAlone)
         EXPECT_EQ(m->changes().since(), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
         EXPECT_EQ(m->folderScans(), (QStringList{imported, root}));
         EXPECT_EQ(walkedEntry(w.store, root)->date, walkedDate);
+        // The older one again: shown, while the newer import keeps its place.
+        openOver("old-export.json");
+        EXPECT_EQ(m->scans().at(imported)->importedFrom(), QStringLiteral("later-export.json"));
+        EXPECT_TRUE(m->toast()->contains(QStringLiteral("shown but not kept"))) << m->toast()->toStdString();
         m->show(root);
         ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() == walked && m->changes().comparison(); }));
         EXPECT_EQ(m->changes().since(), previousDate);

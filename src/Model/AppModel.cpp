@@ -296,6 +296,18 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
 void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded)
 {
     const QString key = ScanKey::of(*result);
+    // An export older than the import of its path held or saved is shown, not kept in its
+    // place: a scan's history runs forward only.
+    const auto held = scans_.find(key);
+    const auto listed = savedScans_.unloaded().find(key);
+    if (ScanKey::imported(key) && ((held != scans_.end() && held->second->date() > result->date())
+                                   || (listed != savedScans_.unloaded().end() && listed->second.date > result->date()))) {
+        open(result);
+        flash(QStringLiteral("“") + result->title() + QStringLiteral("” is shown but not kept: a newer import of it, from ")
+                  + (held != scans_.end() ? held->second->importedFrom() : listed->second.importedFrom).value_or(QString())
+                  + QStringLiteral(", is saved"), 7);
+        return;
+    }
     scans_[key] = result;
     Q_EMIT scansChanged();
     savedScans_.replaced(key);
@@ -707,6 +719,7 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
 
 void AppModel::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
 {
+    const bool deleted = !removed.empty();
     // The newer scan is held here (a rescan that finished during the countdown): what was
     // deleted goes from it, and it is saved as the newest.
     const QString key = ScanKey::of(path, imported);
@@ -736,7 +749,8 @@ void AppModel::newerScanKept(const QString& path, bool imported, const QString& 
     }
     savedScans_.checkAgain();
     flash(QStringLiteral("A newer scan of “") + title
-              + QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders"), 7);
+              + (deleted ? QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders")
+                         : QStringLiteral("” was saved meanwhile and is kept: open it from Disks and Folders")), 7);
 }
 
 // ---- What the saved-scan restore asks ------------------------------------------------
