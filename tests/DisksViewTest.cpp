@@ -5,6 +5,7 @@
 #include "FakeServices.h"
 #include "HangFs.h"
 #include "Model/Format.h"
+#include "Model/ScanKey.h"
 #include "Model/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
@@ -534,9 +535,39 @@ TEST(DisksViewTest, ADroppedExportOpensAndItsRowSaysWhereItCameFrom)
     ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
     settle();
     EXPECT_FALSE(s.model->active());
-    DiskRow* row = s.row(QStringLiteral("/srv/host"));
+    DiskRow* row = s.row(ScanKey::of(QStringLiteral("/srv/host"), true));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->detail(), QStringLiteral("/srv/host \u00B7 scanned just now \u00B7 imported from host-export.json"));
+}
+
+// An import of a folder here has a row of its own; scanning the folder from that row makes
+// an ordinary scan in a row of its own, and the import's row stays as it was.
+TEST(DisksViewTest, AnImportsRowScansItsFolderIntoARowOfItsOwn)
+{
+    TempTree t;
+    t.file("big.bin", 300000);
+    const QString root = QString::fromStdString(t.root()), imported = ScanKey::of(root, true);
+    t.write("export.json", R"([1,2,{"progname":"ncdu","progver":"1.19","timestamp":1700000000},[{"name":")" + t.root()
+                               + R"(","dsize":4096},{"name":"big.bin","dsize":2000000}]])");
+    DisksScreen s({volume(v1, "One")});
+    EXPECT_TRUE(drop(s, {QUrl::fromLocalFile(QString::fromStdString(t.at("export.json")))}));
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return s.model->current() != nullptr; }));
+    s.model->showDisks();
+    settle();
+    ASSERT_TRUE(s.row(imported));
+    EXPECT_FALSE(s.view->row(root));
+    QMenu* menu = nullptr;
+    const QStringList items = menuItems(menuOf(s.row(imported)), &menu);
+    ASSERT_EQ(items.value(0), QStringLiteral("Scan This Folder"));
+    menu->actions().value(0)->trigger();
+    menu->close();
+    ASSERT_TRUE(s.world.scheduler.runUntil([&] { return !s.model->active() && s.model->scans().count(root); }));
+    s.model->showDisks();
+    settle();
+    EXPECT_EQ(s.paths(), (QStringList{v1, root, root}));
+    EXPECT_EQ(s.row(root)->detail(), Fmt::tildePath(root) + QStringLiteral(" \u00B7 scanned just now"));
+    EXPECT_TRUE(s.row(imported)->detail().endsWith(QStringLiteral(" \u00B7 imported from export.json")));
+    EXPECT_EQ(s.model->summaryOf(imported)->size, 4096 + 2000000);
 }
 
 // A folder on a mount that never answers: the drop returns at once, and when the check

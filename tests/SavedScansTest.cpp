@@ -2,6 +2,7 @@
 // records what the restore hands it.
 #include "FakeServices.h"
 #include "Model/SavedScans.h"
+#include "Model/ScanKey.h"
 #include "TestTrees.h"
 
 #include <QFile>
@@ -34,8 +35,8 @@ public:
     }
     bool adopt(const std::shared_ptr<ScanResult>& result) override
     {
-        adopted.push_back(result->path());
-        held[result->path()] = result;
+        adopted.push_back(ScanKey::of(*result));
+        held[ScanKey::of(*result)] = result;
         return true;
     }
     void reopen(const std::shared_ptr<ScanResult>& result) override { reopened.push_back(result->path()); }

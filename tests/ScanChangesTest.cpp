@@ -7,6 +7,7 @@
 #include "TestTrees.h"
 
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -21,6 +22,10 @@ protected:
     // Scans `root` again and waits for the comparison with the scan before.
     static void rescanned(FakeWorld& w, AppModel& m, const QString& root)
     {
+        // A scan of the same moment as the one before it (a small tree walks in well under a
+        // millisecond) is that scan saved again, with no previous scan to compare with.
+        while (m.current() && QDateTime::currentDateTimeUtc() <= m.current()->date())
+            QThread::yieldCurrentThread();
         m.rescan(root);
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.active(); }));
         ASSERT_TRUE(w.scheduler.runUntil([&] { return m.changes().comparison() != nullptr; }));

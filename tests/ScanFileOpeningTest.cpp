@@ -3,12 +3,16 @@
 // name; anything else refused by name, the saved scans untouched.
 #include "FakeServices.h"
 #include "Model/ScanFile.h"
+#include "Model/ScanKey.h"
 #include "Model/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +100,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
         }
         EXPECT_FALSE(m->current()->volume());
         EXPECT_EQ(m->screen(), Screen::map);
-        EXPECT_EQ(m->folderScans().value(0), c.path);
+        EXPECT_EQ(m->folderScans().value(0), ScanKey::of(c.path, true));
         const auto entry = w.store.loadIndex().at(0);
         EXPECT_EQ(entry.path, c.path);
         EXPECT_EQ(entry.importedFrom, QString::fromStdString(c.file));
@@ -106,9 +110,9 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
     auto m = w.model();
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
     ASSERT_EQ(m->folderScans().size(), 2);
-    EXPECT_EQ(m->summaryOf(QStringLiteral("/srv/host/data"))->importedFrom, QStringLiteral("host-export.json"));
-    EXPECT_EQ(m->summaryOf(QFile::decodeName(obscanRoot))->importedFrom, QStringLiteral("saved.obscan"));
-    m->show(QStringLiteral("/srv/host/data"));
+    EXPECT_EQ(m->summaryOf(ScanKey::of(QStringLiteral("/srv/host/data"), true))->importedFrom, QStringLiteral("host-export.json"));
+    EXPECT_EQ(m->summaryOf(ScanKey::of(QFile::decodeName(obscanRoot), true))->importedFrom, QStringLiteral("saved.obscan"));
+    m->show(ScanKey::of(QStringLiteral("/srv/host/data"), true));
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
     EXPECT_EQ(m->current()->importedFrom(), QStringLiteral("host-export.json"));
 }
@@ -205,6 +209,173 @@ TEST_F(ScanFileOpeningTest, AnImportedScanCollectsNothingAndRescansNoFolder)
     ASSERT_FALSE(m->current()->importedFrom());
     m->collector().collect(child(m->current()->root(), "big.bin"));
     EXPECT_EQ(m->collector().items().size(), 1u);
+}
+
+// The saved scan walked here of `path`, as the index has it.
+std::optional<ScanStore::Entry> walkedEntry(const ScanStore& store, const QString& path)
+{
+    for (const ScanStore::Entry& e : store.loadIndex())
+        if (e.path == path && !e.importedFrom)
+            return e;
+    return std::nullopt;
+}
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An export of a folder scanned here is a scan of its own. Opening one made before the
+// scans walked here (as `ncdu -o` writes it) leaves the newest of them and its previous scan
+// as they were, in the window and in the store; both rows are listed, now and at the next
+// start; an import is compared with the previous import of its path, the walked scan with
+// the previous walked one.
+TEST_F(ScanFileOpeningTest, AnOlderExportLeavesTheScansWalkedHereAlone)
+{
+    TempTree t;
+    t.file("big.bin", 2000000);
+    t.folder("sub");
+    t.file("sub/inner.bin", 900000);
+    const QString root = QString::fromStdString(t.root()), imported = ScanKey::of(root, true);
+    TempTree files;
+    files.write("old-export.json", exportOf(t.root()));   // made in November 2023
+    files.write("later-export.json", exportOf(t.root(), R"(,"timestamp":1710000000)"));
+    QDateTime walkedDate, previousDate;
+    {
+        FakeWorld w(sharedStore.path());
+        auto m = scanned(w, root);
+        t.file("new.bin", 300000);
+        // The next scan is of a later moment than this one, on the clock the dates are kept by.
+        while (QDateTime::currentDateTimeUtc() <= m->scans().at(root)->date())
+            QThread::yieldCurrentThread();
+        m->rescan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        ASSERT_TRUE(w.store.waitForWrites());
+        const std::shared_ptr<ScanResult> walked = m->scans().at(root);
+        const auto before = walkedEntry(w.store, root);
+        ASSERT_TRUE(before && before->previous);
+        walkedDate = before->date;
+        previousDate = before->previous->date;
+        const QString folder = w.store.folder() + QLatin1Char('/');
+        const QByteArray file = bytesOf(folder + before->file), previous = bytesOf(folder + before->previous->file);
+
+        // Opened over the walked scan on screen.
+        auto openOver = [&](const char* export_) {
+            m->openScanFile(files.at(export_));
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current()->importedFrom() == QString::fromUtf8(export_) || m->toast(); }));
+            ASSERT_TRUE(w.store.waitForWrites());
+        };
+        openOver("old-export.json");
+        ASSERT_TRUE(m->current()->importedFrom()) << m->toast()->toStdString();
+        EXPECT_EQ(m->current()->path(), root);
+        EXPECT_EQ(m->scans().at(imported), m->current());
+        EXPECT_EQ(m->scans().at(root), walked);
+        EXPECT_EQ(m->folderScans(), (QStringList{imported, root}));
+        EXPECT_EQ(m->summaryOf(root)->date, walkedDate);
+        EXPECT_FALSE(m->summaryOf(root)->importedFrom);
+        EXPECT_EQ(m->summaryOf(imported)->importedFrom, QStringLiteral("old-export.json"));
+        EXPECT_EQ(m->summaryOf(imported)->date, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        if constexpr (!ScanKey::storeKeepsImportsApart<ScanStore>)
+            GTEST_SKIP() << "the store keeps one entry a path: an import saved there takes the walked scan's place";
+
+        const auto after = walkedEntry(w.store, root);
+        ASSERT_TRUE(after && after->previous);
+        EXPECT_EQ(after->date, walkedDate);
+        EXPECT_EQ(after->previous->date, previousDate);
+        EXPECT_EQ(bytesOf(folder + after->file), file);
+        EXPECT_EQ(bytesOf(folder + after->previous->file), previous);
+
+        // A later export of the path takes the earlier one's place and is compared with it.
+        openOver("later-export.json");
+        ASSERT_TRUE(w.scheduler.runUntil([&] {
+            return m->current()->importedFrom() == QStringLiteral("later-export.json") && m->changes().comparison();
+        }));
+        EXPECT_EQ(m->changes().since(), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+        EXPECT_EQ(m->folderScans(), (QStringList{imported, root}));
+        EXPECT_EQ(walkedEntry(w.store, root)->date, walkedDate);
+        // The older one again: shown, while the newer import keeps its place.
+        openOver("old-export.json");
+        EXPECT_EQ(m->scans().at(imported)->importedFrom(), QStringLiteral("later-export.json"));
+        EXPECT_TRUE(m->toast()->contains(QStringLiteral("shown but not kept"))) << m->toast()->toStdString();
+        m->show(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() == walked && m->changes().comparison(); }));
+        EXPECT_EQ(m->changes().since(), previousDate);
+    }
+    // The next start lists both.
+    FakeWorld w(sharedStore.path());
+    auto m = w.model();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+    EXPECT_EQ(QSet<QString>(m->folderScans().begin(), m->folderScans().end()), (QSet<QString>{root, imported}));
+    EXPECT_EQ(m->summaryOf(root)->date, walkedDate);
+    EXPECT_FALSE(m->summaryOf(root)->importedFrom);
+    EXPECT_EQ(m->summaryOf(imported)->importedFrom, QStringLiteral("later-export.json"));
+    m->show(imported);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+    EXPECT_EQ(m->current()->importedFrom(), QStringLiteral("later-export.json"));
+    m->forget(imported);   // forgets the import alone
+    ASSERT_TRUE(w.store.waitForWrites());
+    EXPECT_EQ(m->folderScans(), QStringList{root});
+    EXPECT_EQ(walkedEntry(w.store, root)->date, walkedDate);
+}
+
+// A saved import whose root was written "/x/", ".." or "x" (by an older orbisight-scan
+// --import --save) never costs the scan walked at the path it names its entry when the
+// window starts.
+TEST_F(ScanFileOpeningTest, AnImportSavedUnderAnUncleanRootLeavesTheWalkedScanAlone)
+{
+    TempTree t;
+    t.folder("sub");
+    t.file("sub/inner.bin", 900000);
+    const QString root = QString::fromStdString(t.root());
+    const QString parent = QFileInfo(root).absolutePath(), name = QFileInfo(root).fileName();
+    struct Case {
+        QString stored;
+        QString workingFolder;   // where a relative root would be taken from
+    };
+    const Case cases[] = {
+        {root + QStringLiteral("/"), root},
+        {QStringLiteral(".."), root + QStringLiteral("/sub")},
+        {name, parent},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        QTemporaryDir store;
+        QByteArray walkedFile;
+        QDateTime walkedDate;
+        {
+            FakeWorld w(store.path());
+            auto m = scanned(w, root);
+            ASSERT_TRUE(w.store.waitForWrites());
+            walkedDate = walkedEntry(w.store, root)->date;
+            walkedFile = bytesOf(store.path() + QLatin1Char('/') + walkedEntry(w.store, root)->file);
+            auto tree = makeTree(dir(c.stored.toStdString(), {file("a", 70000)}, 4096));
+            w.store.save(ScanResult(tree, c.stored, std::nullopt, 0, 74096, QStringLiteral("x"), QDateTime::currentDateTimeUtc(),
+                                    std::nullopt, ScanRules(), QStringLiteral("export.json")));
+            ASSERT_TRUE(w.store.waitForWrites());
+        }
+        ASSERT_TRUE(QDir::setCurrent(c.workingFolder));
+        {
+            FakeWorld w(store.path());
+            auto m = w.model();
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+            m->show(root);
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
+            for (const QString& key : m->folderScans()) {   // the import loads too, where it is listed
+                m->show(key);
+                ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && ScanKey::of(*m->current()) == key; }));
+            }
+            ASSERT_TRUE(w.store.waitForWrites());
+            EXPECT_TRUE(m->folderScans().contains(root));
+            EXPECT_FALSE(m->summaryOf(root)->importedFrom);
+            const auto entry = walkedEntry(w.store, root);
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->date, walkedDate);
+            EXPECT_EQ(bytesOf(store.path() + QLatin1Char('/') + entry->file), walkedFile);
+        }
+        ASSERT_TRUE(QDir::setCurrent(cwd));
+    }
 }
 
 // "orbisight FILE" opens a regular file as a scan file and scans a folder; "--scan" always

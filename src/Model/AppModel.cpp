@@ -5,6 +5,7 @@
 #include "Model/Format.h"
 #include "Model/Permissions.h"
 #include "Model/RootPath.h"
+#include "Model/ScanKey.h"
 #include "Model/ScanStore.h"
 
 #include <QFile>
@@ -157,10 +158,13 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
 
 void AppModel::rescan(const QString& path, std::optional<VolumeInfo> volume)
 {
+    // An import is not walked again: its path is scanned here, an ordinary scan beside it.
+    if (ScanKey::imported(path))
+        return startScan(ScanKey::path(path), std::move(volume));
     QPointer<AppModel> self(this);
     if (loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
             if (self)
-                self->rescan(result->path(), volume);
+                self->rescan(ScanKey::of(*result), volume);
         }))
         return;
     const auto known = scans_.find(path);
@@ -185,7 +189,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
     if (!canStartScan())
         return;
     // The deletion's save would otherwise write the older tree over the newer scan.
-    if (current_ && current_->path() == path && !collector_.deletion().isIdle()) {
+    if (current_ && ScanKey::of(*current_) == path && !collector_.deletion().isIdle()) {
         flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
         return;
     }
@@ -245,7 +249,7 @@ std::optional<VolumeInfo> AppModel::volumeAt(const QString& path) const
 
 bool AppModel::isLatest(const std::shared_ptr<ScanResult>& result) const
 {
-    const auto it = scans_.find(result->path());
+    const auto it = scans_.find(ScanKey::of(*result));
     return it != scans_.end() && it->second == result;
 }
 
@@ -294,13 +298,26 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
 
 void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded)
 {
-    scans_[result->path()] = result;
+    const QString key = ScanKey::of(*result);
+    // An export older than the import of its path held or saved is shown, not kept in its
+    // place: a scan's history runs forward only.
+    const auto held = scans_.find(key);
+    const auto listed = savedScans_.unloaded().find(key);
+    if (ScanKey::imported(key) && ((held != scans_.end() && held->second->date() > result->date())
+                                   || (listed != savedScans_.unloaded().end() && listed->second.date > result->date()))) {
+        open(result);
+        flash(QStringLiteral("“") + result->title() + QStringLiteral("” is shown but not kept: a newer import of it, from ")
+                  + (held != scans_.end() ? held->second->importedFrom() : listed->second.importedFrom).value_or(QString())
+                  + QStringLiteral(", is saved"), 7);
+        return;
+    }
+    scans_[key] = result;
     Q_EMIT scansChanged();
-    savedScans_.replaced(result->path());
+    savedScans_.replaced(key);
     save(*result, std::move(encoded));
     if (!result->volume()) {
-        folderScans_.removeAll(result->path());
-        folderScans_.prepend(result->path());
+        folderScans_.removeAll(key);
+        folderScans_.prepend(key);
         Q_EMIT folderScansChanged();
     }
     open(result);
@@ -421,7 +438,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
                                                std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date(),
                                                std::nullopt, old->rules(), old->importedFrom(), old->id());
     if (isLatest(old)) {
-        scans_[old->path()] = result;
+        scans_[ScanKey::of(*old)] = result;
         Q_EMIT scansChanged();
     }
     replace(current_, result, &AppModel::currentChanged);
@@ -464,7 +481,7 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     const std::shared_ptr<ScanResult> previous = current_;
     userActed_ = true;
     awaited_.reset();
-    services_.preferences.setString(reopenKey, result->path());
+    services_.preferences.setString(reopenKey, ScanKey::of(*result));
     if (current_ != result)
         collector_.release();
     replace(current_, result, &AppModel::currentChanged);
@@ -474,90 +491,91 @@ void AppModel::open(const std::shared_ptr<ScanResult>& result)
     bumpTreeVersion();
 }
 
-void AppModel::show(const QString& path)
+void AppModel::show(const QString& key)
 {
-    if (const auto held = scans_.find(path); held != scans_.end())
+    if (const auto held = scans_.find(key); held != scans_.end())
         return open(held->second);
-    if (!savedScans_.unloaded().count(path) || !canChangeScan())
+    if (!savedScans_.unloaded().count(key) || !canChangeScan())
         return;
     // Asked for now: neither the scan to reopen nor an earlier wish may open over it.
     userActed_ = true;
-    awaited_ = path;
+    awaited_ = key;
     QPointer<AppModel> self(this);
-    savedScans_.loadScan(path, [self, path](const std::shared_ptr<ScanResult>& result) {
-        if (self && self->awaited_ == path)
+    savedScans_.loadScan(key, [self, key](const std::shared_ptr<ScanResult>& result) {
+        if (self && self->awaited_ == key)
             self->open(result);
     });
 }
 
-bool AppModel::canShow(const QString& path) const
+bool AppModel::canShow(const QString& key) const
 {
-    if (const auto held = scans_.find(path); held != scans_.end())
+    if (const auto held = scans_.find(key); held != scans_.end())
         return canOpen(held->second);
-    return savedScans_.unloaded().count(path) && canChangeScan();
+    return savedScans_.unloaded().count(key) && canChangeScan();
 }
 
-std::optional<ScanSummary> AppModel::summaryOf(const QString& path) const
+std::optional<ScanSummary> AppModel::summaryOf(const QString& key) const
 {
-    if (const auto held = scans_.find(path); held != scans_.end())
+    if (const auto held = scans_.find(key); held != scans_.end())
         return ScanSummary{held->second->date(), held->second->root()->size(), held->second->importedFrom()};
-    if (const auto listed = savedScans_.unloaded().find(path); listed != savedScans_.unloaded().end())
+    if (const auto listed = savedScans_.unloaded().find(key); listed != savedScans_.unloaded().end())
         return ScanSummary{listed->second.date, listed->second.size, listed->second.importedFrom};
     return std::nullopt;
 }
 
-void AppModel::revealScan(const QString& path)
+void AppModel::revealScan(const QString& key)
 {
     QPointer<AppModel> self(this);
-    if (loadFirst(path, [self](const std::shared_ptr<ScanResult>& result) {
+    if (loadFirst(key, [self](const std::shared_ptr<ScanResult>& result) {
             if (self)
-                self->revealScan(result->path());
+                self->revealScan(ScanKey::of(*result));
         }))
         return;
     // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
-    const auto held = scans_.find(path);
-    revealPath(held != scans_.end() ? held->second->root()->nativePath() : QFile::encodeName(path).toStdString());
+    const auto held = scans_.find(key);
+    revealPath(held != scans_.end() ? held->second->root()->nativePath()
+                                    : QFile::encodeName(ScanKey::path(key)).toStdString());
 }
 
-bool AppModel::loadFirst(const QString& path, SavedScans::Then then)
+bool AppModel::loadFirst(const QString& key, SavedScans::Then then)
 {
-    if (!path.contains(QChar::ReplacementCharacter) || scans_.count(path) || !savedScans_.unloaded().count(path))
+    if (!key.contains(QChar::ReplacementCharacter) || scans_.count(key) || !savedScans_.unloaded().count(key))
         return false;
-    savedScans_.loadScan(path, std::move(then));
+    savedScans_.loadScan(key, std::move(then));
     return true;
 }
 
-void AppModel::forget(const QString& path)
+void AppModel::forget(const QString& key)
 {
     const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
-    if (!canForget(path))
+    if (!canForget(key))
         return;
-    if (awaited_ == path)
+    if (awaited_ == key)
         awaited_.reset();
-    if (current_ && current_->path() == path) {
+    if (current_ && ScanKey::of(*current_) == key) {
         collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
         clearNodeFields();
     }
-    if (scans_.erase(path))
+    if (scans_.erase(key))
         Q_EMIT scansChanged();
-    savedScans_.forget(path);
-    if (folderScans_.removeAll(path))
+    savedScans_.forget(key);
+    if (folderScans_.removeAll(key))
         Q_EMIT folderScansChanged();
-    services_.store.remove(path);
+    ScanKey::removeSaved(services_.store, key);
 }
 
-PathState AppModel::stateOf(const QString& path) const
+PathState AppModel::stateOf(const QString& key) const
 {
-    if (active_ && active_->path == path)
+    if (active_ && active_->path == key)
         return PathState::scanning;
-    if (scans_.count(path))
+    if (scans_.count(key))
         return PathState::scanned;
-    if (savedScans_.loading().contains(path))
+    if (savedScans_.loading().contains(key))
         return PathState::loading;
-    if (savedScans_.unloaded().count(path))
+    if (savedScans_.unloaded().count(key))
         return PathState::scanned;
-    if (savedScans_.unreadable().count(path))
+    if (savedScans_.unreadable().count(key))
         return PathState::unreadable;
     return PathState::unscanned;
 }
@@ -704,9 +722,11 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
 
 void AppModel::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
 {
+    const bool deleted = !removed.empty();
     // The newer scan is held here (a rescan that finished during the countdown): what was
     // deleted goes from it, and it is saved as the newest.
-    if (const auto held = scans_.find(path); held != scans_.end() && held->second != current_) {
+    const QString key = ScanKey::of(path, imported);
+    if (const auto held = scans_.find(key); held != scans_.end() && held->second != current_) {
         const std::shared_ptr<ScanResult> newer = held->second;
         if (removeFrom(*newer->tree(), removed)) {
             bumpTreeVersion();
@@ -726,36 +746,38 @@ void AppModel::newerScanKept(const QString& path, bool imported, const QString& 
                 });
         });
     // The older tree on screen stays until another is opened, but is no longer its path's newest.
-    if (const auto held = scans_.find(path); held != scans_.end() && held->second == current_) {
+    if (const auto held = scans_.find(key); held != scans_.end() && held->second == current_) {
         scans_.erase(held);
         Q_EMIT scansChanged();
     }
     savedScans_.checkAgain();
     flash(QStringLiteral("A newer scan of “") + title
-              + QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders"), 7);
+              + (deleted ? QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders")
+                         : QStringLiteral("” was saved meanwhile and is kept: open it from Disks and Folders")), 7);
 }
 
 // ---- What the saved-scan restore asks ------------------------------------------------
 
-std::shared_ptr<ScanResult> AppModel::heldScan(const QString& path) const
+std::shared_ptr<ScanResult> AppModel::heldScan(const QString& key) const
 {
-    const auto it = scans_.find(path);
+    const auto it = scans_.find(key);
     return it != scans_.end() ? it->second : nullptr;
 }
 
-// A saved scan's row shows while it loads: a volume's row is there already, a folder's is added.
-void AppModel::listed(const std::vector<QString>& paths)
+// A saved scan's row shows while it loads: a volume's row is there already, a folder's is
+// added, and so is an import's, whatever its path.
+void AppModel::listed(const std::vector<QString>& keys)
 {
-    for (const QString& path : paths)
-        if (!volumeAt(path) && !folderScans_.contains(path))
-            folderScans_.append(path);
+    for (const QString& key : keys)
+        if (!volumeAt(key) && !folderScans_.contains(key))
+            folderScans_.append(key);
     Q_EMIT folderScansChanged();
 }
 
 // The scan on screen stays: its nodes are in use.
-bool AppModel::release(const QString& path)
+bool AppModel::release(const QString& key)
 {
-    const auto held = scans_.find(path);
+    const auto held = scans_.find(key);
     if (held == scans_.end())
         return true;
     if (held->second == current_)
@@ -768,10 +790,11 @@ bool AppModel::release(const QString& path)
 // The scan on screen stays, whatever its date: its nodes are in use.
 bool AppModel::adopt(const std::shared_ptr<ScanResult>& result)
 {
-    if (const auto held = scans_.find(result->path());
+    const QString key = ScanKey::of(*result);
+    if (const auto held = scans_.find(key);
         held != scans_.end() && (held->second == current_ || held->second->date() >= result->date()))
         return false;
-    scans_[result->path()] = result;
+    scans_[key] = result;
     Q_EMIT scansChanged();
     return true;
 }

@@ -11,6 +11,7 @@
 #include "Model/SavedScans.h"
 #include "Model/ScanChanges.h"
 #include "Model/ScanFileOpening.h"
+#include "Model/ScanKey.h"
 #include "Model/ScanResult.h"
 #include "Model/ScanRules.h"
 #include "Model/ScanStore.h"
@@ -107,7 +108,9 @@ public:
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
     const std::vector<VolumeInfo>& volumes() const { return volumes_; }
+    // The newest scans held, by key (ScanKey: a walked scan's path, or an import's own key).
     const std::map<QString, std::shared_ptr<ScanResult>>& scans() const { return scans_; }
+    // The keys of the folders' rows, and of every import's.
     const QStringList& folderScans() const { return folderScans_; }
     const std::optional<ActiveScan>& active() const { return active_; }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
@@ -130,7 +133,9 @@ public:
     // A path given as the file system's bytes, which need not be UTF-8.
     void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
     // Scans a listed path again by the rules it was scanned with (a new path: the preferences').
-    void rescan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
+    // `key` (ScanKey) may name an import: its path is then scanned anew, an ordinary scan
+    // listed beside the import.
+    void rescan(const QString& key, std::optional<VolumeInfo> volume = std::nullopt);
     void cancelScan();
     // Opens an export of ncdu or gdu, or an Orbisight scan file, as a scan (ScanFileOpening):
     // `path` is the file system's bytes.
@@ -142,9 +147,12 @@ public:
             openScanFile(*file);
     }
     void open(const std::shared_ptr<ScanResult>& result);
-    // Opens the newest scan of `path`: the one held, or the saved one once it has loaded.
-    void show(const QString& path);
-    void forget(const QString& path);
+    // The operations of the disks screen's rows take the row's key (ScanKey): an import and
+    // the walked scan of the same path are shown, forgotten and summed up each on its own.
+    // Opens the scan `key` names: the one held, or the saved one once it has loaded.
+    void show(const QString& key);
+    // Forgets that scan alone, held and saved.
+    void forget(const QString& key);
     void showDisks();
     void scanFolderPanel();
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
@@ -154,13 +162,13 @@ public:
     bool canStartScan() const { return !active_ && !refresh_.running(); }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
-    bool canForget(const QString& path) const { return canChangeScan() || !current_ || current_->path() != path; }
-    bool canShow(const QString& path) const;
-    PathState stateOf(const QString& path) const;
-    // The newest scan of `path`, held or saved; nothing when there is none.
-    std::optional<ScanSummary> summaryOf(const QString& path) const;
-    // Reveals the scanned folder `path` in the file manager.
-    void revealScan(const QString& path);
+    bool canForget(const QString& key) const { return canChangeScan() || !current_ || ScanKey::of(*current_) != key; }
+    bool canShow(const QString& key) const;
+    PathState stateOf(const QString& key) const;
+    // The scan `key` names, held or saved; nothing when there is none.
+    std::optional<ScanSummary> summaryOf(const QString& key) const;
+    // Reveals the scanned folder of `key` in the file manager.
+    void revealScan(const QString& key);
 
     // ---- Rescanning one folder of the scan on screen ----
     // Walks `folder` (a file's folder, for a file) again by the scan's rules and puts what it
@@ -219,7 +227,8 @@ private:
         std::optional<std::vector<VolumeInfo>> listed;    // read after a volume scan's walk
     };
     void finishScan(Finished finished, const std::shared_ptr<Scanner>& scanner);
-    // A whole new scan, walked or read from a file: held as its path's newest, listed, saved and opened.
+    // A whole new scan, walked or read from a file: held as its key's newest, listed, saved and
+    // opened. An import takes the place of an earlier import of its path only.
     void hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded) override;
     // Why `folder` cannot be rescanned now, as the notice says it; nothing when it can.
     std::optional<QString> refusalToRescan(const FSNode* folder) const;
@@ -233,14 +242,14 @@ private:
     void volumesListed(std::vector<VolumeInfo> volumes);
     void stopPollTimer();
     std::optional<VolumeInfo> volumeAt(const QString& path) const;
-    // Whether `result` is still the newest scan of its path.
+    // Whether `result` is still the newest scan of its key.
     bool isLatest(const std::shared_ptr<ScanResult>& result) const;
-    // What the saved-scan restore asks of the model (`volumeAt` and `flash` besides).
-    std::shared_ptr<ScanResult> heldScan(const QString& path) const override;
-    bool isScanning(const QString& path) const override { return active_ && active_->path == path; }
+    // What the saved-scan restore asks of the model (`volumeAt` and `flash` besides), by key.
+    std::shared_ptr<ScanResult> heldScan(const QString& key) const override;
+    bool isScanning(const QString& key) const override { return active_ && active_->path == key; }
     std::optional<QString> pathToReopen() const override { return services_.preferences.string(reopenKey); }
-    void listed(const std::vector<QString>& paths) override;
-    bool release(const QString& path) override;
+    void listed(const std::vector<QString>& keys) override;
+    bool release(const QString& key) override;
     // Runs `then` with the scan of `path` once its saved tree has loaded, when the tree is
     // needed for the path's bytes (a name that is not UTF-8 is lost in the index's text);
     // false when it is not listed so and the caller goes on.

@@ -1,11 +1,29 @@
 #include "Model/SavedScans.h"
 
 #include "Model/RootPath.h"
+#include "Model/ScanKey.h"
 
 #include <QFile>
 #include <QPointer>
 
 #include <algorithm>
+
+namespace {
+
+// A root saved as no absolute path ("x", "..") names no folder here: cleaned against this
+// program's working folder it would take the place of a scan of another path.
+bool namesAFolder(const QString& stored)
+{
+    return stored.startsWith(QLatin1Char('/'));
+}
+
+// A key as an earlier run kept it, its path cleaned.
+QString cleanKey(const QString& key)
+{
+    return ScanKey::of(RootPath::clean(ScanKey::path(key)), ScanKey::imported(key));
+}
+
+} // namespace
 
 SavedScans::SavedScans(Scheduler& scheduler, ScanStore& store, SavedScansHost& host, QObject* parent)
     : Observable(parent), scheduler_(scheduler), store_(store), host_(host)
@@ -25,16 +43,16 @@ void SavedScans::load()
     ScanStore& store = store_;
     std::optional<QString> reopen = host_.pathToReopen();
     if (reopen)
-        reopen = RootPath::clean(*reopen);
+        reopen = cleanKey(*reopen);
     scheduler.background([self, &scheduler, &store, reopen] {
         const auto stamp = store.stamp();   // before the read: a later change is seen again
         ScanStore::Index index = store.readIndex(listedScans);
-        // The newest entry under the path, as the list keeps it.
+        // The newest entry under the key, as the list keeps it.
         std::optional<ScanStore::Entry> first;
         for (const ScanStore::Entry& e : index.entries)
-            if (reopen && RootPath::clean(e.path) == *reopen) {
+            if (reopen && namesAFolder(e.path) && ScanKey::of(RootPath::clean(e.path), e.importedFrom.has_value()) == *reopen) {
                 first = e;
-                first->path = *reopen;
+                first->path = ScanKey::path(*reopen);
                 break;
             }
         scheduler.post([self, stamp, index = std::move(index), reading = first ? reopen : std::nullopt]() mutable {
@@ -58,7 +76,7 @@ void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stam
                         .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
     std::optional<QString> reopen = host_.pathToReopen();
     if (reopen)
-        reopen = RootPath::clean(*reopen);
+        reopen = cleanKey(*reopen);
     restore(cleanKeys(std::move(index.entries), storedKeys_, store_), reopen, reading);
     Q_EMIT loadingChanged();
 }
@@ -68,18 +86,19 @@ void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stam
 void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen,
                          const std::optional<QString>& reading)
 {
-    std::vector<QString> paths;
+    std::vector<QString> keys;
     for (ScanStore::Entry& e : entries) {
+        const QString key = ScanKey::of(e);
         // A scan held as new or newer stays; an older one gives way unless it is on screen.
-        if (const auto held = host_.heldScan(e.path); held && (held->date() >= e.date || !host_.release(e.path)))
+        if (const auto held = host_.heldScan(key); held && (held->date() >= e.date || !host_.release(key)))
             continue;
-        paths.push_back(e.path);
-        unloaded_[e.path] = std::move(e);
+        keys.push_back(key);
+        unloaded_[key] = std::move(e);
     }
-    if (paths.empty())
+    if (keys.empty())
         return;
     Q_EMIT unloadedChanged();
-    host_.listed(paths);
+    host_.listed(keys);
     if (reopen && unloaded_.count(*reopen)) {
         SavedScansHost& host = host_;
         Then then = [&host](const std::shared_ptr<ScanResult>& result) { host.reopen(result); };
@@ -93,15 +112,15 @@ void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optio
     }
 }
 
-void SavedScans::loadScan(const QString& path, Then then)
+void SavedScans::loadScan(const QString& key, Then then)
 {
-    const auto listed = unloaded_.find(path);
+    const auto listed = unloaded_.find(key);
     if (listed == unloaded_.end())
         return;
-    waiting_[path] = std::move(then);
-    if (loading_.contains(path))
+    waiting_[key] = std::move(then);
+    if (loading_.contains(key))
         return;
-    loading_.insert(path);
+    loading_.insert(key);
     Q_EMIT loadingChanged();
     QPointer<SavedScans> self(this);
     Scheduler& scheduler = scheduler_;
@@ -138,18 +157,19 @@ void SavedScans::readTree(QPointer<SavedScans> self, const ScanStore::Entry& ent
 void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loaded,
                           std::optional<UnreadableFolders> unreadable)
 {
+    const QString key = ScanKey::of(entry);
     // Read at start for a reopening that the user has called off meanwhile: not wanted.
-    if (!loading_.remove(entry.path))
+    if (!loading_.remove(key))
         return;
     Q_EMIT loadingChanged();
-    Then then = waiting_.take(entry.path);
-    const auto listed = unloaded_.find(entry.path);
+    Then then = waiting_.take(key);
+    const auto listed = unloaded_.find(key);
     // Removed, or scanned anew, while it loaded: the tree read is out of date.
     if (listed == unloaded_.end())
         return;
     // Another program saved a newer scan meanwhile: that one is read instead.
     if (listed->second.date != entry.date) {
-        loadScan(entry.path, std::move(then));
+        loadScan(key, std::move(then));
         return;
     }
     unloaded_.erase(listed);
@@ -157,24 +177,28 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     std::shared_ptr<FSTree> tree = std::move(loaded.tree);
     if (!tree) {
         // The row stays, saying why, until the user removes it or scans the place again.
-        if (!host_.heldScan(entry.path)) {
-            unreadable_[entry.path] = loaded.problem;
+        if (!host_.heldScan(key)) {
+            unreadable_[key] = loaded.problem;
             Q_EMIT unreadableChanged();
         }
         return;
     }
     // A path the model holds a scan of is never listed as unreadable, so this changes
     // nothing when the model keeps the scan it holds.
-    dropUnreadable(entry.path);
+    dropUnreadable(key);
     const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
     auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
                                                entry.title, entry.date, std::move(unreadable), entry.rules,
                                                entry.importedFrom, entry.id);
     if (!host_.adopt(result))
         return;
-    if (const auto stored = storedKeys_.find(entry.path); stored != storedKeys_.end()) {
-        host_.resave(*result);   // now kept under its clean path; the old entry goes after it
-        store_.remove(stored.value());
+    if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
+        // Kept under its clean path from now on; the old entry goes after it. Not an import in a
+        // store that keeps one entry a path: there it would take the walked scan's place.
+        if (!entry.importedFrom || ScanKey::storeKeepsImportsApart<ScanStore>) {
+            host_.resave(*result);
+            ScanKey::removeSaved(store_, ScanKey::of(stored.value(), entry.importedFrom.has_value()));
+        }
         storedKeys_.erase(stored);
     }
     if (then)
@@ -221,13 +245,14 @@ void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::option
         return;
     std::vector<ScanStore::Entry> news;
     for (ScanStore::Entry& e : cleanKeys(std::move(*entries), storedKeys_, store_)) {
-        const auto held = host_.heldScan(e.path);
-        const auto listed = unloaded_.find(e.path);
-        const auto forgotten = forgotten_.find(e.path);
+        const QString key = ScanKey::of(e);
+        const auto held = host_.heldScan(key);
+        const auto listed = unloaded_.find(key);
+        const auto forgotten = forgotten_.find(key);
         const bool newer = held                       ? e.date > held->date()
                          : listed != unloaded_.end() ? e.date > listed->second.date
-                                                     : !unreadable_.count(e.path);
-        if (newer && (forgotten == forgotten_.end() || e.date > forgotten.value()) && !host_.isScanning(e.path))
+                                                     : !unreadable_.count(key);
+        if (newer && (forgotten == forgotten_.end() || e.date > forgotten.value()) && !host_.isScanning(key))
             news.push_back(std::move(e));
     }
     restore(std::move(news), std::nullopt, std::nullopt);
@@ -235,7 +260,9 @@ void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::option
 
 // Earlier versions keyed some scans by the path as it was typed ("~/", "a/../b"). Such a scan
 // is listed and opened under its clean path and saved again under it once loaded; its old
-// entry goes. Of two entries for one clean path the newer one wins.
+// entry goes. Of two entries for one key (the clean path, imported or not) the newer one
+// wins: an import never costs the walked scan of its path its entry, nor that one an import.
+// An entry whose path is not absolute is passed over and left in the store.
 std::vector<ScanStore::Entry> SavedScans::cleanKeys(std::vector<ScanStore::Entry> entries, QHash<QString, QString>& storedKeys,
                                                     ScanStore& store)
 {
@@ -243,40 +270,43 @@ std::vector<ScanStore::Entry> SavedScans::cleanKeys(std::vector<ScanStore::Entry
     QSet<QString> seen;
     for (ScanStore::Entry& e : entries) {
         const QString stored = e.path;
+        if (!namesAFolder(stored))
+            continue;
         e.path = RootPath::clean(stored);
-        if (seen.contains(e.path)) {
-            store.remove(stored);
+        const QString key = ScanKey::of(e);
+        if (seen.contains(key)) {
+            ScanKey::removeSaved(store, ScanKey::of(stored, e.importedFrom.has_value()));
             continue;
         }
-        seen.insert(e.path);
+        seen.insert(key);
         if (e.path != stored)
-            storedKeys.insert(e.path, stored);
+            storedKeys.insert(key, stored);
         kept.push_back(std::move(e));
     }
     return kept;
 }
 
-void SavedScans::dropUnreadable(const QString& path)
+void SavedScans::dropUnreadable(const QString& key)
 {
-    if (unreadable_.erase(path))
+    if (unreadable_.erase(key))
         Q_EMIT unreadableChanged();
 }
 
-void SavedScans::replaced(const QString& path)
+void SavedScans::replaced(const QString& key)
 {
-    dropUnreadable(path);
-    if (unloaded_.erase(path))
+    dropUnreadable(key);
+    if (unloaded_.erase(key))
         Q_EMIT unloadedChanged();
 }
 
-void SavedScans::forget(const QString& path)
+void SavedScans::forget(const QString& key)
 {
-    replaced(path);
-    forgotten_.insert(path, QDateTime::currentDateTimeUtc());
+    replaced(key);
+    forgotten_.insert(key, QDateTime::currentDateTimeUtc());
     // Kept under the path an earlier version typed: that entry goes too, or it would be
     // listed again at the next start.
-    if (const auto stored = storedKeys_.find(path); stored != storedKeys_.end()) {
-        store_.remove(stored.value());
+    if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
+        ScanKey::removeSaved(store_, ScanKey::of(stored.value(), ScanKey::imported(key)));
         storedKeys_.erase(stored);
     }
 }

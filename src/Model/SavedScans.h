@@ -22,22 +22,23 @@
 #include <optional>
 #include <vector>
 
-// What the restore needs of the model that owns the scans.
+// What the restore needs of the model that owns the scans. Scans are named by their key
+// (ScanKey): an import and the walked scan of the same path are two scans.
 class SavedScansHost {
 public:
     virtual ~SavedScansHost() = default;
-    // The scan the model holds of `path`, or null.
-    virtual std::shared_ptr<ScanResult> heldScan(const QString& path) const = 0;
-    virtual bool isScanning(const QString& path) const = 0;
+    // The scan the model holds under `key`, or null.
+    virtual std::shared_ptr<ScanResult> heldScan(const QString& key) const = 0;
+    virtual bool isScanning(const QString& key) const = 0;
     // The scan on screen when the window last closed, to be opened again once loaded.
     virtual std::optional<QString> pathToReopen() const = 0;
     virtual std::optional<VolumeInfo> volumeAt(const QString& path) const = 0;
     // These saved scans are listed: their rows show now, from the index.
-    virtual void listed(const std::vector<QString>& paths) = 0;
-    // The store holds a newer scan of `path` than the one held: the held one goes, unless
+    virtual void listed(const std::vector<QString>& keys) = 0;
+    // The store holds a newer scan of `key` than the one held: the held one goes, unless
     // it is in use (on screen), when false keeps it and the newer one is not listed.
-    virtual bool release(const QString& path) = 0;
-    // A loaded scan, to be held as its path's newest; false when the model keeps the one it
+    virtual bool release(const QString& key) = 0;
+    // A loaded scan, to be held as its key's newest; false when the model keeps the one it
     // holds (the one on screen, or one as new or newer).
     virtual bool adopt(const std::shared_ptr<ScanResult>& result) = 0;
     // The scan to reopen has loaded.
@@ -63,10 +64,10 @@ public:
     using Then = std::function<void(const std::shared_ptr<ScanResult>&)>;
 
     // ---- Observed fields ----
-    // Saved scans listed whose trees are not loaded, by path, as the index has them; a path
-    // the model holds a scan of is never here. Changes notify through unloadedChanged.
+    // Saved scans listed whose trees are not loaded, by key (ScanKey), as the index has them;
+    // a key the model holds a scan of is never here. Changes notify through unloadedChanged.
     const std::map<QString, ScanStore::Entry>& unloaded() const { return unloaded_; }
-    // The paths whose saved scan is still loading. Changes notify through loadingChanged.
+    // The keys whose saved scan is still loading. Changes notify through loadingChanged.
     const QSet<QString>& loading() const { return loading_; }
     // The index is still being read, or some of its scans are still loading.
     bool restoring() const { return readingIndex_ || !loading_.isEmpty(); }
@@ -78,21 +79,21 @@ public:
 
     // Reads the index and lists its scans, loading the one to reopen.
     void load();
-    // Loads the listed scan of `path` in the background and hands it to the model, then to
+    // Loads the listed scan of `key` in the background and hands it to the model, then to
     // `then`; a file that cannot be read is listed as unreadable. Nothing when `path` is not
     // listed unloaded or is loading already (`then` then replaces the one waiting).
-    void loadScan(const QString& path, Then then);
+    void loadScan(const QString& key, Then then);
     // Lists what other programs saved since the index was last read; nothing before `load`.
     void check();
     // The same even when the index looks unchanged: a scan this window passed over may now be
     // the one to list.
     void checkAgain();
-    // A new scan of `path` takes the place of a saved one that could not be read.
-    void dropUnreadable(const QString& path);
-    // A new scan of `path` is held: the saved one listed, read or not, is out of date.
-    void replaced(const QString& path);
-    // The user removed `path`: an older entry read meanwhile stays out.
-    void forget(const QString& path);
+    // A new scan of `key` takes the place of a saved one that could not be read.
+    void dropUnreadable(const QString& key);
+    // A new scan of `key` is held: the saved one listed, read or not, is out of date.
+    void replaced(const QString& key);
+    // The user removed `key`: an older entry read meanwhile stays out.
+    void forget(const QString& key);
 
 Q_SIGNALS:
     void unloadedChanged();
@@ -121,7 +122,7 @@ private:
     std::map<QString, QString> unreadable_;
     bool readingIndex_ = false;
     bool listed_ = false;
-    QHash<QString, QString> storedKeys_;   // clean path → the path an earlier version saved it under
+    QHash<QString, QString> storedKeys_;   // key → the path an earlier version saved it under
     // What index.json was when last read: a change means another program saved or removed.
     std::optional<ScanStore::Stamp> indexStamp_;
     bool checking_ = false;

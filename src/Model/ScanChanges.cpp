@@ -46,7 +46,11 @@ std::optional<ScanChanges::Compared> ScanChanges::compare(ScanStore& store, cons
 {
     store.waitForWrites(5000);
     const auto entries = store.loadIndex();
-    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ScanStore::Entry& e) { return e.path == scan.path(); });
+    // An import is compared with the previous import of its path only, a walked scan with
+    // the previous walked scan only.
+    const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ScanStore::Entry& e) {
+        return e.path == scan.path() && e.importedFrom.has_value() == scan.importedFrom().has_value();
+    });
     if (entry == entries.end() || entry->date > scan.date())
         return std::nullopt;
     const bool same = entry->date == scan.date();

@@ -18,7 +18,8 @@
 class ScanFileHost {
 public:
     virtual ~ScanFileHost() = default;
-    // A scan that came whole: held as its path's newest, listed, saved and opened.
+    // A scan that came whole: held as the newest import of its path (never in the place of
+    // the scan walked there), listed, saved and opened.
     virtual void hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded) = 0;
     virtual void flash(const QString& message, double seconds) = 0;
 };

@@ -145,8 +145,9 @@ void ChevronMenuButton::paintEvent(QPaintEvent*)
 
 // ---- Rows ------------------------------------------------------------------------------
 
-DiskRow::DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<VolumeInfo> volume, QWidget* parent)
-    : QWidget(parent), model_(model), desktop_(desktop), path_(std::move(path)), volume_(std::move(volume))
+DiskRow::DiskRow(AppModel& model, Desktop& desktop, QString key, std::optional<VolumeInfo> volume, QWidget* parent)
+    : QWidget(parent), model_(model), desktop_(desktop), key_(std::move(key)), path_(ScanKey::path(key_)),
+      volume_(std::move(volume))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 16, 12);
@@ -177,7 +178,7 @@ void DiskRow::replaceVolume(const VolumeInfo& volume)
     sync();
 }
 
-std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(path_); }
+std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(key_); }
 
 QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
 
@@ -189,8 +190,8 @@ QString DiskRow::detail() const
         if (r->importedFrom)
             text += separator + QStringLiteral("imported from ") + *r->importedFrom;
     }
-    else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(path_))
-        text += separator + QStringLiteral("could not be read: ") + unreadable.at(path_);
+    else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(key_))
+        text += separator + QStringLiteral("could not be read: ") + unreadable.at(key_);
     return text;
 }
 
@@ -199,10 +200,10 @@ void DiskRow::sync()
     static_cast<RowText*>(text_)->setTexts(name(), detail());
     // As a screen reader says it: the name, the kind, the free space or folder, the scan's progress.
     QString spoken = name() + (volume_ ? QStringLiteral(", disk, ") : QStringLiteral(", folder, ")) + detail();
-    if (model_.active() && model_.active()->path == path_)
+    if (model_.active() && model_.active()->path == key_)
         spoken += QStringLiteral(", scanning, %1 %").arg(int(model_.active()->fraction() * 100));
     setAccessibleName(spoken);
-    const PathState state = model_.stateOf(path_);
+    const PathState state = model_.stateOf(key_);
     if (!built_ || state != state_) {
         state_ = state;
         built_ = true;
@@ -225,7 +226,7 @@ void DiskRow::rebuildTrailing()
     box->setSpacing(14);
 
     AppModel* model = &model_;
-    const QString path = path_;
+    const QString key = key_, path = path_;
     const std::optional<VolumeInfo> volume = volume_;
     auto addMenu = [&] {
         menuButton_ = new ChevronMenuButton(QSize(22, int(PillButton::pillHeight)), 10,
@@ -256,7 +257,7 @@ void DiskRow::rebuildTrailing()
             box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
         }
         showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
-        connect(showButton_, &QAbstractButton::clicked, this, [model, path] { model->show(path); });
+        connect(showButton_, &QAbstractButton::clicked, this, [model, key] { model->show(key); });
         box->addWidget(showButton_, 0, Qt::AlignVCenter);
         addMenu();
         break;
@@ -268,7 +269,7 @@ void DiskRow::rebuildTrailing()
     case PathState::unreadable: {
         addCapacity();
         auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
-        connect(remove, &QAbstractButton::clicked, this, [model, path] { model->forget(path); });
+        connect(remove, &QAbstractButton::clicked, this, [model, key] { model->forget(key); });
         box->addWidget(remove, 0, Qt::AlignVCenter);
         scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(scanButton_, &QAbstractButton::clicked, this, [model, path, volume] { model->startScan(path, volume); });
@@ -299,7 +300,7 @@ void DiskRow::updateTrailing()
         scanButton_->setEnabled(model_.canStartScan());
     if (showButton_)
         // While a deletion from the scan on screen is under way no other scan may replace it.
-        showButton_->setEnabled(model_.canShow(path_));
+        showButton_->setEnabled(model_.canShow(key_));
     if (const auto r = summary(); sizeLabel_ && r)
         sizeLabel_->setText(Fmt::size(r->size));
 }
@@ -307,24 +308,26 @@ void DiskRow::updateTrailing()
 void DiskRow::fillMenu(QMenu& menu)
 {
     AppModel* model = &model_;
-    const QString path = path_;
+    const QString key = key_, path = path_;
     const std::optional<VolumeInfo> volume = volume_;
     const bool hasResult = summary().has_value();
     if (hasResult) {
-        QAction* rescan = menu.addAction(QStringLiteral("Rescan"), [model, path, volume] { model->rescan(path, volume); });
+        // An import is not walked again: its path is scanned here, a scan of its own row.
+        QAction* rescan = menu.addAction(ScanKey::imported(key) ? QStringLiteral("Scan This Folder") : QStringLiteral("Rescan"),
+                                         [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
     if (hasResult)
-        menu.addAction(QStringLiteral("Reveal in File Manager"), [model, path] { model->revealScan(path); });
+        menu.addAction(QStringLiteral("Reveal in File Manager"), [model, key] { model->revealScan(key); });
     else
         menu.addAction(QStringLiteral("Reveal in File Manager"),
                        [model, native = QFile::encodeName(path).toStdString()] { model->revealPath(native); });
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),
-                                         [model, path] { model->forget(path); });
+                                         [model, key] { model->forget(key); });
         // The scan on screen cannot be forgotten while its items are being deleted.
-        forget->setEnabled(model->canForget(path));
+        forget->setEnabled(model->canForget(key));
     }
 }
 
@@ -381,8 +384,8 @@ VolumeRow::VolumeRow(AppModel& model, Desktop& desktop, const VolumeInfo& volume
     sync();
 }
 
-FolderRow::FolderRow(AppModel& model, Desktop& desktop, const QString& path, QWidget* parent)
-    : DiskRow(model, desktop, path, std::nullopt, parent)
+FolderRow::FolderRow(AppModel& model, Desktop& desktop, const QString& key, QWidget* parent)
+    : DiskRow(model, desktop, key, std::nullopt, parent)
 {
     sync();
 }

@@ -60,6 +60,8 @@ public:
 
     static constexpr double iconSize = 42;
 
+    // What the row is of: the model's key of its scan (ScanKey), and the path scanned.
+    const QString& key() const { return key_; }
     const QString& path() const { return path_; }
     PathState state() const { return state_; }
     // The right-hand part for the current state.
@@ -75,7 +77,7 @@ public:
     void sync();
 
 protected:
-    DiskRow(AppModel& model, Desktop& desktop, QString path, std::optional<VolumeInfo> volume, QWidget* parent);
+    DiskRow(AppModel& model, Desktop& desktop, QString key, std::optional<VolumeInfo> volume, QWidget* parent);
 
     void paintEvent(QPaintEvent* event) override;
     // Up and Down go to the row above and below, Enter shows the row's scan or scans it.
@@ -93,6 +95,7 @@ private:
 
     AppModel& model_;
     Desktop& desktop_;
+    const QString key_;
     const QString path_;
     std::optional<VolumeInfo> volume_;   // present for a volume's row
     PathState state_ = PathState::unscanned;
@@ -119,9 +122,9 @@ public:
     void setVolume(const VolumeInfo& volume) { replaceVolume(volume); }
 };
 
-// The row of a scanned folder, or of a folder whose first scan is running.
+// The row of a scanned folder, of a folder whose first scan is running, or of an import.
 class FolderRow : public DiskRow {
     Q_OBJECT
 public:
-    FolderRow(AppModel& model, Desktop& desktop, const QString& path, QWidget* parent = nullptr);
+    FolderRow(AppModel& model, Desktop& desktop, const QString& key, QWidget* parent = nullptr);
 };

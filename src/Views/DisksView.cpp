@@ -268,23 +268,23 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     toast_ = new ToastView(model_, this);   // last, so it lies over the list
 }
 
-DiskRow* DisksView::row(const QString& path) const
+DiskRow* DisksView::row(const QString& key) const
 {
     for (DiskRow* r : rows_)
-        if (r->path() == path)
+        if (r->key() == key)
             return r;
     return nullptr;
 }
 
 void DisksView::syncList()
 {
-    // Rows are kept by kind and path, so a row's menu or button survives the updates of a
-    // running scan.
+    // Rows are kept by kind and key, so a row's menu or button survives the updates of a
+    // running scan; an import's row is not the row of the walked scan of its path.
     std::map<std::pair<bool, QString>, DiskRow*> old;
     for (DiskRow* r : rows_)
-        old[{qobject_cast<VolumeRow*>(r) != nullptr, r->path()}] = r;
-    auto take = [&](bool volume, const QString& path) -> DiskRow* {
-        auto it = old.find({volume, path});
+        old[{qobject_cast<VolumeRow*>(r) != nullptr, r->key()}] = r;
+    auto take = [&](bool volume, const QString& key) -> DiskRow* {
+        auto it = old.find({volume, key});
         if (it == old.end())
             return nullptr;
         DiskRow* r = it->second;
@@ -305,10 +305,10 @@ void DisksView::syncList()
     }
     QStringList folders = model_.folderScans();
     folders.removeDuplicates();
-    for (const QString& path : folders) {
-        DiskRow* r = take(false, path);
-        rows.push_back(r ? r : new FolderRow(model_, desktop_, path, panel_));
-        listed.insert(path);
+    for (const QString& key : folders) {
+        DiskRow* r = take(false, key);
+        rows.push_back(r ? r : new FolderRow(model_, desktop_, key, panel_));
+        listed.insert(key);
     }
     // A scan whose path has no row of its own gets one at the end: a folder's first scan,
     // or a volume's scan after the volume left the list (so it can still be cancelled).
@@ -317,7 +317,7 @@ void DisksView::syncList()
         rows.push_back(r ? r : new FolderRow(model_, desktop_, active->path, panel_));
     }
 
-    for (auto& [key, r] : old) {
+    for (auto& [kept, r] : old) {
         r->hide();
         list_->removeWidget(r);
         r->deleteLater();

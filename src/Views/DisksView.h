@@ -86,7 +86,8 @@ public:
 
     // The rows in list order.
     const std::vector<DiskRow*>& rows() const { return rows_; }
-    DiskRow* row(const QString& path) const;
+    // The row of the scan `key` names (ScanKey: a walked scan's path, or an import's key).
+    DiskRow* row(const QString& key) const;
     bool dropHover() const { return dropHover_; }
     ScanFolderButton* scanFolderButton() const { return scanFolder_; }
     QAbstractButton* refreshButton() const { return refresh_; }
