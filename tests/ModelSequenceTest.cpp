@@ -302,7 +302,7 @@ int sequences()
 
 class ModelSequenceTest : public RealFilesTest {};
 
-TEST_F(ModelSequenceTest, DISABLED_EveryPartAgreesAfterEveryStep)
+TEST_F(ModelSequenceTest, EveryPartAgreesAfterEveryStep)
 {
     const QByteArray only = qgetenv("ORBISIGHT_SEQUENCE_SEED");
     const unsigned first = only.isEmpty() ? std::random_device{}() : only.toUInt();
