@@ -130,6 +130,8 @@ void SavedScans::loadScan(const QString& key, Then then)
 
 void SavedScans::readTree(QPointer<SavedScans> self, const ScanStore::Entry& entry, Scheduler& scheduler, ScanStore& store)
 {
+    // A change queued for this scan (items a deletion removed from it) is in the file first.
+    store.waitForQueued();
     ScanStore::Loaded loaded = store.read(entry);
     // A file that holds another folder's scan (swapped on disk) would show and act
     // on that folder's items under this row's name.

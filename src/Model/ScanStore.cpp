@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <future>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -727,6 +728,14 @@ void ScanStore::enqueue(std::function<void()> write)
         }
         next();
     });
+}
+
+void ScanStore::waitForQueued()
+{
+    auto reached = std::make_shared<std::promise<void>>();
+    std::future<void> done = reached->get_future();
+    enqueue([reached] { reached->set_value(); });
+    done.wait();
 }
 
 bool ScanStore::waitForWrites(int msecs)

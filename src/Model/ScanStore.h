@@ -141,6 +141,10 @@ public:
     // Blocks until every queued write has finished, or for at most `msecs` when that is not
     // negative; false when writes are still going (a data folder on a mount that hangs).
     bool waitForWrites(int msecs = -1);
+    // Blocks until the writes queued before this call have finished (not those queued
+    // later): a saved scan read after it holds every change asked of it so far. Never
+    // called on the store's own worker.
+    void waitForQueued();
 
 private:
     // Runs `write` on the worker after every write queued before it.
