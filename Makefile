@@ -7,7 +7,7 @@ ARGS ?=
 # Seconds each fuzzer runs in `make fuzz`.
 FUZZ_TIME ?= 60
 
-.PHONY: setup build test run scan bench screenshots package clean tsan fuzz
+.PHONY: setup build test run scan bench screenshots package clean tsan fuzz soak
 
 setup:
 	@scripts/setup
@@ -46,6 +46,12 @@ tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
 	tests/run-tsan build-tsan $(TSAN_TESTS)
+
+# The random sequences of scans, collects, deletions, rescans, imports, restarts and saves by
+# orbisight-scan that every test run tries SEQUENCES of (150), tried many more times.
+SEQUENCES ?= 5000
+soak: build
+	ORBISIGHT_SEQUENCES=$(SEQUENCES) $(BUILD)/ModelSequenceTest
 
 # Every reader of outside input fuzzed for FUZZ_TIME seconds from its corpus.
 fuzz: setup
