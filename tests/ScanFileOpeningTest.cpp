@@ -276,8 +276,6 @@ TEST_F(ScanFileOpeningTest, AnOlderExportLeavesTheScansWalkedHereAlone)
         EXPECT_FALSE(m->summaryOf(root)->importedFrom);
         EXPECT_EQ(m->summaryOf(imported)->importedFrom, QStringLiteral("old-export.json"));
         EXPECT_EQ(m->summaryOf(imported)->date, QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
-        if constexpr (!ScanKey::storeKeepsImportsApart<ScanStore>)
-            GTEST_SKIP() << "the store keeps one entry a path: an import saved there takes the walked scan's place";
 
         const auto after = walkedEntry(w.store, root);
         ASSERT_TRUE(after && after->previous);

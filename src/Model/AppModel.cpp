@@ -562,7 +562,7 @@ void AppModel::forget(const QString& key)
     savedScans_.forget(key);
     if (folderScans_.removeAll(key))
         Q_EMIT folderScansChanged();
-    ScanKey::removeSaved(services_.store, key);
+    services_.store.remove(ScanKey::path(key), ScanKey::imported(key));
 }
 
 PathState AppModel::stateOf(const QString& key) const
@@ -634,39 +634,6 @@ void AppModel::putBack()
     savedWhileCollected_ = savedWhileCollected_ && !collector_.items().empty();
 }
 
-namespace {
-
-// Collected items are written as if they were in place, by a store that can.
-template <class Store = ScanStore>
-ScanStore::Encoded encodeWith(const ScanResult& result, std::span<FSNode* const> collected)
-{
-    if constexpr (requires { Store::encode(result, collected); })
-        return Store::encode(result, collected);
-    else
-        return Store::encode(result);
-}
-
-// Whether the store refused a save since it holds a newer scan of the path.
-template <class Store = ScanStore>
-bool newerScanSaved(const QString& reason)
-{
-    if constexpr (requires { Store::newerScanSaved; })
-        return reason == Store::newerScanSaved;
-    else
-        return false;
-}
-
-// Takes deleted items from the newest saved scan of `path`, by a store that can.
-template <class Store = ScanStore>
-void removeSaved(Store& store, const QString& path, bool imported, std::vector<std::string> removed,
-                 ScanStore::SaveFailed failed)
-{
-    if constexpr (requires { store.removeItems(path, imported, std::move(removed), failed); })
-        store.removeItems(path, imported, std::move(removed), std::move(failed));
-}
-
-} // namespace
-
 bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
 {
     bool any = false;
@@ -704,7 +671,7 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
     }
     QPointer<AppModel> self(this);
     ScanStore& store = services_.store;
-    store.save(encoded ? std::move(*encoded) : encodeWith(result, collected),
+    store.save(encoded ? std::move(*encoded) : ScanStore::encode(result, collected),
                [reports = saveReports_, self, title = result.title(), path = result.path(),
                 imported = result.importedFrom().has_value(), removed = std::move(removed)](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
@@ -712,7 +679,7 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
             reports->scheduler->post([self, title, path, imported, removed, reason] {
                 if (!self)
                     return;
-                if (newerScanSaved(reason))
+                if (reason == ScanStore::newerScanSaved)
                     self->newerScanKept(path, imported, title, removed);
                 else
                     self->flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
@@ -736,7 +703,7 @@ void AppModel::newerScanKept(const QString& path, bool imported, const QString& 
     }
     QPointer<AppModel> self(this);
     if (!removed.empty())
-        removeSaved(services_.store, path, imported, std::move(removed), [reports = saveReports_, self, title](const QString& reason) {
+        services_.store.removeItems(path, imported, std::move(removed), [reports = saveReports_, self, title](const QString& reason) {
             const std::lock_guard lock(reports->mutex);
             if (reports->scheduler)
                 reports->scheduler->post([self, title, reason] {

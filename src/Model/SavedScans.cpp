@@ -195,12 +195,9 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     if (!host_.adopt(result))
         return;
     if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
-        // Kept under its clean path from now on; the old entry goes after it. Not an import in a
-        // store that keeps one entry a path: there it would take the walked scan's place.
-        if (!entry.importedFrom || ScanKey::storeKeepsImportsApart<ScanStore>) {
-            host_.resave(*result);
-            ScanKey::removeSaved(store_, ScanKey::of(stored.value(), entry.importedFrom.has_value()));
-        }
+        // Kept under its clean path from now on; the old entry goes after it.
+        host_.resave(*result);
+        store_.remove(stored.value(), entry.importedFrom.has_value());
         storedKeys_.erase(stored);
     }
     if (then)
@@ -277,7 +274,7 @@ std::vector<ScanStore::Entry> SavedScans::cleanKeys(std::vector<ScanStore::Entry
         e.path = RootPath::clean(stored);
         const QString key = ScanKey::of(e);
         if (seen.contains(key)) {
-            ScanKey::removeSaved(store, ScanKey::of(stored, e.importedFrom.has_value()));
+            store.remove(stored, e.importedFrom.has_value());
             continue;
         }
         seen.insert(key);
@@ -308,7 +305,7 @@ void SavedScans::forget(const QString& key)
     // Kept under the path an earlier version typed: that entry goes too, or it would be
     // listed again at the next start.
     if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
-        ScanKey::removeSaved(store_, ScanKey::of(stored.value(), ScanKey::imported(key)));
+        store_.remove(stored.value(), ScanKey::imported(key));
         storedKeys_.erase(stored);
     }
 }

@@ -38,19 +38,4 @@ inline QString path(const QString& key)
     return imported(key) ? key.mid(importedMark.size()) : key;
 }
 
-// Whether the store keeps an import and the walked scan of its path as two entries. One that
-// does not keeps one entry a path: an import saved there takes the walked scan's place.
-template <class Store>
-constexpr bool storeKeepsImportsApart = requires(Store& store, const QString& path) { store.remove(path, true); };
-
-// Deletes the saved scan `key` names, the import or the walked scan, by a store that tells them apart.
-template <class Store>
-void removeSaved(Store& store, const QString& key)
-{
-    if constexpr (storeKeepsImportsApart<Store>)
-        store.remove(path(key), imported(key));
-    else
-        store.remove(path(key));
-}
-
 } // namespace ScanKey
