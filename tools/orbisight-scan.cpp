@@ -459,6 +459,13 @@ int scan(const Options& o)
         printLargest(report, o.largest, o.json ? LargestFormat::json : LargestFormat::text);
     else
         o.json ? printJson(report) : printText(report, ReportDepth{o.depth, o.top, o.quiet});
+    // Another run that finished its walk later saved first: the store already holds a scan at
+    // least as new as this one, which is what was asked, so this is said but is no failure.
+    if (notSaved == ScanStore::newerScanSaved) {
+        std::fprintf(stderr, "orbisight-scan: %s\n",
+                     qPrintable(QStringLiteral("not saved: a newer scan of %1 was saved meanwhile and is kept").arg(path)));
+        return 0;
+    }
     if (notSaved)
         fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
     return 0;
