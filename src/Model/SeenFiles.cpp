@@ -17,7 +17,7 @@ std::uint64_t SeenFiles::hash(const Key& key)
 bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder)
 {
     const Key key{std::uint64_t(dev), std::uint64_t(ino)};
-    Shard& shard = shards_[hash(key) >> 56];
+    Shard& shard = (*shards_)[hash(key) >> 56];
     std::lock_guard guard(shard.lock);
     auto [at, added] = shard.names.try_emplace(key);
     Name& n = at->second;
@@ -33,7 +33,7 @@ bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t 
 std::size_t SeenFiles::size() const
 {
     std::size_t total = 0;
-    for (const Shard& s : shards_) {
+    for (const Shard& s : *shards_) {
         std::lock_guard guard(s.lock);
         total += s.names.size();
     }

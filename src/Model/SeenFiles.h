@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ public:
     template <typename Visit>
     void forEach(Visit&& visit) const
     {
-        for (const Shard& s : shards_)
+        for (const Shard& s : *shards_)
             for (const auto& [key, name] : s.names)
                 visit(key.ino, name);
     }
@@ -78,7 +79,9 @@ private:
 
     static std::uint64_t hash(const Key& key);
 
-    std::array<Shard, 256> shards_;   // walkers of copies of one tree offer the same files at once
+    // Walkers of copies of one tree offer the same files at once. On the heap: 32 KiB would
+    // crowd the stack of a walk started on a small one.
+    std::unique_ptr<std::array<Shard, 256>> shards_ = std::make_unique<std::array<Shard, 256>>();
     std::mutex slotsLock_;
     std::deque<FoldSlot> slots_;
 };
