@@ -41,14 +41,14 @@ package: build
 # The tests of the threaded parts (walk, store, deletion, model, the comparison of scans)
 # under ThreadSanitizer. Debian's Qt and oneTBB are not built for it: what they hand between
 # threads out of its sight is passed over in tests/tsan.supp.
-TSAN_TESTS := ScannerTest SeenFilesTest WalkChurnTest ScanStoreTest SavedScansTest DeletionTest FolderRescanTest AppModelTest ScanChangesTest
+TSAN_TESTS := ScannerTest SeenFilesTest HardLinkScanTest ScanTruthTest WalkChurnTest ScanStoreTest SavedScansTest DeletionTest FolderRescanTest AppModelTest ScanChangesTest
 tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
 	tests/run-tsan build-tsan $(TSAN_TESTS)
 
 # The random sequences of scans, collects, deletions, rescans, imports, restarts and saves by
-# orbisight-scan that every test run tries SEQUENCES of (150), tried many more times.
+# orbisight-scan that every test run tries 300 of, tried many more times.
 SEQUENCES ?= 5000
 soak: build
 	ORBISIGHT_SEQUENCES=$(SEQUENCES) $(BUILD)/ModelSequenceTest

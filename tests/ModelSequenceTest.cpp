@@ -7,6 +7,7 @@
 #include "FakeServices.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
+#include "TestTrees.h"
 
 #include "Model/ScanFile.h"
 
@@ -58,20 +59,6 @@ std::string dump(const FSNode& root, const std::vector<FSNode*>& collected = {})
     return out;
 }
 
-std::vector<FSNode*> nodesOf(FSNode* root)
-{
-    std::vector<FSNode*> all;
-    std::vector<FSNode*> todo{root};
-    while (!todo.empty()) {
-        FSNode* n = todo.back();
-        todo.pop_back();
-        all.push_back(n);
-        for (FSNode* c : n->children())
-            todo.push_back(c);
-    }
-    return all;
-}
-
 std::int64_t findCount(const std::string& root)
 {
     const NativeOutcome find = runNative({"find", root, "-xdev"});
@@ -80,7 +67,11 @@ std::int64_t findCount(const std::string& root)
 
 class Sequence {
 public:
-    Sequence(unsigned seed, const QString& data) : random_(seed), data_(data) {}
+    // A store, a Trash and a tree of its own, so that every sequence costs the same.
+    explicit Sequence(unsigned seed) : random_(seed), data_(dataFolder_.path())
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data_));
+    }
     ~Sequence()
     {
         model_.reset();
@@ -170,7 +161,7 @@ private:
         std::vector<FSNode*> out;
         if (!m().current())
             return out;
-        for (FSNode* n : nodesOf(m().current()->root()))
+        for (FSNode* n : allNodes(m().current()->root()))
             if (n->parent() && AppModel::isItem(n) && !m().collector().isCollected(n))
                 out.push_back(n);
         return out;
@@ -207,7 +198,7 @@ private:
         if (!m().current() || !m().canStartScan())
             return;
         std::vector<FSNode*> folders;
-        for (FSNode* n : nodesOf(m().current()->root()))
+        for (FSNode* n : allNodes(m().current()->root()))
             if (n->isDir())
                 folders.push_back(n);
         FSNode* f = pick(folders);
@@ -225,7 +216,7 @@ private:
         log += "import; ";
         m().openScanFile(file);
         ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && m().current()->importedFrom(); }, 10000));
-        for (FSNode* n : nodesOf(m().current()->root()))
+        for (FSNode* n : allNodes(m().current()->root()))
             if (n->parent())
                 m().collector().collect(n);
         EXPECT_TRUE(m().collector().items().empty()) << "an imported item was collected";
@@ -284,6 +275,7 @@ private:
     }
 
     std::mt19937 random_;
+    QTemporaryDir dataFolder_;
     QString data_;
     TempTree t_;
     QString root_;
@@ -295,7 +287,7 @@ private:
 int sequences()
 {
     const QByteArray many = qgetenv("ORBISIGHT_SEQUENCES");
-    return many.isEmpty() ? 150 : many.toInt();
+    return many.isEmpty() ? 300 : many.toInt();
 }
 
 } // namespace
@@ -309,9 +301,9 @@ TEST_F(ModelSequenceTest, EveryPartAgreesAfterEveryStep)
     const int count = only.isEmpty() ? sequences() : 1;
     for (int i = 0; i < count; ++i) {
         const unsigned seed = first + unsigned(i);
-        Sequence s(seed, data.path());
+        Sequence s(seed);
         s.start();
-        for (int step = 0; step < 8 && !HasFailure(); ++step)
+        for (int step = 0; step < 10 && !HasFailure(); ++step)
             s.step();
         if (HasFailure()) {
             ADD_FAILURE() << "seed " << seed << " (ORBISIGHT_SEQUENCE_SEED=" << seed << "): " << s.log;

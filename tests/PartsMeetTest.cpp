@@ -44,18 +44,6 @@ protected:
                 return e;
         return std::nullopt;
     }
-    // Every node below the root.
-    static std::vector<FSNode*> items(FSNode* root)
-    {
-        std::vector<FSNode*> all, todo(root->children().begin(), root->children().end());
-        while (!todo.empty()) {
-            FSNode* n = todo.back();
-            todo.pop_back();
-            all.push_back(n);
-            todo.insert(todo.end(), n->children().begin(), n->children().end());
-        }
-        return all;
-    }
 };
 
 // A tree with one file linked across folders, large and small, and a copy made by cp -al.
@@ -156,7 +144,7 @@ TEST_F(PartsMeetTest, ASavedImportIsNeverCollectedEvenOnceItsIndexIsRebuilt)
         m->show(key);
         ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() != nullptr; }));
         ASSERT_TRUE(m->current()->importedFrom());
-        for (FSNode* n : items(m->current()->root())) {
+        for (FSNode* n : allNodes(m->current()->root())) {
             EXPECT_FALSE(m->canCollect(n)) << n->nativePath();
             m->collector().collect(n);
         }

@@ -79,3 +79,17 @@ inline std::vector<std::string> names(const FSNode* n)
         out.emplace_back(c->rawName());
     return out;
 }
+
+// `root` and every node below it, parents before their children.
+inline std::vector<FSNode*> allNodes(FSNode* root)
+{
+    std::vector<FSNode*> all;
+    std::vector<FSNode*> todo{root};
+    while (!todo.empty()) {
+        FSNode* n = todo.back();
+        todo.pop_back();
+        all.push_back(n);
+        todo.insert(todo.end(), n->children().begin(), n->children().end());
+    }
+    return all;
+}
