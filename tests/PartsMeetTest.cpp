@@ -4,11 +4,13 @@
 // also once its index is rebuilt.
 #include "FakeServices.h"
 #include "NativeCommand.h"
+#include "SmallTmpfs.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
 #include "Model/ScanKey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -152,4 +154,28 @@ TEST_F(PartsMeetTest, ASavedImportIsNeverCollectedEvenOnceItsIndexIsRebuilt)
         EXPECT_TRUE(entry(w, root, true));
         EXPECT_FALSE(entry(w, root, false)) << "the import became a scan walked here";
     }
+}
+
+// Forgetting a scan on a store that has run out of space keeps the scan, and says so.
+TEST_F(PartsMeetTest, AScanThatCannotBeForgottenStaysAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs root";
+    SmallTmpfs disk(1 << 20);
+    ASSERT_TRUE(disk.mounted());
+    TempTree t;
+    t.file("big.bin", 300000);
+    const QString root = QString::fromStdString(t.root());
+    const QString folder = disk.path() + QStringLiteral("/Scans");
+    FakeWorld w(folder);
+    auto m = scanned(w, root);
+    ASSERT_TRUE(entry(w, root, false));
+    ASSERT_TRUE(disk.fill(0));
+    m->forget(root);
+    ASSERT_TRUE(w.store.waitForWrites());
+    w.scheduler.runPosted();
+    EXPECT_EQ(m->toast().value_or(QString()).toStdString(),
+              "“" + QDir(root).dirName().toStdString() + "” could not be removed from the saved scans: No space left on device");
+    EXPECT_TRUE(entry(w, root, false)) << "the entry went though its removal failed";
+    EXPECT_TRUE(QFile::exists(folder + "/" + ScanStore::fileName(root))) << "the file went though the entry stayed";
 }

@@ -729,15 +729,15 @@ TEST_F(ScanStoreTest, HistoryRunsForward)
     const QByteArray index = indexText();
     EXPECT_EQ(saved(store(), ScanStore::encode(older)), ScanStore::newerScanSaved);
     EXPECT_EQ(indexText(), index);
-    // Two scans finished in one millisecond: the one saved later is the newer, and the
-    // previous scan is never newer than it.
+    // Two scans finished in one millisecond: the one saved later takes the place, and the
+    // previous scan stays the older one, which is older than both.
     const ScanResult twin = dated(p, day(2), 5000);
     EXPECT_FALSE(saved(store(), ScanStore::encode(twin)));
     entries = store().loadIndex();
     EXPECT_EQ(entries[0].id, twin.id());
     ASSERT_TRUE(entries[0].previous);
-    EXPECT_LE(entries[0].previous->date, entries[0].date);
-    EXPECT_EQ(entries[0].previous->size, second.root()->size());
+    EXPECT_LT(entries[0].previous->date, entries[0].date);
+    EXPECT_EQ(entries[0].previous->date, day(1));
 }
 
 // An import is its own entry with its own file and history; removing one leaves the other.

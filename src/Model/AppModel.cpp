@@ -33,6 +33,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
       changes_(services_.scheduler, services_.store, services_.preferences),
       finder_(services_.scheduler, navigator_, collector_, [this] { return current_; })
 {
+    saveReports_ = std::make_shared<SaveReports>();
+    saveReports_->scheduler = &services_.scheduler;
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
     connect(this, &AppModel::currentChanged, &finder_, &Finder::refresh);
@@ -562,7 +564,23 @@ void AppModel::forget(const QString& key)
     savedScans_.forget(key);
     if (folderScans_.removeAll(key))
         Q_EMIT folderScansChanged();
-    services_.store.remove(ScanKey::path(key), ScanKey::imported(key));
+    const QString path = ScanKey::path(key);
+    services_.store.remove(path, ScanKey::imported(key), noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
+        return QStringLiteral("“") + name + QStringLiteral("” could not be removed from the saved scans: ") + reason;
+    }));
+}
+
+ScanStore::SaveFailed AppModel::noticeOfFailure(std::function<QString(const QString& reason)> says)
+{
+    QPointer<AppModel> self(this);
+    return [reports = saveReports_, self, says = std::move(says)](const QString& reason) {
+        const std::lock_guard lock(reports->mutex);
+        if (reports->scheduler)
+            reports->scheduler->post([self, message = says(reason)] {
+                if (self)
+                    self->flash(message, 7);
+            });
+    };
 }
 
 PathState AppModel::stateOf(const QString& key) const
@@ -658,10 +676,6 @@ bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
 
 void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded, std::vector<std::string> removed)
 {
-    if (!saveReports_) {
-        saveReports_ = std::make_shared<SaveReports>();
-        saveReports_->scheduler = &services_.scheduler;
-    }
     // Collected items are part of the scan until they are deleted.
     const bool shown = current_ && current_->tree() == result.tree();
     std::span<FSNode* const> collected;
@@ -701,17 +715,10 @@ void AppModel::newerScanKept(const QString& path, bool imported, const QString& 
         }
         return;
     }
-    QPointer<AppModel> self(this);
     if (!removed.empty())
-        services_.store.removeItems(path, imported, std::move(removed), [reports = saveReports_, self, title](const QString& reason) {
-            const std::lock_guard lock(reports->mutex);
-            if (reports->scheduler)
-                reports->scheduler->post([self, title, reason] {
-                    if (self)
-                        self->flash(QStringLiteral("The newer scan of “") + title
-                                        + QStringLiteral("” still lists what was deleted: ") + reason, 7);
-                });
-        });
+        services_.store.removeItems(path, imported, std::move(removed), noticeOfFailure([title](const QString& reason) {
+            return QStringLiteral("The newer scan of “") + title + QStringLiteral("” still lists what was deleted: ") + reason;
+        }));
     // The older tree on screen stays until another is opened, but is no longer its path's newest.
     if (const auto held = scans_.find(key); held != scans_.end() && held->second == current_) {
         scans_.erase(held);

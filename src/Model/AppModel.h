@@ -265,6 +265,8 @@ private:
     // The store kept a newer scan of `path` than the one on screen, saved meanwhile by
     // another program: what the deletion removed goes from it, and it is listed to be opened.
     void newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed);
+    // A failure of the store's worker told in a notice, `says(reason)`, while the model lives.
+    ScanStore::SaveFailed noticeOfFailure(std::function<QString(const QString& reason)> says);
     // Takes the items at these paths below the root out of `tree` for good; false when none was there.
     static bool removeFrom(FSTree& tree, const std::vector<std::string>& removed);
     void clearNodeFields();

@@ -314,8 +314,11 @@ std::optional<History> keepHistory(const QString& dir, const Entry& old, Entry& 
     }
     if (old.date > fresh.date)
         return std::nullopt;
-    // Two scans finished in one millisecond: the one saved later is the newer.
     fresh.previous = old.previous;
+    // Two scans finished in one millisecond: the one saved later takes the place, but neither
+    // is the other's past, so the history stays as it was.
+    if (old.date == fresh.date)
+        return history;
     const QString name = previousName(old);
     const QByteArray from = QFile::encodeName(QDir(dir).filePath(old.file)),
                      to = QFile::encodeName(QDir(dir).filePath(name));
