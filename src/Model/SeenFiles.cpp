@@ -46,28 +46,32 @@ FoldSlot* SeenFiles::newSlot()
     return &slots_.emplace_back();
 }
 
-std::int64_t SeenFiles::settle(FSTree& tree, std::string_view prefix) const
+std::int64_t SeenFiles::settle(FSTree& tree, std::string_view prefix)
 {
     std::vector<std::pair<FSNode*, std::int64_t>> growths;
     growths.reserve(size());
     std::int64_t added = 0;
     FSTree::HardLinks& record = tree.hardLinks();
-    forEach([&](std::uint64_t ino, const Name& name) {
-        FSNode* at = name.node ? name.node : name.folder ? name.folder->holder() : nullptr;
-        if (!at || (at != tree.root() && !at->parent()))
-            return;   // met in a folder whose listing then failed: it is not in the tree
-        if (name.node)
-            at->setExtraLink(false);
-        else
-            at->setSmall(at->smallSize() + name.bytes, at->smallCount());
-        growths.emplace_back(at, name.bytes);
-        added += name.bytes;
-        std::string path;
-        path.reserve(prefix.size() + name.path.size());
-        path += prefix;
-        path += name.path;
-        record.insert_or_assign(ino, std::move(path));
-    });
+    record.reserve(record.size() + size());
+    // Each shard's names move into the tree's record and the shard is emptied at once, so
+    // that the names are never held twice.
+    for (Shard& s : *shards_) {
+        for (auto& [key, name] : s.names) {
+            FSNode* at = name.node ? name.node : name.folder ? name.folder->holder() : nullptr;
+            if (!at || (at != tree.root() && !at->parent()))
+                continue;   // met in a folder whose listing then failed: it is not in the tree
+            if (name.node)
+                at->setExtraLink(false);
+            else
+                at->setSmall(at->smallSize() + name.bytes, at->smallCount());
+            growths.emplace_back(at, name.bytes);
+            added += name.bytes;
+            if (!prefix.empty())
+                name.path.insert(0, prefix);
+            record.insert_or_assign(key.ino, std::move(name.path));
+        }
+        std::unordered_map<Key, Name, Hash>().swap(s.names);
+    }
     tree.grow(growths);
     return added;
 }

@@ -62,8 +62,8 @@ public:
     // Once every name is known and the tree's root set: gives each file's bytes to its leading
     // name (its node, or the folder that holds it) and every node above, and records in the
     // tree which name carries each file, its path prefixed by `prefix`. The result is the
-    // bytes given.
-    std::int64_t settle(FSTree& tree, std::string_view prefix) const;
+    // bytes given. The names are taken: nothing is left to offer or visit afterwards.
+    std::int64_t settle(FSTree& tree, std::string_view prefix);
 
 private:
     struct Key {
