@@ -358,4 +358,11 @@ TEST_F(SidebarContentTest, AnotherNameOfAHardLinkedFileSaysWhereItsSpaceIsCounte
     EXPECT_EQ(contentFor(HoverTarget::node(other)).note, q("Hard link: its space is counted at another of its names"));
     EXPECT_EQ(contentFor(HoverTarget::node(node({"a", "big"}))).note,
               q("Press Space to preview · drag to the circle below to collect"));
+    // Listed in their folder though they take no bytes, each with its note.
+    model->navigator().navigate(node({"b"}), Navigator::History::record, Navigator::Motion::instant);
+    const auto rows = contentFor(std::nullopt).rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].node, link);
+    EXPECT_EQ(rows[0].note, q("Hard link: its space is counted at “a/big”"));
+    EXPECT_EQ(rows[1].node, other);
 }

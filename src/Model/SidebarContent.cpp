@@ -78,9 +78,16 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     std::int64_t rest = s->smallSize();
     std::optional<ItemChange> restChange = changes.ofSmallItems(s);
     int index = 0;
+    // Other names of linked files take no bytes, so they would vanish into the smaller
+    // objects; they are listed after them, so that every name in the tree can be seen.
+    std::vector<std::pair<int, FSNode*>> links;
     for (FSNode* child : s->children()) {
         const int j = index++;
         const auto change = changes.of(child);
+        if (child->extraLink() && child->size() == 0) {
+            links.emplace_back(j, child);
+            continue;
+        }
         if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
             rest += child->size();
             if (restChange)
@@ -93,6 +100,12 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     }
     if (rest >= 1)
         c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
+    for (const auto& [j, link] : links) {
+        if (int(c.rows.size()) >= nodeRows)
+            break;
+        c.rows.push_back({j, link, link->name(), 0, model.navigator().sidebarColor(link), SidebarItem::Style::node,
+                          changes.of(link), linkNote(model, link)});
+    }
 
     if (s->unreadable())
         c.note = unreadableNote;

@@ -28,6 +28,7 @@ struct SidebarItem {
     Rgb color;
     Style style = Style::node;
     std::optional<ItemChange> change;   // since the previous scan, when one is known
+    QString note;            // said beside the row's path: where a linked file's space is counted
 };
 
 // One folder the walk could not read, as the root's sidebar lists it.

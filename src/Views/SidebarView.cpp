@@ -344,7 +344,8 @@ QSize SidebarRow::sizeHint() const { return QSize(200, int(lineHeight(systemFont
 void SidebarRow::setItem(const SidebarItem& item)
 {
     item_ = item;
-    setToolTip(item_.node ? Fmt::tildePath(item_.node->path()) : QString());
+    const QString path = item_.node ? Fmt::tildePath(item_.node->path()) : QString();
+    setToolTip(item_.note.isEmpty() ? path : path + QLatin1Char('\n') + item_.note);
     setAccessibleName(item_.node ? spokenItem(item_.node, model_.navigator().focus())
                                  : item_.name + QStringLiteral(", ") + Fmt::size(item_.size));
     update();
