@@ -53,6 +53,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
 {
     TempTree t;
     t.write("host-export.json", "\n  " + exportOf("/srv/host/data/"));
+    QDateTime scanned;   // as the scan file's own header says
     {
         // A scan file as the store writes it: the scan of another folder.
         TempTree elsewhere;
@@ -61,6 +62,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
         auto m = scanned(other, QString::fromStdString(elsewhere.root()));
         ASSERT_TRUE(other.store.waitForWrites());
         const auto entry = other.store.loadIndex().at(0);
+        scanned = entry.date;
         ASSERT_TRUE(QFile::copy(other.store.folder() + "/" + entry.file, QString::fromStdString(t.at("saved.obscan"))));
     }
     QByteArray obscanRoot;
@@ -84,7 +86,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
     const Case cases[] = {
         {"host-export.json", QStringLiteral("/srv/host/data"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
          4096 + 2002944 + 4096 + 901120},
-        {"saved.obscan", QFile::decodeName(obscanRoot), QDateTime::fromSecsSinceEpoch(st.st_mtime, Qt::UTC), -1},
+        {"saved.obscan", QFile::decodeName(obscanRoot), scanned, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -129,6 +131,23 @@ TEST_F(ScanFileOpeningTest, ABadFileIsRefusedByNameAndTouchesNothingSaved)
     t.write("second-root.json", good.substr(0, good.size() - 2) + ",[{\"name\":\"x\"}]]");
     t.write("relative.json", exportOf("data"));
     t.write("truncated.obscan", "1SBO\x01\x02");
+    {
+        // A scan file whose header says it was made in a year to come.
+        TempTree elsewhere;
+        elsewhere.file("x.bin", 70000);
+        FakeWorld other;
+        auto m = scanned(other, QString::fromStdString(elsewhere.root()));
+        ASSERT_TRUE(other.store.waitForWrites());
+        const auto entry = other.store.loadIndex().at(0);
+        QFile f(other.store.folder() + "/" + entry.file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        const QByteArray year = entry.date.toString(QStringLiteral("yyyy")).toLatin1();
+        const qsizetype at = bytes.indexOf("\"" + year + "-");
+        ASSERT_GE(at, 0);
+        bytes.replace(at + 1, 4, "2999");
+        t.write("future.obscan", bytes.toStdString());
+    }
     t.folder("folder.json");
     ASSERT_EQ(::mkfifo(t.at("pipe.json").c_str(), 0644), 0);
 
@@ -149,6 +168,7 @@ TEST_F(ScanFileOpeningTest, ABadFileIsRefusedByNameAndTouchesNothingSaved)
         {"second-root.json", "a second root follows the first"},
         {"relative.json", "is not an absolute path"},
         {"truncated.obscan", "the scan file is damaged"},
+        {"future.obscan", "is in the future or before 1990"},
         {"folder.json", "it is a folder"},
         {"pipe.json", "it is not a regular file"},
         {"missing.json", "No such file or directory"},

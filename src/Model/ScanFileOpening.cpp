@@ -3,6 +3,7 @@
 #include "Model/ExportReader.h"
 #include "Model/RootPath.h"
 #include "Model/ScanFile.h"
+#include "Model/StoreIndex.h"
 
 #include <QFile>
 #include <QPointer>
@@ -80,11 +81,19 @@ Tree readScanFile(int fd, std::int64_t size)
     void* mapped = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED)
         return {nullptr, std::nullopt, systemError(errno)};
-    auto tree = ScanFile::decode({static_cast<const std::byte*>(mapped), std::size_t(size)});
+    const std::span<const std::byte> bytes{static_cast<const std::byte*>(mapped), std::size_t(size)};
+    auto tree = ScanFile::decode(bytes);
+    // A file of this version says when its scan was made; an older one leaves it to the file's time.
+    std::optional<QDateTime> date;
+    if (const auto header = tree ? ScanFile::header(bytes) : std::nullopt)
+        if (const auto entry = StoreIndex::decodeEntry(*header))
+            date = entry->date;
     ::munmap(mapped, std::size_t(size));
     if (!tree)
         return {nullptr, std::nullopt, QStringLiteral("the scan file is damaged")};
-    return {std::move(tree), std::nullopt, {}};
+    if (date && !StoreIndex::plausibleDate(*date))
+        return {nullptr, std::nullopt, QStringLiteral("its date (") + date->toString(Qt::ISODate) + QStringLiteral(") is in the future or before 1990")};
+    return {std::move(tree), date, {}};
 }
 
 // The tree as a scan of its root path, dated when it was made: the export's timestamp, else
