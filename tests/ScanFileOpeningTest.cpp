@@ -53,7 +53,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
 {
     TempTree t;
     t.write("host-export.json", "\n  " + exportOf("/srv/host/data/"));
-    QDateTime scanned;   // as the scan file's own header says
+    QDateTime scannedAt;   // as the scan file's own header says
     {
         // A scan file as the store writes it: the scan of another folder.
         TempTree elsewhere;
@@ -62,7 +62,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
         auto m = scanned(other, QString::fromStdString(elsewhere.root()));
         ASSERT_TRUE(other.store.waitForWrites());
         const auto entry = other.store.loadIndex().at(0);
-        scanned = entry.date;
+        scannedAt = entry.date;
         ASSERT_TRUE(QFile::copy(other.store.folder() + "/" + entry.file, QString::fromStdString(t.at("saved.obscan"))));
     }
     QByteArray obscanRoot;
@@ -86,7 +86,7 @@ TEST_F(ScanFileOpeningTest, AnExportOrAScanFileOpensAsAScanOfItsRoot)
     const Case cases[] = {
         {"host-export.json", QStringLiteral("/srv/host/data"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC),
          4096 + 2002944 + 4096 + 901120},
-        {"saved.obscan", QFile::decodeName(obscanRoot), scanned, -1},
+        {"saved.obscan", QFile::decodeName(obscanRoot), scannedAt, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -142,10 +142,10 @@ TEST_F(ScanFileOpeningTest, ABadFileIsRefusedByNameAndTouchesNothingSaved)
         QFile f(other.store.folder() + "/" + entry.file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         QByteArray bytes = f.readAll();
-        const QByteArray year = entry.date.toString(QStringLiteral("yyyy")).toLatin1();
-        const qsizetype at = bytes.indexOf("\"" + year + "-");
+        // The header keeps the date as seconds since 2001: a first digit of 9 is years ahead.
+        const qsizetype at = bytes.indexOf("\"date\":8");
         ASSERT_GE(at, 0);
-        bytes.replace(at + 1, 4, "2999");
+        bytes[at + 7] = '9';
         t.write("future.obscan", bytes.toStdString());
     }
     t.folder("folder.json");

@@ -86,8 +86,7 @@ Tree readScanFile(int fd, std::int64_t size)
     // A file of this version says when its scan was made; an older one leaves it to the file's time.
     std::optional<QDateTime> date;
     if (const auto header = tree ? ScanFile::header(bytes) : std::nullopt)
-        if (const auto entry = StoreIndex::decodeEntry(*header))
-            date = entry->date;
+        date = StoreIndex::dateOf(*header);
     ::munmap(mapped, std::size_t(size));
     if (!tree)
         return {nullptr, std::nullopt, QStringLiteral("the scan file is damaged")};

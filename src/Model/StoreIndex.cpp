@@ -348,6 +348,14 @@ std::optional<Entry> decodeEntry(const QByteArray& json)
     return decodeEntryValue(doc.array().at(0));
 }
 
+std::optional<QDateTime> dateOf(const QByteArray& json)
+{
+    const QJsonValue date = QJsonDocument::fromJson(json).object().value(QLatin1String("date"));
+    if (!date.isDouble())
+        return std::nullopt;
+    return epoch().addMSecs(qint64(std::llround(date.toDouble() * 1000.0)));
+}
+
 bool plausibleDate(const QDateTime& date)
 {
     static const QDateTime earliest(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC);

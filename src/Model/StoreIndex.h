@@ -48,6 +48,8 @@ struct Entry {
 // Whether a scan's date is one a scan can have: from 1990 on and not more than a day ahead of
 // this machine's clock.
 bool plausibleDate(const QDateTime& date);
+// The date an entry's JSON gives, plausible or not; nothing when it gives none.
+std::optional<QDateTime> dateOf(const QByteArray& json);
 // Whether `path` is a key a saved scan can have: absolute, without "." or "..", empty names or
 // a trailing slash.
 bool cleanAbsolute(const QString& path);
