@@ -2,6 +2,7 @@
 // save and restore.
 #include "FakeServices.h"
 #include "Model/Format.h"
+#include "Model/LargestFiles.h"
 #include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 #include "TempTree.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -530,4 +532,61 @@ TEST_F(AppModelTest, ASavedScanIsReadWhenOpenedAndADamagedOneSaysWhyThen)
     EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/srv/bad", "its file is damaged"}}));
     EXPECT_EQ(m->screen(), Screen::disks);
     EXPECT_EQ(w.store.loadIndex().size(), 3u);   // nothing saved is touched
+}
+
+// An item deleted is gone from everything that listed or pointed at it: the chart's
+// selection, the find results, the largest files, what grew most and the preview.
+TEST_F(AppModelTest, ADeletedItemIsNoLongerSelectedFoundListedOrPreviewed)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = scanned(w, root);
+    t.file("docs/grown.bin", 2000000);
+    // A scan of the same moment as the one before it is that scan again, with nothing to compare.
+    while (QDateTime::currentDateTimeUtc() <= m->current()->date())
+        QThread::yieldCurrentThread();
+    m->rescan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && m->changes().comparison() != nullptr; }));
+
+    FSNode* grown = at(m->current()->root(), {"docs", "grown.bin"});
+    ASSERT_TRUE(grown);
+    const auto grewMostLists = [&](const FSNode* n) {
+        const auto rows = m->changes().grewMost();
+        return std::any_of(rows.begin(), rows.end(), [&](const Growth& g) { return g.node == n; });
+    };
+    const auto largestLists = [&](FSNode* n) {
+        const auto files = largestFiles(*m->current()->root(), 10, m->collector().items());
+        return std::find(files.begin(), files.end(), n) != files.end();
+    };
+    const auto found = [&] {
+        w.scheduler.advance(Finder::typingPause);
+        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->finder().searching(); }));
+        return m->finder().matches().contains(grown);
+    };
+    m->navigator().setSelected(grown);
+    m->finder().open();
+    m->finder().setText(QStringLiteral("grown"));
+    ASSERT_TRUE(found());
+    ASSERT_TRUE(largestLists(grown));
+    ASSERT_TRUE(grewMostLists(grown));
+    m->quickLook();
+    ASSERT_EQ(m->previewed(), grown);
+
+    m->collector().collect(grown);
+    deleteAll(w, *m);
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("docs/grown.bin"))));
+
+    EXPECT_EQ(m->navigator().selected(), nullptr);
+    EXPECT_EQ(m->navigator().itemInQuestion(), nullptr);
+    EXPECT_EQ(m->previewed(), nullptr);
+    EXPECT_FALSE(found());
+    EXPECT_EQ(m->finder().chosenNode(), nullptr);
+    EXPECT_FALSE(largestLists(grown));
+    EXPECT_FALSE(grewMostLists(grown));
+    m->quickLook();   // Space: nothing is in question
+    EXPECT_EQ(m->previewed(), nullptr);
+    m->preview(grown);
+    EXPECT_EQ(m->previewed(), nullptr);
 }

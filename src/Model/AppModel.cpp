@@ -444,6 +444,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
         Q_EMIT scansChanged();
     }
     replace(current_, result, &AppModel::currentChanged);
+    dropGoneNodes();
     bumpTreeVersion();
     if (isLatest(result))
         save(*result);
@@ -620,6 +621,7 @@ void AppModel::scanFolderPanel()
 
 void AppModel::deletionFinished(bool changedOnDisk, std::vector<std::string> removed)
 {
+    dropGoneNodes();
     refreshVolumes();
     if (!current_)
         return;
@@ -792,9 +794,24 @@ void AppModel::quickLook()
         preview(node);
 }
 
+bool AppModel::isGone(const FSNode* node) const
+{
+    if (!node->insideDetached())
+        return false;
+    const auto& items = collector_.items();
+    return std::none_of(items.begin(), items.end(), [&](const FSNode* c) { return node->isDescendant(c); });
+}
+
+void AppModel::dropGoneNodes()
+{
+    navigator_.dropDetached();
+    if (previewed_ && isGone(previewed_))
+        preview(nullptr);
+}
+
 void AppModel::preview(FSNode* node)
 {
-    if (node && !isItem(node))
+    if (node && (!isItem(node) || isGone(node)))
         return;
     assign(previewed_, node, &AppModel::previewedChanged);
 }

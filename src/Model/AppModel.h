@@ -270,6 +270,11 @@ private:
     // Takes the items at these paths below the root out of `tree` for good; false when none was there.
     static bool removeFrom(FSTree& tree, const std::vector<std::string>& removed);
     void clearNodeFields();
+    // Whether `node` left the scan on screen for good: deleted, or replaced by a rescan of
+    // its folder. A collected item is still the scan's until it is deleted.
+    bool isGone(const FSNode* node) const;
+    // Every node field lets go of the nodes that left the tree for good.
+    void dropGoneNodes();
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
     void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
