@@ -382,24 +382,25 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     };
     for (const Case& c : cases) {
         FakeWorld w(sharedStore.path());
+        w.preferences.setString(AppModel::reopenKey, root);
         auto m = w.model(c.args);
         EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
         // A walk of a missing folder may end before the queue is empty, so the start is caught as it happens.
         // It may also end at once and list the saved scans, as a failed start does.
         std::optional<QString> started;
-        bool listedFirst = false;
         QObject::connect(m.get(), &AppModel::activeChanged, [&] {
-            if (m->active() && !started) {
+            if (m->active() && !started)
                 started = m->active()->path;
-                listedFirst = m->savedScans().listed() || !m->folderScans().isEmpty();
-            }
         });
         w.scheduler.runPosted();
         if (c.scans) {
             ASSERT_TRUE(started) << c.args.join(' ').toStdString();
             EXPECT_EQ(*started, *c.scans);
-            EXPECT_FALSE(listedFirst);   // saved scans are not restored
             m->cancelScan();
+            // The saved scans are listed, and none is reopened in place of the scan asked for.
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+            EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
+            EXPECT_FALSE(m->current());
         } else {
             ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
@@ -589,4 +590,74 @@ TEST_F(AppModelTest, ADeletedItemIsNoLongerSelectedFoundListedOrPreviewed)
     EXPECT_EQ(m->previewed(), nullptr);
     m->preview(grown);
     EXPECT_EQ(m->previewed(), nullptr);
+}
+
+namespace {
+
+// Saves a small scan of `path` in the store in `folder`, as another program would.
+void saveElsewhere(const QString& folder, const char* path)
+{
+    ScanStore other(folder);
+    auto tree = makeTree(dir(path, {file("x", 70000)}, 4096));
+    other.save(ScanResult(tree, QString::fromLatin1(path), std::nullopt, 0, 74096, QStringLiteral("t")));
+    other.waitForWrites();
+}
+
+} // namespace
+
+// Started with a folder to scan, the window still lists every saved scan, and shows the
+// folder asked for rather than the scan to reopen.
+TEST_F(AppModelTest, AStartWithAFolderListsEverySavedScan)
+{
+    TempTree t;
+    t.file("f", 70000);
+    const QString root = QString::fromStdString(t.root());
+    for (const char* path : {"/srv/a", "/srv/b"})
+        saveElsewhere(sharedStore.path(), path);
+    for (const QStringList& args : {QStringList{"orbisight", root}, QStringList{"orbisight", "--scan", root}}) {
+        FakeWorld w(sharedStore.path());
+        w.preferences.setString(AppModel::reopenKey, QStringLiteral("/srv/a"));
+        auto m = w.model(args);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && !m->savedScans().restoring(); }));
+        EXPECT_EQ(m->current()->path(), root) << args.join(' ').toStdString();
+        EXPECT_EQ(m->folderScans(), (QStringList{root, "/srv/b", "/srv/a"})) << args.join(' ').toStdString();
+        EXPECT_EQ(m->stateOf(QStringLiteral("/srv/a")), PathState::scanned);
+        m.reset();
+        w.store.waitForWrites();
+        w.store.remove(root, false);
+        w.store.waitForWrites();
+    }
+}
+
+// A scan another window or orbisight-scan --save saves is listed as soon as the store's
+// folder tells of it, not at the next periodic check; the scan on screen stays as it is,
+// even when the save is a newer scan of its own path.
+TEST_F(AppModelTest, AScanSavedByAnotherProgramIsListedWhenTheStoreChanges)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w(sharedStore.path());
+    auto m = scanned(w, root);
+    w.store.waitForWrites();
+    const auto shown = m->current();
+    const std::int64_t size = shown->root()->size();
+    w.storeWatch.changed();   // its own save: nothing new to list
+
+    while (QDateTime::currentDateTimeUtc() <= shown->date())
+        QThread::yieldCurrentThread();
+    saveElsewhere(sharedStore.path(), "/srv/c");
+    {
+        ScanStore other(sharedStore.path());
+        auto tree = makeTree(dir(QFile::encodeName(root).toStdString(), {file("other", 9000000)}, 4096));
+        other.save(ScanResult(tree, root, std::nullopt, 0, 9004096, QStringLiteral("t")));
+        other.waitForWrites();
+    }
+    w.storeWatch.changed();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->folderScans().contains(QStringLiteral("/srv/c")); }, 5000));
+    EXPECT_EQ(m->stateOf(QStringLiteral("/srv/c")), PathState::scanned);
+    EXPECT_EQ(m->current(), shown);
+    EXPECT_EQ(m->screen(), Screen::map);
+    EXPECT_EQ(shown->root()->size(), size);
+    EXPECT_TRUE(at(shown->root(), {"movie.mkv"}));
 }

@@ -247,7 +247,10 @@ private:
     // What the saved-scan restore asks of the model (`volumeAt` and `flash` besides), by key.
     std::shared_ptr<ScanResult> heldScan(const QString& key) const override;
     bool isScanning(const QString& key) const override { return active_ && active_->path == key; }
-    std::optional<QString> pathToReopen() const override { return services_.preferences.string(reopenKey); }
+    std::optional<QString> pathToReopen() const override
+    {
+        return scanGivenAtStart_ ? std::nullopt : services_.preferences.string(reopenKey);
+    }
     void listed(const std::vector<QString>& keys) override;
     bool release(const QString& key) override;
     // Runs `then` with the scan of `path` once its saved tree has loaded, when the tree is
@@ -305,6 +308,8 @@ private:
     ScanRules scanRules_;
     std::optional<QString> toast_;
     bool userActed_ = false;
+    // The window was started with a folder to scan: no saved scan is reopened over it.
+    bool scanGivenAtStart_ = false;
     // The scan on screen was saved while items were collected: putting them back saves it again.
     bool savedWhileCollected_ = false;
     std::optional<QString> awaited_;   // the saved scan the user asked to see, while it loads
