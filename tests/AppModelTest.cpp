@@ -2,6 +2,7 @@
 // save and restore.
 #include "FakeServices.h"
 #include "Model/Format.h"
+#include "Model/LargestFiles.h"
 #include "Model/RootPath.h"
 #include "Model/ScanStore.h"
 #include "TempTree.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -380,24 +382,25 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     };
     for (const Case& c : cases) {
         FakeWorld w(sharedStore.path());
+        w.preferences.setString(AppModel::reopenKey, root);
         auto m = w.model(c.args);
         EXPECT_FALSE(m->active());   // the scan starts after start-up, from the queue
         // A walk of a missing folder may end before the queue is empty, so the start is caught as it happens.
         // It may also end at once and list the saved scans, as a failed start does.
         std::optional<QString> started;
-        bool listedFirst = false;
         QObject::connect(m.get(), &AppModel::activeChanged, [&] {
-            if (m->active() && !started) {
+            if (m->active() && !started)
                 started = m->active()->path;
-                listedFirst = m->savedScans().listed() || !m->folderScans().isEmpty();
-            }
         });
         w.scheduler.runPosted();
         if (c.scans) {
             ASSERT_TRUE(started) << c.args.join(' ').toStdString();
             EXPECT_EQ(*started, *c.scans);
-            EXPECT_FALSE(listedFirst);   // saved scans are not restored
             m->cancelScan();
+            // The saved scans are listed, and none is reopened in place of the scan asked for.
+            ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
+            EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
+            EXPECT_FALSE(m->current());
         } else {
             ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
@@ -530,4 +533,131 @@ TEST_F(AppModelTest, ASavedScanIsReadWhenOpenedAndADamagedOneSaysWhyThen)
     EXPECT_EQ(m->savedScans().unreadable(), (std::map<QString, QString>{{"/srv/bad", "its file is damaged"}}));
     EXPECT_EQ(m->screen(), Screen::disks);
     EXPECT_EQ(w.store.loadIndex().size(), 3u);   // nothing saved is touched
+}
+
+// An item deleted is gone from everything that listed or pointed at it: the chart's
+// selection, the find results, the largest files, what grew most and the preview.
+TEST_F(AppModelTest, ADeletedItemIsNoLongerSelectedFoundListedOrPreviewed)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = scanned(w, root);
+    t.file("docs/grown.bin", 2000000);
+    // A scan of the same moment as the one before it is that scan again, with nothing to compare.
+    while (QDateTime::currentDateTimeUtc() <= m->current()->date())
+        QThread::yieldCurrentThread();
+    m->rescan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && m->changes().comparison() != nullptr; }));
+
+    FSNode* grown = at(m->current()->root(), {"docs", "grown.bin"});
+    ASSERT_TRUE(grown);
+    const auto grewMostLists = [&](const FSNode* n) {
+        const auto rows = m->changes().grewMost();
+        return std::any_of(rows.begin(), rows.end(), [&](const Growth& g) { return g.node == n; });
+    };
+    const auto largestLists = [&](FSNode* n) {
+        const auto files = largestFiles(*m->current()->root(), 10, m->collector().items());
+        return std::find(files.begin(), files.end(), n) != files.end();
+    };
+    const auto found = [&] {
+        w.scheduler.advance(Finder::typingPause);
+        EXPECT_TRUE(w.scheduler.runUntil([&] { return !m->finder().searching(); }));
+        return m->finder().matches().contains(grown);
+    };
+    m->navigator().setSelected(grown);
+    m->finder().open();
+    m->finder().setText(QStringLiteral("grown"));
+    ASSERT_TRUE(found());
+    ASSERT_TRUE(largestLists(grown));
+    ASSERT_TRUE(grewMostLists(grown));
+    m->quickLook();
+    ASSERT_EQ(m->previewed(), grown);
+
+    m->collector().collect(grown);
+    deleteAll(w, *m);
+    ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("docs/grown.bin"))));
+
+    EXPECT_EQ(m->navigator().selected(), nullptr);
+    EXPECT_EQ(m->navigator().itemInQuestion(), nullptr);
+    EXPECT_EQ(m->previewed(), nullptr);
+    EXPECT_FALSE(found());
+    EXPECT_EQ(m->finder().chosenNode(), nullptr);
+    EXPECT_FALSE(largestLists(grown));
+    EXPECT_FALSE(grewMostLists(grown));
+    m->quickLook();   // Space: nothing is in question
+    EXPECT_EQ(m->previewed(), nullptr);
+    m->preview(grown);
+    EXPECT_EQ(m->previewed(), nullptr);
+}
+
+namespace {
+
+// Saves a small scan of `path` in the store in `folder`, as another program would.
+void saveElsewhere(const QString& folder, const char* path)
+{
+    ScanStore other(folder);
+    auto tree = makeTree(dir(path, {file("x", 70000)}, 4096));
+    other.save(ScanResult(tree, QString::fromLatin1(path), std::nullopt, 0, 74096, QStringLiteral("t")));
+    other.waitForWrites();
+}
+
+} // namespace
+
+// Started with a folder to scan, the window still lists every saved scan, and shows the
+// folder asked for rather than the scan to reopen.
+TEST_F(AppModelTest, AStartWithAFolderListsEverySavedScan)
+{
+    TempTree t;
+    t.file("f", 70000);
+    const QString root = QString::fromStdString(t.root());
+    for (const char* path : {"/srv/a", "/srv/b"})
+        saveElsewhere(sharedStore.path(), path);
+    for (const QStringList& args : {QStringList{"orbisight", root}, QStringList{"orbisight", "--scan", root}}) {
+        FakeWorld w(sharedStore.path());
+        w.preferences.setString(AppModel::reopenKey, QStringLiteral("/srv/a"));
+        auto m = w.model(args);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return m->current() && !m->savedScans().restoring(); }));
+        EXPECT_EQ(m->current()->path(), root) << args.join(' ').toStdString();
+        EXPECT_EQ(m->folderScans(), (QStringList{root, "/srv/b", "/srv/a"})) << args.join(' ').toStdString();
+        EXPECT_EQ(m->stateOf(QStringLiteral("/srv/a")), PathState::scanned);
+        m.reset();
+        w.store.waitForWrites();
+        w.store.remove(root, false);
+        w.store.waitForWrites();
+    }
+}
+
+// A scan another window or orbisight-scan --save saves is listed as soon as the store's
+// folder tells of it, not at the next periodic check; the scan on screen stays as it is,
+// even when the save is a newer scan of its own path.
+TEST_F(AppModelTest, AScanSavedByAnotherProgramIsListedWhenTheStoreChanges)
+{
+    TempTree t;
+    makeFixture(t);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w(sharedStore.path());
+    auto m = scanned(w, root);
+    w.store.waitForWrites();
+    const auto shown = m->current();
+    const std::int64_t size = shown->root()->size();
+    w.storeWatch.changed();   // its own save: nothing new to list
+
+    while (QDateTime::currentDateTimeUtc() <= shown->date())
+        QThread::yieldCurrentThread();
+    saveElsewhere(sharedStore.path(), "/srv/c");
+    {
+        ScanStore other(sharedStore.path());
+        auto tree = makeTree(dir(QFile::encodeName(root).toStdString(), {file("other", 9000000)}, 4096));
+        other.save(ScanResult(tree, root, std::nullopt, 0, 9004096, QStringLiteral("t")));
+        other.waitForWrites();
+    }
+    w.storeWatch.changed();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->folderScans().contains(QStringLiteral("/srv/c")); }, 5000));
+    EXPECT_EQ(m->stateOf(QStringLiteral("/srv/c")), PathState::scanned);
+    EXPECT_EQ(m->current(), shown);
+    EXPECT_EQ(m->screen(), Screen::map);
+    EXPECT_EQ(shown->root()->size(), size);
+    EXPECT_TRUE(at(shown->root(), {"movie.mkv"}));
 }

@@ -211,6 +211,14 @@ public:
     std::vector<std::function<void()>> mounts, active;
 };
 
+// The store folder's watch, fired by the test as the folder would change.
+class FakeStoreWatch : public StoreWatch {
+public:
+    void onChanged(std::function<void()> handler) override { handlers.push_back(std::move(handler)); }
+    void changed() { for (auto& h : handlers) h(); }
+    std::vector<std::function<void()>> handlers;
+};
+
 // Everything a model needs, with volumes the test decides.
 struct FakeWorld {
     // A store folder of its own, empty at first.
@@ -225,6 +233,7 @@ struct FakeWorld {
     TestFiles files;
     MemoryPreferences preferences;
     FakeEvents events;
+    FakeStoreWatch storeWatch;
     std::vector<VolumeInfo> volumes;
     int volumeLoads = 0;
 
@@ -235,7 +244,7 @@ struct FakeWorld {
                             ++volumeLoads;
                             return volumes;
                         },
-                        [] { return true; }, VolumeListing::atHand};
+                        [] { return true; }, VolumeListing::atHand, &storeWatch};
     }
     std::unique_ptr<AppModel> model(QStringList arguments = {QStringLiteral("orbisight")})
     {

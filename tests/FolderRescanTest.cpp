@@ -282,3 +282,24 @@ TEST(FolderRescanUnprivileged, AFolderThatBecomesUnreadableIsMarked)
     EXPECT_EQ(m->current()->unreadable(), 1);
     EXPECT_EQ(m->current()->unreadableFolders().total(), 1);
 }
+
+// The items of the old subtree are out of the tree for good: a preview of one closes and it
+// cannot be previewed again; a preview of an item outside the folder stays.
+TEST_F(FolderRescanTest, APreviewOfAnItemTheRescanReplacedCloses)
+{
+    struct Case {
+        std::initializer_list<const char*> previewed;
+        bool stays;
+    };
+    for (const Case c : {Case{{"docs", "report.pdf"}, false}, Case{{"movie.mkv"}, true}}) {
+        FSNode* item = at(top(), c.previewed);
+        m->preview(item);
+        ASSERT_EQ(m->previewed(), item);
+        rescan({"docs"});
+        EXPECT_EQ(m->previewed(), c.stays ? item : nullptr) << item->name().toStdString();
+        m->preview(nullptr);
+        m->preview(item);
+        EXPECT_EQ(m->previewed(), c.stays ? item : nullptr);
+        m->preview(nullptr);
+    }
+}

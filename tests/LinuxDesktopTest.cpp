@@ -1,7 +1,9 @@
 // Reveal and open on a Linux machine with no desktop session: no D-Bus session bus and no
 // application set for anything. Both report that they failed, and the model says so.
+// And the watch on the saved scans' folder, which tells the window of saves by other programs.
 #include "FakeServices.h"
 #include "Platform/LinuxDesktop.h"
+#include "Platform/StoreWatch.h"
 #include "TestTrees.h"
 
 #include <QDBusConnection>
@@ -63,4 +65,25 @@ TEST_F(LinuxDesktopTest, TheModelShowsANotice)
     EXPECT_EQ(model.toast(), QStringLiteral("Could not show “film.mkv”: no file manager answered."));
     model.openItem(film);
     EXPECT_EQ(model.toast(), QStringLiteral("Could not open “film.mkv”: no application is set to open it."));
+}
+
+// The store folder's watch tells of a save by another store on the same folder, and of a
+// removal; a folder that is not there yet is made and watched.
+TEST(StoreWatchTest, TellsOfSavesAndRemovalsByAnotherStore)
+{
+    QTemporaryDir data;
+    const QString folder = data.path() + QStringLiteral("/Orbisight/Scans");
+    FolderStoreWatch watch(folder);
+    int changes = 0;
+    watch.onChanged([&] { ++changes; });
+    ScanStore other(folder);
+    auto tree = makeTree(dir("/srv/a", {file("x", 70000)}, 4096));
+    other.save(ScanResult(tree, QStringLiteral("/srv/a"), std::nullopt, 0, 74096, QStringLiteral("t")));
+    other.waitForWrites();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 1000));
+    QTest::qWait(50);
+    changes = 0;
+    other.remove(QStringLiteral("/srv/a"), false);
+    other.waitForWrites();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 1000));
 }

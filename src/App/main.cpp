@@ -8,6 +8,7 @@
 #include "Platform/LinuxDesktop.h"
 #include "Platform/Preferences.h"
 #include "Platform/QtScheduler.h"
+#include "Platform/StoreWatch.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/TrashFiles.h"
 #include "Views/Appearance.h"
@@ -114,6 +115,8 @@ int main(int argc, char** argv)
     LinuxSystemEvents events;
     ScanStore store(ScanStore::defaultFolder());
     Services services{scheduler, desktop, files, preferences, events, store, &VolumeInfo::load, &Permissions::hasFullDiskAccess};
+    FolderStoreWatch storeWatch(store.folder());
+    services.storeWatch = &storeWatch;
     int status = 0;
     {
         // The arguments' own bytes, as Qt left them: as text a path that is not UTF-8 is lost.

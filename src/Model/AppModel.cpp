@@ -43,6 +43,10 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     refreshVolumes();
 
     QPointer<AppModel> self(this);
+    // The saved scans are listed whatever the start; a scan given here is shown instead of
+    // the one to reopen.
+    scanGivenAtStart_ = commandLine.scanPath().has_value();
+    savedScans_.load();
     if (const auto scan = commandLine.scanPath()) {
         const std::string path = *scan;
         // The scan looks its volume up in the list, so it waits for a list still loading.
@@ -54,7 +58,6 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
                     self->startNativeScan(path);
             });
     } else {
-        savedScans_.load();
         if (const auto refused = commandLine.refusal())
             flash(*refused, 6);   // a pipe or a device given alone: no scan of it is made or saved
         else
@@ -74,6 +77,13 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
         self->refreshVolumes();
         self->savedScans_.check();
     });
+    // What another window or orbisight-scan --save saves is listed as it lands; the scan on
+    // screen stays (SavedScans never replaces a scan in use).
+    if (services_.storeWatch)
+        services_.storeWatch->onChanged([self] {
+            if (self)
+                self->savedScans_.check();
+        });
     volumeTimer_ = services_.scheduler.every(volumeInterval, [self] {
         if (self && self->screen_ == Screen::disks) {
             self->refreshVolumes();
@@ -288,9 +298,6 @@ void AppModel::finishScan(Finished finished, const std::shared_ptr<Scanner>& sca
         else if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
             flash(QStringLiteral("“") + a.title + QStringLiteral("” could not be scanned: ")
                       + QString::fromLocal8Bit(std::strerror(finished.rootError)), 7);
-        // A "--scan" start that came to nothing shows the saved scans as any start does.
-        if (!savedScans_.listed())
-            savedScans_.load();
         return;
     }
     if (finished.listed)
@@ -444,6 +451,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
         Q_EMIT scansChanged();
     }
     replace(current_, result, &AppModel::currentChanged);
+    dropGoneNodes();
     bumpTreeVersion();
     if (isLatest(result))
         save(*result);
@@ -461,8 +469,6 @@ void AppModel::cancelScan()
         active_->scanner->progress().cancel();
     replace(active_, std::optional<ActiveScan>(), &AppModel::activeChanged);
     stopPollTimer();
-    if (!savedScans_.listed())
-        savedScans_.load();
 }
 
 void AppModel::clearNodeFields()
@@ -620,6 +626,7 @@ void AppModel::scanFolderPanel()
 
 void AppModel::deletionFinished(bool changedOnDisk, std::vector<std::string> removed)
 {
+    dropGoneNodes();
     refreshVolumes();
     if (!current_)
         return;
@@ -792,9 +799,24 @@ void AppModel::quickLook()
         preview(node);
 }
 
+bool AppModel::isGone(const FSNode* node) const
+{
+    if (!node->insideDetached())
+        return false;
+    const auto& items = collector_.items();
+    return std::none_of(items.begin(), items.end(), [&](const FSNode* c) { return node->isDescendant(c); });
+}
+
+void AppModel::dropGoneNodes()
+{
+    navigator_.dropDetached();
+    if (previewed_ && isGone(previewed_))
+        preview(nullptr);
+}
+
 void AppModel::preview(FSNode* node)
 {
-    if (node && !isItem(node))
+    if (node && (!isItem(node) || isGone(node)))
         return;
     assign(previewed_, node, &AppModel::previewedChanged);
 }

@@ -247,7 +247,10 @@ private:
     // What the saved-scan restore asks of the model (`volumeAt` and `flash` besides), by key.
     std::shared_ptr<ScanResult> heldScan(const QString& key) const override;
     bool isScanning(const QString& key) const override { return active_ && active_->path == key; }
-    std::optional<QString> pathToReopen() const override { return services_.preferences.string(reopenKey); }
+    std::optional<QString> pathToReopen() const override
+    {
+        return scanGivenAtStart_ ? std::nullopt : services_.preferences.string(reopenKey);
+    }
     void listed(const std::vector<QString>& keys) override;
     bool release(const QString& key) override;
     // Runs `then` with the scan of `path` once its saved tree has loaded, when the tree is
@@ -270,6 +273,11 @@ private:
     // Takes the items at these paths below the root out of `tree` for good; false when none was there.
     static bool removeFrom(FSTree& tree, const std::vector<std::string>& removed);
     void clearNodeFields();
+    // Whether `node` left the scan on screen for good: deleted, or replaced by a rescan of
+    // its folder. A collected item is still the scan's until it is deleted.
+    bool isGone(const FSNode* node) const;
+    // Every node field lets go of the nodes that left the tree for good.
+    void dropGoneNodes();
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.
     void revealNative(const std::string& path, const QString& name);
     // What the collector asks of the model.
@@ -300,6 +308,8 @@ private:
     ScanRules scanRules_;
     std::optional<QString> toast_;
     bool userActed_ = false;
+    // The window was started with a folder to scan: no saved scan is reopened over it.
+    bool scanGivenAtStart_ = false;
     // The scan on screen was saved while items were collected: putting them back saves it again.
     bool savedWhileCollected_ = false;
     std::optional<QString> awaited_;   // the saved scan the user asked to see, while it loads

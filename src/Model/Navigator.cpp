@@ -99,6 +99,19 @@ void Navigator::follow(const std::function<FSNode*(FSNode*)>& counterpart)
     Q_EMIT moved();
 }
 
+void Navigator::dropDetached()
+{
+    const auto gone = [](const FSNode* n) { return n && n->insideDetached(); };
+    if (gone(focus_) || std::any_of(history_.begin(), history_.end(), gone)) {
+        follow([&](FSNode* n) { return gone(n) ? nullptr : n; });
+        return;
+    }
+    if (gone(selected_))
+        replace(selected_, static_cast<FSNode*>(nullptr), &Navigator::selectedChanged);
+    if (gone(highlighted_) || (hovered_ && gone(hovered_->subject())))
+        clearPointer();
+}
+
 void Navigator::navigate(FSNode* target, History history, Motion motion)
 {
     if (!focus_ || !target)

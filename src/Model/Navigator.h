@@ -81,6 +81,9 @@ public:
     // Part of the tree was replaced: every node held moves to `counterpart(node)`, or goes
     // when that is null; the focus then stays on its nearest ancestor that is still there.
     void follow(const std::function<FSNode*(FSNode*)>& counterpart);
+    // Items were taken out of the tree for good (deleted, or replaced by a rescan): the
+    // selection, the pointer's node and the history let go of every node now outside it.
+    void dropDetached();
 
     void navigate(FSNode* target, History history, Motion motion);
     void goBack();

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -209,8 +210,12 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
 // older version, are listed in their place (and loaded when opened).
 void SavedScans::check()
 {
-    if (!listed_ || checking_)
+    if (!listed_)
         return;
+    if (checking_) {
+        checkAfter_ = true;
+        return;
+    }
     checking_ = true;
     QPointer<SavedScans> self(this);
     Scheduler& scheduler = scheduler_;
@@ -240,6 +245,8 @@ void SavedScans::storeChecked(std::optional<ScanStore::Stamp> stamp, std::option
 {
     checking_ = false;
     indexStamp_ = stamp;
+    if (std::exchange(checkAfter_, false))
+        check();
     if (!entries)
         return;
     std::vector<ScanStore::Entry> news;

@@ -74,7 +74,7 @@ public:
     // Saved scans whose file could not be read, with the reason ("its file is missing").
     const std::map<QString, QString>& unreadable() const { return unreadable_; }
     // ---- Not observed ----
-    // Whether the store has been listed (not after a "--scan" start, unless that scan failed).
+    // Whether the store has been listed.
     bool listed() const { return listed_; }
 
     // Reads the index and lists its scans, loading the one to reopen.
@@ -84,6 +84,8 @@ public:
     // listed unloaded or is loading already (`then` then replaces the one waiting).
     void loadScan(const QString& key, Then then);
     // Lists what other programs saved since the index was last read; nothing before `load`.
+    // Asked while a check runs, it checks again after it: the change may have come too late
+    // for the running one.
     void check();
     // The same even when the index looks unchanged: a scan this window passed over may now be
     // the one to list.
@@ -126,5 +128,6 @@ private:
     // What index.json was when last read: a change means another program saved or removed.
     std::optional<ScanStore::Stamp> indexStamp_;
     bool checking_ = false;
+    bool checkAfter_ = false;   // asked to check while one ran
     QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
 };

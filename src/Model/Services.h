@@ -90,6 +90,15 @@ public:
     virtual void onBecameActive(std::function<void()> handler) = 0;
 };
 
+// Tells when the saved scans' folder changes: a save or a removal by this window, another
+// window or orbisight-scan --save. Changes close together may arrive as one; the handler
+// runs on the main thread.
+class StoreWatch {
+public:
+    virtual ~StoreWatch() = default;
+    virtual void onChanged(std::function<void()> handler) = 0;
+};
+
 // Whether asking `loadVolumes` can keep the caller waiting. The live list waits up to
 // MountProbe's limit for a mount that does not answer, so the model asks for it on a
 // background thread and takes the list when it comes; a list at hand is taken at once.
@@ -105,4 +114,6 @@ struct Services {
     std::function<std::vector<VolumeInfo>()> loadVolumes = &VolumeInfo::load;
     std::function<bool()> hasFullDiskAccess;
     VolumeListing volumeListing = VolumeListing::mayWait;
+    // Without one, what others save is noticed by the periodic check of the index alone.
+    StoreWatch* storeWatch = nullptr;
 };
