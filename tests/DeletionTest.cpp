@@ -2,6 +2,7 @@
 // mount, never through a link, names of any bytes into the right Trash, and a failed item
 // back in the tree with the size it has now.
 #include "FakeServices.h"
+#include "GatedFiles.h"
 #include "Model/Format.h"
 #include "Model/ItemIdentity.h"
 #include "Model/Removal.h"
@@ -23,11 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
-#include <condition_variable>
 #include <cstdlib>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace {
@@ -159,52 +157,6 @@ private:
     }
     std::string path_;
     bool ok_ = false;
-};
-
-// The test's Trash and removal, holding each item at the door until the test lets it through.
-class GatedFiles : public FileOperations {
-public:
-    explicit GatedFiles(FileOperations& files) : files_(files) {}
-    ~GatedFiles() override { letThrough(INT_MAX / 2); }
-    std::optional<DeleteFailure> moveToTrash(const std::string& path, const ItemIdentity& identity) override
-    {
-        enter();
-        return files_.moveToTrash(path, identity);
-    }
-    std::optional<DeleteFailure> remove(const std::string& path, const ItemIdentity& identity) override
-    {
-        enter();
-        return files_.remove(path, identity);
-    }
-    ItemIdentity::Found find(const std::string& path, const ItemIdentity& identity) override { return files_.find(path, identity); }
-
-    // Waits (really) until the deletion holds its `n`th item.
-    bool waitForItem(int n)
-    {
-        std::unique_lock guard(mutex_);
-        return changed_.wait_for(guard, std::chrono::seconds(60), [&] { return entered_ >= n; });
-    }
-    void letThrough(int more)
-    {
-        {
-            const std::lock_guard guard(mutex_);
-            allowed_ += more;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    void enter()
-    {
-        std::unique_lock guard(mutex_);
-        ++entered_;
-        changed_.notify_all();
-        changed_.wait(guard, [&] { return allowed_ >= entered_; });
-    }
-    FileOperations& files_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int entered_ = 0, allowed_ = 0;
 };
 
 // The notice as text, so that a failure shows it readably.
