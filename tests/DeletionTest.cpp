@@ -2,6 +2,7 @@
 // mount, never through a link, names of any bytes into the right Trash, and a failed item
 // back in the tree with the size it has now.
 #include "FakeServices.h"
+#include "GatedFiles.h"
 #include "Model/Format.h"
 #include "Model/ItemIdentity.h"
 #include "Model/Removal.h"
@@ -25,6 +26,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -172,6 +174,26 @@ protected:
         m->startScan(QString::fromStdString(path));
         EXPECT_TRUE(world.scheduler.runUntil([&] { return !m->active(); }));
         return m;
+    }
+    // A scan of `path` by a model whose deletions pass `gated`.
+    std::unique_ptr<AppModel> scannedThrough(GatedFiles& gated, const std::string& path)
+    {
+        auto m = std::make_unique<AppModel>(Services{world.scheduler, world.desktop, gated, world.preferences, world.events,
+                                                     world.store, [this] { return world.volumes; }, [] { return true; },
+                                                     VolumeListing::atHand},
+                                            QStringList{QStringLiteral("orbisight")});
+        m->startScan(QString::fromStdString(path));
+        EXPECT_TRUE(world.scheduler.runUntil([&] { return !m->active(); }));
+        return m;
+    }
+    // The saved scan of `path`, as the next start reads it.
+    std::shared_ptr<FSTree> saved(const std::string& path)
+    {
+        world.store.waitForWrites();
+        for (const ScanStore::Entry& e : world.store.loadIndex())
+            if (e.path == QString::fromStdString(path))
+                return world.store.load(e);
+        return nullptr;
     }
     void deleteAll(AppModel& m, Way way)
     {
@@ -439,6 +461,80 @@ TEST_F(DeletionTest, SkippingTheTrashIsAChoiceForOneDeletion)
     ASSERT_TRUE(world.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
     EXPECT_FALSE(exists(t.at("second.bin")));
     EXPECT_TRUE(exists(PrivateHome::trash() + "/files/second.bin"));
+}
+
+// Stopped while it holds its first item, a deletion finishes that item and touches no other:
+// the item is gone from the disk and from the saved scan, the others stay in both.
+TEST_F(DeletionTest, StoppedAtASafePointItEndsAfterTheItemInHand)
+{
+    for (Way way : {Way::trash, Way::forever}) {
+        SCOPED_TRACE(wayName(way));
+        TempTree t;
+        const char* const names[] = {"a.bin", "b.bin", "c.bin", "d.bin"};
+        for (int i = 0; i < 4; ++i)
+            t.file(names[i], 400000 - 100000 * i);
+        GatedFiles gated(world.files);
+        auto m = scannedThrough(gated, t.root());
+        FSNode* top = m->current()->root();
+        const std::int64_t topSize = top->size(), first = child(top, "a.bin")->size();
+        for (const char* name : names)
+            m->collector().collect(child(top, name));
+        m->collector().setDeleteForever(way == Way::forever);
+        m->collector().requestDelete();
+        world.scheduler.advance(5.01);
+        ASSERT_TRUE(gated.waitForItem(1));
+        EXPECT_TRUE(m->collector().deletionRunning());
+        m->collector().stopAtSafePoint();
+        gated.letThrough(4);
+        ASSERT_TRUE(world.scheduler.runUntil([&] { return m->collector().deletion().isIdle(); }));
+
+        EXPECT_FALSE(exists(t.at("a.bin")));
+        EXPECT_EQ(exists(PrivateHome::trash() + "/files/a.bin"), way == Way::trash);
+        EXPECT_TRUE(m->collector().items().empty());
+        EXPECT_FALSE(child(top, "a.bin"));
+        EXPECT_EQ(top->size(), topSize - first);
+        EXPECT_EQ(toast(*m), ("Deletion stopped: " + Fmt::size(first)
+                              + (way == Way::trash ? " moved to the Trash" : " deleted") + ", 3 items left in place")
+                                 .toStdString());
+        const auto file = saved(t.root());
+        ASSERT_TRUE(file);
+        EXPECT_FALSE(child(file->root(), "a.bin"));
+        EXPECT_EQ(file->root()->size(), topSize - first);
+        for (const char* name : {"b.bin", "c.bin", "d.bin"}) {
+            EXPECT_TRUE(exists(t.at(name))) << name;
+            EXPECT_TRUE(child(top, name)) << name;
+            EXPECT_TRUE(child(file->root(), name)) << name;
+        }
+        ::unlink((PrivateHome::trash() + "/files/a.bin").c_str());
+        ::unlink((PrivateHome::trash() + "/info/a.bin.trashinfo").c_str());
+    }
+}
+
+// The model going while an item is in hand (the window closed by other means) ends the
+// deletion first: whatever left the disk leaves the saved scan, whatever stayed is in it.
+TEST_F(DeletionTest, TheModelGoingMidDeletionSavesWhatWasRemoved)
+{
+    TempTree t;
+    const char* const names[] = {"a.bin", "b.bin", "c.bin", "d.bin"};
+    for (int i = 0; i < 4; ++i)
+        t.file(names[i], 400000 - 100000 * i);
+    GatedFiles gated(world.files);
+    auto m = scannedThrough(gated, t.root());
+    for (const char* name : names)
+        m->collector().collect(child(m->current()->root(), name));
+    m->collector().setDeleteForever(true);
+    m->collector().requestDelete();
+    world.scheduler.advance(5.01);
+    ASSERT_TRUE(gated.waitForItem(1));
+    std::thread release([&] { gated.letThrough(4); });
+    m.reset();
+    release.join();
+
+    EXPECT_FALSE(exists(t.at("a.bin")));
+    const auto file = saved(t.root());
+    ASSERT_TRUE(file);
+    for (const char* name : names)
+        EXPECT_EQ(exists(t.at(name)), child(file->root(), name) != nullptr) << name;
 }
 
 TEST(Removal, RemovesATreeFarDeeperThanAPathCanBeLong)

@@ -8,6 +8,9 @@
 #include "Views/Style.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 
 MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
@@ -41,6 +44,49 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &MainWindow::updateCommands);
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &MainWindow::updateCommands);
     updateCommands();
+    // Closed once the stopped deletion has ended, after its end has run to the last step.
+    connect(&model_.collector(), &Collector::deletionChanged, this, [this] {
+        if (quitting_ && model_.collector().deletion().isIdle())
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+MainWindow::StopAnswer MainWindow::askToStop(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Orbisight"), QStringLiteral("Stop the deletion?"),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(QStringLiteral("The item being deleted now is finished first. What is not deleted yet stays "
+                                          "where it is, and stays in the scan."));
+    QPushButton* stop = box.addButton(QStringLiteral("Stop and Quit"), QMessageBox::DestructiveRole);
+    QPushButton* wait = box.addButton(QStringLiteral("Wait"), QMessageBox::RejectRole);
+    box.setDefaultButton(wait);
+    box.setEscapeButton(wait);
+    box.exec();
+    return box.clickedButton() == stop ? StopAnswer::stopAndQuit : StopAnswer::wait;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Collector& collector = model_.collector();
+    if (!collector.deletionRunning()) {
+        collector.stopAtSafePoint();   // a countdown ends here; nothing was touched
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (quitting_)
+        return;   // already stopping
+    // The deletion may end while the question is up: then there is nothing left to stop.
+    const StopAnswer answer = stopQuestion_(this);
+    if (answer != StopAnswer::stopAndQuit)
+        return;
+    quitting_ = true;
+    if (!collector.deletionRunning()) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    collector.stopAtSafePoint();
+    model_.flash(QStringLiteral("Stopping the deletion after the item in hand…"), 30);
 }
 
 void MainWindow::showScreen()

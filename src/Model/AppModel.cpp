@@ -94,6 +94,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
 
 AppModel::~AppModel()
 {
+    // A deletion never ends unseen: what it removed leaves the saved scan before the model goes.
+    collector_.settleDeletion(Collector::settleLimitMs);
     if (saveReports_) {
         const std::lock_guard lock(saveReports_->mutex);
         saveReports_->scheduler = nullptr;

@@ -11,7 +11,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -26,6 +31,51 @@ FSNode* topOf(FSNode* n)
 
 } // namespace
 
+// A deletion under way: the items and the way, set before the background starts; the stop
+// request; and what the background has done, item by item, so that the model can end the
+// deletion with what is known even when an item is still in hand.
+struct Collector::Run {
+    std::vector<FSNode*> items;
+    bool forever = false;
+    std::atomic<bool> stop = false;
+
+    struct Done {
+        std::size_t processed = 0;
+        std::vector<FailedDeletion> failed;
+    };
+    void processedOne(std::optional<FailedDeletion> failure)
+    {
+        const std::lock_guard guard(mutex_);
+        if (failure)
+            done_.failed.push_back(std::move(*failure));
+        ++done_.processed;
+    }
+    void end()
+    {
+        {
+            const std::lock_guard guard(mutex_);
+            ended_ = true;
+        }
+        endedChanged_.notify_all();
+    }
+    bool waitForEnd(int msecs)
+    {
+        std::unique_lock guard(mutex_);
+        return endedChanged_.wait_for(guard, std::chrono::milliseconds(msecs), [this] { return ended_; });
+    }
+    Done done()
+    {
+        const std::lock_guard guard(mutex_);
+        return done_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable endedChanged_;
+    bool ended_ = false;
+    Done done_;
+};
+
 Collector::Collector(Scheduler& scheduler, FileOperations& files, Navigator& navigator, CollectorHost& host,
                      QObject* parent)
     : Observable(parent), scheduler_(scheduler), files_(files), navigator_(navigator), host_(host)
@@ -36,6 +86,9 @@ Collector::~Collector()
 {
     if (countdownWork_)
         countdownWork_->cancel();
+    // Nobody is left to end a deletion: at least it goes no further than the item in hand.
+    if (run_)
+        run_->stop = true;
 }
 
 void Collector::setExpanded(bool expanded) { assign(expanded_, expanded, &Collector::expandedChanged); }
@@ -271,39 +324,71 @@ void Collector::performDelete()
                         identity == identities_.end() ? std::nullopt : std::optional(identity->second),
                         {shown ? shown->rules() : ScanRules{}, pathBelowRoot(n), links}});
     }
-    const std::vector<FSNode*> items = items_;
-    const bool forever = deleteForever_;
+    auto run = std::make_shared<Run>();
+    run->items = items_;
+    run->forever = deleteForever_;
     const double total = double(std::max<std::int64_t>(this->total(), 1));
+    run_ = run;
     assign(deletion_, Deletion::running(0), &Collector::deletionChanged);
 
     QPointer<Collector> self(this);
     Scheduler& scheduler = scheduler_;
     FileOperations& files = files_;
-    scheduler.background([self, work = std::move(work), items, forever, total, &scheduler, &files] {
-        std::vector<FailedDeletion> failed;
+    scheduler.background([self, run, work = std::move(work), total, &scheduler, &files] {
         std::int64_t done = 0;
-        for (std::size_t i = 0; i < work.size(); ++i) {
+        for (std::size_t i = 0; i < work.size() && !run->stop; ++i) {
             const Work& w = work[i];
             std::optional<DeleteFailure> failure;
             if (!w.identity) {   // never collected without one
                 failure = DeleteFailure{Removal::lostReason(w.path)};
             } else {
-                failure = forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
+                failure = run->forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
             }
+            std::optional<FailedDeletion> failed;
             if (failure)
-                failed.push_back(FailedDeletion::after(items[i], w.path, std::move(*failure), w.rewalk));
+                failed = FailedDeletion::after(run->items[i], w.path, std::move(*failure), w.rewalk);
+            run->processedOne(std::move(failed));
             done += w.size;
             const double fraction = double(done) / total;
-            scheduler.post([self, fraction] {
-                if (self)
+            scheduler.post([self, run, fraction] {
+                if (self && self->run_ == run)
                     self->assign(self->deletion_, Deletion::running(fraction), &Collector::deletionChanged);
             });
         }
-        scheduler.post([self, items, failed = std::move(failed), forever] {
+        run->end();
+        scheduler.post([self, run] {
             if (self)
-                self->finishDelete(items, failed, forever);
+                self->finishRun(run);
         });
     });
+}
+
+void Collector::stopAtSafePoint()
+{
+    if (deletion_.kind == Deletion::Kind::countdown)
+        stopDelete();
+    else if (run_)
+        run_->stop = true;
+}
+
+bool Collector::settleDeletion(int msecs)
+{
+    const std::shared_ptr<Run> run = run_;
+    if (!run)
+        return true;
+    run->stop = true;
+    const bool ended = run->waitForEnd(msecs);
+    finishRun(run);
+    return ended;
+}
+
+void Collector::finishRun(const std::shared_ptr<Run>& run)
+{
+    if (!run || run_ != run)
+        return;   // ended already, here
+    run_.reset();
+    const Run::Done done = run->done();
+    finishDelete(run->items, done.processed, done.failed, run->forever);
 }
 
 std::unique_lock<std::shared_mutex> Collector::holdShape() const
@@ -329,7 +414,8 @@ std::int64_t Collector::putBack(const FailedDeletion& failed)
     return std::max<std::int64_t>(item->size() - fresh->size(), 0);
 }
 
-void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever)
+void Collector::finishDelete(const std::vector<FSNode*>& items, std::size_t processed,
+                             const std::vector<FailedDeletion>& failed, bool forever)
 {
     std::unordered_map<const FSNode*, const FailedDeletion*> failedBy;
     for (const FailedDeletion& f : failed)
@@ -338,7 +424,15 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     bool rewalked = false;
     std::vector<const FailedDeletion*> stayed;
     std::vector<std::string> removed;
-    for (FSNode* item : items) {
+    {
+        // Never touched: back as they were.
+        const std::unique_lock shape = holdShape();
+        for (std::size_t i = items.size(); i > processed; --i)
+            if (items[i - 1]->parent() && items[i - 1]->detached())
+                items[i - 1]->reattach();
+    }
+    const std::size_t left = items.size() - std::min(processed, items.size());
+    for (FSNode* item : std::span(items).first(items.size() - left)) {
         auto f = failedBy.find(item);
         if (f == failedBy.end() || f->second->left == FailedDeletion::Left::nothing)
             removed.push_back(pathBelowRoot(item));
@@ -364,6 +458,12 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, const std::vecto
     if (!stayed.empty()) {
         const std::size_t n = stayed.size();
         host_.flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + stayed.front()->reason, 7);
+    } else if (left > 0) {
+        host_.flash(QStringLiteral("Deletion stopped: %1 %2, %3 item%4 left in place")
+                        .arg(Fmt::size(freed), forever ? QStringLiteral("deleted") : QStringLiteral("moved to the Trash"))
+                        .arg(left)
+                        .arg(left == 1 ? "" : "s"),
+                    6);
     } else if (forever) {
         host_.flash(Fmt::size(freed) + QStringLiteral(" deleted"), 3.5);
     } else {

@@ -92,6 +92,8 @@ class Collector : public Observable {
     Q_OBJECT
 public:
     static constexpr double countdownSeconds = 5.0;
+    // How long the model's end waits for the item in hand of a running deletion.
+    static constexpr int settleLimitMs = 3000;
 
     Collector(Scheduler& scheduler, FileOperations& files, Navigator& navigator, CollectorHost& host,
               QObject* parent = nullptr);
@@ -133,6 +135,17 @@ public:
 
     void requestDelete();
     void stopDelete();
+    // Whether items are being deleted now (past the countdown).
+    bool deletionRunning() const { return deletion_.kind == Deletion::Kind::running; }
+    // Stops the deletion where no item is cut off: the countdown at once; a running deletion
+    // after the item in hand, and then its usual end puts what was not deleted back into the
+    // tree and saves the scan without what was. The end comes through the main queue, as
+    // `deletionChanged` to idle.
+    void stopAtSafePoint();
+    // For the model's own end, when the main queue will not run again: stops a running
+    // deletion at its safe point and waits at most `msecs` for the item in hand, then ends
+    // it here. An item still in hand past that counts as not deleted. False in that case.
+    bool settleDeletion(int msecs);
 
 Q_SIGNALS:
     void itemsChanged();
@@ -146,7 +159,14 @@ private:
     // The shape lock of the scan on screen, held while this part changes its tree.
     std::unique_lock<std::shared_mutex> holdShape() const;
     void performDelete();
-    void finishDelete(const std::vector<FSNode*>& items, const std::vector<FailedDeletion>& failed, bool forever);
+    // What the background has done so far, shared with it.
+    struct Run;
+    // Ends `run` if it is still the deletion under way.
+    void finishRun(const std::shared_ptr<Run>& run);
+    // `processed`: how many of `items`, from the first, were worked on; the rest were never
+    // touched (a stopped deletion).
+    void finishDelete(const std::vector<FSNode*>& items, std::size_t processed, const std::vector<FailedDeletion>& failed,
+                      bool forever);
     // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
     std::int64_t putBack(const FailedDeletion& failed);
     // Why `node` may not be collected, as the notice says it, after looking at the disk; its
@@ -170,4 +190,5 @@ private:
     Deletion deletion_;
     std::optional<DragState> drag_;
     std::shared_ptr<Cancellable> countdownWork_;
+    std::shared_ptr<Run> run_;   // while running
 };
