@@ -183,9 +183,26 @@ TEST_F(KeyboardTest, LargestFilesListsFilesAndEnterGoesToOne)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// The menu shows the history keys of Linux desktops; the bracket keys still work.
+TEST_F(KeyboardTest, HistoryShowsAltArrowsAndTheBracketsStillWork)
+{
+    EXPECT_EQ(window->command(QStringLiteral("Back"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(window->command(QStringLiteral("Forward"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(window->command(QStringLiteral("Parent Folder"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Up));
+    chart()->setFocus();
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
+    settle();
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+}
+
 TEST_F(KeyboardTest, EveryMenuCommandShowsAShortcut)
 {
-    for (const char* title : {"Find…", "Largest Files", "Back", "Forward", "Enclosing Folder", "Quick Look",
+    for (const char* title : {"Find…", "Largest Files", "Back", "Forward", "Parent Folder", "Preview",
                               "Collect for Deletion"}) {
         QAction* action = window->command(QString::fromUtf8(title));
         ASSERT_TRUE(action) << title;

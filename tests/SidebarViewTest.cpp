@@ -255,7 +255,7 @@ TEST_F(SidebarViewTest, RowMenus)
             out.push_back(a->isSeparator() ? q("—") : a->text());
         return out;
     };
-    const std::vector<QString> common{q("Reveal in File Manager"), q("Open"), q("Quick Look"), q("Copy Path"), q("—"),
+    const std::vector<QString> common{q("Reveal in File Manager"), q("Open"), q("Preview"), q("Copy Path"), q("—"),
                                       q("Collect for Deletion")};
     std::vector<QString> folder = common;
     folder.insert(folder.begin() + 3, q("Zoom In"));
@@ -297,7 +297,7 @@ TEST_F(SidebarViewTest, NodeMenuActions)
     EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{"/t/movie.mkv"});
     ASSERT_TRUE(trigger(movie, "Open"));
     EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
-    ASSERT_TRUE(trigger(movie, "Quick Look"));
+    ASSERT_TRUE(trigger(movie, "Preview"));
     EXPECT_EQ(model->previewed(), movie);
     ASSERT_TRUE(trigger(movie, "Copy Path"));
     EXPECT_EQ(world.desktop.copied, q("/t/movie.mkv"));

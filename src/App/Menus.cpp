@@ -86,11 +86,12 @@ void MainWindow::buildMenus()
     });
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
-    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
+    // The menu shows the first key, the one Linux desktops use for history; the others still work.
+    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
-    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right)});
+    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
     connect(commands_.forward, &QAction::triggered, this, [&m] { m.navigator().goForward(); });
-    commands_.enclosing = add(go, QStringLiteral("Enclosing Folder"), {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)});
+    commands_.enclosing = add(go, QStringLiteral("Parent Folder"), {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::CTRL | Qt::Key_Up)});
     connect(commands_.enclosing, &QAction::triggered, this, [&m] {
         if (m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
@@ -100,7 +101,7 @@ void MainWindow::buildMenus()
     connect(commands_.disks, &QAction::triggered, this, [&m] { m.showDisks(); });
 
     QMenu* item = menuBar()->addMenu(QStringLiteral("Item"));
-    commands_.quickLook = add(item, QStringLiteral("Quick Look"), {QKeySequence(Qt::Key_Space)});
+    commands_.quickLook = add(item, QStringLiteral("Preview"), {QKeySequence(Qt::Key_Space)});
     connect(commands_.quickLook, &QAction::triggered, this, [&m] { m.quickLook(); });
     commands_.reveal = add(item, QStringLiteral("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.navigator().itemInQuestion()); });

@@ -96,7 +96,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
         if (FSNode* n = collected())
             self->model_.reveal(n);
     });
-    menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
+    menu->addAction(QStringLiteral("Preview"), [self, collected] {
         if (FSNode* n = collected())
             self->model_.preview(n);
     });
