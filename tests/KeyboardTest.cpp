@@ -13,6 +13,8 @@
 #include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,3 +268,48 @@ TEST_F(KeyboardTest, TheDisksRowsTakeArrowsAndAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader says for each button or button-like widget shown, where it says nothing.
+QStringList unnamedButtons(QWidget* top)
+{
+    QStringList unnamed;
+    const QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(top))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a)
+            continue;
+        const QAccessible::Role role = a->role();
+        const bool button = qobject_cast<QAbstractButton*>(w) || role == QAccessible::Button
+                         || role == QAccessible::PushButton || role == QAccessible::CheckBox
+                         || role == QAccessible::RadioButton || role == QAccessible::Link || role == QAccessible::ButtonMenu;
+        if (button && a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" in ")
+                           + QString::fromLatin1(w->parentWidget() ? w->parentWidget()->metaObject()->className() : "none");
+    }
+    return unnamed;
+}
+
+} // namespace
+
+// Every button on both screens, with the find bar open and items collected, has a name.
+TEST_F(KeyboardTest, EveryButtonHasANameForScreenReaders)
+{
+    model->finder().open();
+    settle();
+    QTest::keyClicks(window->findChild<FindBar*>()->findChild<QLineEdit*>(), QStringLiteral("fi"));   // its clear button
+    model->collector().collect(node({"film"}));
+    model->collector().setExpanded(true);
+    settle();
+    EXPECT_EQ(unnamedButtons(window.get()).join(", ").toStdString(), "") << "on the map screen";
+    world.volumes = {VolumeInfo{QStringLiteral("/"), QStringLiteral("System"), 100'000'000, 40'000'000, 45'000'000,
+                                QStringLiteral("ext4"), true, false, true}};
+    model->refreshVolumes();
+    model->showDisks();
+    settle();
+    ASSERT_FALSE(window->findChildren<DiskRow*>().isEmpty());
+    EXPECT_EQ(unnamedButtons(window.get()).join(", ").toStdString(), "") << "on the disks screen";
+}

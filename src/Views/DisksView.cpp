@@ -101,6 +101,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
         menu.addAction(QStringLiteral("Choose\u2026"), [m] { m->scanFolderPanel(); });
     }, this);
     menuButton_->setBackground(white(0.12), 0, PillButton::radius);
+    menuButton_->setAccessibleName(QStringLiteral("Places to scan"));
     row->addWidget(menuButton_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -227,6 +228,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     refresh_ = new SymbolButton(Symbol::arrowClockwise, QSize(22, 22), 16, 1.2, column);
     refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setToolTip(QStringLiteral("Refresh disks"));
+    refresh_->setAccessibleName(QStringLiteral("Refresh disks"));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { model_.refreshVolumes(); });
     auto* refreshBox = new QVBoxLayout;
     const int descent = int(std::round(QFontMetricsF(title->font()).descent()));
