@@ -16,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -183,6 +184,34 @@ TEST_F(KeyboardTest, LargestFilesListsFilesAndEnterGoesToOne)
     EXPECT_EQ(rows.rowCount(), 3);
     press(Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
+}
+
+// Help › About names the program, its version and what it is.
+TEST_F(KeyboardTest, AboutSaysTheNameAndVersion)
+{
+    QAction* about = window->command(QStringLiteral("About Orbisight"));
+    ASSERT_TRUE(about);
+    about->trigger();
+    QDialog* dialog = window->findChild<QDialog*>(QStringLiteral("about"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Orbisight")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version " ORBISIGHT_VERSION))) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.size(), 3);
+    dialog->reject();
+}
+
+// The largest files' note writes its threshold as every other size is written.
+TEST_F(KeyboardTest, TheLargestFilesNoteUsesTheDecimalUnits)
+{
+    QStringList notes;
+    for (QLabel* label : window->mapView()->largestFiles()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Files under")))
+            notes << label->text();
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Files under 65.5 KB are counted in their folders")});
 }
 
 // The menu shows the history keys of Linux desktops; the bracket keys still work.
