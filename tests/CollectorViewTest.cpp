@@ -156,12 +156,14 @@ TEST_F(CollectorViewTest, CollectedItemsShowTheirTotalAndCount)
     struct Case {
         std::vector<const char*> items;
         QString number;
+        QString unit;
         QStringList texts;
     };
+    // The unit stays with its number, in the circle.
     const std::vector<Case> cases{
-        {{"big", "half"}, "1.5", {"GB collected", "· 2 items"}},
-        {{"half"}, "500", {"MB collected", "· 1 item"}},
-        {{"d"}, "10", {"bytes collected", "· 1 item"}},
+        {{"big", "half"}, "1.5", "GB", {"collected", "· 2 items"}},
+        {{"half"}, "500", "MB", {"collected", "· 1 item"}},
+        {{"d"}, "10", "bytes", {"collected", "· 1 item"}},
     };
     for (const Case& c : cases) {
         model->collector().putAllBack();
@@ -170,7 +172,10 @@ TEST_F(CollectorViewTest, CollectedItemsShowTheirTotalAndCount)
         SCOPED_TRACE(c.texts.join(' ').toStdString());
         EXPECT_EQ(bar->circle()->content().kind, CollectorCircle::Content::Kind::text);
         EXPECT_EQ(bar->circle()->content().text, c.number);
+        EXPECT_EQ(bar->circle()->content().unit, c.unit);
         EXPECT_EQ(bar->shown().texts, c.texts);
+        EXPECT_TRUE(bar->accessibleDescription().startsWith(c.number + ' ' + c.unit + " collected"))
+            << bar->accessibleDescription().toStdString();
         EXPECT_TRUE(bar->shown().chevron);
         EXPECT_FALSE(bar->shown().chevronDown);
         EXPECT_TRUE(bar->deleteButton()->isVisible());
@@ -224,16 +229,21 @@ TEST_F(CollectorViewTest, DeleteCountsDownWithAShrinkingRedRing)
         world.scheduler.advance(0.5);
         tick();
         EXPECT_EQ(bar->circle()->content().text, QStringLiteral("4"));
+        EXPECT_EQ(bar->shown().texts.first(), QStringLiteral("seconds to start."));
         world.scheduler.advance(1.5);   // half the time: the ring runs from 12 to 6 o'clock
         tick();
         EXPECT_DOUBLE_EQ(bar->circle()->trim(), 0.5);
         EXPECT_TRUE(looksLike(pixel(east), Palette::danger, 40));
         EXPECT_FALSE(looksLike(pixel(west), Palette::danger, 80));
+        world.scheduler.advance(2.0);   // the last second: the noun follows the count
+        tick();
+        EXPECT_EQ(bar->circle()->content().text, QStringLiteral("1"));
+        EXPECT_EQ(bar->shown().texts.first(), QStringLiteral("second to start."));
 
         QTest::mouseClick(bar->stopButton(), Qt::LeftButton);
         EXPECT_TRUE(model->collector().deletion().isIdle());
         EXPECT_FALSE(bar->countdownTicking());
-        EXPECT_EQ(bar->shown().texts, (QStringList{"GB collected", "· 2 items"}));
+        EXPECT_EQ(bar->shown().texts, (QStringList{"collected", "· 2 items"}));
         model->collector().putAllBack();
     }
 }
@@ -383,7 +393,7 @@ TEST_F(CollectorViewTest, RowsPutBackFromTheirButtonAndMenu)
     QStringList titles;
     for (QAction* a : menu->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"Put Back", "Reveal in File Manager", "Quick Look"}));
+    EXPECT_EQ(titles, (QStringList{"Put Back", "Reveal in File Manager", "Preview"}));
     menu->actions()[2]->trigger();
     ASSERT_TRUE(model->previewed());
     EXPECT_EQ(model->previewed()->path(), root + QStringLiteral("/big"));

@@ -726,6 +726,19 @@ TEST(MakerCreditTest, LinksToTheMakersPage)
     EXPECT_EQ(activated.at(0).at(0).toUrl(), MakerCredit::page());
 }
 
+// A help page that is not on disk is said in a notice, not left as a click that does nothing.
+TEST(MakerCreditTest, AMissingHelpPageIsSaid)
+{
+    FakeWorld world;
+    auto model = world.model();
+    QTemporaryDir folder;
+    const QUrl missing = QUrl::fromLocalFile(folder.filePath(QStringLiteral("README.md")));
+    openHelp(*model, missing);
+    ASSERT_TRUE(model->toast());
+    EXPECT_TRUE(model->toast()->contains(QStringLiteral("help page is not installed"))) << model->toast()->toStdString();
+    EXPECT_TRUE(model->toast()->contains(missing.toLocalFile()));
+}
+
 TEST(IconCacheTest, NamesPerPathAndIconsPerKind)
 {
     const std::pair<QString, QString> names[] = {

@@ -13,7 +13,10 @@
 #include "Views/SidebarView.h"
 #include "Views/SunburstView.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -183,9 +186,54 @@ TEST_F(KeyboardTest, LargestFilesListsFilesAndEnterGoesToOne)
     EXPECT_FALSE(panel->isVisible());
 }
 
+// Help › About names the program, its version and what it is.
+TEST_F(KeyboardTest, AboutSaysTheNameAndVersion)
+{
+    QAction* about = window->command(QStringLiteral("About Orbisight"));
+    ASSERT_TRUE(about);
+    about->trigger();
+    QDialog* dialog = window->findChild<QDialog*>(QStringLiteral("about"));
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Orbisight")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Version " ORBISIGHT_VERSION))) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.size(), 3);
+    dialog->reject();
+}
+
+// The largest files' note writes its threshold as every other size is written.
+TEST_F(KeyboardTest, TheLargestFilesNoteUsesTheDecimalUnits)
+{
+    QStringList notes;
+    for (QLabel* label : window->mapView()->largestFiles()->findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Files under")))
+            notes << label->text();
+    EXPECT_EQ(notes, QStringList{QStringLiteral("Files under 65.5 KB are counted in their folders")});
+}
+
+// The menu shows the history keys of Linux desktops; the bracket keys still work.
+TEST_F(KeyboardTest, HistoryShowsAltArrowsAndTheBracketsStillWork)
+{
+    EXPECT_EQ(window->command(QStringLiteral("Back"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Left));
+    EXPECT_EQ(window->command(QStringLiteral("Forward"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Right));
+    EXPECT_EQ(window->command(QStringLiteral("Parent Folder"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Up));
+    chart()->setFocus();
+    model->navigator().navigate(node({"big"}), Navigator::History::record, Navigator::Motion::instant);
+    settle();
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), node({"big"}));
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(model->navigator().focus(), tree->root());
+}
+
 TEST_F(KeyboardTest, EveryMenuCommandShowsAShortcut)
 {
-    for (const char* title : {"Find…", "Largest Files", "Back", "Forward", "Enclosing Folder", "Quick Look",
+    for (const char* title : {"Find…", "Largest Files", "Back", "Forward", "Parent Folder", "Preview",
                               "Collect for Deletion"}) {
         QAction* action = window->command(QString::fromUtf8(title));
         ASSERT_TRUE(action) << title;
@@ -249,3 +297,48 @@ TEST_F(KeyboardTest, TheDisksRowsTakeArrowsAndAreNamed)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader says for each button or button-like widget shown, where it says nothing.
+QStringList unnamedButtons(QWidget* top)
+{
+    QStringList unnamed;
+    const QList<QWidget*> widgets = top->findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(top))
+            continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        if (!a)
+            continue;
+        const QAccessible::Role role = a->role();
+        const bool button = qobject_cast<QAbstractButton*>(w) || role == QAccessible::Button
+                         || role == QAccessible::PushButton || role == QAccessible::CheckBox
+                         || role == QAccessible::RadioButton || role == QAccessible::Link || role == QAccessible::ButtonMenu;
+        if (button && a->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName() + QStringLiteral(" in ")
+                           + QString::fromLatin1(w->parentWidget() ? w->parentWidget()->metaObject()->className() : "none");
+    }
+    return unnamed;
+}
+
+} // namespace
+
+// Every button on both screens, with the find bar open and items collected, has a name.
+TEST_F(KeyboardTest, EveryButtonHasANameForScreenReaders)
+{
+    model->finder().open();
+    settle();
+    QTest::keyClicks(window->findChild<FindBar*>()->findChild<QLineEdit*>(), QStringLiteral("fi"));   // its clear button
+    model->collector().collect(node({"film"}));
+    model->collector().setExpanded(true);
+    settle();
+    EXPECT_EQ(unnamedButtons(window.get()).join(", ").toStdString(), "") << "on the map screen";
+    world.volumes = {VolumeInfo{QStringLiteral("/"), QStringLiteral("System"), 100'000'000, 40'000'000, 45'000'000,
+                                QStringLiteral("ext4"), true, false, true}};
+    model->refreshVolumes();
+    model->showDisks();
+    settle();
+    ASSERT_FALSE(window->findChildren<DiskRow*>().isEmpty());
+    EXPECT_EQ(unnamedButtons(window.get()).join(", ").toStdString(), "") << "on the disks screen";
+}

@@ -165,7 +165,7 @@ TEST_F(MapViewTest, TheChartMenuFollowsWhatThePointerIsOver)
     chart()->grab();   // renders, as the screen would
     QMenu onFile;
     chart()->fillMenu(onFile);
-    EXPECT_EQ(menuTitles(onFile), QStringList({"Reveal in File Manager", "Open", "Quick Look", "Copy Path", "-",
+    EXPECT_EQ(menuTitles(onFile), QStringList({"Reveal in File Manager", "Open", "Preview", "Copy Path", "-",
                                                "Collect for Deletion"}));
     hover(pointOn(node({"big"})));
     chart()->grab();   // renders, as the screen would
@@ -243,8 +243,8 @@ TEST_F(MapViewTest, CommandsAreEnabledAsTheScreenAllows)
     const Expect table[] = {
         {"Scan Folder…", true, true, true},       {"Scan Home Folder", true, true, true},
         {"Back", false, false, true},             {"Forward", false, false, false},
-        {"Enclosing Folder", false, false, true}, {"Disks and Folders", true, true, true},
-        {"Quick Look", false, true, true},        {"Reveal in File Manager", false, true, true},
+        {"Parent Folder", false, false, true}, {"Disks and Folders", true, true, true},
+        {"Preview", false, true, true},        {"Reveal in File Manager", false, true, true},
         {"Collect for Deletion", false, true, true},
     };
     auto check = [&](auto column, const char* where) {

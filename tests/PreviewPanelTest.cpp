@@ -1,4 +1,4 @@
-// The Quick Look window follows the model's previewed node: text, images, other items, and
+// The preview window follows the model's previewed node: text, images, other items, and
 // closing. Each test previews nodes of a tree of real files: scanned, or for files too small
 // to get a node of their own in a scan, made to match them.
 #include "FakeServices.h"

@@ -7,6 +7,7 @@
 #include "Views/NodeMenu.h"
 #include "Model/Format.h"
 #include "Views/SidebarView.h"
+#include "Views/Style.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -255,7 +256,7 @@ TEST_F(SidebarViewTest, RowMenus)
             out.push_back(a->isSeparator() ? q("—") : a->text());
         return out;
     };
-    const std::vector<QString> common{q("Reveal in File Manager"), q("Open"), q("Quick Look"), q("Copy Path"), q("—"),
+    const std::vector<QString> common{q("Reveal in File Manager"), q("Open"), q("Preview"), q("Copy Path"), q("—"),
                                       q("Collect for Deletion")};
     std::vector<QString> folder = common;
     folder.insert(folder.begin() + 3, q("Zoom In"));
@@ -297,7 +298,7 @@ TEST_F(SidebarViewTest, NodeMenuActions)
     EXPECT_EQ(world.desktop.revealed, std::vector<std::string>{"/t/movie.mkv"});
     ASSERT_TRUE(trigger(movie, "Open"));
     EXPECT_EQ(world.desktop.opened, std::vector<std::string>{"/t/movie.mkv"});
-    ASSERT_TRUE(trigger(movie, "Quick Look"));
+    ASSERT_TRUE(trigger(movie, "Preview"));
     EXPECT_EQ(model->previewed(), movie);
     ASSERT_TRUE(trigger(movie, "Copy Path"));
     EXPECT_EQ(world.desktop.copied, q("/t/movie.mkv"));
@@ -341,4 +342,56 @@ TEST_F(SidebarViewTest, ARescanShowsWhileItRuns)
     EXPECT_EQ(s.rescanning()->text(), QStringLiteral("Rescanning “docs” · 0 items · Esc stops"));
     model->cancelRescanFolder();
     EXPECT_FALSE(s.rescanning()->isVisible());
+}
+
+namespace {
+
+// Every Qt warning while it lives, as text.
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& seen()
+    {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            seen() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+} // namespace
+
+// A change mark is drawn in a smaller type than the row's: scaled in the row font's own unit,
+// so no font with a size of zero or less is ever made.
+TEST_F(SidebarViewTest, AChangeMarkDrawsInASmallerTypeWithoutWarnings)
+{
+    open(dir("/t", {file("movie.mkv", 2'000'000)}));
+    QtWarnings::seen().clear();
+    QtWarnings warnings;
+    SidebarRow row(*model, nullptr);
+    SidebarItem item;
+    item.name = q("movie.mkv");
+    item.size = 2'000'000;
+    item.change = ItemChange{1'000'000, 2'000'000, false};
+    row.setItem(item);
+    row.resize(SidebarView::sidebarWidth, row.sizeHint().height());
+    row.grab();
+    EXPECT_TRUE(QtWarnings::seen().isEmpty()) << QtWarnings::seen().join('\n').toStdString();
+}
+
+TEST(ScaledFont, KeepsTheUnitAndStaysPositive)
+{
+    const QFont pixels = scaledFont(systemFont(13), 0.82);
+    EXPECT_EQ(pixels.pixelSize(), 11);
+    QFont points;
+    points.setPointSizeF(10);
+    EXPECT_DOUBLE_EQ(scaledFont(points, 0.5).pointSizeF(), 5);
+    EXPECT_EQ(scaledFont(systemFont(1), 0.1).pixelSize(), 1);
 }

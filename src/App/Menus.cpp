@@ -1,4 +1,4 @@
-// The menu bar: File, Edit, View, Go and Item, their shortcuts and when each command is enabled.
+// The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
 #include "Views/GrewMostSheet.h"
 #include "Views/LargestFilesPanel.h"
@@ -8,9 +8,17 @@
 #include "Model/AppModel.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QVBoxLayout>
+
+#ifndef ORBISIGHT_VERSION
+#define ORBISIGHT_VERSION "unknown"
+#endif
 
 namespace {
 
@@ -43,6 +51,30 @@ protected:
 private:
     QMenu* menu_;
 };
+
+// Help › About: the name, the version and what the program is, in a small dialog that closes
+// with its button or Escape.
+void showAbout(QWidget* parent)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("about"));
+    dialog->setWindowTitle(QStringLiteral("About Orbisight"));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(24, 20, 24, 16);
+    auto* name = new QLabel(QStringLiteral("Orbisight"), dialog);
+    QFont big = name->font();
+    big.setPixelSize(20);
+    big.setWeight(QFont::DemiBold);
+    name->setFont(big);
+    column->addWidget(name);
+    column->addWidget(new QLabel(QStringLiteral("Version ") + QStringLiteral(ORBISIGHT_VERSION), dialog));
+    column->addWidget(new QLabel(QStringLiteral("Shows what takes the space on your disks, as rings, and helps you free it."), dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    column->addWidget(buttons);
+    dialog->open();
+}
 
 } // namespace
 
@@ -86,11 +118,12 @@ void MainWindow::buildMenus()
     });
 
     QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
-    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), QKeySequence(Qt::ALT | Qt::Key_Left)});
+    // The menu shows the first key, the one Linux desktops use for history; the others still work.
+    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
-    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::CTRL | Qt::Key_BracketRight), QKeySequence(Qt::ALT | Qt::Key_Right)});
+    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
     connect(commands_.forward, &QAction::triggered, this, [&m] { m.navigator().goForward(); });
-    commands_.enclosing = add(go, QStringLiteral("Enclosing Folder"), {QKeySequence(Qt::CTRL | Qt::Key_Up), QKeySequence(Qt::ALT | Qt::Key_Up)});
+    commands_.enclosing = add(go, QStringLiteral("Parent Folder"), {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::CTRL | Qt::Key_Up)});
     connect(commands_.enclosing, &QAction::triggered, this, [&m] {
         if (m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
@@ -100,7 +133,7 @@ void MainWindow::buildMenus()
     connect(commands_.disks, &QAction::triggered, this, [&m] { m.showDisks(); });
 
     QMenu* item = menuBar()->addMenu(QStringLiteral("Item"));
-    commands_.quickLook = add(item, QStringLiteral("Quick Look"), {QKeySequence(Qt::Key_Space)});
+    commands_.quickLook = add(item, QStringLiteral("Preview"), {QKeySequence(Qt::Key_Space)});
     connect(commands_.quickLook, &QAction::triggered, this, [&m] { m.quickLook(); });
     commands_.reveal = add(item, QStringLiteral("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.navigator().itemInQuestion()); });
@@ -112,7 +145,11 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    for (QMenu* menu : {file, edit, view, go, item})
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    QAction* about = help->addAction(QStringLiteral("About Orbisight"));
+    connect(about, &QAction::triggered, this, [this] { showAbout(this); });
+
+    for (QMenu* menu : {file, edit, view, go, item, help})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.

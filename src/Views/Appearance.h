@@ -1,6 +1,7 @@
 #pragma once
 // The window's dark appearance, forced whatever the desktop's theme.
 
+#include <QColor>
 #include <QPalette>
 
 class QApplication;
@@ -9,6 +10,9 @@ class QApplication;
 // the accent for selections and dark tooltips.
 QPalette darkPalette();
 
-// Fusion with the dark palette, for the application and for its tooltips, which Qt draws
+// The outline of check boxes and radio buttons, readable on the window's backgrounds.
+QColor indicatorOutline();
+
+// Fusion (its indicators outlined) with the dark palette, for the application and for its tooltips, which Qt draws
 // with a palette of their own taken from the desktop (light on most desktops).
 void applyDarkAppearance(QApplication& app);

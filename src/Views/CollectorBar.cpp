@@ -5,6 +5,7 @@
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -188,7 +189,21 @@ void CollectorCircle::paintEvent(QPaintEvent*)
     case Content::Kind::text:
         p.setPen(content_.color);
         p.setFont(content_.font);
-        p.drawText(ring, Qt::AlignCenter, content_.text);
+        if (content_.unit.isEmpty()) {
+            p.drawText(ring, Qt::AlignCenter, content_.text);
+            break;
+        }
+        {
+            // The number just above the centre, its unit just below, as the chart's centre shows a size.
+            const QFont unitFont = systemFont(9);
+            const double numberHeight = QFontMetricsF(content_.font).height();
+            const double unitHeight = QFontMetricsF(unitFont).height();
+            const double top = -(numberHeight + unitHeight) / 2 + 1;
+            p.drawText(QRectF(-r, top, 2 * r, numberHeight), Qt::AlignCenter, content_.text);
+            p.setFont(unitFont);
+            p.setPen(qcolor(Palette::dim));
+            p.drawText(QRectF(-r, top + numberHeight - 2, 2 * r, unitHeight), Qt::AlignCenter, content_.unit);
+        }
         break;
     }
 }
@@ -258,8 +273,8 @@ void CollectorBar::sync()
             add(targeted ? QStringLiteral("Release to collect") : QStringLiteral("Drag and drop files here to collect them"),
                 dim);
         } else {
-            content = {CollectorCircle::Content::Kind::text, num, systemFont(13, QFont::Medium), qcolor(Palette::text)};
-            add(unit + QStringLiteral(" collected"), dim);
+            content = {CollectorCircle::Content::Kind::text, num, systemFont(12, QFont::Medium), qcolor(Palette::text), unit};
+            add(QStringLiteral("collected"), dim);
             add(itemsText(model_.collector().items().size()), qcolor(Palette::faint));
             s.chevron = true;
             s.chevronDown = model_.collector().expanded();
@@ -274,7 +289,7 @@ void CollectorBar::sync()
         content = {CollectorCircle::Content::Kind::text, QString::number(whole), systemFont(18, QFont::Light),
                    qcolor(Palette::text)};
         s.spacing = 4;
-        add(QStringLiteral("seconds to start."), dim);
+        add(whole == 1 ? QStringLiteral("second to start.") : QStringLiteral("seconds to start."), dim);
         if (model_.collector().deleteForever()) {
             add(QStringLiteral("The files will be"), dim);
             add(QStringLiteral("deleted forever!"), brightened(Palette::danger, 0.15));
@@ -311,7 +326,10 @@ void CollectorBar::sync()
     shown_ = s;
     // A screen reader hears what the bar shows: the count and total, or the countdown's seconds.
     setAccessibleName(QStringLiteral("Collector"));
-    setAccessibleDescription((content.kind == CollectorCircle::Content::Kind::text ? content.text + QLatin1Char(' ') : QString())
+    QString circleSays;
+    if (content.kind == CollectorCircle::Content::Kind::text)
+        circleSays = content.text + (content.unit.isEmpty() ? QString() : QLatin1Char(' ') + content.unit) + QLatin1Char(' ');
+    setAccessibleDescription(circleSays
                              + s.texts.join(QLatin1Char(' ')));
     update();
 }

@@ -34,9 +34,11 @@ public:
         QString text;
         QFont font;
         QColor color;
+        // Under the text, smaller: the unit of a size, so the number never stands without it.
+        QString unit;
         bool operator==(const Content& o) const
         {
-            return kind == o.kind && text == o.text && font == o.font && color == o.color;
+            return kind == o.kind && text == o.text && font == o.font && color == o.color && unit == o.unit;
         }
     };
 

@@ -22,9 +22,10 @@ namespace {
 // The put-back button of a collected row: the cross in its disc, bright while the row is hovered.
 class PutBackButton : public QAbstractButton {
 public:
-    explicit PutBackButton(CollectedRow* row) : QAbstractButton(row), row_(row)
+    PutBackButton(CollectedRow* row, const QString& name) : QAbstractButton(row), row_(row)
     {
         setToolTip(QStringLiteral("Put back"));
+        setAccessibleName(QStringLiteral("Put back “") + name + QStringLiteral("”"));
         setCursor(Qt::ArrowCursor);
         setFixedSize(14, 14);
         setFocusPolicy(Qt::NoFocus);
@@ -49,7 +50,7 @@ private:
 
 CollectedRow::CollectedRow(AppModel& model, FSNode* node, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), node_(node), name_(node->name()), size_(Fmt::size(node->size())),
-      putBack_(new PutBackButton(this))
+      putBack_(new PutBackButton(this, node->displayName()))
 {
     setFixedHeight(rowHeight);
     setToolTip(Fmt::tildePath(node->path()));
@@ -96,7 +97,7 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
         if (FSNode* n = collected())
             self->model_.reveal(n);
     });
-    menu->addAction(QStringLiteral("Quick Look"), [self, collected] {
+    menu->addAction(QStringLiteral("Preview"), [self, collected] {
         if (FSNode* n = collected())
             self->model_.preview(n);
     });

@@ -31,7 +31,7 @@ public:
     FSNode* node() const { return node_; }
     bool hovered() const { return hover_; }
     QAbstractButton* putBackButton() const { return putBack_; }
-    // The context menu the row offers: "Put Back", "Reveal in File Manager", "Quick Look".
+    // The context menu the row offers: "Put Back", "Reveal in File Manager", "Preview".
     std::unique_ptr<QMenu> makeMenu();
 
     QSize sizeHint() const override;

@@ -101,6 +101,7 @@ ChevronMenuButton::ChevronMenuButton(QSize size, double symbolSize, Fill fill, Q
 {
     setFixedSize(size);
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(QStringLiteral("More"));
     connect(this, &QAbstractButton::clicked, this, &ChevronMenuButton::popUp);
 }
 
@@ -231,6 +232,7 @@ void DiskRow::rebuildTrailing()
     auto addMenu = [&] {
         menuButton_ = new ChevronMenuButton(QSize(22, int(PillButton::pillHeight)), 10,
                                             [this](QMenu& menu) { fillMenu(menu); }, trailing_);
+        menuButton_->setAccessibleName(QStringLiteral("More for “") + name() + QStringLiteral("”"));
         box->addWidget(menuButton_);
     };
     auto addCapacity = [&] {

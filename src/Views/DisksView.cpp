@@ -101,6 +101,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
         menu.addAction(QStringLiteral("Choose\u2026"), [m] { m->scanFolderPanel(); });
     }, this);
     menuButton_->setBackground(white(0.12), 0, PillButton::radius);
+    menuButton_->setAccessibleName(QStringLiteral("Places to scan"));
     row->addWidget(menuButton_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -118,12 +119,23 @@ constexpr double arrowSize = 9;
 MakerCredit::MakerCredit(QWidget* parent) : QWidget(parent)
 {
     setToolTip(QStringLiteral("Orbisight is free and keeps your scans on this computer."));
+    setAccessibleName(QStringLiteral("Free from Orbisight: help page"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
 }
 
 QUrl MakerCredit::page() { return makerPage; }
+
+void openHelp(AppModel& model, const QUrl& page)
+{
+    // A page that is not installed, or no application to show it, is said; the click never
+    // just does nothing.
+    if (page.isLocalFile() && !QFileInfo::exists(page.toLocalFile()))
+        model.flash(QStringLiteral("The help page is not installed (") + page.toLocalFile() + QStringLiteral(")."), 7);
+    else if (!QDesktopServices::openUrl(page))
+        model.flash(QStringLiteral("Could not open the help page: no application is set to open it."), 7);
+}
 
 QColor MakerCredit::nameColor() const { return qcolor(hovered_ ? Palette::text : Palette::accentText); }
 
@@ -227,6 +239,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     refresh_ = new SymbolButton(Symbol::arrowClockwise, QSize(22, 22), 16, 1.2, column);
     refresh_->setCursor(Qt::PointingHandCursor);
     refresh_->setToolTip(QStringLiteral("Refresh disks"));
+    refresh_->setAccessibleName(QStringLiteral("Refresh disks"));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { model_.refreshVolumes(); });
     auto* refreshBox = new QVBoxLayout;
     const int descent = int(std::round(QFontMetricsF(title->font()).descent()));
@@ -249,7 +262,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
                       Qt::AlignVCenter);
     bottom->addStretch(1);
     credit_ = new MakerCredit(column);
-    connect(credit_, &MakerCredit::activated, this, [](const QUrl& url) { QDesktopServices::openUrl(url); });
+    connect(credit_, &MakerCredit::activated, this, [this](const QUrl& url) { openHelp(model_, url); });
     bottom->addWidget(credit_, 0, Qt::AlignVCenter);
     sections->addLayout(bottom);
     sections->addStretch(1);

@@ -48,6 +48,9 @@ private:
 };
 
 // "Free from Orbisight ↗": a link to the maker's page.
+// Opens the help page, or says in a notice why it cannot.
+void openHelp(AppModel& model, const QUrl& page);
+
 class MakerCredit : public QWidget {
     Q_OBJECT
 public:

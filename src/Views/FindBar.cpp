@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -22,6 +23,9 @@ FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(
     field_->setPlaceholderText(QStringLiteral("Find by name (* and ? match any text and one character)"));
     field_->setAccessibleName(QStringLiteral("Find by name"));
     field_->setClearButtonEnabled(true);
+    // Qt's clear button has an icon and no words; a screen reader needs them.
+    for (QToolButton* clear : field_->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear search"));
     field_->setFont(systemFont(14));
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 7px;"
                                          " padding: 6px 8px; selection-background-color: %4; }"

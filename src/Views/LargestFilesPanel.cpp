@@ -22,8 +22,9 @@ LargestFilesPanel::LargestFilesPanel(AppModel& model, QWidget* mapSpace, QWidget
     column->setSpacing(4);
     heading_ = styledLabel(QStringLiteral("Largest Files"), systemFont(15, QFont::DemiBold), qcolor(Palette::text), this);
     column->addWidget(heading_);
-    column->addWidget(styledLabel(QStringLiteral("Files under %1 KiB are counted in their folders")
-                                      .arg(FolderSum::smallThreshold / 1024),
+    // In the decimal units of every other size on screen.
+    column->addWidget(styledLabel(QStringLiteral("Files under %1 are counted in their folders")
+                                      .arg(Fmt::size(FolderSum::smallThreshold)),
                                   systemFont(11), qcolor(Palette::dim), this));
     column->addSpacing(4);
     list_ = new NodeList(model_, mapSpace, this);

@@ -19,7 +19,7 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         if (m)
             m->openItem(node);
     });
-    menu.addAction(QStringLiteral("Quick Look"), &menu, [m, node] {
+    menu.addAction(QStringLiteral("Preview"), &menu, [m, node] {
         if (m)
             m->preview(node);
     });

@@ -1,5 +1,5 @@
 #pragma once
-// The Quick Look window: a separate tool window that previews the model's `previewed` node.
+// The preview window: a separate tool window that previews the model's `previewed` node.
 
 #include <QIcon>
 #include <QImage>

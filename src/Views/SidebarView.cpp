@@ -69,8 +69,7 @@ void drawNameAndSize(QPainter& p, const QRectF& box, const QString& name, const 
     p.drawText(box, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, size);
     if (change) {
         const QFont font = p.font();
-        QFont small = font;
-        small.setPointSizeF(font.pointSizeF() * 0.82);
+        const QFont small = scaledFont(font, 0.82);
         p.setFont(small);
         p.setPen(change->color);
         const QRectF left = box.adjusted(0, 0, -sizeWidth - 6, 0);

@@ -25,6 +25,17 @@ inline QFont systemFont(double size, QFont::Weight weight = QFont::Normal)
     return font;
 }
 
+// `font` at `factor` times its size, whichever unit it was set in (systemFont sets pixels,
+// so its point size reads −1), never below one.
+inline QFont scaledFont(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(qMax(1.0, font.pointSizeF() * factor));
+    return font;
+}
+
 // A label in one of the palette's colours.
 inline QLabel* styledLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
