@@ -8,6 +8,8 @@
 #include "TestTrees.h"
 
 #include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -181,31 +183,75 @@ TEST_F(FolderRescanTest, TheHiddenSpaceFollowsTheUsedSpace)
     EXPECT_EQ(hidden(), used + 3'000'000 - duBytes(t.root()));
 }
 
-// A scan is made by the rules of the preferences, and keeps them: a rescan of it or of one
-// of its folders leaves out what it left out, patterns matching from the scan's root.
-TEST_F(FolderRescanTest, ARescanUsesTheRulesTheScanWasMadeBy)
+// A scan is made by the rules of the preferences, and keeps them: a rescan of one of its
+// folders leaves out what it left out, patterns matching from the scan's root, since one tree
+// holds items of one set of rules. A rescan of the whole, from the disks screen or of the root
+// on the map, is a new scan by the rules the preferences hold now.
+TEST_F(FolderRescanTest, AFolderRescanKeepsTheScansRulesAndAWholeRescanTakesThePreferences)
 {
     ScanRules rules;
     rules.excludes = {"docs/old", "*.flac"};
-    m->setScanRules(rules);
-    m = scanned(w, root);
-    ASSERT_TRUE(m->current());
-    EXPECT_EQ(m->current()->rules(), rules);
-    EXPECT_FALSE(at(top(), {"docs", "old"}));
-    EXPECT_FALSE(at(top(), {"music", "song.flac"}));
-    const std::int64_t total = top()->size();
+    const std::int64_t unruled = top()->size();
+    for (const bool fromTheMap : {false, true}) {
+        m->setScanRules(rules);
+        m = scanned(w, root);
+        ASSERT_TRUE(m->current());
+        EXPECT_EQ(m->current()->rules(), rules);
+        EXPECT_FALSE(at(top(), {"docs", "old"}));
+        EXPECT_FALSE(at(top(), {"music", "song.flac"}));
+        const std::int64_t total = top()->size();
 
-    m->setScanRules({});   // the preferences change; the scan keeps its rules
-    t.file("docs/old/c.bin", 700000);
-    rescan({"docs"});
-    EXPECT_FALSE(at(top(), {"docs", "old"}));
-    EXPECT_EQ(top()->size(), total);
+        m->setScanRules({});   // the preferences change; the scan keeps its rules
+        t.file("docs/old/c.bin", 700000);
+        rescan({"docs"});
+        EXPECT_FALSE(at(top(), {"docs", "old"}));
+        EXPECT_EQ(top()->size(), total);
+        EXPECT_EQ(m->current()->rules(), rules);
 
-    m->rescan(root);
-    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-    EXPECT_EQ(m->current()->rules(), rules);
-    EXPECT_FALSE(at(top(), {"docs", "old"}));
-    EXPECT_EQ(top()->size(), total);
+        const auto before = m->current();
+        if (fromTheMap)
+            m->rescanFolder(top());
+        else
+            m->rescan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->folderRefresh().running(); }));
+        ASSERT_NE(m->current(), before) << fromTheMap;
+        EXPECT_EQ(m->current()->rules(), ScanRules()) << fromTheMap;
+        EXPECT_TRUE(at(top(), {"docs", "old", "c.bin"})) << fromTheMap;
+        EXPECT_TRUE(at(top(), {"music", "song.flac"})) << fromTheMap;
+        EXPECT_EQ(top()->size(), unruled + t.allocated("docs/old/c.bin")) << fromTheMap;
+        ASSERT_EQ(::unlink(t.at("docs/old/c.bin").c_str()), 0);
+    }
+}
+
+// The root rescanned on the map (F5 on it) keeps the map up, the walk's progress shown as a
+// folder's is, and opens a new scan of the path, saved as its newest; stopped, the scan on
+// screen stays as it was.
+TEST_F(FolderRescanTest, RescanningTheRootKeepsTheMapUpAndMakesANewScan)
+{
+    QSignalSpy screens(m.get(), &AppModel::screenChanged);
+    const auto before = m->current();
+    m->rescanFolder(top());
+    ASSERT_TRUE(m->folderRefresh().running());
+    EXPECT_EQ(m->folderRefresh().running()->folder, before->root());
+    m->cancelRescanFolder();
+    EXPECT_EQ(m->current(), before);
+
+    t.file("music/more.flac", 3'000'000);
+    while (QDateTime::currentDateTimeUtc() <= before->date())
+        QThread::yieldCurrentThread();
+    m->rescanFolder(at(top(), {"movie.mkv"})->parent());
+    EXPECT_FALSE(m->active());
+    EXPECT_FALSE(m->canStartScan());
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+    EXPECT_EQ(screens.count(), 0);
+    EXPECT_EQ(m->screen(), Screen::map);
+    ASSERT_NE(m->current(), before);
+    EXPECT_GT(m->current()->date(), before->date());
+    EXPECT_EQ(m->scans().at(root), m->current());
+    EXPECT_EQ(top()->size(), duBytes(t.root()));
+    EXPECT_TRUE(at(top(), {"music", "more.flac"}));
+    EXPECT_EQ(m->navigator().focus(), top());
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->changes().comparison() != nullptr; }));
 }
 
 // Rescanning one of two snapshots that share their files (the second a `cp -al` of the

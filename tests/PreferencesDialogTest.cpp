@@ -3,6 +3,7 @@
 #include "Views/PreferencesDialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
@@ -35,4 +36,17 @@ TEST(PreferencesDialog, TheRulesSetAreKeptForTheNextStart)
     dialog.patterns()->setPlainText(QStringLiteral("changed"));
     dialog.reject();   // Cancel keeps what was there
     EXPECT_EQ(again->scanRules().excludes, (std::vector<std::string>{"*.log", "node_modules"}));
+}
+
+// The dialog says what its rules reach: new scans and rescans, while a folder rescanned
+// within a scan keeps that scan's rules.
+TEST(PreferencesDialog, SaysWhatHappensToTheScansMade)
+{
+    FakeWorld w;
+    auto m = w.model();
+    PreferencesDialog dialog(*m);
+    const QString note = dialog.note()->text();
+    for (const char* said : {"New scans and rescans use these rules", "a folder rescanned within a scan keeps that scan's rules"})
+        EXPECT_TRUE(note.contains(QString::fromUtf8(said))) << note.toStdString();
+    EXPECT_TRUE(dialog.note()->wordWrap());
 }

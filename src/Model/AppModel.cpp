@@ -170,25 +170,11 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
               std::move(volume), scanRules_);
 }
 
-void AppModel::rescan(const QString& path, std::optional<VolumeInfo> volume)
+void AppModel::rescan(const QString& key, std::optional<VolumeInfo> volume)
 {
-    // An import is not walked again: its path is scanned here, an ordinary scan beside it.
-    if (ScanKey::imported(path))
-        return startScan(ScanKey::path(path), std::move(volume));
-    QPointer<AppModel> self(this);
-    if (loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
-            if (self)
-                self->rescan(ScanKey::of(*result), volume);
-        }))
-        return;
-    const auto known = scans_.find(path);
-    if (known == scans_.end()) {
-        // Listed from the index, not loaded: walked by the rules it was scanned with.
-        if (const auto listed = savedScans_.unloaded().find(path); listed != savedScans_.unloaded().end())
-            return beginScan(path, QFile::encodeName(path).toStdString(), std::move(volume), listed->second.rules);
-        return startScan(path, std::move(volume));
-    }
-    beginScan(path, known->second->root()->nativePath(), std::move(volume), known->second->rules());
+    // A whole scan walked again is a new scan, made by the rules the preferences hold now; an
+    // import's path is scanned here, an ordinary scan beside the import.
+    startScan(ScanKey::path(key), std::move(volume));
 }
 
 void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)
@@ -362,17 +348,12 @@ void AppModel::rescanFolder(FSNode* folder)
         return;
     if (!folder->isDir() && folder->kind() != FSNode::Kind::hidden)
         folder = folder->parent();
-    if (!folder->parent()) {   // the whole scan: a rescan of its path
-        if (const auto refusal = refusalToRescan(folder))
-            flash(*refusal, 3.5);
-        else
-            rescan(current_->path(), current_->volume());
-        return;
-    }
     if (const auto refusal = refusalToRescan(folder)) {
         flash(*refusal, 3.5);
         return;
     }
+    if (!folder->parent())
+        return rescanRoot();
     // The hidden space is measured against the used space at the same moment as the tree.
     std::function<std::vector<VolumeInfo>()> list;
     if (current_->volume())
@@ -382,6 +363,40 @@ void AppModel::rescanFolder(FSNode* folder)
         if (self)
             self->folderRescanned(std::move(walked));
     });
+}
+
+void AppModel::rescanRoot()
+{
+    const QString path = current_->path();
+    std::function<std::vector<VolumeInfo>()> list;
+    if (HiddenSpace::isVolumeScan(path, current_->volume()))
+        list = services_.loadVolumes;
+    // Made into a scan and encoded on the walk's thread, as a walk begun on the disks screen is.
+    auto made = std::make_shared<Finished>();
+    auto prepare = [made, known = volumes_](const Scanner& scanner, FolderRefresh::Walked& walked) {
+        made->result = finishedWalk(walked.walk.tree, scanner, walked.listed ? *walked.listed : known);
+        made->encoded = ScanStore::encode(*made->result);
+    };
+    userActed_ = true;
+    awaited_.reset();
+    QPointer<AppModel> self(this);
+    refresh_.startWhole(current_->root(), scanRules_, std::move(list), std::move(prepare), [self, made](FolderRefresh::Walked walked) {
+        if (self)
+            self->rootRescanned(std::move(walked), std::move(*made));
+    });
+}
+
+void AppModel::rootRescanned(FolderRefresh::Walked walked, Finished made)
+{
+    if (!made.result) {
+        if (walked.walk.ending == Scanner::Walked::Ending::rootUnreadable)
+            flash(QStringLiteral("“") + current_->title() + QStringLiteral("” could not be scanned: ")
+                      + QString::fromLocal8Bit(std::strerror(walked.walk.rootError)), 7);
+        return;
+    }
+    if (walked.listed)
+        assign(volumes_, std::move(*walked.listed), &AppModel::volumesChanged);
+    hold(std::move(made.result), std::move(made.encoded));
 }
 
 void AppModel::folderRescanned(FolderRefresh::Walked walked)

@@ -132,7 +132,7 @@ public:
     void startScan(const QString& path, std::optional<VolumeInfo> volume = std::nullopt);
     // A path given as the file system's bytes, which need not be UTF-8.
     void startNativeScan(const std::string& path, std::optional<VolumeInfo> volume = std::nullopt);
-    // Scans a listed path again by the rules it was scanned with (a new path: the preferences').
+    // Scans a listed path again, a new scan by the rules of the preferences (`startScan`).
     // `key` (ScanKey) may name an import: its path is then scanned anew, an ordinary scan
     // listed beside the import.
     void rescan(const QString& key, std::optional<VolumeInfo> volume = std::nullopt);
@@ -171,11 +171,13 @@ public:
     void revealScan(const QString& key);
 
     // ---- Rescanning one folder of the scan on screen ----
-    // Walks `folder` (a file's folder, for a file) again by the scan's rules and puts what it
-    // finds in place of its subtree: every total above, the hidden space and the unreadable
+    // Walks `folder` (a file's folder, for a file) again by the scan's rules (one tree holds
+    // items of one set of rules) and puts what it finds in place of its subtree: every total above, the hidden space and the unreadable
     // folders follow, the focus and history stay where their folders still are, and the scan
     // is saved. Refused, with a notice, while another walk runs, while a deletion counts down
-    // or runs, for hidden space, and while items of the folder are collected.
+    // or runs, for hidden space, and while items of the folder are collected. The root is
+    // walked again as a new scan of the whole, by the preferences' rules as `rescan` is, while
+    // the map stays up with the walk's progress (`folderRefresh`) until the new scan opens.
     void rescanFolder(FSNode* folder);
     // Stops the walk; the folder stays as it was.
     void cancelRescanFolder() { refresh_.cancel(); }
@@ -235,6 +237,9 @@ private:
     // Whether collected items lie in `folder`: a new subtree would hold them a second time.
     bool holdsCollected(const FSNode* folder) const;
     void folderRescanned(FolderRefresh::Walked walked);
+    // The root of the scan on screen walked again, from the map: a new scan of its path.
+    void rescanRoot();
+    void rootRescanned(FolderRefresh::Walked walked, Finished made);
     // The folder's walk found nothing to put in place: it is gone, or could not be examined.
     void folderUnexamined(FSNode* folder, int error);
     // `current` again, with the tree it shares changed in place and the counts that follow.

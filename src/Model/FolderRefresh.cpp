@@ -24,6 +24,20 @@ void FolderRefresh::start(FSNode* folder, const FSTree& scan, const ScanRules& r
     auto scanner = std::make_shared<Scanner>(folder->nativePath());
     scanner->setRules(rules, pathBelowRoot(folder));
     scanner->setKnownLinks(scan.hardLinks());   // a copy: the walk must not read the tree on screen
+    run(folder, std::move(scanner), std::move(listVolumes), nullptr, std::move(finished));
+}
+
+void FolderRefresh::startWhole(FSNode* root, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
+                               Prepare prepare, Finished finished)
+{
+    auto scanner = std::make_shared<Scanner>(root->nativePath());
+    scanner->setRules(rules);
+    run(root, std::move(scanner), std::move(listVolumes), std::move(prepare), std::move(finished));
+}
+
+void FolderRefresh::run(FSNode* folder, std::shared_ptr<Scanner> scanner, std::function<std::vector<VolumeInfo>()> listVolumes,
+                        Prepare prepare, Finished finished)
+{
     assign(running_, std::optional(Running{folder, scanner, 0}), &FolderRefresh::runningChanged);
     QPointer<FolderRefresh> self(this);
     pollTimer_ = scheduler_.every(pollInterval, [self] {
@@ -31,11 +45,13 @@ void FolderRefresh::start(FSNode* folder, const FSTree& scan, const ScanRules& r
             self->poll();
     });
     Scheduler& scheduler = scheduler_;
-    scheduler.background([self, scanner, folder, listVolumes = std::move(listVolumes),
+    scheduler.background([self, scanner, folder, listVolumes = std::move(listVolumes), prepare = std::move(prepare),
                           finished = std::move(finished), &scheduler]() mutable {
         Walked walked{folder, scanner->run(), std::nullopt};
         if (walked.walk.tree && listVolumes)
             walked.listed = listVolumes();
+        if (walked.walk.tree && prepare)
+            prepare(*scanner, walked);
         scheduler.post([self, scanner, walked = std::move(walked), finished = std::move(finished)]() mutable {
             if (!self || !self->running_ || self->running_->scanner != scanner)
                 return;   // cancelled meanwhile

@@ -31,6 +31,8 @@ public:
         std::optional<std::vector<VolumeInfo>> listed;   // read after the walk, when asked for
     };
     using Finished = std::function<void(Walked)>;
+    // Work on a finished walk's tree that `finished` needs, done on the walk's thread.
+    using Prepare = std::function<void(const Scanner&, Walked&)>;
 
     explicit FolderRefresh(Scheduler& scheduler, QObject* parent = nullptr);
     ~FolderRefresh() override;
@@ -42,6 +44,10 @@ public:
     // was cancelled first. One walk at a time: the caller checks `running`.
     void start(FSNode* folder, const FSTree& scan, const ScanRules& rules,
                std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished);
+    // Walks the scan's `root` again as a whole new scan by `rules`, every hard link counted
+    // afresh; `prepare` runs on the walk's thread after a walk that finished.
+    void startWhole(FSNode* root, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,
+                    Prepare prepare, Finished finished);
     // Stops the walk; the old subtree stays as it was.
     void cancel();
 
@@ -49,6 +55,8 @@ Q_SIGNALS:
     void runningChanged();
 
 private:
+    void run(FSNode* folder, std::shared_ptr<Scanner> scanner, std::function<std::vector<VolumeInfo>()> listVolumes,
+             Prepare prepare, Finished finished);
     void poll();
     void stop();
 

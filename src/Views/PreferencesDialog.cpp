@@ -42,14 +42,17 @@ PreferencesDialog::PreferencesDialog(AppModel& model, QWidget* parent) : QDialog
     form->addRow(QString(), patternsHelp);
     form->addRow(QString(), caches_);
     form->addRow(QStringLiteral("Measure:"), measures);
-    auto* note = new QLabel(QStringLiteral("Scans started from now on use these settings."), this);
+    note_ = new QLabel(QStringLiteral("New scans and rescans use these rules; the scans already made keep theirs, "
+                                      "and a folder rescanned within a scan keeps that scan's rules."),
+                       this);
+    note_->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(note);
+    layout->addWidget(note_);
     layout->addWidget(buttons);
     resize(520, 380);
 }
