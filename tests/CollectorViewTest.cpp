@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <gtest/gtest.h>
 
 namespace {
@@ -501,4 +504,27 @@ TEST_F(CollectorViewTest, PutAllBackDoesNothingWhileADeletionIsPending)
     EXPECT_TRUE(model->collector().items().empty());
     EXPECT_EQ(node("big")->size(), 1'000'000'000);
     EXPECT_TRUE(list->rows().empty());
+}
+
+// A file dropped from the file manager onto the bar, as a file:// URL, is collected when it is
+// in the scan on screen; one from elsewhere is refused with a notice.
+TEST_F(CollectorViewTest, AFileDroppedFromOutsideIsCollectedWhenItIsInTheScan)
+{
+    const auto drop = [&](const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at(200, 25);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+        return event.isAccepted();
+    };
+    FSNode* half = node("half");
+    EXPECT_TRUE(drop(root + QStringLiteral("/half")));
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{half});
+    EXPECT_TRUE(drop(QStringLiteral("/nowhere/else.bin")));
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{half});
+    EXPECT_EQ(model->toast(), QStringLiteral("“else.bin” is not in the scan on screen"));
 }

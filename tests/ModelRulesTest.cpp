@@ -222,6 +222,37 @@ TEST_F(ModelRulesTest, CollectingTakesItemsOutWholeAndPuttingBackRestoresThem)
     EXPECT_EQ(model->collector().total(), 0);
 }
 
+// Items dropped from the file manager are found in the scan on screen by their paths and
+// collected as "Collect for Deletion" would; any other is refused with a notice naming it.
+TEST_F(ModelRulesTest, DroppedItemsInTheScanAreCollectedAndOthersRefused)
+{
+    openSample();
+    struct Case {
+        std::vector<std::string> dropped;
+        std::vector<std::string> collected;   // names, in the collector afterwards
+        std::optional<QString> notice;
+    };
+    const Case cases[] = {
+        {{"/t/a/a2", "/t/b/"}, {"a2", "b"}, std::nullopt},
+        {{"/t/b"}, {"a2", "b"}, std::nullopt},   // already collected: it stays so, unsaid
+        {{"/elsewhere/x"}, {"a2", "b"}, QStringLiteral("“x” is not in the scan on screen")},
+        {{"/t/nothing", "/tt/c", "/t/c/c1"}, {"a2", "b", "c1"},
+         QStringLiteral("“nothing” is not in the scan on screen, nor are 1 more of the items dropped")},
+        {{"/t"}, {"a2", "b", "c1"}, QStringLiteral("“t” is the whole scan: collect the items in it")},
+    };
+    for (const Case& c : cases) {
+        model->collectDropped(c.dropped);
+        std::vector<std::string> names;
+        for (const FSNode* n : model->collector().items())
+            names.emplace_back(n->rawName());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.collected) << c.dropped.front();
+        EXPECT_EQ(model->toast(), c.notice) << c.dropped.front();
+        model->flash(QString(), 0.01);
+        world.scheduler.advance(0.02);
+    }
+}
+
 TEST_F(ModelRulesTest, CollectingTheFocusMovesItToTheParentFirst)
 {
     openSample();

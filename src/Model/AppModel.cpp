@@ -806,6 +806,79 @@ void AppModel::reopen(const std::shared_ptr<ScanResult>& result)
 
 // ---- Item actions and notices --------------------------------------------------------
 
+FSNode* AppModel::nodeAt(const std::string& requested) const
+{
+    if (!current_)
+        return nullptr;
+    const std::string path = RootPath::clean(requested);
+    const std::string root = current_->root()->nativePath();
+    if (path == root)
+        return current_->root();
+    const std::string prefix = root == "/" ? root : root + '/';
+    if (path.compare(0, prefix.size(), prefix) != 0)
+        return nullptr;
+    FSNode* n = current_->root();
+    for (std::size_t at = prefix.size(); n && at < path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string_view name = std::string_view(path).substr(at, slash - at);
+        const auto kids = n->children();
+        const auto found = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) {
+            return k->rawName() == name && k->kind() != FSNode::Kind::hidden;
+        });
+        n = found == kids.end() ? nullptr : *found;
+        at = slash + 1;
+    }
+    return n;
+}
+
+void AppModel::collectDropped(const std::vector<std::string>& paths)
+{
+    std::vector<QString> refused;
+    for (const std::string& path : paths) {
+        const auto& items = collector_.items();
+        if (std::any_of(items.begin(), items.end(), [&](const FSNode* c) { return c->nativePath() == RootPath::clean(path); }))
+            continue;
+        FSNode* node = nodeAt(path);
+        if (node && canCollect(node))
+            collector_.collect(node);   // its identity checked, refused with its own notice
+        else if (!node || node->parent())
+            refused.push_back(Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path))));
+        else
+            flash(QStringLiteral("“") + current_->title() + QStringLiteral("” is the whole scan: collect the items in it"), 5);
+    }
+    if (refused.empty())
+        return;
+    QString notice = QStringLiteral("“") + refused.front() + QStringLiteral("” is not in the scan on screen");
+    if (refused.size() > 1)
+        notice += QStringLiteral(", nor are %1 more of the items dropped").arg(refused.size() - 1);
+    flash(notice, 5);
+}
+
+void AppModel::scanDropped(const std::string& path)
+{
+    QPointer<AppModel> self(this);
+    Scheduler& scheduler = services_.scheduler;
+    enum class Kind { other, folder, file };
+    scheduler.background([self, path, &scheduler] {
+        struct stat st {};
+        const Kind kind = ::stat(path.c_str(), &st) != 0 ? Kind::other
+                          : S_ISDIR(st.st_mode)          ? Kind::folder
+                          : S_ISREG(st.st_mode)          ? Kind::file
+                                                         : Kind::other;
+        scheduler.post([self, path, kind] {
+            if (!self)
+                return;
+            if (kind == Kind::folder)
+                self->startNativeScan(path);
+            else if (kind == Kind::file)
+                self->openScanFile(path);
+            else
+                self->flash(QStringLiteral("“") + Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path)))
+                                + QStringLiteral("” is neither a folder nor a scan file"), 5);
+        });
+    });
+}
+
 void AppModel::quickLook()
 {
     if (previewed_) {

@@ -188,6 +188,13 @@ public:
     static bool isItem(const FSNode* node) { return node && node->kind() != FSNode::Kind::hidden; }
     // Whether "Collect for Deletion" acts on `node` now, by menu, key or drag (Collector::canCollect).
     bool canCollect(const FSNode* node) const { return collector_.canCollect(node); }
+    // Items dropped from outside (their paths' bytes): each one in the scan on screen, found by
+    // its path, is collected as "Collect for Deletion" would (its identity checked); any other
+    // is refused with a notice. One already collected stays so.
+    void collectDropped(const std::vector<std::string>& paths);
+    // An item dropped on the map: a folder is scanned, a regular file opened as a scan file,
+    // as on the disks screen. What it is, is asked off the main thread.
+    void scanDropped(const std::string& path);
     // Opens the preview on the item in question, or closes it when it is open.
     void quickLook();
     void reveal(FSNode* node);
@@ -237,6 +244,8 @@ private:
     // Whether collected items lie in `folder`: a new subtree would hold them a second time.
     bool holdsCollected(const FSNode* folder) const;
     void folderRescanned(FolderRefresh::Walked walked);
+    // The node of the scan on screen at `path` (bytes, absolute); null when it has none.
+    FSNode* nodeAt(const std::string& path) const;
     // The root of the scan on screen walked again, from the map: a new scan of its path.
     void rescanRoot();
     void rootRescanned(FolderRefresh::Walked walked, Finished made);

@@ -1,11 +1,15 @@
 #include "Views/CollectorBar.h"
 
 #include "Model/AppModel.h"
+#include "Model/FileUrl.h"
 #include "Model/Format.h"
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -217,6 +221,7 @@ CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAcceptDrops(true);   // items dragged from the file manager
     countdown_->setInterval(50);
     connect(countdown_, &QTimer::timeout, this, &CollectorBar::sync);
     connect(deleteButton_, &QAbstractButton::clicked, this, [this] { model_.collector().requestDelete(); });
@@ -440,4 +445,39 @@ void CollectorBar::paintEvent(QPaintEvent*)
         drawSymbol(p, shown_.chevronDown ? Symbol::chevronDown : Symbol::chevronUp, box.adjusted(3, 3, -3, -3),
                    qcolor(Palette::faint), 1.6);
     }
+}
+
+// ---- Drops from the file manager -------------------------------------------------------
+
+std::vector<std::string> droppedPaths(const QMimeData& mime)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : mime.urls())
+        if (std::string path = FileUrl::toNative(url); !path.empty())
+            paths.push_back(std::move(path));
+    return paths;
+}
+
+void CollectorBar::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void CollectorBar::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (model_.current() && !droppedPaths(*event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CollectorBar::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    model_.collectDropped(paths);
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class AppModel;
+class QMimeData;
 class QTimer;
 class QVariantAnimation;
 
@@ -126,6 +127,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files and folders dropped from the file manager are collected (AppModel::collectDropped).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void sync();
@@ -141,3 +146,6 @@ private:
     Shown shown_;
     bool pressedOnCapsule_ = false;
 };
+
+// The bytes of the local files' paths a drop from outside carries; empty when it has none.
+std::vector<std::string> droppedPaths(const QMimeData& mime);

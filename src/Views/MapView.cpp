@@ -13,13 +13,17 @@
 #include "Views/SunburstView.h"
 #include "Views/ToastView.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
+    setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -103,4 +107,29 @@ void MapView::placeOverlays()
     const QSize hint = list_->sizeHint();
     list_->setGeometry(column.left() + 18, column.bottom() + 1 - 66 - hint.height(), std::max(0, column.width() - 28),
                        hint.height());
+}
+
+void MapView::dragEnterEvent(QDragEnterEvent* event)
+{
+    dragMoveEvent(event);
+}
+
+void MapView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!droppedPaths(*event->mimeData()).empty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+// The first item, as the disks screen takes it.
+void MapView::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
+    if (paths.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    model_.scanDropped(paths.front());
 }

@@ -33,6 +33,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override;
+    // A folder dropped from the file manager is scanned, as on the disks screen; the
+    // collector bar takes what is dropped on it.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void placeOverlays();
