@@ -254,6 +254,23 @@ TEST_F(FolderRescanTest, RescanningTheRootKeepsTheMapUpAndMakesANewScan)
     ASSERT_TRUE(w.scheduler.runUntil([&] { return m->changes().comparison() != nullptr; }));
 }
 
+// A folder dropped on the map is scanned, as on the disks screen; anything else that is not
+// a scan file is refused with a notice.
+TEST_F(FolderRescanTest, AFolderDroppedOnTheMapIsScanned)
+{
+    m->scanDropped(t.at("nothing"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->toast().has_value(); }));
+    EXPECT_EQ(*m->toast(), QStringLiteral("“nothing” is neither a folder nor a scan file"));
+    m->scanDropped(t.at("music/song.flac"));   // a file is opened as a scan file, and refused as one
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->toast()->startsWith(QStringLiteral("“song.flac”")); }));
+    m->scanDropped(t.at("docs"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->active().has_value(); }));
+    EXPECT_EQ(m->active()->path, root + QStringLiteral("/docs"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+    EXPECT_EQ(m->current()->path(), root + QStringLiteral("/docs"));
+    EXPECT_EQ(m->screen(), Screen::map);
+}
+
 // Rescanning one of two snapshots that share their files (the second a `cp -al` of the
 // first) counts no file twice and none less: each file stays carried by its name in the
 // first snapshot, whichever of the two is walked again.
