@@ -106,7 +106,7 @@ TEST_F(ScanTruthTest, AnItemThatChangedSinceTheScanIsNotCollected)
 
         // After a rescan of its folder it is the item scanned again.
         m->rescanFolder(m->current()->root());
-        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && !m->folderRefresh().running(); }));
         m->collector().collect(child(m->current()->root(), "big.bin"));
         EXPECT_EQ(m->collector().items().size(), 1u);
     }
