@@ -139,6 +139,18 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     return c;
 }
 
+// The item chosen from the keyboard (or by a click), when the chart shows it: inside the focus.
+FSNode* chosenInChart(const AppModel& model, FSNode* focus)
+{
+    FSNode* chosen = model.navigator().selected();
+    if (!chosen || chosen == focus)
+        return nullptr;
+    for (const FSNode* n = chosen->parent(); n; n = n->parent())
+        if (n == focus)
+            return chosen;
+    return nullptr;
+}
+
 } // namespace
 
 // ---- Content ----------------------------------------------------------------------------
@@ -151,6 +163,9 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         return smallerContent(model, hovered->subject(), focus);
 
     FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
+    if (!hovered)
+        if (FSNode* chosen = chosenInChart(model, focus))
+            s = chosen;
     if (s->kind() == FSNode::Kind::hidden) {
         SidebarContent c;
         c.title = hiddenTitle;

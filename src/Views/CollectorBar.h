@@ -126,8 +126,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The keyboard: Enter or Space on the capsule opens and closes the list.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Keeps the keyboard in the bar when the button that had it goes with a change of layout.
+    void handOverFocus(bool hadFocus);
     void sync();
     void placeChildren();
     void watchAncestors();

@@ -493,6 +493,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The sidebar itself takes the keyboard for its rows; the scroll area is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget;
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(6, 0, 22, 0);
@@ -516,7 +518,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
     column->addWidget(scroll_, 1);
 
-    for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::focusColorChanged})
+    for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::selectedChanged,
+                         &Navigator::focusColorChanged})
         connect(&model_.navigator(), changed, this, &SidebarView::rebuild);
     for (auto changed : {&AppModel::treeVersionChanged, &AppModel::volumesChanged, &AppModel::fullDiskAccessChanged})
         connect(&model_, changed, this, &SidebarView::rebuild);
