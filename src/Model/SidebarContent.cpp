@@ -139,15 +139,19 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     return c;
 }
 
-// The item chosen from the keyboard (or by a click), when the chart shows it: inside the focus.
+// The item chosen from the keyboard (or by a click), when the chart shows it: inside the
+// focus and not taken into the collector.
 FSNode* chosenInChart(const AppModel& model, FSNode* focus)
 {
     FSNode* chosen = model.navigator().selected();
-    if (!chosen || chosen == focus)
+    if (!chosen || chosen == focus || model.collector().isCollected(chosen))
         return nullptr;
-    for (const FSNode* n = chosen->parent(); n; n = n->parent())
+    for (FSNode* n = chosen->parent(); n; n = n->parent()) {
         if (n == focus)
             return chosen;
+        if (model.collector().isCollected(n))
+            return nullptr;
+    }
     return nullptr;
 }
 
