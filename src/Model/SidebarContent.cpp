@@ -167,9 +167,6 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         return smallerContent(model, hovered->subject(), focus);
 
     FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
-    if (!hovered)
-        if (FSNode* chosen = chosenInChart(model, focus))
-            s = chosen;
     if (s->kind() == FSNode::Kind::hidden) {
         SidebarContent c;
         c.title = hiddenTitle;
@@ -193,6 +190,16 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
     }
     c.change = model.changes().summary(s);
     return c;
+}
+
+std::optional<HoverTarget> sidebarSubject(const AppModel& model, bool chartHasKeyboard)
+{
+    const auto& hovered = model.navigator().hovered();
+    if (hovered || !chartHasKeyboard)
+        return hovered;
+    if (FSNode* chosen = chosenInChart(model, model.navigator().focus()))
+        return HoverTarget::node(chosen);
+    return std::nullopt;
 }
 
 std::optional<UnreadableList> unreadableList(const AppModel& model)

@@ -6,9 +6,11 @@
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
+#include "Views/SunburstView.h"
 #include "Views/Symbols.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QLabel>
@@ -528,6 +530,11 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &SidebarView::rebuild);
+    // The chart's selection is described only while the keyboard is in the chart.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (qobject_cast<SunburstView*>(from) || qobject_cast<SunburstView*>(to))
+            rebuild();
+    });
     rebuild();
     showRescan();
 }
@@ -554,7 +561,11 @@ SidebarRow* SidebarView::row(const QString& name) const
     return nullptr;
 }
 
-void SidebarView::rebuild() { present(sidebarContent(model_, model_.navigator().focus(), model_.navigator().hovered())); }
+void SidebarView::rebuild()
+{
+    const bool chartHasKeyboard = qobject_cast<const SunburstView*>(QApplication::focusWidget()) != nullptr;
+    present(sidebarContent(model_, model_.navigator().focus(), sidebarSubject(model_, chartHasKeyboard)));
+}
 
 void SidebarView::clear() { present({}); }
 
