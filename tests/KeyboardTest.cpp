@@ -3,7 +3,10 @@
 #include "App/MainWindow.h"
 #include "FakeServices.h"
 #include "TestTrees.h"
+#include "TempTree.h"
 #include "Views/BreadcrumbBar.h"
+#include "Views/CollectorBar.h"
+#include "Views/CollectorList.h"
 #include "Views/DiskRows.h"
 #include "Views/DisksView.h"
 #include "Views/FindBar.h"
@@ -17,6 +20,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -342,3 +346,162 @@ TEST_F(KeyboardTest, EveryButtonHasANameForScreenReaders)
     ASSERT_FALSE(window->findChildren<DiskRow*>().isEmpty());
     EXPECT_EQ(unnamedButtons(window.get()).join(", ").toStdString(), "") << "on the disks screen";
 }
+
+namespace {
+
+// The chart's selection, moved by the keyboard, is what the sidebar describes.
+TEST_F(KeyboardTest, TheSidebarShowsTheSelectionTheKeyboardMoved)
+{
+    chart()->setFocus();
+    SidebarView* sidebar = window->mapView()->sidebar();
+    EXPECT_EQ(sidebar->content().title, QStringLiteral("/t"));
+    for (const auto& [key, name, size] : {std::tuple{Qt::Key_Down, "big", 600'000}, {Qt::Key_Right, "film", 250'000}}) {
+        press(key);
+        EXPECT_EQ(sidebar->content().title, QString::fromUtf8(name));
+        EXPECT_EQ(sidebar->content().size, size) << name;
+    }
+    press(Qt::Key_Return);   // a file's preview; the sidebar stays on it
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sidebar->content().title, QStringLiteral("film"));
+    model->navigator().navigate(node({"small"}), Navigator::History::record, Navigator::Motion::instant);
+    settle();
+    EXPECT_EQ(sidebar->content().title, QStringLiteral("small"));   // the selection is outside the chart now
+}
+
+// Every place Tab reaches on the map screen, the collector's included, is named and seen.
+TEST_F(KeyboardTest, EveryTabStopIsNamedAndShown)
+{
+    model->collector().collect(node({"film"}));
+    model->collector().setExpanded(true);
+    settle();
+    CollectorBar* bar = window->mapView()->collectorBar();
+    CollectorList* list = window->mapView()->collectorList();
+    chart()->setFocus();
+    QList<QWidget*> stops;
+    for (int i = 0; i < 30; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        if (w == chart())
+            break;
+        stops << w;
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        EXPECT_FALSE(a && a->text(QAccessible::Name).trimmed().isEmpty())
+            << "unnamed " << w->metaObject()->className() << " in " << w->parentWidget()->metaObject()->className();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), chart());
+    const QList<QWidget*> collector = {bar, list->rowsFocus(), list->deleteForeverBox(), list->putAllBackButton(),
+                                       bar->deleteButton()};
+    ASSERT_GE(stops.size(), collector.size());
+    EXPECT_EQ(stops.mid(0, collector.size()), collector);   // right after the chart, in this order
+}
+
+// A keyboard alone, on a real folder: choose, collect, open the list, put one back, start
+// and stop the countdown, then delete to the Trash.
+TEST(KeyboardRoad, ScanCollectListAndDeleteToTheTrash)
+{
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    TempTree t;
+    t.folder("a");
+    t.file("a/big", 300'000);
+    t.file("b.bin", 200'000);
+    t.file("c.bin", 100'000);
+    FakeWorld world;
+    auto model = world.model();
+    MainWindow window(*model, world.desktop);
+    window.resize(1160, 760);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    model->startScan(QString::fromStdString(t.root()));
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return !model->active() && model->current(); }));
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, key, modifiers);
+        world.scheduler.advance(0.5);
+        QApplication::processEvents();
+    };
+    const auto named = [&](const char* name) { return child(model->current()->root(), name); };
+    MapView* map = window.mapView();
+    map->chart()->setFocus();
+    FSNode* b = named("b.bin");
+    FSNode* c = named("c.bin");
+    ASSERT_TRUE(b && c);
+
+    press(Qt::Key_Down);    // a, b.bin, c.bin round the centre, largest first
+    press(Qt::Key_Right);
+    ASSERT_EQ(model->navigator().selected(), b);
+    EXPECT_EQ(map->sidebar()->content().title, QStringLiteral("b.bin"));
+    press(Qt::Key_Delete);
+    // The second from the sidebar's list: the capsule, Delete, then the sidebar.
+    for (int i = 0; i < 3; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(map->sidebar()->hasFocus());
+    for (int i = 0; i < 3 && model->navigator().highlighted() != c; ++i)
+        press(Qt::Key_Down);
+    ASSERT_EQ(model->navigator().highlighted(), c);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(model->collector().items(), (std::vector<FSNode*>{b, c}));
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(map->collectorBar()->deleteButton()->hasFocus());
+    press(Qt::Key_Tab, Qt::ShiftModifier);   // the collector's capsule
+    ASSERT_TRUE(map->collectorBar()->hasFocus());
+    press(Qt::Key_Space);   // opens the list, the keyboard on its rows
+    EXPECT_TRUE(map->collectorList()->isVisible());
+    EXPECT_EQ(model->previewed(), nullptr);   // Space was not the window's Preview
+    ASSERT_TRUE(map->collectorList()->rowsFocus()->hasFocus());
+    EXPECT_EQ(map->collectorList()->chosen(), b);
+    press(Qt::Key_Down);
+    EXPECT_EQ(map->collectorList()->chosen(), c);
+    press(Qt::Key_Delete);   // puts it back, not collects
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{b});
+    EXPECT_EQ(map->collectorList()->chosen(), b);
+
+    for (int i = 0; i < 3; ++i)   // the checkbox, Put All Back, then Delete
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(map->collectorBar()->deleteButton()->hasFocus());
+    press(Qt::Key_Return);
+    ASSERT_EQ(model->collector().deletion().kind, Deletion::Kind::countdown);
+    EXPECT_TRUE(map->collectorBar()->stopButton()->hasFocus());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(model->collector().deletion().isIdle());
+    EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{b});
+    EXPECT_TRUE(map->collectorBar()->hasFocus());
+
+    press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);   // Edit › Delete Collected Items
+    ASSERT_EQ(model->collector().deletion().kind, Deletion::Kind::countdown);
+    world.scheduler.advance(5.01);
+    ASSERT_TRUE(world.scheduler.runUntil([&] { return model->collector().deletion().isIdle(); }));
+    QFile info(data.path() + QStringLiteral("/Trash/info/b.bin.trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(info.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Trash Info]\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Path=") + QString::fromStdString(t.at("b.bin")))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(t.at("b.bin"))));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(t.at("c.bin"))));
+}
+
+// Edit holds the collector's two commands, with keys.
+TEST_F(KeyboardTest, EditShowsAndDeletesTheCollectedItems)
+{
+    QAction* show = window->command(QStringLiteral("Show Collected Items"));
+    QAction* remove = window->command(QStringLiteral("Delete Collected Items"));
+    ASSERT_TRUE(show && remove);
+    EXPECT_EQ(show->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    EXPECT_EQ(remove->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_FALSE(show->isEnabled());   // nothing collected
+    model->collector().collect(node({"film"}));
+    settle();
+    ASSERT_TRUE(show->isEnabled());
+    chart()->setFocus();
+    press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(window->mapView()->collectorList()->isVisible());
+    EXPECT_TRUE(window->mapView()->collectorList()->rowsFocus()->hasFocus());
+    press(Qt::Key_Escape);   // closes the list; the keyboard goes to the bar
+    EXPECT_FALSE(window->mapView()->collectorList()->isVisible());
+    EXPECT_TRUE(window->mapView()->collectorBar()->hasFocus());
+}
+
+} // namespace

@@ -101,6 +101,23 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     commands_.find = add(edit, QStringLiteral("Find…"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
     connect(commands_.find, &QAction::triggered, this, [&m] { m.finder().open(); });
+    edit->addSeparator();
+    // The collector from the keyboard: its list with the keyboard on the rows, and the
+    // countdown with the keyboard on Stop. Delete collects, so Ctrl+Shift+Delete deletes.
+    QAction* showCollected = add(edit, QStringLiteral("Show Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    connect(showCollected, &QAction::triggered, this, [this] { map_->showCollected(); });
+    QAction* deleteCollected =
+        add(edit, QStringLiteral("Delete Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
+    connect(deleteCollected, &QAction::triggered, this, [this] { map_->deleteCollected(); });
+    const auto collectorCommands = [&m, showCollected, deleteCollected] {
+        const bool can = m.screen() == Screen::map && m.collector().canRequestDelete();
+        showCollected->setEnabled(can);
+        deleteCollected->setEnabled(can);
+    };
+    for (auto signal : {&Collector::itemsChanged, &Collector::deletionChanged})
+        connect(&m.collector(), signal, this, collectorCommands);
+    connect(&m, &AppModel::screenChanged, this, collectorCommands);
+    collectorCommands();
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
     commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
@@ -158,7 +175,9 @@ void MainWindow::buildMenus()
     commands_.escape->setShortcutContext(Qt::WindowShortcut);
     addAction(commands_.escape);
     connect(commands_.escape, &QAction::triggered, this, [this, &m] {
-        if (m.finder().isOpen())
+        if (m.collector().deletion().kind == Deletion::Kind::countdown)
+            m.collector().stopDelete();   // Escape stops a deletion before it starts, as Stop does
+        else if (m.finder().isOpen())
             m.finder().close();
         else if (map_->largestFiles()->isVisible())
             map_->largestFiles()->toggle();

@@ -139,6 +139,22 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     return c;
 }
 
+// The item chosen from the keyboard (or by a click), when the chart shows it: inside the
+// focus and not taken into the collector.
+FSNode* chosenInChart(const AppModel& model, FSNode* focus)
+{
+    FSNode* chosen = model.navigator().selected();
+    if (!chosen || chosen == focus || model.collector().isCollected(chosen))
+        return nullptr;
+    for (FSNode* n = chosen->parent(); n; n = n->parent()) {
+        if (n == focus)
+            return chosen;
+        if (model.collector().isCollected(n))
+            return nullptr;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // ---- Content ----------------------------------------------------------------------------
@@ -174,6 +190,16 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
     }
     c.change = model.changes().summary(s);
     return c;
+}
+
+std::optional<HoverTarget> sidebarSubject(const AppModel& model, bool chartHasKeyboard)
+{
+    const auto& hovered = model.navigator().hovered();
+    if (hovered || !chartHasKeyboard)
+        return hovered;
+    if (FSNode* chosen = chosenInChart(model, model.navigator().focus()))
+        return HoverTarget::node(chosen);
+    return std::nullopt;
 }
 
 std::optional<UnreadableList> unreadableList(const AppModel& model)

@@ -64,5 +64,9 @@ struct SidebarContent {
 // What the sidebar says about `hovered`, or about `focus` when the pointer was last over
 // the centre or nothing. A null focus gives empty content.
 SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
+// What the sidebar describes: the pointer's target in the chart; with none (after a move of
+// the keyboard or a navigation) and the keyboard in the chart, the selection it moves there
+// when the chart shows it; else nothing (the focus).
+std::optional<HoverTarget> sidebarSubject(const AppModel& model, bool chartHasKeyboard);
 // The unreadable folders of the scan on display, or nothing when every folder was read.
 std::optional<UnreadableList> unreadableList(const AppModel& model);

@@ -3,6 +3,7 @@
 #include "Model/AppModel.h"
 #include "Model/FileUrl.h"
 #include "Model/Format.h"
+#include "Views/FocusRing.h"
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"
 
@@ -10,6 +11,7 @@
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -222,6 +224,14 @@ CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAcceptDrops(true);   // items dragged from the file manager
+    // Tab reaches the capsule and its buttons; a click leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+    for (PillButton* pill : {deleteButton_, stopButton_}) {
+        pill->setFocusPolicy(Qt::TabFocus);
+        pill->setAccessibleName(pill->text());
+        new KeyboardPress(pill);
+        pill->installEventFilter(this);
+    }
     countdown_->setInterval(50);
     connect(countdown_, &QTimer::timeout, this, &CollectorBar::sync);
     connect(deleteButton_, &QAbstractButton::clicked, this, [this] { model_.collector().requestDelete(); });
@@ -320,8 +330,10 @@ void CollectorBar::sync()
         circle_->setSpinning(deletion.kind == Deletion::Kind::running);
         circle_->setContent(content);
     }
+    const bool hadFocus = hasFocus() || deleteButton_->hasFocus() || stopButton_->hasFocus();
     deleteButton_->setVisible(model_.collector().canRequestDelete());
     stopButton_->setVisible(deletion.kind == Deletion::Kind::countdown);
+    handOverFocus(hadFocus);
     if (deletion.kind == Deletion::Kind::countdown) {
         if (!countdown_->isActive())
             countdown_->start();
@@ -337,6 +349,18 @@ void CollectorBar::sync()
     setAccessibleDescription(circleSays
                              + s.texts.join(QLatin1Char(' ')));
     update();
+}
+
+void CollectorBar::handOverFocus(bool hadFocus)
+{
+    const bool countdown = model_.collector().deletion().kind == Deletion::Kind::countdown;
+    // During the countdown the keyboard waits on Stop, wherever in the bar it was.
+    if (countdown && (hadFocus || deleteButton_->hasFocus()) && !stopButton_->hasFocus()) {
+        stopButton_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (hadFocus && !hasFocus() && !deleteButton_->hasFocus() && !stopButton_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void CollectorBar::placeChildren()
@@ -396,6 +420,9 @@ void CollectorBar::hideEvent(QHideEvent*)
 
 bool CollectorBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == deleteButton_ || watched == stopButton_)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();   // the ring round a focused button is drawn by the bar, behind it
     if (watched != this && event->type() == QEvent::Move)
         placeChildren();   // the circle lies in the map screen: an ancestor's move moves it
     return QWidget::eventFilter(watched, event);
@@ -414,6 +441,38 @@ void CollectorBar::mouseReleaseEvent(QMouseEvent* event)
     // Only the idle capsule opens the list, and only when there is something in it.
     if (click && model_.collector().canShowList())
         model_.collector().setExpanded(!model_.collector().expanded());
+}
+
+bool CollectorBar::event(QEvent* event)
+{
+    // Space and Enter open the list here; Space is otherwise the window's Preview key.
+    if (event->type() == QEvent::ShortcutOverride && isActivationKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CollectorBar::keyPressEvent(QKeyEvent* event)
+{
+    if (!isActivationKey(*event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (model_.collector().canShowList())
+        model_.collector().setExpanded(!model_.collector().expanded());
+}
+
+void CollectorBar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CollectorBar::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CollectorBar::paintEvent(QPaintEvent*)
@@ -445,6 +504,11 @@ void CollectorBar::paintEvent(QPaintEvent*)
         drawSymbol(p, shown_.chevronDown ? Symbol::chevronDown : Symbol::chevronUp, box.adjusted(3, 3, -3, -3),
                    qcolor(Palette::faint), 1.6);
     }
+    if (hasFocus())
+        paintFocusRing(p, capsule, capsule.height() / 2);
+    for (const PillButton* pill : {deleteButton_, stopButton_})
+        if (pill->hasFocus() && !pill->isHidden())
+            paintFocusRing(p, QRectF(pill->geometry()).adjusted(-3, -3, 3, 3), pill->height() / 2.0 + 3);
 }
 
 // ---- Drops from the file manager -------------------------------------------------------

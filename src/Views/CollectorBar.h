@@ -131,8 +131,15 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The keyboard: Enter or Space on the capsule opens and closes the list.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Keeps the keyboard in the bar when the button that had it goes with a change of layout.
+    void handOverFocus(bool hadFocus);
     void sync();
     void placeChildren();
     void watchAncestors();

@@ -2,6 +2,7 @@
 
 #include "Model/AppModel.h"
 #include "Model/Format.h"
+#include "Views/FocusRing.h"
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"
@@ -9,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
@@ -36,7 +38,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(row_->hovered() ? 1.0 : 0.35);
+        p.setOpacity(row_->hovered() || row_->chosen() ? 1.0 : 0.35);
         drawSymbol(p, Symbol::xmarkCircleFill, QRectF(rect()), qcolor(Palette::dim));
     }
 
@@ -75,6 +77,15 @@ void CollectedRow::enterEvent(QEnterEvent*)
 void CollectedRow::leaveEvent(QEvent*)
 {
     hover_ = false;
+    update();
+    putBack_->update();
+}
+
+void CollectedRow::setChosen(bool chosen)
+{
+    if (chosen_ == chosen)
+        return;
+    chosen_ = chosen;
     update();
     putBack_->update();
 }
@@ -137,6 +148,8 @@ void CollectedRow::paintEvent(QPaintEvent*)
     p.setPen(qcolor(Palette::text));
     p.drawText(QRectF(nameLeft, 0, nameWidth, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
                fm.elidedText(name_, Qt::ElideMiddle, nameWidth));
+    if (chosen_)
+        paintFocusRing(p, r, 5);
 }
 
 // ---- CollectorList ----------------------------------------------------------------------
@@ -169,6 +182,17 @@ CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent
         w->setPalette(palette);
     }
 
+    // The scroll area is no stop of its own; the rows are one, the checkbox and the button others.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    rowsHolder_->setFocusPolicy(Qt::StrongFocus);
+    rowsHolder_->setAccessibleName(QStringLiteral("Collected items"));
+    rowsHolder_->installEventFilter(this);
+    for (QAbstractButton* button : {checkBox_, static_cast<QAbstractButton*>(putAllBack_)}) {
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setAccessibleName(button->text());
+        new KeyboardPress(button);
+        button->installEventFilter(this);
+    }
     checkBox_->setChecked(model_.collector().deleteForever());
     connect(checkBox_, &QAbstractButton::toggled, this, [this](bool on) { model_.collector().setDeleteForever(on); });
     connect(&model_.collector(), &Collector::deleteForeverChanged, this, [this] { checkBox_->setChecked(model_.collector().deleteForever()); });
@@ -235,9 +259,100 @@ void CollectorList::syncRows()
         rowsLayout_->insertWidget(index++, row);
         row->show();
     }
+    if (!model_.collector().isCollected(chosen_))
+        chosen_ = nullptr;
+    if (!chosen_ && rowsHolder_->hasFocus() && !collector.empty())
+        chosen_ = collector.front();
+    choose(chosen_);
     updateGeometry();
     placeChildren();
     update();
+}
+
+void CollectorList::choose(FSNode* node)
+{
+    chosen_ = node;
+    const bool keyboardHere = rowsHolder_->hasFocus();
+    for (const auto& [n, row] : rows_)
+        row->setChosen(keyboardHere && n == node);
+    if (auto it = rows_.find(node); it != rows_.end()) {
+        scroll_->ensureWidgetVisible(it->second, 0, 0);
+        rowsHolder_->setAccessibleDescription(node->displayName() + QStringLiteral(", ") + Fmt::size(node->size()));
+    } else {
+        rowsHolder_->setAccessibleDescription(QString());
+    }
+}
+
+bool CollectorList::rowsKey(const QKeyEvent& event)
+{
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const std::vector<FSNode*>& items = model_.collector().items();
+    const auto at = std::find(items.begin(), items.end(), chosen_);
+    const int index = at == items.end() ? -1 : int(at - items.begin());
+    switch (event.key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (!items.empty()) {
+            const int step = event.key() == Qt::Key_Down ? 1 : -1;
+            const int next = index < 0 ? 0 : std::clamp(index + step, 0, int(items.size()) - 1);
+            choose(items[std::size_t(next)]);
+        }
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (index >= 0) {
+            // The keyboard goes on to the next row, or the one before when it was the last.
+            FSNode* gone = chosen_;
+            chosen_ = index + 1 < int(items.size()) ? items[std::size_t(index + 1)]
+                      : index > 0                   ? items[std::size_t(index - 1)]
+                                                    : nullptr;
+            model_.collector().uncollect(gone);
+        }
+        return true;
+    case Qt::Key_Escape:
+        model_.collector().setExpanded(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CollectorList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == rowsHolder_) {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress: {
+            // Delete here puts back, not collects; Escape closes the list, not the folder.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool ours = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace
+                           || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+            if (event->type() == QEvent::ShortcutOverride) {
+                if (ours && !(key->modifiers() & ~Qt::KeypadModifier)) {
+                    event->accept();
+                    return true;
+                }
+                return false;
+            }
+            return rowsKey(*key);
+        }
+        case QEvent::FocusIn:
+            if (!model_.collector().isCollected(chosen_))
+                chosen_ = model_.collector().items().empty() ? nullptr : model_.collector().items().front();
+            choose(chosen_);
+            return false;
+        case QEvent::FocusOut:
+            choose(chosen_);
+            return false;
+        default:
+            return false;
+        }
+    }
+    if ((watched == checkBox_ || watched == putAllBack_)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();   // the list draws their rings
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollectorList::placeChildren()
@@ -279,4 +394,8 @@ void CollectorList::paintEvent(QPaintEvent*)
     const double y = panel.top() + padding + rowsHeight() + dividerSpace;
     p.setBrush(white(0.06));
     p.drawRect(QRectF(panel.left() + padding, y, panel.width() - 2 * padding, 1));
+    if (checkBox_->hasFocus())
+        paintFocusRing(p, QRectF(checkBox_->geometry()).adjusted(-4, -3, 4, 3), 5);
+    if (putAllBack_->hasFocus())
+        paintFocusRing(p, QRectF(putAllBack_->geometry()).adjusted(-3, -3, 3, 3), putAllBack_->height() / 2.0 + 3);
 }

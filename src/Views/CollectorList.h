@@ -15,6 +15,7 @@
 
 class AppModel;
 class FSNode;
+class QKeyEvent;
 class QMenu;
 class QScrollArea;
 class QVBoxLayout;
@@ -30,6 +31,9 @@ public:
 
     FSNode* node() const { return node_; }
     bool hovered() const { return hover_; }
+    // The row the keyboard is on: ringed, its put-back button bright.
+    bool chosen() const { return chosen_; }
+    void setChosen(bool chosen);
     QAbstractButton* putBackButton() const { return putBack_; }
     // The context menu the row offers: "Put Back", "Reveal in File Manager", "Preview".
     std::unique_ptr<QMenu> makeMenu();
@@ -49,6 +53,7 @@ private:
     QString name_;
     QString size_;
     bool hover_ = false;
+    bool chosen_ = false;
     QAbstractButton* putBack_;
 };
 
@@ -75,6 +80,11 @@ public:
     std::vector<CollectedRow*> rows() const;
     QAbstractButton* deleteForeverBox() const { return checkBox_; }
     PillButton* putAllBackButton() const { return putAllBack_; }
+    // The rows as one stop of the keyboard: Up and Down choose a row, Delete or Backspace
+    // puts its item back, Escape closes the list.
+    QWidget* rowsFocus() const { return rowsHolder_; }
+    // The item of the row the keyboard is on, or null.
+    FSNode* chosen() const { return chosen_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -83,8 +93,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void choose(FSNode* node);
+    // The keys of the rows; false for keys they leave to others.
+    bool rowsKey(const QKeyEvent& event);
     void syncRows();
     void placeChildren();
     int rowsHeight() const;
@@ -96,6 +110,7 @@ private:
     QWidget* rowsHolder_;
     QVBoxLayout* rowsLayout_;
     std::map<FSNode*, CollectedRow*> rows_;
+    FSNode* chosen_ = nullptr;
     QAbstractButton* checkBox_;
     PillButton* putAllBack_;
 };

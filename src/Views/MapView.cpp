@@ -15,6 +15,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QPainter>
@@ -69,15 +70,47 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
             chart_->setFocus(Qt::OtherFocusReason);
     });
     connect(largest_, &LargestFilesPanel::closed, this, [this] { chart_->setFocus(Qt::OtherFocusReason); });
+
+    // Tab: the chart, the collector (its capsule, the list's rows, checkbox and button, then
+    // Delete or Stop), the sidebar, the breadcrumbs.
+    QWidget* order[] = {chart_,       bar_,
+                        list_->rowsFocus(), list_->deleteForeverBox(), list_->putAllBackButton(),
+                        bar_->deleteButton(), bar_->stopButton(), sidebar_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void MapView::showCollected()
+{
+    if (!model_.collector().canShowList())
+        return;
+    model_.collector().setExpanded(true);
+    list_->rowsFocus()->setFocus(Qt::ShortcutFocusReason);
+}
+
+void MapView::deleteCollected()
+{
+    if (!model_.collector().canRequestDelete())
+        return;
+    model_.collector().requestDelete();
+    if (bar_->stopButton()->isVisible())
+        bar_->stopButton()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MapView::showList()
 {
     const bool visible = model_.collector().listShown();
+    QWidget* keyboard = QApplication::focusWidget();
+    const bool keyboardInList = keyboard && list_->isAncestorOf(keyboard);
+    // The keyboard leaves a closing list for the bar, and follows the bar into an opening one.
+    if (!visible && keyboardInList)
+        bar_->setFocus(Qt::OtherFocusReason);
     list_->setVisible(visible);
     if (visible) {
         list_->raise();
         placeOverlays();
+        if (keyboard == bar_)
+            list_->rowsFocus()->setFocus(Qt::OtherFocusReason);
     }
     toast_->raise();
     overlay_->raise();

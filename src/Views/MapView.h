@@ -31,6 +31,11 @@ public:
     FindBar* findBar() const { return find_; }
     LargestFilesPanel* largestFiles() const { return largest_; }
 
+    // Edit › Show Collected Items: opens the collector's list with the keyboard on its rows.
+    void showCollected();
+    // Edit › Delete Collected Items: starts the countdown with the keyboard on Stop.
+    void deleteCollected();
+
 protected:
     void resizeEvent(QResizeEvent*) override;
     // A folder dropped from the file manager is scanned, as on the disks screen; the

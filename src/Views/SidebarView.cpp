@@ -6,9 +6,11 @@
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"
+#include "Views/SunburstView.h"
 #include "Views/Symbols.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QLabel>
@@ -493,6 +495,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(true);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The sidebar itself takes the keyboard for its rows; the scroll area is no stop of its own.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget;
     list_ = new QVBoxLayout(body);
     list_->setContentsMargins(6, 0, 22, 0);
@@ -516,7 +520,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
     column->addWidget(scroll_, 1);
 
-    for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::focusColorChanged})
+    for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::selectedChanged,
+                         &Navigator::focusColorChanged})
         connect(&model_.navigator(), changed, this, &SidebarView::rebuild);
     for (auto changed : {&AppModel::treeVersionChanged, &AppModel::volumesChanged, &AppModel::fullDiskAccessChanged})
         connect(&model_, changed, this, &SidebarView::rebuild);
@@ -525,6 +530,11 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &SidebarView::rebuild);
+    // The chart's selection is described only while the keyboard is in the chart.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (qobject_cast<SunburstView*>(from) || qobject_cast<SunburstView*>(to))
+            rebuild();
+    });
     rebuild();
     showRescan();
 }
@@ -551,7 +561,11 @@ SidebarRow* SidebarView::row(const QString& name) const
     return nullptr;
 }
 
-void SidebarView::rebuild() { present(sidebarContent(model_, model_.navigator().focus(), model_.navigator().hovered())); }
+void SidebarView::rebuild()
+{
+    const bool chartHasKeyboard = qobject_cast<const SunburstView*>(QApplication::focusWidget()) != nullptr;
+    present(sidebarContent(model_, model_.navigator().focus(), sidebarSubject(model_, chartHasKeyboard)));
+}
 
 void SidebarView::clear() { present({}); }
 
