@@ -222,3 +222,26 @@ TEST_F(ScanChangesTest, ADamagedPreviousScanGivesNoComparison)
         EXPECT_FALSE(m->changes().of(m->current()->root()));
     }
 }
+
+// Grew Most lists each growth once, at the deepest item that holds most of it: a file that
+// grew is listed without its folders, a folder whose growth is spread is listed without its files.
+TEST_F(ScanChangesTest, GrewMostListsNoItemInsideAnother)
+{
+    TempTree t;
+    t.folder("one");
+    t.folder("one/deep");
+    t.folder("spread");
+    t.file("one/deep/f", 100000);
+    t.file("spread/keep", 100000);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = scanned(w, root);
+    t.file("one/deep/f", 3000000);
+    t.file("spread/a", 1000000);
+    t.file("spread/b", 1000000);
+    rescanned(w, *m, root);
+    QStringList paths;
+    for (const Growth& g : m->changes().grewMost())
+        paths << g.path;
+    EXPECT_EQ(paths, (QStringList{"one/deep/f", "spread"}));
+}
