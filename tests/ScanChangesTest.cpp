@@ -83,14 +83,70 @@ TEST_F(ScanChangesTest, ASecondScanKnowsWhatGrewSinceTheFirst)
     EXPECT_EQ(changeText(*docsRow->change), QStringLiteral("+") + Fmt::size(allocated(t, "docs/new")));
 
     const std::vector<Growth> grown = changes.grewMost();
-    ASSERT_EQ(grown.size(), 2u);   // the folder and the file in it; nothing else grew
-    EXPECT_EQ(grown[1].path, QStringLiteral("docs/new"));
-    EXPECT_EQ(grown[1].node, fresh);
+    ASSERT_EQ(grown.size(), 1u);   // the file, not also the folder that holds it and the root
+    EXPECT_EQ(grown[0].path, QStringLiteral("docs/new"));
+    EXPECT_EQ(grown[0].node, fresh);
 
-    // Collected, the file no longer counts: the sizes are those of the tree as it is now.
+    // What is gone is listed in its folder with its size then.
+    const SidebarContent stay = sidebarContent(*m, child(m->current()->root(), "stay"), std::nullopt);
+    const auto gone = std::find_if(stay.rows.begin(), stay.rows.end(), [](const SidebarItem& r) { return r.style == SidebarItem::Style::gone; });
+    ASSERT_NE(gone, stay.rows.end());
+    EXPECT_EQ(gone->name, QStringLiteral("old (gone)"));
+    EXPECT_EQ(gone->size, 300000 + (300000 % 4096 ? 4096 - 300000 % 4096 : 0));
+    EXPECT_EQ(gone->change->status(), ChangeTree::Status::shrunk);
+
+    // Collected, the file is no change until it is deleted: it still counts where it was,
+    // and no gone row stands for it.
+    const std::int64_t docsGrowth = changes.of(docs)->delta();
     m->collector().collect(fresh);
-    EXPECT_EQ(changes.of(docs)->delta(), 0);
-    EXPECT_TRUE(changes.grewMost().empty());
+    ASSERT_TRUE(m->collector().isCollected(fresh));
+    EXPECT_EQ(changes.of(docs)->delta(), docsGrowth);
+    EXPECT_EQ(changes.of(m->current()->root())->delta(), total);
+    EXPECT_TRUE(changes.goneFrom(docs).empty());
+    ASSERT_EQ(changes.grewMost().size(), 1u);
+    EXPECT_EQ(changes.grewMost()[0].delta, docsGrowth);
+}
+
+// A scan made by other rules than its previous scan is not compared with it: what one left
+// out is no shrinkage, and the heading says why there are no changes.
+TEST_F(ScanChangesTest, ScansByOtherRulesAreNotCompared)
+{
+    struct Case {
+        const char* what;
+        ScanRules rules;
+        const char* heading;
+    };
+    ScanRules excluding;
+    excluding.excludes = {"big"};
+    ScanRules apparent;
+    apparent.measure = ScanRules::Measure::apparentSize;
+    const Case cases[] = {
+        {"an exclusion", excluding, "no comparison: the previous scan left out other items"},
+        {"apparent sizes", apparent, "no comparison: the previous scan measured disk usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree t;
+        t.folder("docs");
+        t.file("docs/big", 400000);
+        t.file("docs/a", 100000);
+        const QString root = QString::fromStdString(t.root());
+        QTemporaryDir store;
+        FakeWorld w(store.path());
+        auto m = scanned(w, root);
+        while (QDateTime::currentDateTimeUtc() <= m->current()->date())
+            QThread::yieldCurrentThread();
+        m->setScanRules(c.rules);
+        m->startScan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active() && m->changes().refusal(); }));
+        EXPECT_EQ(m->current()->rules(), c.rules);
+        EXPECT_FALSE(m->changes().comparison());
+        EXPECT_EQ(m->changes().summary(m->current()->root()), QString::fromUtf8(c.heading));
+        const SidebarContent content = sidebarContent(*m, child(m->current()->root(), "docs"), std::nullopt);
+        EXPECT_EQ(content.change, QString::fromUtf8(c.heading));
+        for (const SidebarItem& row : content.rows)
+            EXPECT_NE(row.style, SidebarItem::Style::gone) << row.name.toStdString();
+    }
 }
 
 // The comparison follows the window across a restart, and the chart's colouring by change
@@ -165,4 +221,27 @@ TEST_F(ScanChangesTest, ADamagedPreviousScanGivesNoComparison)
         EXPECT_FALSE(m->changes().comparison());
         EXPECT_FALSE(m->changes().of(m->current()->root()));
     }
+}
+
+// Grew Most lists each growth once, at the deepest item that holds most of it: a file that
+// grew is listed without its folders, a folder whose growth is spread is listed without its files.
+TEST_F(ScanChangesTest, GrewMostListsNoItemInsideAnother)
+{
+    TempTree t;
+    t.folder("one");
+    t.folder("one/deep");
+    t.folder("spread");
+    t.file("one/deep/f", 100000);
+    t.file("spread/keep", 100000);
+    const QString root = QString::fromStdString(t.root());
+    FakeWorld w;
+    auto m = scanned(w, root);
+    t.file("one/deep/f", 3000000);
+    t.file("spread/a", 1000000);
+    t.file("spread/b", 1000000);
+    rescanned(w, *m, root);
+    QStringList paths;
+    for (const Growth& g : m->changes().grewMost())
+        paths << g.path;
+    EXPECT_EQ(paths, (QStringList{"one/deep/f", "spread"}));
 }

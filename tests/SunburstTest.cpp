@@ -726,7 +726,7 @@ TEST(SunburstDraw, ChangesColourSegmentsByWhatGrew)
                   },
                   "changes");
     const QRgb grown = pixel(image, polar(a / 2, mid(0)));
-    EXPECT_GT(qGreen(grown), qRed(grown) + 60);   // green, plainly
+    EXPECT_GT(qBlue(grown), qRed(grown) + 60);   // blue, plainly: apart from shrinkage for every eye
 }
 
 namespace {

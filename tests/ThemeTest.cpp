@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
 namespace {
 
 void expectNear(const Rgb& actual, double r, double g, double b, double tolerance = 0.06)
@@ -61,4 +66,61 @@ TEST(Palette, HiddenSpaceAndCapacityColours)
     EXPECT_EQ(Palette::capacity(0.3), Rgb::hex(0xFACC15));
     EXPECT_EQ(Palette::capacity(0.1), Rgb::hex(0xFB923C));
     EXPECT_EQ(Palette::capacity(0.07), Rgb::hex(0xF43F5E));
+}
+
+namespace {
+
+// CIELAB of an sRGB colour, as seen through `vision` (a matrix on linear RGB).
+struct Lab {
+    double l, a, b;
+};
+using Vision = std::array<std::array<double, 3>, 3>;
+constexpr Vision normalVision{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+// Machado, Oliveira and Fernandes (2009), severity 1.
+constexpr Vision deuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+constexpr Vision protanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+
+Lab seen(const Rgb& c, const Vision& m)
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const double in[3] = {linear(c.r), linear(c.g), linear(c.b)};
+    double rgb[3];
+    for (int i = 0; i < 3; ++i)
+        rgb[i] = std::clamp(m[i][0] * in[0] + m[i][1] * in[1] + m[i][2] * in[2], 0.0, 1.0);
+    const double x = (0.4124 * rgb[0] + 0.3576 * rgb[1] + 0.1805 * rgb[2]) / 0.95047;
+    const double y = 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2];
+    const double z = (0.0193 * rgb[0] + 0.1192 * rgb[1] + 0.9505 * rgb[2]) / 1.08883;
+    const auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+    return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+double distance(const Lab& p, const Lab& q)
+{
+    return std::hypot(p.l - q.l, p.a - q.a, p.b - q.b);
+}
+
+} // namespace
+
+// Grown, shrunk, new, gone and unchanged items stay apart for people with red–green colour
+// blindness too: every colour of one kind is far from every colour of another.
+TEST(Palette, ChangeColoursStayApartForRedGreenColourBlindness)
+{
+    constexpr double apart = 20;   // CIE76; 2.3 is a just noticeable difference
+    const std::vector<std::pair<const char*, std::vector<double>>> kinds{
+        {"unchanged", {0}}, {"grown", {0.05, 0.3, 0.7, 0.99}}, {"new", {1}},
+        {"shrunk", {-0.05, -0.3, -0.7, -0.99}}, {"gone", {-1}}};
+    const std::pair<const char*, Vision> visions[] = {{"normal", normalVision}, {"deuteranopia", deuteranopia}, {"protanopia", protanopia}};
+    for (const auto& [who, vision] : visions)
+        for (double lift : {0.0, 1.0})
+            for (std::size_t i = 0; i < kinds.size(); ++i)
+                for (std::size_t j = i + 1; j < kinds.size(); ++j)
+                    for (double a : kinds[i].second)
+                        for (double b : kinds[j].second) {
+                            const double d = distance(seen(Palette::change(a, lift), vision), seen(Palette::change(b, lift), vision));
+                            EXPECT_GE(d, apart) << who << ": " << kinds[i].first << ' ' << a << " and " << kinds[j].first << ' ' << b
+                                                << " at lift " << lift;
+                        }
+    // The sidebar's change marks too.
+    for (const auto& [who, vision] : visions)
+        EXPECT_GE(distance(seen(Palette::growth, vision), seen(Palette::shrinkage, vision)), 2 * apart) << who;
 }

@@ -683,6 +683,9 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
     t.file("shrink/keep", 1000000);
     t.file("shrink/old", 3000000);
     t.file("stay/s", 100000);
+    t.folder("drop");
+    t.file("drop/x", 700000);
+    t.file("drop/y", 600000);
     QTemporaryDir data;
     const QString root = QString::fromStdString(t.root());
     const auto allocated = [&](const char* relative) {
@@ -697,8 +700,11 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
     EXPECT_TRUE(one.err.contains("only one saved scan")) << one.err.constData();
 
     const std::int64_t rootBefore = duBytes(root), growBefore = duBytes(root + "/grow"), shrinkBefore = duBytes(root + "/shrink");
-    const std::int64_t old = allocated("shrink/old");
+    const std::int64_t old = allocated("shrink/old"), dropBefore = duBytes(root + "/drop");
     t.file("grow/new", 5000000);
+    ASSERT_EQ(::unlink(t.at("drop/x").c_str()), 0);
+    ASSERT_EQ(::unlink(t.at("drop/y").c_str()), 0);
+    ASSERT_EQ(::rmdir(t.at("drop").c_str()), 0);
     ASSERT_EQ(::unlink(t.at("shrink/old").c_str()), 0);
     t.folder("fresh");
     t.file("fresh/f", 2000000);
@@ -733,6 +739,7 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
         {"shrink/old", {old, 0, "gone"}},
         {"fresh", {0, duBytes(root + "/fresh"), "new"}},
         {"fresh/f", {0, allocated("fresh/f"), "new"}},
+        {"drop", {dropBefore, 0, "gone"}},   // one entry for the folder and all it held
     };
     EXPECT_EQ(seen, expected);
 
@@ -749,6 +756,38 @@ TEST(Tool, ChangesReportWhatGrewAndShrankBetweenTheTwoNewestScans)
     const Outcome damaged = run({"--changes", root}, {}, data.path());
     EXPECT_EQ(damaged.status, 1);
     EXPECT_TRUE(damaged.err.contains("its previous file is damaged")) << damaged.err.constData();
+}
+
+// Scans by other rules are not compared: what one left out is no shrinkage.
+TEST(Tool, ChangesRefuseScansByOtherRules)
+{
+    struct Case {
+        const char* what;
+        std::vector<QString> rules;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an exclusion", {"--exclude", "big"}, "no comparison: the previous scan left out other items"},
+        {"apparent sizes", {"--apparent-size"}, "no comparison: the previous scan measured disk usage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempTree t;
+        t.file("big", 3000000);
+        t.file("small", 100000);
+        QTemporaryDir data;
+        const QString root = QString::fromStdString(t.root());
+        ASSERT_EQ(run({"--save", "--quiet", root}, {}, data.path()).status, 0);
+        QStringList second{"--save", "--quiet"};
+        for (const QString& r : c.rules)
+            second << r;
+        second << root;
+        ASSERT_EQ(run(second, {}, data.path()).status, 0);
+        const Outcome r = run({"--changes", root}, {}, data.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.constData();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+    }
 }
 
 // Programs saving the same folder at once each make the scan before theirs its previous one,

@@ -3,6 +3,7 @@
 #include "Model/ChangeTree.h"
 #include "Model/Format.h"
 #include "Model/RootPath.h"
+#include "Model/ScanChanges.h"
 #include "Model/ScanStore.h"
 #include "ScanReport.h"
 
@@ -33,12 +34,14 @@ const char* statusName(ChangeTree::Status status)
 }
 
 // The items that changed, below the root, the largest change first; each folder's items
-// without a node of their own are in the folder's change.
+// without a node of their own are in the folder's change, and a gone folder is one entry.
 std::vector<const ChangeTree::Item*> largestChanges(const ChangeTree& changes, int top)
 {
+    const auto items = changes.items();
     std::vector<const ChangeTree::Item*> changed;
-    for (const ChangeTree::Item& item : changes.items())
-        if (item.parent >= 0 && !item.smaller && item.status() != ChangeTree::Status::unchanged)
+    for (const ChangeTree::Item& item : items)
+        if (item.parent >= 0 && !item.smaller && item.status() != ChangeTree::Status::unchanged
+            && items[std::size_t(item.parent)].status() != ChangeTree::Status::gone)
             changed.push_back(&item);
     const auto end = changed.begin() + std::min<std::ptrdiff_t>(top, std::ssize(changed));
     std::partial_sort(changed.begin(), end, changed.end(), [](const ChangeTree::Item* a, const ChangeTree::Item* b) {
@@ -107,6 +110,10 @@ int printChanges(const QString& given, int top, bool json)
     // The older scan is read as it is compared, never whole.
     const ScanStore::Loaded after = store.read(*entry);
     const ScanStore::Streamed before = store.streamPrevious(*entry);
+    // Items one scan left out, or sizes measured another way, are no change on disk.
+    if (before.file)
+        if (const auto refusal = rulesDiffer(rulesOf(before.file->bytes()), entry->rules))
+            fail(path + QStringLiteral(": ") + *refusal);
     const auto compared = after.tree && before.file
                               ? ChangeTree::compare(before.file->bytes(), *after.tree->root(),
                                                     [&](std::size_t at) { before.file->passed(at); })

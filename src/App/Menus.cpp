@@ -120,6 +120,7 @@ void MainWindow::buildMenus()
     collectorCommands();
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    view->setToolTipsVisible(true);   // a disabled command says why
     commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
     connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
     view->addSeparator();
@@ -206,6 +207,9 @@ void MainWindow::updateCommands()
     const bool compared = map && model_.changes().comparison();
     commands_.showChanges->setEnabled(compared);
     commands_.grewMost->setEnabled(compared);
+    const QString why = compared ? QString() : model_.changes().refusal().value_or(QStringLiteral("needs a second scan of this folder"));
+    commands_.showChanges->setToolTip(why);
+    commands_.grewMost->setToolTip(why);
     commands_.find->setEnabled(map);
     commands_.largestFiles->setEnabled(map);
 }

@@ -37,6 +37,7 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
     saveReports_->scheduler = &services_.scheduler;
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
+    connect(&collector_, &Collector::itemsChanged, this, [this] { changes_.setCollected(collector_.items()); });
     connect(this, &AppModel::currentChanged, &finder_, &Finder::refresh);
     scanRules_ = ScanRules::load(services_.preferences);
     fullDiskAccess_ = services_.hasFullDiskAccess ? services_.hasFullDiskAccess() : Permissions::hasFullDiskAccess();

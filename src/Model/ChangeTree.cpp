@@ -391,3 +391,39 @@ std::string ChangeTree::relativePath(const Item& item) const
     }
     return path;
 }
+
+std::string_view ChangeTree::nameOf(const Item& item) const
+{
+    if (item.smaller)
+        return {};
+    if (item.after)
+        return item.after->rawName();
+    const Gone* g = gone(std::size_t(&item - items_.get()));
+    return g ? std::string_view(g->name) : std::string_view();
+}
+
+std::vector<const ChangeTree::Item*> ChangeTree::goneChildren(const FSNode* folder) const
+{
+    std::vector<const Item*> out;
+    const Item* item = counterpart(folder);
+    if (!item)
+        return out;
+    const Item* items = items_.get();
+    const auto parent = std::int32_t(item - items);
+    auto at = std::lower_bound(byFolder_.begin(), byFolder_.end(), parent,
+                               [items](std::int32_t i, std::int32_t p) { return items[i].parent < p; });
+    // By name against the folder's children now: a folder walked again since has new nodes.
+    std::vector<Key> now;
+    now.reserve(folder->children().size());
+    for (const FSNode* n : folder->children())
+        now.push_back({n->rawName(), isHidden(n->kind())});
+    const auto order = [](const Key& a, const Key& b) { return a.name != b.name ? a.name < b.name : a.hidden < b.hidden; };
+    std::sort(now.begin(), now.end(), order);
+    for (; at != byFolder_.end() && items[*at].parent == parent; ++at) {
+        const Item& child = items[*at];
+        const Key key{nameOf(child), isHidden(kindOf(child))};
+        if (child.existed && !std::binary_search(now.begin(), now.end(), key, order))
+            out.push_back(&child);
+    }
+    return out;
+}

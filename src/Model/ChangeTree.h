@@ -74,6 +74,13 @@ public:
     ItemChange smallChangeOf(const FSNode* folder) const;
     // The item's path below the root, as the file system's bytes ("docs/old/a.log").
     std::string relativePath(const Item& item) const;
+    // The name of the item's file or folder, as the file system's bytes; empty for small items.
+    std::string_view nameOf(const Item& item) const;
+
+    // The children of `folder` (of the newer tree) in the older scan that no child of it in
+    // the tree now stands for: those without a node in the newer scan, and those whose node
+    // has since been taken out of the tree (collected, deleted).
+    std::vector<const Item*> goneChildren(const FSNode* folder) const;
 
     // A gone item's name and kind, which no node of the newer scan holds.
     struct Gone {

@@ -3,6 +3,7 @@
 #include "Model/Format.h"
 #include "Model/RootPath.h"
 #include "Model/ScanFile.h"
+#include "Model/StoreIndex.h"
 
 #include <QFile>
 #include <QPointer>
@@ -18,6 +19,25 @@ QString signedSize(std::int64_t delta)
 }
 
 } // namespace
+
+std::optional<QString> rulesDiffer(const ScanRules& before, const ScanRules& after)
+{
+    if (before.measure != after.measure)
+        return before.measure == ScanRules::Measure::apparentSize
+                   ? QStringLiteral("no comparison: the previous scan measured apparent sizes")
+                   : QStringLiteral("no comparison: the previous scan measured disk usage");
+    if (before.excludes != after.excludes || before.excludeCaches != after.excludeCaches)
+        return QStringLiteral("no comparison: the previous scan left out other items");
+    return std::nullopt;
+}
+
+ScanRules rulesOf(std::span<const std::byte> scanFile, const ScanRules& otherwise)
+{
+    if (const auto header = ScanFile::header(scanFile))
+        if (const auto entry = StoreIndex::decodeEntry(*header))
+            return entry->rules;
+    return otherwise;
+}
 
 std::optional<QString> changeText(const ItemChange& change)
 {
@@ -64,11 +84,16 @@ std::optional<ScanChanges::Compared> ScanChanges::compare(ScanStore& store, cons
     const auto root = ScanFile::root(older.file->bytes());
     if (!root || RootPath::clean(QString::fromUtf8(root->name.data(), qsizetype(root->name.size()))) != scan.path())
         return std::nullopt;
+    // Items one scan left out, or sizes measured another way, are no change on disk.
+    const ScanRules rules = rulesOf(older.file->bytes(), same ? ScanRules() : entry->rules);
+    const QDateTime since = same ? entry->previous->date : entry->date;
+    if (auto refusal = rulesDiffer(rules, scan.rules()))
+        return Compared{nullptr, since, std::move(refusal)};
     const std::shared_lock shape(scan.tree()->shapeLock());
     auto tree = ChangeTree::compare(older.file->bytes(), *scan.root(), [&](std::size_t at) { older.file->passed(at); });
     if (!tree)
         return std::nullopt;
-    return Compared{std::make_shared<const ChangeTree>(std::move(*tree)), same ? entry->previous->date : entry->date};
+    return Compared{std::make_shared<const ChangeTree>(std::move(*tree)), since, std::nullopt};
 }
 
 void ScanChanges::follow(const std::shared_ptr<ScanResult>& scan)
@@ -79,6 +104,7 @@ void ScanChanges::follow(const std::shared_ptr<ScanResult>& scan)
     // The tree's own nodes may still be those compared (a folder walked again keeps the rest).
     if (!comparison_ || !scan || comparison_->items().empty() || comparison_->items()[0].after != scan->root()) {
         comparison_.reset();
+        refusal_.reset();
         Q_EMIT comparisonChanged();
     }
     if (!scan)
@@ -92,6 +118,7 @@ void ScanChanges::follow(const std::shared_ptr<ScanResult>& scan)
             if (!self || self->scan_ != scan)
                 return;
             self->since_ = compared ? compared->since : QDateTime();
+            self->refusal_ = compared ? compared->refusal : std::nullopt;
             self->replace(self->comparison_, compared ? compared->tree : nullptr, &ScanChanges::comparisonChanged);
         });
     });
@@ -101,7 +128,9 @@ std::optional<ItemChange> ScanChanges::of(const FSNode* node) const
 {
     if (!comparison_ || !node)
         return std::nullopt;
-    return comparison_->changeOf(node);
+    ItemChange change = comparison_->changeOf(node);
+    change.after += collectedBelow(node);
+    return change;
 }
 
 std::optional<ItemChange> ScanChanges::ofSmallItems(const FSNode* folder) const
@@ -115,27 +144,90 @@ std::optional<QString> ScanChanges::summary(const FSNode* node, const QDateTime&
 {
     const auto change = of(node);
     if (!change)
-        return std::nullopt;
+        return comparison_ || !node ? std::nullopt : refusal_;
     const QString since = QStringLiteral(" since ") + Fmt::relative(since_, now);
     return changeText(*change).value_or(QStringLiteral("no change")) + since;
 }
 
+void ScanChanges::setCollected(std::span<FSNode* const> collected)
+{
+    collected_.assign(collected.begin(), collected.end());
+    collectedBelow_.clear();
+    for (const FSNode* item : collected_)
+        for (const FSNode* up = item->parent(); up; up = up->parent())
+            collectedBelow_[up] += item->size();
+}
+
+std::int64_t ScanChanges::collectedBelow(const FSNode* node) const
+{
+    const auto at = collectedBelow_.find(node);
+    return at == collectedBelow_.end() ? 0 : at->second;
+}
+
+bool ScanChanges::collected(const FSNode* node) const
+{
+    return std::find(collected_.begin(), collected_.end(), node) != collected_.end();
+}
+
+// A growth is listed at the deepest item that holds most of it: a folder whose growth is
+// mostly one child's leaves the row to that child. Of the rest, an item inside a larger
+// listed growth (or holding one) is left out, so that no byte is listed twice.
 std::vector<Growth> ScanChanges::grewMost(int rows) const
 {
     std::vector<Growth> out;
     if (!comparison_)
         return out;
-    std::vector<std::pair<std::int64_t, const ChangeTree::Item*>> grown;
-    for (const ChangeTree::Item& item : comparison_->items()) {
-        if (!item.after || item.smaller || item.parent < 0 || item.after->insideDetached())
-            continue;
-        if (const std::int64_t delta = item.delta(); delta > 0)
-            grown.emplace_back(delta, &item);
+    const auto items = comparison_->items();
+    const std::size_t n = items.size();
+    std::vector<std::int64_t> delta(n, 0);
+    for (std::size_t i = 1; i < n; ++i) {
+        const ChangeTree::Item& item = items[i];
+        if (!item.smaller && item.after && !item.after->insideDetached())
+            delta[i] = item.delta() + collectedBelow(item.after);
     }
-    const auto end = grown.begin() + std::min<std::ptrdiff_t>(rows, std::ssize(grown));
-    std::partial_sort(grown.begin(), end, grown.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto it = grown.begin(); it != end; ++it)
-        out.push_back({const_cast<FSNode*>(it->second->after), it->first, !it->second->existed,
-                       QFile::decodeName(QByteArray::fromStdString(comparison_->relativePath(*it->second)))});
+    std::vector<std::int64_t> largestChild(n, 0);
+    for (std::size_t i = n; i-- > 1;)
+        if (!items[i].smaller)
+            largestChild[std::size_t(items[i].parent)] = std::max(largestChild[std::size_t(items[i].parent)], delta[i]);
+    std::vector<std::pair<std::int64_t, std::int32_t>> candidates;
+    for (std::size_t i = 1; i < n; ++i)
+        if (!items[i].smaller && delta[i] > 0 && largestChild[i] * 2 <= delta[i])
+            candidates.emplace_back(delta[i], std::int32_t(i));
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<bool> listed(n, false), holdsListed(n, false);
+    for (const auto& [growth, i] : candidates) {
+        if (std::ssize(out) >= rows)
+            break;
+        bool inside = holdsListed[std::size_t(i)];
+        for (std::int32_t up = items[std::size_t(i)].parent; up >= 0 && !inside; up = items[std::size_t(up)].parent)
+            inside = listed[std::size_t(up)];
+        if (inside)
+            continue;
+        listed[std::size_t(i)] = true;
+        for (std::int32_t up = items[std::size_t(i)].parent; up >= 0 && !holdsListed[std::size_t(up)]; up = items[std::size_t(up)].parent)
+            holdsListed[std::size_t(up)] = true;
+        const ChangeTree::Item& item = items[std::size_t(i)];
+        out.push_back({const_cast<FSNode*>(item.after), growth, !item.existed,
+                       QFile::decodeName(QByteArray::fromStdString(comparison_->relativePath(item)))});
+    }
+    return out;
+}
+
+std::vector<GoneItem> ScanChanges::goneFrom(const FSNode* folder) const
+{
+    std::vector<GoneItem> out;
+    if (!comparison_ || !folder)
+        return out;
+    for (const ChangeTree::Item* item : comparison_->goneChildren(folder)) {
+        const std::string_view name = comparison_->nameOf(*item);
+        const FSNode::Kind kind = comparison_->kindOf(*item);
+        const bool inCollector = std::any_of(collected_.begin(), collected_.end(), [&](const FSNode* c) {
+            return c->parent() == folder && c->rawName() == name
+                && (c->kind() == FSNode::Kind::hidden) == (kind == FSNode::Kind::hidden);
+        });
+        if (!inCollector)
+            out.push_back({QString::fromUtf8(name.data(), qsizetype(name.size())), kind, item->before});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const GoneItem& a, const GoneItem& b) { return a.before > b.before; });
     return out;
 }

@@ -11,6 +11,7 @@ namespace {
 constexpr int nodeRows = 36;         // children of a folder with rows of their own
 constexpr int smallRows = 40;        // small children listed for a smaller-objects arc
 constexpr std::int64_t thresholdShare = 500;
+constexpr int goneRows = 12;         // gone items listed by name; the rest as one row
 
 const QString smallerTitle = QStringLiteral("smaller objects…");
 const QString hiddenTitle = QStringLiteral("hidden space…");
@@ -64,6 +65,27 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
     return c;
 }
 
+// What the folder held in the previous scan and holds no more, so that its shrinkage is
+// explained: each with its size then, the largest first.
+void goneRowsOf(const ScanChanges& changes, const FSNode* folder, std::vector<SidebarItem>& rows)
+{
+    const std::vector<GoneItem> gone = changes.goneFrom(folder);
+    const std::size_t named = std::min<std::size_t>(goneRows, gone.size());
+    for (std::size_t i = 0; i < named; ++i) {
+        const GoneItem& g = gone[i];
+        rows.push_back({-1, nullptr, g.name + QStringLiteral(" (gone)"), g.before, Palette::shrinkage, SidebarItem::Style::gone,
+                        ItemChange{g.before, 0, false}, QStringLiteral("Gone since the previous scan")});
+    }
+    if (gone.size() > named) {
+        std::int64_t rest = 0;
+        for (std::size_t i = named; i < gone.size(); ++i)
+            rest += gone[i].before;
+        rows.push_back({-1, nullptr, Fmt::count(std::int64_t(gone.size() - named)) + QStringLiteral(" more gone"), rest,
+                        Palette::shrinkage, SidebarItem::Style::gone, ItemChange{rest, 0, false},
+                        QStringLiteral("Gone since the previous scan")});
+    }
+}
+
 SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
 {
     SidebarContent c;
@@ -106,6 +128,8 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         c.rows.push_back({j, link, link->name(), 0, model.navigator().sidebarColor(link), SidebarItem::Style::node,
                           changes.of(link), linkNote(model, link)});
     }
+
+    goneRowsOf(changes, s, c.rows);
 
     if (s->unreadable())
         c.note = unreadableNote;

@@ -20,7 +20,8 @@ class FSNode;
 
 // One row of the sidebar's list.
 struct SidebarItem {
-    enum class Style { node, smaller, hidden };
+    // `gone`: an item of the previous scan that is no more, listed with its size then.
+    enum class Style { node, smaller, hidden, gone };
     int id = 0;              // index among the parent's children or the small children; −1 for an aggregate
     FSNode* node = nullptr;  // absent for aggregate rows
     QString name;

@@ -76,12 +76,17 @@ Rgb change(double share, double lift)
     const double k = std::clamp(std::abs(share), 0.0, 1.0);
     if (k == 0 || std::isnan(share))
         return Rgb::white(0.2 + 0.15 * lift);
+    const double lighter = std::clamp(0.25 * lift, 0.0, 1.0);
+    if (share >= 1)
+        return added.mixedTowardsWhite(lighter);
+    if (share <= -1)
+        return gone.mixedTowardsWhite(lighter);
     // Even a small change must stand apart from the dimmed unchanged items.
-    const Rgb deep = share > 0 ? Rgb::bytes(22, 163, 74) : Rgb::bytes(220, 38, 38);
+    const Rgb deep = share > 0 ? Rgb::bytes(29, 78, 216) : Rgb::bytes(234, 88, 12);
     const Rgb pale = share > 0 ? growth : shrinkage;
     const double t = 0.35 + 0.65 * std::sqrt(k);
     const Rgb c{pale.r + (deep.r - pale.r) * t, pale.g + (deep.g - pale.g) * t, pale.b + (deep.b - pale.b) * t};
-    return c.mixedTowardsWhite(std::clamp(0.25 * lift, 0.0, 1.0));
+    return c.mixedTowardsWhite(lighter);
 }
 
 Rgb hiddenColor(double lift)

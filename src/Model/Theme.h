@@ -66,8 +66,13 @@ inline constexpr Rgb faint = Rgb::bytes(113, 113, 122);
 inline constexpr Rgb hidden = Rgb::bytes(154, 163, 199);
 inline constexpr Rgb smaller = Rgb::white(0.3);
 inline constexpr Rgb white = Rgb::white(1);
-inline constexpr Rgb growth = Rgb::bytes(74, 222, 128);
-inline constexpr Rgb shrinkage = Rgb::bytes(248, 113, 113);
+// Change colours on a blue–orange axis, which red–green colour blindness keeps apart.
+inline constexpr Rgb growth = Rgb::bytes(96, 165, 250);
+inline constexpr Rgb shrinkage = Rgb::bytes(251, 146, 60);
+// A new item: far lighter than any growth, so that it is not read as one.
+inline constexpr Rgb added = Rgb::bytes(207, 250, 254);
+// A gone item: far darker than any shrinkage.
+inline constexpr Rgb gone = Rgb::bytes(120, 53, 15);
 
 // The hue wheel of folders at a compass angle.
 Rgb base(double phi);
@@ -78,7 +83,8 @@ Rgb file(double ring, double lift);
 Rgb hiddenColor(double lift);
 // A segment coloured by its change since the previous scan: `share` is the change against
 // the larger of the two sizes, from −1 (gone) through 0 (unchanged, dimmed) to 1 (new);
-// growth in greens and shrinkage in reds, deeper the larger the share.
+// growth in blues and shrinkage in oranges, deeper the larger the share; new and gone
+// items in colours of their own.
 Rgb change(double share, double lift);
 // Green while plenty is free, then yellow, orange and red.
 Rgb capacity(double freeFraction);
