@@ -579,15 +579,16 @@ TEST_F(AppModelTest, ADeletedItemIsNoLongerSelectedFoundListedOrPreviewed)
     deleteAll(w, *m);
     ASSERT_FALSE(QFileInfo::exists(QString::fromStdString(t.at("docs/grown.bin"))));
 
-    EXPECT_EQ(m->navigator().selected(), nullptr);
-    EXPECT_EQ(m->navigator().itemInQuestion(), nullptr);
+    EXPECT_NE(m->navigator().selected(), grown);
+    EXPECT_NE(m->navigator().itemInQuestion(), grown);
     EXPECT_EQ(m->previewed(), nullptr);
     EXPECT_FALSE(found());
     EXPECT_EQ(m->finder().chosenNode(), nullptr);
     EXPECT_FALSE(largestLists(grown));
     EXPECT_FALSE(grewMostLists(grown));
-    m->quickLook();   // Space: nothing is in question
-    EXPECT_EQ(m->previewed(), nullptr);
+    m->quickLook();   // Space: the item the selection went on to, never the one deleted
+    EXPECT_NE(m->previewed(), grown);
+    m->preview(nullptr);
     m->preview(grown);
     EXPECT_EQ(m->previewed(), nullptr);
 }

@@ -150,6 +150,13 @@ void Collector::collect(FSNode* node)
     host_.collecting(node);
     if (navigator_.focus() && navigator_.focus()->isDescendant(node))
         navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
+    // A keyboard selection on the item, or inside it, goes on to the segment beside it, as a
+    // list moves on past a removed row; nothing stays selected when there is none.
+    std::optional<FSNode*> selectNext;
+    if (FSNode* selected = navigator_.selected(); selected && selected->isDescendant(node)) {
+        FSNode* next = Navigator::stepFrom(node, navigator_.focus(), Navigator::Step::next);
+        selectNext = next && !next->isDescendant(node) ? next : nullptr;
+    }
 
     std::vector<FSNode*> kept;
     std::unique_lock shape = holdShape();
@@ -167,6 +174,8 @@ void Collector::collect(FSNode* node)
     kept.push_back(node);
     replace(items_, std::move(kept), &Collector::itemsChanged);
     navigator_.clearPointer();
+    if (selectNext)
+        navigator_.setSelected(*selectNext);
     host_.treeChanged();
 }
 
