@@ -112,6 +112,28 @@ TEST_F(ScanTruthTest, AnItemThatChangedSinceTheScanIsNotCollected)
     }
 }
 
+// A folder on the item's path swapped for a link since the scan (to the very folder, so the
+// file behind it is the same): collecting goes by the path as scanned, never through a link.
+TEST_F(ScanTruthTest, AnItemBehindAFolderSwappedForALinkIsNotCollected)
+{
+    TempTree t;
+    t.folder("d");
+    t.file("d/big.bin", 2 * MB);
+    t.file("other.bin", 1 * MB);
+    FakeWorld w;
+    auto m = scanned(w, QString::fromStdString(t.root()));
+    FSNode* big = at(m->current()->root(), {"d", "big.bin"});
+    ASSERT_TRUE(big);
+    ASSERT_EQ(::rename(t.at("d").c_str(), t.at("d.real").c_str()), 0);
+    t.symlink("d.real", "d");
+    m->collector().collect(big);
+    EXPECT_TRUE(m->collector().items().empty()) << toast(*m);
+    EXPECT_FALSE(big->detached());
+    EXPECT_NE(toast(*m), "(no notice)");
+    m->collector().collect(child(m->current()->root(), "d"));
+    EXPECT_TRUE(m->collector().items().empty()) << "a folder that is a link now was collected";
+}
+
 TEST_F(ScanTruthTest, AReopenedScanChecksWhatTheScanSawNotWhatIsThereNow)
 {
     TempTree t;

@@ -28,14 +28,6 @@ bool ItemIdentity::matches(const struct stat& st) const
     return now == size->bytes;
 }
 
-ItemIdentity::Found ItemIdentity::at(const std::string& path) const
-{
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? Found::gone : Found::changed;
-    return matches(st) ? Found::same : Found::changed;
-}
-
 std::optional<ItemIdentity> ItemIdentity::of(const std::string& path)
 {
     struct stat st {};
@@ -70,38 +62,73 @@ UniqueFd::~UniqueFd()
         ::close(fd_);
 }
 
-std::optional<FoundItem> findItem(const std::string& path, const ItemIdentity& identity)
+namespace {
+
+// Where a walk of a path from "/", one name at a time and following no link, got to: the
+// folder holding the last name and what that name is, or the errno that stopped it.
+struct Reached {
+    UniqueFd folder;
+    std::string name;
+    struct stat st {};
+    int error = 0;
+};
+
+Reached reach(const std::string& path)
 {
-    if (path.empty() || path.front() != '/')
-        return std::nullopt;
+    Reached r;
+    if (path.empty() || path.front() != '/') {
+        r.error = EINVAL;
+        return r;
+    }
     // O_PATH: only a handle to look names up in, so a folder the user may search but not
     // read is still passed; O_NOFOLLOW makes a folder that became a link fail here.
     constexpr int flags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd folder(::open("/", flags));
-    if (!folder.valid())
-        return std::nullopt;
-
+    r.folder = UniqueFd(::open("/", flags));
+    if (!r.folder.valid()) {
+        r.error = errno;
+        return r;
+    }
     const std::size_t lastSlash = path.find_last_of('/');
     std::string_view rest = std::string_view(path).substr(1, lastSlash == 0 ? 0 : lastSlash - 1);
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string name(rest.substr(0, slash));
         rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
-        if (name.empty() || name == "." || name == "..")
-            return std::nullopt;
-        UniqueFd next(::openat(folder.get(), name.c_str(), flags));
-        if (!next.valid())
-            return std::nullopt;
-        folder = std::move(next);
+        if (name.empty() || name == "." || name == "..") {
+            r.error = EINVAL;
+            return r;
+        }
+        UniqueFd next(::openat(r.folder.get(), name.c_str(), flags));
+        if (!next.valid()) {
+            r.error = errno;
+            return r;
+        }
+        r.folder = std::move(next);
     }
+    r.name = path.substr(lastSlash + 1);
+    if (r.name.empty() || r.name == "." || r.name == "..")
+        r.error = EINVAL;
+    else if (::fstatat(r.folder.get(), r.name.c_str(), &r.st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        r.error = errno;
+    return r;
+}
 
-    std::string name = path.substr(lastSlash + 1);
-    if (name.empty() || name == "." || name == "..")
+} // namespace
+
+ItemIdentity::Found ItemIdentity::at(const std::string& path) const
+{
+    // Looked up as deleting will look it up: a folder on the way that is a link now leads
+    // somewhere the scan did not see.
+    const Reached r = reach(path);
+    if (r.error)
+        return r.error == ENOENT || r.error == ENOTDIR || r.error == ELOOP ? Found::gone : Found::changed;
+    return matches(r.st) ? Found::same : Found::changed;
+}
+
+std::optional<FoundItem> findItem(const std::string& path, const ItemIdentity& identity)
+{
+    Reached r = reach(path);
+    if (r.error || !identity.matches(r.st))
         return std::nullopt;
-    struct stat st {};
-    if (::fstatat(folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
-        return std::nullopt;
-    if (!identity.matches(st))
-        return std::nullopt;
-    return FoundItem{std::move(folder), std::move(name)};
+    return FoundItem{std::move(r.folder), std::move(r.name)};
 }

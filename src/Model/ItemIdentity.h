@@ -35,7 +35,7 @@ struct ItemIdentity {
     // Whether the item examined as `st` (not following a final link) is this one.
     bool matches(const struct stat& st) const;
     enum class Found { same, changed, gone };
-    // What `path` names now, not following a final link, against this item.
+    // What `path` names now against this item, looked up from "/" following no link on the way.
     Found at(const std::string& path) const;
 
     // What `path` names now, without following a final link, whatever its size; nothing
