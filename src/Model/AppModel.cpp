@@ -682,15 +682,7 @@ bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
     bool any = false;
     const std::unique_lock shape(tree.shapeLock());
     for (const std::string& path : removed) {
-        FSNode* n = tree.root();
-        for (std::size_t at = 0; n && at < path.size();) {
-            const std::size_t slash = std::min(path.find('/', at), path.size());
-            const std::string_view name = std::string_view(path).substr(at, slash - at);
-            const auto kids = n->children();
-            const auto found = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) { return k->rawName() == name; });
-            n = found == kids.end() ? nullptr : *found;
-            at = slash + 1;
-        }
+        FSNode* n = tree.root()->descendantAt(path);
         if (n && n->parent()) {
             n->detach();   // gone on disk: out of the tree for good
             any = true;
@@ -818,18 +810,7 @@ FSNode* AppModel::nodeAt(const std::string& requested) const
     const std::string prefix = root == "/" ? root : root + '/';
     if (path.compare(0, prefix.size(), prefix) != 0)
         return nullptr;
-    FSNode* n = current_->root();
-    for (std::size_t at = prefix.size(); n && at < path.size();) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        const std::string_view name = std::string_view(path).substr(at, slash - at);
-        const auto kids = n->children();
-        const auto found = std::find_if(kids.begin(), kids.end(), [&](const FSNode* k) {
-            return k->rawName() == name && k->kind() != FSNode::Kind::hidden;
-        });
-        n = found == kids.end() ? nullptr : *found;
-        at = slash + 1;
-    }
-    return n;
+    return current_->root()->descendantAt(std::string_view(path).substr(prefix.size()));
 }
 
 void AppModel::collectDropped(const std::vector<std::string>& paths)

@@ -67,6 +67,23 @@ bool FSNode::isDescendant(const FSNode* of) const
     return false;
 }
 
+FSNode* FSNode::descendantAt(std::string_view relative) const
+{
+    auto* n = const_cast<FSNode*>(this);
+    while (n && !relative.empty()) {
+        const std::size_t slash = relative.find('/');
+        const std::string_view name = relative.substr(0, slash);
+        relative = slash == relative.npos ? std::string_view() : relative.substr(slash + 1);
+        if (name.empty())
+            continue;
+        const auto kids = n->children();
+        const auto it = std::find_if(kids.begin(), kids.end(),
+                                     [&](const FSNode* c) { return c->rawName() == name && c->kind_ != Kind::hidden; });
+        n = it == kids.end() ? nullptr : *it;
+    }
+    return n;
+}
+
 bool FSNode::insideDetached() const
 {
     for (auto* n = this; n; n = n->parent_)

@@ -70,6 +70,9 @@ public:
     // The full path as text.
     QString path() const;
     bool isDescendant(const FSNode* of) const;
+    // The node at `relative` below this one (names joined by '/', as the file system spells
+    // them); hidden space has no name on disk. Null when there is none.
+    FSNode* descendantAt(std::string_view relative) const;
     // Whether this node or one of its ancestors has been taken out of the tree.
     bool insideDetached() const;
     // This node's share of `root` as fractions of its size, for angles in the chart.

@@ -408,25 +408,6 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes, s
     });
 }
 
-// The node at `relative` (names below `root` joined by '/'), or null.
-FSNode* nodeAt(FSNode* root, std::string_view relative)
-{
-    FSNode* n = root;
-    while (n && !relative.empty()) {
-        const std::size_t slash = relative.find('/');
-        const std::string_view name = relative.substr(0, slash);
-        relative = slash == relative.npos ? std::string_view() : relative.substr(slash + 1);
-        if (name.empty())
-            continue;
-        const auto children = n->children();
-        const auto it = std::find_if(children.begin(), children.end(), [&](const FSNode* c) {
-            return c->rawName() == name && c->kind() != FSNode::Kind::hidden;
-        });
-        n = it == children.end() ? nullptr : *it;
-    }
-    return n;
-}
-
 Failure removeItems(const QString& dir, const QString& path, bool imported, const std::vector<std::string>& relativePaths)
 {
     return underLock(dir, [&](Stored& stored) -> Failure {
@@ -440,7 +421,7 @@ Failure removeItems(const QString& dir, const QString& path, bool imported, cons
         FSTree& tree = *loaded.tree;
         bool removed = false;
         for (const std::string& relative : relativePaths)
-            if (FSNode* n = nodeAt(tree.root(), relative); n && n != tree.root()) {
+            if (FSNode* n = tree.root()->descendantAt(relative); n && n != tree.root()) {
                 n->detach();
                 removed = true;
             }

@@ -535,13 +535,18 @@ void CollectorBar::dragMoveEvent(QDragMoveEvent* event)
         event->ignore();
 }
 
+std::vector<std::string> takeDroppedPaths(QDropEvent& event)
+{
+    std::vector<std::string> paths = droppedPaths(*event.mimeData());
+    if (paths.empty())
+        event.ignore();
+    else
+        event.acceptProposedAction();
+    return paths;
+}
+
 void CollectorBar::dropEvent(QDropEvent* event)
 {
-    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
-    if (paths.empty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    model_.collectDropped(paths);
+    if (const std::vector<std::string> paths = takeDroppedPaths(*event); !paths.empty())
+        model_.collectDropped(paths);
 }

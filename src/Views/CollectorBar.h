@@ -15,6 +15,7 @@
 
 class AppModel;
 class QMimeData;
+class QDropEvent;
 class QTimer;
 class QVariantAnimation;
 
@@ -156,3 +157,5 @@ private:
 
 // The bytes of the local files' paths a drop from outside carries; empty when it has none.
 std::vector<std::string> droppedPaths(const QMimeData& mime);
+// The paths a drop brings, the drop accepted when there are any and ignored otherwise.
+std::vector<std::string> takeDroppedPaths(QDropEvent& event);

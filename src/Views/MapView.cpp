@@ -158,11 +158,6 @@ void MapView::dragMoveEvent(QDragMoveEvent* event)
 // The first item, as the disks screen takes it.
 void MapView::dropEvent(QDropEvent* event)
 {
-    const std::vector<std::string> paths = droppedPaths(*event->mimeData());
-    if (paths.empty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    model_.scanDropped(paths.front());
+    if (const std::vector<std::string> paths = takeDroppedPaths(*event); !paths.empty())
+        model_.scanDropped(paths.front());
 }
