@@ -315,7 +315,7 @@ TEST_F(DeletionTest, AnItemThatChangedSinceTheScanIsNotTouched)
             FSNode* item = at(m->current()->root(), {"a", "b", "item"});
             ASSERT_TRUE(item);
             const std::int64_t itemSize = item->size();
-            m->collector().collect(item);
+            collectChecked(*m, world.scheduler, item);
             c.change(t);
             deleteAll(*m, way);
 

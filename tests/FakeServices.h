@@ -220,6 +220,13 @@ public:
 };
 
 // Everything a model needs, with volumes the test decides.
+// Collects `node` and waits for the disk's answer about it, as the window sees it a moment later.
+inline void collectChecked(AppModel& m, FakeScheduler& scheduler, FSNode* node)
+{
+    m.collector().collect(node);
+    ASSERT_TRUE(scheduler.runUntil([&] { return !m.collector().checking(); }));
+}
+
 struct FakeWorld {
     // A store folder of its own, empty at first.
     FakeWorld() : store(ownFolder.path()) {}

@@ -40,7 +40,7 @@ public:
         return true;
     }
     void reopen(const std::shared_ptr<ScanResult>& result) override { reopened.push_back(result->path()); }
-    void resave(const ScanResult& result) override { resaved.push_back(result.path()); }
+    void resave(const std::shared_ptr<ScanResult>& result) override { resaved.push_back(result->path()); }
     void flash(const QString& message, double) override { notices.push_back(message); }
 
     std::map<QString, std::shared_ptr<ScanResult>> held;

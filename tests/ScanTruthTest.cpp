@@ -99,7 +99,7 @@ TEST_F(ScanTruthTest, AnItemThatChangedSinceTheScanIsNotCollected)
         FSNode* big = child(m->current()->root(), "big.bin");
         ASSERT_TRUE(big);
         c.change(t);
-        m->collector().collect(big);
+        collectChecked(*m, w.scheduler, big);
         EXPECT_TRUE(m->collector().items().empty());
         EXPECT_FALSE(big->detached());
         EXPECT_EQ(toast(*m), changedNotice);
@@ -126,11 +126,11 @@ TEST_F(ScanTruthTest, AnItemBehindAFolderSwappedForALinkIsNotCollected)
     ASSERT_TRUE(big);
     ASSERT_EQ(::rename(t.at("d").c_str(), t.at("d.real").c_str()), 0);
     t.symlink("d.real", "d");
-    m->collector().collect(big);
+    collectChecked(*m, w.scheduler, big);
     EXPECT_TRUE(m->collector().items().empty()) << toast(*m);
     EXPECT_FALSE(big->detached());
     EXPECT_NE(toast(*m), "(no notice)");
-    m->collector().collect(child(m->current()->root(), "d"));
+    collectChecked(*m, w.scheduler, child(m->current()->root(), "d"));
     EXPECT_TRUE(m->collector().items().empty()) << "a folder that is a link now was collected";
 }
 
@@ -151,7 +151,7 @@ TEST_F(ScanTruthTest, AReopenedScanChecksWhatTheScanSawNotWhatIsThereNow)
     ASSERT_TRUE(m->current());
     FSNode* big = child(m->current()->root(), "big.bin");
     ASSERT_TRUE(big);
-    m->collector().collect(big);
+    collectChecked(*m, w->scheduler, big);
     EXPECT_TRUE(m->collector().items().empty());
     EXPECT_EQ(toast(*m), changedNotice);
 }

@@ -19,11 +19,21 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+
 // The store reports a failed save on its own worker, which may outlive the model: the
 // scheduler is reached only while the model still holds this.
 struct AppModel::SaveReports {
     std::mutex mutex;
     Scheduler* scheduler = nullptr;
+    // Saves whose encoding gave way to a change of the tree, to be asked for again.
+    struct Again {
+        std::shared_ptr<ScanResult> result;
+        std::vector<std::string> removed;
+    };
+    std::vector<Again> again;
+    int encoding = 0;   // encodings queued on the store's worker and not done
+    std::condition_variable encoded;
 };
 
 AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
@@ -97,6 +107,15 @@ AppModel::~AppModel()
 {
     // A deletion never ends unseen: what it removed leaves the saved scan before the model goes.
     collector_.settleDeletion(Collector::settleLimitMs);
+    // Nothing changes the trees any more: a save whose encoding gave way is asked for again,
+    // and this time it cannot give way.
+    if (saveReports_) {
+        std::unique_lock lock(saveReports_->mutex);
+        saveReports_->encoded.wait_for(lock, std::chrono::milliseconds(Collector::settleLimitMs),
+                                       [&] { return saveReports_->encoding == 0; });
+        lock.unlock();
+        saveAgain();
+    }
     if (saveReports_) {
         const std::lock_guard lock(saveReports_->mutex);
         saveReports_->scheduler = nullptr;
@@ -312,7 +331,7 @@ void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encod
     scans_[key] = result;
     Q_EMIT scansChanged();
     savedScans_.replaced(key);
-    save(*result, std::move(encoded));
+    save(result, std::move(encoded));
     if (!result->volume()) {
         folderScans_.removeAll(key);
         folderScans_.prepend(key);
@@ -472,7 +491,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     dropGoneNodes();
     bumpTreeVersion();
     if (isLatest(result))
-        save(*result);
+        save(result);
 }
 
 void AppModel::setScanRules(ScanRules rules)
@@ -652,7 +671,7 @@ void AppModel::deletionFinished(bool changedOnDisk, std::vector<std::string> rem
     // what was deleted goes from the newest saved scan all the same.
     if (isLatest(current_)) {
         if (changedOnDisk || savedWhileCollected_)
-            save(*current_, std::nullopt, std::move(removed));
+            save(current_, std::nullopt, std::move(removed));
     } else if (!removed.empty()) {
         newerScanKept(current_->path(), current_->importedFrom().has_value(), current_->title(), std::move(removed));
     }
@@ -673,7 +692,7 @@ void AppModel::putBack()
 {
     // That save wrote the scan without the items; with them back in place it is saved again.
     if (savedWhileCollected_ && current_ && isLatest(current_))
-        save(*current_);
+        save(current_);
     savedWhileCollected_ = savedWhileCollected_ && !collector_.items().empty();
 }
 
@@ -691,20 +710,19 @@ bool AppModel::removeFrom(FSTree& tree, const std::vector<std::string>& removed)
     return any;
 }
 
-void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded, std::vector<std::string> removed)
+void AppModel::save(const std::shared_ptr<ScanResult>& result, std::optional<ScanStore::Encoded> encoded,
+                    std::vector<std::string> removed)
 {
     // Collected items are part of the scan until they are deleted.
-    const bool shown = current_ && current_->tree() == result.tree();
-    std::span<FSNode* const> collected;
+    const bool shown = current_ && current_->tree() == result->tree();
+    std::vector<FSNode*> collected;
     if (shown) {
         collected = collector_.items();
         savedWhileCollected_ = !collected.empty();
     }
     QPointer<AppModel> self(this);
-    ScanStore& store = services_.store;
-    store.save(encoded ? std::move(*encoded) : ScanStore::encode(result, collected),
-               [reports = saveReports_, self, title = result.title(), path = result.path(),
-                imported = result.importedFrom().has_value(), removed = std::move(removed)](const QString& reason) {
+    ScanStore::SaveFailed failed = [reports = saveReports_, self, title = result->title(), path = result->path(),
+                                    imported = result->importedFrom().has_value(), removed](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
         if (reports->scheduler)
             reports->scheduler->post([self, title, path, imported, removed, reason] {
@@ -715,7 +733,56 @@ void AppModel::save(const ScanResult& result, std::optional<ScanStore::Encoded> 
                 else
                     self->flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
             });
-    });
+    };
+    if (encoded)
+        return services_.store.save(std::move(*encoded), std::move(failed));
+    {
+        const std::lock_guard lock(saveReports_->mutex);
+        ++saveReports_->encoding;
+    }
+    // What is collected was taken now: a change of the tree before the worker reads it, or
+    // while it does, makes the encoding give way and the save is asked for again.
+    const std::uint64_t seen = result->tree()->shapeLock().changes();
+    auto encode = [reports = saveReports_, self, result, collected = std::move(collected), seen, removed] {
+        ShapeLock& lock = result->tree()->shapeLock();
+        std::shared_lock shape(lock);
+        ScanStore::Encoded scan;
+        if (lock.changes() == seen)
+            scan = ScanStore::encode(*result, collected, &lock);
+        else
+            scan.gaveWay = true;
+        shape.unlock();
+        const std::lock_guard guard(reports->mutex);
+        if (scan.gaveWay) {
+            reports->again.push_back({result, removed});
+            if (reports->scheduler)
+                reports->scheduler->post([self] {
+                    if (self)
+                        self->saveAgain();
+                });
+        }
+        --reports->encoding;
+        reports->encoded.notify_all();
+        return scan;
+    };
+    services_.store.save(ScanStore::Encoder(std::move(encode)), std::move(failed));
+}
+
+void AppModel::saveAgain()
+{
+    std::vector<SaveReports::Again> again;
+    {
+        const std::lock_guard lock(saveReports_->mutex);
+        again.swap(saveReports_->again);
+    }
+    for (SaveReports::Again& a : again) {
+        // The tree may be held by a newer result since (a folder walked again): that one is saved.
+        std::shared_ptr<ScanResult> target = a.result;
+        if (!isLatest(target) && current_ && current_->tree() == target->tree() && isLatest(current_))
+            target = current_;
+        if (isLatest(target) || !a.removed.empty())
+            save(target, std::nullopt, std::move(a.removed));
+    }
 }
 
 void AppModel::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
@@ -728,7 +795,7 @@ void AppModel::newerScanKept(const QString& path, bool imported, const QString& 
         const std::shared_ptr<ScanResult> newer = held->second;
         if (removeFrom(*newer->tree(), removed)) {
             bumpTreeVersion();
-            save(*newer);
+            save(newer);
         }
         return;
     }

@@ -273,12 +273,15 @@ private:
     bool loadFirst(const QString& path, SavedScans::Then then);
     bool adopt(const std::shared_ptr<ScanResult>& result) override;
     void reopen(const std::shared_ptr<ScanResult>& result) override;
-    void resave(const ScanResult& result) override { save(result); }
-    // Saves `result`, encoded here unless it comes `encoded`, the items collected from it
-    // included; a save that fails is told in a notice naming the scan. `removed`: what a
-    // deletion took from it, to be taken from a newer saved scan that keeps its place.
-    void save(const ScanResult& result, std::optional<ScanStore::Encoded> encoded = std::nullopt,
+    void resave(const std::shared_ptr<ScanResult>& result) override { save(result); }
+    // Saves `result`, the items collected from it included, encoded on the store's worker
+    // unless it comes `encoded`; a save that fails is told in a notice naming the scan.
+    // `removed`: what a deletion took from it, to be taken from a newer saved scan that keeps
+    // its place. An encoding that gave way to a change of the tree is asked for again here.
+    void save(const std::shared_ptr<ScanResult>& result, std::optional<ScanStore::Encoded> encoded = std::nullopt,
               std::vector<std::string> removed = {});
+    // The saves whose encoding gave way, asked for again with what is collected now.
+    void saveAgain();
     // The store kept a newer scan of `path` than the one on screen, saved meanwhile by
     // another program: what the deletion removed goes from it, and it is listed to be opened.
     void newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed);

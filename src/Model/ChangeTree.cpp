@@ -142,13 +142,17 @@ public:
 
     // Reads every record of `cursor`, pairing it with its counterpart below `after`; false when
     // a record does not read or there is no memory for the items.
-    bool run(ScanFile::Cursor& cursor, const FSNode& after)
+    bool run(ScanFile::Cursor& cursor, const FSNode& after, const ShapeLock* yieldTo = nullptr)
     {
         const std::optional<ScanFile::Record> root = cursor.next(0);
         if (!root)
             return false;
         open(&after, emit(&*root, &after, -1), root->childCount);
         while (depth_ > 0) {
+            if (yieldTo && yieldTo->changeWaiting()) {
+                gaveWay = true;
+                return false;
+            }
             OpenFolder& folder = folders_[depth_ - 1];
             if (folder.left == 0) {
                 folder.forUnmatched([&](const FSNode* node) { emitNew(node, folder.item); });
@@ -166,6 +170,8 @@ public:
         }
         return !failed_;
     }
+
+    bool gaveWay = false;   // a change of the tree waited: the comparison let go part way
 
     // Hands the items over to `tree`, the memory past them given back.
     void finish(ChangeTree& tree)
@@ -266,6 +272,19 @@ std::optional<ChangeTree> ChangeTree::compare(std::span<const std::byte> beforeF
     builder.finish(tree);
     tree.index();
     return tree;
+}
+
+ChangeTree::Attempt ChangeTree::compareGivingWay(std::span<const std::byte> beforeFile, const FSNode& after,
+                                                 ScanFile::Passed passed, const ShapeLock& yieldTo)
+{
+    ScanFile::Cursor cursor(beforeFile, std::move(passed));
+    Builder builder;
+    if (!builder.run(cursor, after, &yieldTo))
+        return {std::nullopt, builder.gaveWay};
+    ChangeTree tree;
+    builder.finish(tree);
+    tree.index();
+    return {std::move(tree), false};
 }
 
 ChangeTree ChangeTree::compare(std::shared_ptr<const FSTree> before, const FSNode& after)

@@ -55,6 +55,11 @@ public:
     // Nothing when the file is short, impossible or unsafe (as ScanFile::decode refuses it).
     static std::optional<ChangeTree> compare(std::span<const std::byte> beforeFile, const FSNode& after,
                                              ScanFile::Passed passed = {});
+    // The same under `yieldTo` held shared, letting go part way (`gaveWay`) when a change of
+    // the tree waits: the window's thread never waits for a comparison.
+    struct Attempt;
+    static Attempt compareGivingWay(std::span<const std::byte> beforeFile, const FSNode& after, ScanFile::Passed passed,
+                                    const ShapeLock& yieldTo);
     // The same with the older scan as a tree, through its file's bytes; `before` is not needed
     // afterwards. Empty when the file cannot hold the tree (nested deeper than it allows).
     static ChangeTree compare(std::shared_ptr<const FSTree> before, const FSNode& after);
@@ -108,4 +113,9 @@ private:
     std::vector<std::int32_t> seen_;       // the items of the newer scan's nodes (not small items), by node
     std::vector<std::int32_t> byFolder_;   // every item but the root and small items, by its folder's item
     std::vector<Gone> gone_;               // by item
+};
+
+struct ChangeTree::Attempt {
+    std::optional<ChangeTree> tree;   // nothing when the file is refused or the comparison gave way
+    bool gaveWay = false;
 };

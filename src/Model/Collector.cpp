@@ -6,6 +6,7 @@
 #include "Model/Permissions.h"
 #include "Model/Scanner.h"
 
+#include <QFile>
 #include <QPointer>
 
 #include <sys/stat.h>
@@ -28,6 +29,11 @@ FSNode* topOf(FSNode* n)
     return n;
 }
 
+
+QString protectedNotice(const QString& name)
+{
+    return QStringLiteral("“") + name + QStringLiteral("” is needed by the system and is protected");
+}
 
 } // namespace
 
@@ -103,23 +109,21 @@ bool Collector::canCollect(const FSNode* node) const
         && topOf(const_cast<FSNode*>(node)) == shown->root();
 }
 
-Collector::Checked Collector::check(const FSNode* node, const ScanResult& shown) const
+QString Collector::checkOnDisk(const std::string& path, const QString& name, const ItemIdentity& identity,
+                               FileOperations& files)
 {
-    const QString name = QStringLiteral("“") + node->name() + QStringLiteral("”");
-    // Only the very item scanned may be deleted, not whatever has its name now: the scan
-    // must have kept what it saw of it.
-    const auto identity = ItemIdentity::scanned(*node, *shown.tree(), shown.rules().measure == ScanRules::Measure::apparentSize);
-    if (!identity)
-        return {std::nullopt, name + QStringLiteral(" was saved by an older version: rescan its folder to delete it")};
-    switch (files_.find(node->nativePath(), *identity)) {
+    const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
+    if (Permissions::isProtected(QFile::decodeName(QByteArray::fromStdString(path))))
+        return protectedNotice(name);
+    switch (files.find(path, identity)) {
     case ItemIdentity::Found::same:
-        return {identity, {}};
+        return {};
     case ItemIdentity::Found::gone:
-        return {std::nullopt, name + QStringLiteral(" is no longer there: rescan its folder")};
+        return quoted + QStringLiteral(" is no longer there: rescan its folder");
     case ItemIdentity::Found::changed:
         break;
     }
-    return {std::nullopt, name + QStringLiteral(" changed since the scan: rescan its folder first")};
+    return quoted + QStringLiteral(" changed since the scan: rescan its folder first");
 }
 
 void Collector::collect(FSNode* node)
@@ -138,15 +142,24 @@ void Collector::collect(FSNode* node)
                         + *file, 3.5);
         return;
     }
-    if (Permissions::isProtected(node->path())) {
-        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” is needed by the system and is protected"), 3.5);
+    // What is known without the disk is refused at once; the user's folders are asked later.
+    if (Permissions::isProtected(node->path(), Permissions::Places::withoutUserFolders())) {
+        host_.flash(protectedNotice(node->name()), 3.5);
         return;
     }
-    const Checked checked = check(node, *shown);
-    if (!checked.identity) {
-        host_.flash(checked.refusal, 5);
+    // Only the very item scanned may be deleted, not whatever has its name now: the scan
+    // must have kept what it saw of it.
+    const auto identity = ItemIdentity::scanned(*node, *shown->tree(), shown->rules().measure == ScanRules::Measure::apparentSize);
+    if (!identity) {
+        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” was saved by an older version: rescan its folder to delete it"), 5);
         return;
     }
+    take(node, *identity);
+    checkLater(node, *identity);
+}
+
+void Collector::take(FSNode* node, const ItemIdentity& identity)
+{
     host_.collecting(node);
     if (navigator_.focus() && navigator_.focus()->isDescendant(node))
         navigator_.navigate(node->parent(), Navigator::History::record, Navigator::Motion::instant);
@@ -164,11 +177,12 @@ void Collector::collect(FSNode* node)
         if (c->isDescendant(node)) {
             c->reattach();   // carried along inside the folder, whole
             identities_.erase(c);
+            unchecked_.erase(c);
         } else {
             kept.push_back(c);
         }
     }
-    identities_[node] = *checked.identity;
+    identities_[node] = identity;
     node->detach();
     shape.unlock();
     kept.push_back(node);
@@ -177,6 +191,37 @@ void Collector::collect(FSNode* node)
     if (selectNext)
         navigator_.setSelected(*selectNext);
     host_.treeChanged();
+}
+
+// The disk is asked on a background thread, since an item on a mount that does not answer
+// would keep the window waiting: the item is in the collector meanwhile, and leaves it with a
+// notice if the disk says it may not be deleted. It is not deleted before the answer.
+void Collector::checkLater(FSNode* node, const ItemIdentity& identity)
+{
+    const std::uint64_t ticket = ++checks_;
+    unchecked_[node] = ticket;
+    QPointer<Collector> self(this);
+    Scheduler& scheduler = scheduler_;
+    FileOperations& files = files_;
+    scheduler.background([self, node, ticket, path = node->nativePath(), name = node->name(), identity, &scheduler, &files] {
+        QString refusal = checkOnDisk(path, name, identity, files);
+        scheduler.post([self, node, ticket, refusal = std::move(refusal)] {
+            if (self)
+                self->checked(node, ticket, refusal);
+        });
+    });
+}
+
+void Collector::checked(FSNode* node, std::uint64_t ticket, const QString& refusal)
+{
+    const auto it = unchecked_.find(node);
+    if (it == unchecked_.end() || it->second != ticket)
+        return;   // put back, taken along by its folder, or its scan replaced meanwhile
+    unchecked_.erase(it);
+    if (refusal.isEmpty() || !deletion_.isIdle())
+        return;   // a deletion that began meanwhile refuses it itself
+    uncollect(node);
+    host_.flash(refusal, 5);
 }
 
 void Collector::uncollect(FSNode* node)
@@ -192,6 +237,7 @@ void Collector::uncollect(FSNode* node)
     }
     items_.erase(it);
     identities_.erase(node);
+    unchecked_.erase(node);
     Q_EMIT itemsChanged();
     if (items_.empty())
         assign(expanded_, false, &Collector::expandedChanged);
@@ -208,6 +254,7 @@ void Collector::release()
     const bool any = !items_.empty();
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
+    unchecked_.clear();
     assign(expanded_, false, &Collector::expandedChanged);
     host_.treeChanged();
     if (any)
@@ -323,6 +370,7 @@ void Collector::performDelete()
         std::int64_t size;
         std::optional<ItemIdentity> identity;
         FailedDeletion::Rewalk rewalk;
+        QString unchecked;   // its name, when the disk has not answered for it yet: asked first
     };
     std::vector<Work> work;
     const std::shared_ptr<ScanResult> shown = host_.shownScan();
@@ -331,7 +379,8 @@ void Collector::performDelete()
         auto identity = identities_.find(n);
         work.push_back({n->nativePath(), n->size(),
                         identity == identities_.end() ? std::nullopt : std::optional(identity->second),
-                        {shown ? shown->rules() : ScanRules{}, pathBelowRoot(n), links}});
+                        {shown ? shown->rules() : ScanRules{}, pathBelowRoot(n), links},
+                        unchecked_.count(n) ? n->name() : QString()});
     }
     auto run = std::make_shared<Run>();
     run->items = items_;
@@ -348,7 +397,12 @@ void Collector::performDelete()
         for (std::size_t i = 0; i < work.size() && !run->stop; ++i) {
             const Work& w = work[i];
             std::optional<DeleteFailure> failure;
-            if (!w.identity) {   // never collected without one
+            QString refusal;
+            if (w.identity && !w.unchecked.isEmpty())   // never deleted before the disk said it may be
+                refusal = checkOnDisk(w.path, w.unchecked, *w.identity, files);
+            if (!refusal.isEmpty()) {
+                failure = DeleteFailure{refusal};
+            } else if (!w.identity) {   // never collected without one
                 failure = DeleteFailure{Removal::lostReason(w.path)};
             } else {
                 failure = run->forever ? files.remove(w.path, *w.identity) : files.moveToTrash(w.path, *w.identity);
@@ -400,10 +454,10 @@ void Collector::finishRun(const std::shared_ptr<Run>& run)
     finishDelete(run->items, done.processed, done.failed, run->forever);
 }
 
-std::unique_lock<std::shared_mutex> Collector::holdShape() const
+std::unique_lock<ShapeLock> Collector::holdShape() const
 {
     const std::shared_ptr<ScanResult> shown = host_.shownScan();
-    return shown ? std::unique_lock(shown->tree()->shapeLock()) : std::unique_lock<std::shared_mutex>();
+    return shown ? std::unique_lock(shown->tree()->shapeLock()) : std::unique_lock<ShapeLock>();
 }
 
 std::int64_t Collector::putBack(const FailedDeletion& failed)
@@ -456,6 +510,7 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, std::size_t proc
     }
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
+    unchecked_.clear();
     assign(deletion_, Deletion::idle(), &Collector::deletionChanged);
     // Skipping the Trash is a choice for one deletion, not a setting that lingers unseen.
     assign(deleteForever_, false, &Collector::deleteForeverChanged);

@@ -112,6 +112,9 @@ public:
     bool canShowList() const { return canRequestDelete(); }
     // Whether the list of collected items is on screen: opened, and not empty.
     bool listShown() const { return expanded_ && !items_.empty(); }
+    // Whether the disk is still asked about items just collected (they are not deleted before
+    // it answers, and one it refuses leaves the collector with a notice).
+    bool checking() const { return !unchecked_.empty(); }
     bool isCollected(const FSNode* node) const { return std::find(items_.begin(), items_.end(), node) != items_.end(); }
     // Whether "Collect for Deletion" acts on `node` now, by any route (menu, key, drag): an
     // item of the scan on screen, not its root nor hidden space, not collected already, no
@@ -157,7 +160,7 @@ Q_SIGNALS:
 
 private:
     // The shape lock of the scan on screen, held while this part changes its tree.
-    std::unique_lock<std::shared_mutex> holdShape() const;
+    std::unique_lock<ShapeLock> holdShape() const;
     void performDelete();
     // What the background has done so far, shared with it.
     struct Run;
@@ -169,13 +172,15 @@ private:
                       bool forever);
     // Puts a failed item back: as it was, or as it is now on disk. Returns the bytes it lost.
     std::int64_t putBack(const FailedDeletion& failed);
-    // Why `node` may not be collected, as the notice says it, after looking at the disk; its
-    // identity as the scan saw it when it may.
-    struct Checked {
-        std::optional<ItemIdentity> identity;
-        QString refusal;
-    };
-    Checked check(const FSNode* node, const ScanResult& shown) const;
+    // Takes `node` out of the tree into the collector, the items it holds along with it.
+    void take(FSNode* node, const ItemIdentity& identity);
+    // Asks the disk about a collected item in the background; `checked` takes the answer.
+    void checkLater(FSNode* node, const ItemIdentity& identity);
+    void checked(FSNode* node, std::uint64_t ticket, const QString& refusal);
+    // Why the item at `path` may not be deleted, as the notice says it, after looking at the
+    // disk: a protected place, or no longer the item scanned. Empty when it may.
+    static QString checkOnDisk(const std::string& path, const QString& name, const ItemIdentity& identity,
+                               FileOperations& files);
 
     Scheduler& scheduler_;
     FileOperations& files_;
@@ -184,6 +189,9 @@ private:
     std::vector<FSNode*> items_;
     // What each collected item was when its scan saw it: only that item is deleted.
     std::unordered_map<const FSNode*, ItemIdentity> identities_;
+    // Collected items the disk has not answered for yet, each with the ticket of its question.
+    std::unordered_map<const FSNode*, std::uint64_t> unchecked_;
+    std::uint64_t checks_ = 0;
     bool expanded_ = false;
     bool dropTargeted_ = false;
     bool deleteForever_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Model/ShapeLock.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -164,10 +166,11 @@ public:
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
 
-    // Held shared by a reader on another thread while the tree is on screen (the comparison
-    // with an older scan), and exclusively by every change of its shape or sizes from then on
-    // (collecting, putting back, a folder walked again), so that the reader sees no half-made change.
-    std::shared_mutex& shapeLock() const { return shapeLock_; }
+    // Held shared by a reader on another thread while the tree is on screen (a search, the
+    // comparison with an older scan, a save), and exclusively by every change of its shape or
+    // sizes from then on (collecting, putting back, a folder walked again), so that the reader
+    // sees no half-made change. Readers give way to a change (ShapeLock).
+    ShapeLock& shapeLock() const { return shapeLock_; }
 
 private:
     FSTree() = default;
@@ -175,7 +178,7 @@ private:
     const char* copyName(std::string_view name, std::optional<std::string_view> title);
 
     mutable std::mutex lock_;   // guards the block list and the bump cursor
-    mutable std::shared_mutex shapeLock_;
+    mutable ShapeLock shapeLock_;
     struct FreeBlock { void operator()(std::byte* block) const; };
     static std::unique_ptr<std::byte, FreeBlock> newBlock(std::size_t& bytes);
     std::vector<std::unique_ptr<std::byte, FreeBlock>> blocks_;

@@ -73,13 +73,18 @@ void Finder::run()
     QPointer<Finder> self(this);
     Scheduler& scheduler = scheduler_;
     scheduler_.background([self, &scheduler, tree, collected, text = text_, generation] {
-        // The window may collect or put back meanwhile: the tree is read under its shape lock.
+        // The window may collect or put back meanwhile: the tree is read under its shape lock,
+        // and a change of it sends the search back to the window, which starts it again with
+        // what is collected then.
         std::shared_lock shape(tree->shapeLock());
-        auto found = std::make_shared<const SearchMatches>(search(*tree->root(), NameMatcher(text), collected));
+        std::optional<SearchMatches> matches = search(*tree->root(), NameMatcher(text), collected, tree->shapeLock());
         shape.unlock();
+        auto found = matches ? std::make_shared<const SearchMatches>(std::move(*matches)) : nullptr;
         scheduler.post([self, tree, found, generation] {
             if (!self || generation != self->generation_)
                 return;
+            if (!found)
+                return self->run();
             self->matchedTree_ = tree;
             self->assign(self->searching_, false, &Finder::searchingChanged);
             self->setMatches(found);

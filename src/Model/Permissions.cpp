@@ -47,11 +47,17 @@ QString executablePath()
 
 } // namespace
 
-Places Places::current()
+Places Places::withoutUserFolders()
 {
     Places places;
     places.home = QDir::homePath();
     places.executable = executablePath();
+    return places;
+}
+
+Places Places::current()
+{
+    Places places = withoutUserFolders();
     for (auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
                           QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
                           QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation,

@@ -15,6 +15,9 @@ struct Places {
 
     // The places of this user and this process.
     static Places current();
+    // The same without the user's folders, which are read from a file in the home folder:
+    // these are known without waiting for any disk.
+    static Places withoutUserFolders();
 };
 
 // Whether `path` is the root, a system folder, one of the user's standard folders itself

@@ -197,7 +197,7 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
         return;
     if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
         // Kept under its clean path from now on; the old entry goes after it.
-        host_.resave(*result);
+        host_.resave(result);
         store_.remove(stored.value(), entry.importedFrom.has_value());
         storedKeys_.erase(stored);
     }

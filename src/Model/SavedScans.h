@@ -44,7 +44,7 @@ public:
     // The scan to reopen has loaded.
     virtual void reopen(const std::shared_ptr<ScanResult>& result) = 0;
     // Saves `result` again, a failure told in a notice.
-    virtual void resave(const ScanResult& result) = 0;
+    virtual void resave(const std::shared_ptr<ScanResult>& result) = 0;
     virtual void flash(const QString& message, double seconds) = 0;
 };
 

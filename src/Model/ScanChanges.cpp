@@ -89,11 +89,21 @@ std::optional<ScanChanges::Compared> ScanChanges::compare(ScanStore& store, cons
     const QDateTime since = same ? entry->previous->date : entry->date;
     if (auto refusal = rulesDiffer(rules, scan.rules()))
         return Compared{nullptr, since, std::move(refusal)};
-    const std::shared_lock shape(scan.tree()->shapeLock());
-    auto tree = ChangeTree::compare(older.file->bytes(), *scan.root(), [&](std::size_t at) { older.file->passed(at); });
-    if (!tree)
-        return std::nullopt;
-    return Compared{std::make_shared<const ChangeTree>(std::move(*tree)), since, std::nullopt};
+    // The older file is read from the disk before the tree is locked, so that a change of the
+    // tree never waits for the disk; the comparison gives way to every change and starts again.
+    ShapeLock& lock = scan.tree()->shapeLock();
+    for (;;) {
+        older.file->warm();
+        std::shared_lock shape(lock);
+        ChangeTree::Attempt attempt = ChangeTree::compareGivingWay(older.file->bytes(), *scan.root(),
+                                                                   [&](std::size_t at) { older.file->passed(at); }, lock);
+        shape.unlock();
+        if (attempt.gaveWay)
+            continue;
+        if (!attempt.tree)
+            return std::nullopt;
+        return Compared{std::make_shared<const ChangeTree>(std::move(*attempt.tree)), since, std::nullopt};
+    }
 }
 
 void ScanChanges::follow(const std::shared_ptr<ScanResult>& scan)

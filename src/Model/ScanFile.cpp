@@ -119,15 +119,22 @@ void putRecord(QByteArray& into, const FSNode& x, const Restored& restored, std:
 
 // Writes `root` and every node below it, depth first, without recursion; false when a node
 // lies deeper than the reader takes. `afterRoot` writes what follows the root's record.
-bool putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot)
+enum class Put { done, tooDeep, gaveWay };
+
+// Every record of the tree below `root`; a reader of a tree on screen gives way to a change
+// of it (`yieldTo`) at every record.
+Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
+            const ShapeLock* yieldTo = nullptr)
 {
     std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
     std::vector<FSNode*> scratch;
     while (!stack.empty()) {
+        if (yieldTo && yieldTo->changeWaiting())
+            return Put::gaveWay;
         const auto [x, depth] = stack.back();
         stack.pop_back();
         if (depth > maxDepth)
-            return false;
+            return Put::tooDeep;
         const std::span<FSNode* const> children = restored.children(*x, scratch);
         putRecord(into, *x, restored, std::uint32_t(children.size()));
         if (depth == 0)
@@ -135,7 +142,7 @@ bool putTree(QByteArray& into, const FSNode& root, const Restored& restored, con
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.emplace_back(*it, depth + 1);
     }
-    return true;
+    return Put::done;
 }
 
 void putLinks(QByteArray& into, const FSTree::HardLinks& links)
@@ -194,20 +201,25 @@ constexpr std::size_t passedStep = std::size_t(4) << 20;
 
 } // namespace
 
-Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* const> collected)
+Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* const> collected, const ShapeLock* yieldTo)
 {
     Encoding out;
     QByteArray& into = out.bytes;
     into.reserve(1 << 20);
     put(into, magic);
     const Restored restored(collected);
-    const bool fits = putTree(into, *tree.root(), restored, [&] {
+    const Put outcome = putTree(into, *tree.root(), restored, [&] {
         out.headerAt = std::size_t(into.size());
         into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
         put(into, std::uint8_t(tree.device() ? 1 : 0));
         put(into, tree.device().value_or(0));
-    });
-    if (!fits) {
+    }, yieldTo);
+    if (outcome == Put::gaveWay) {
+        out.bytes.clear();
+        out.gaveWay = true;
+        return out;
+    }
+    if (outcome == Put::tooDeep) {
         out.bytes.clear();
         out.problem = QStringLiteral("the scan is nested deeper than %1 folders and cannot be saved")
                           .arg(QLocale(QLocale::English).toString(maxDepth));
@@ -223,12 +235,12 @@ QByteArray encode(const FSNode& root)
     into.reserve(1 << 20);
     put(into, magic);
     const Restored nothing({});
-    const bool fits = putTree(into, root, nothing, [&] {
+    const Put outcome = putTree(into, root, nothing, [&] {
         into += *headerBlock({}, 0);
         put(into, std::uint8_t(0));
         put(into, std::uint64_t(0));
     });
-    if (!fits)
+    if (outcome != Put::done)
         return {};
     putLinks(into, {});
     return into;

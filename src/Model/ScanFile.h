@@ -122,11 +122,14 @@ struct Encoding {
     QByteArray bytes;
     std::size_t headerAt = 0;   // where the header's length starts
     std::optional<QString> problem;
+    bool gaveWay = false;   // a change of the tree waited: nothing is encoded, try again
 };
 // The file for `tree` as if the `collected` (detached) nodes were still in place: each at
 // its sorted place among its parent's children, every total above it grown by it. Other
-// detached nodes are not in it. A tree nested deeper than maxDepth is not written.
-Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* const> collected = {});
+// detached nodes are not in it. A tree nested deeper than maxDepth is not written. Read under
+// `yieldTo` held shared, it gives way to a change of the tree (`gaveWay`).
+Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* const> collected = {},
+                const ShapeLock* yieldTo = nullptr);
 // The file for the tree below `root`, without header, device or links; empty when too deep.
 QByteArray encode(const FSNode& root);
 // The header block as it stands at `Encoding::headerAt`, `room` bytes of it free: nothing

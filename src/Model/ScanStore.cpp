@@ -572,7 +572,7 @@ std::optional<ScanStore::Stamp> ScanStore::stamp() const
     return stamp;
 }
 
-ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode* const> collected)
+ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode* const> collected, const ShapeLock* yieldTo)
 {
     Encoded scan;
     Entry& entry = scan.entry;
@@ -589,7 +589,9 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode*
     entry.file = fileName(result.path(), entry.imported());
     if ((scan.problem = unsavable(entry)))
         return scan;
-    ScanFile::Encoding encoded = ScanFile::encode(*result.tree(), {StoreIndex::encodeEntry(entry), headerRoom}, collected);
+    ScanFile::Encoding encoded = ScanFile::encode(*result.tree(), {StoreIndex::encodeEntry(entry), headerRoom}, collected, yieldTo);
+    if ((scan.gaveWay = encoded.gaveWay))
+        return scan;
     if ((scan.problem = encoded.problem))
         return scan;
     scan.bytes = std::move(encoded.bytes);
@@ -603,18 +605,32 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode*
     return scan;
 }
 
+namespace {
+
+void write(const QString& folder, const ScanStore::Encoded& scan, const ScanStore::SaveFailed& failed)
+{
+    if (scan.gaveWay)
+        return;
+    const Failure f = scan.problem ? scan.problem : store(folder, scan.entry, scan.bytes, scan.headerAt);
+    if (f) {
+        // Told to whoever asked; logged (verbatim, never as a format) when nobody did.
+        if (failed)
+            failed(*f);
+        else
+            qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + *f;
+    }
+}
+
+} // namespace
+
 void ScanStore::save(Encoded scan, SaveFailed failed)
 {
-    enqueue([folder = folder_, scan = std::move(scan), failed = std::move(failed)] {
-        const Failure f = scan.problem ? scan.problem : store(folder, scan.entry, scan.bytes, scan.headerAt);
-        if (f) {
-            // Told to whoever asked; logged (verbatim, never as a format) when nobody did.
-            if (failed)
-                failed(*f);
-            else
-                qWarning().noquote() << QStringLiteral("Orbisight: could not save scan: ") + *f;
-        }
-    });
+    enqueue([folder = folder_, scan = std::move(scan), failed = std::move(failed)] { write(folder, scan, failed); });
+}
+
+void ScanStore::save(Encoder encode, SaveFailed failed)
+{
+    enqueue([folder = folder_, encode = std::move(encode), failed = std::move(failed)] { write(folder, encode(), failed); });
 }
 
 void ScanStore::save(const ScanResult& result, SaveFailed failed)
@@ -664,6 +680,20 @@ void ScanStore::OnePass::passed(std::size_t offset)
         ::madvise(const_cast<std::byte*>(mapped_) + dropped_, end - dropped_, MADV_DONTNEED);
         dropped_ = end;
     }
+}
+
+void ScanStore::OnePass::warm()
+{
+    if (!read_.isNull())
+        return;
+    constexpr std::size_t step = std::size_t(4) << 20;
+    auto* mapped = const_cast<std::byte*>(mapped_);
+    for (std::size_t at = 0; at < size_; at += step) {
+        const std::size_t length = std::min(step, size_ - at);
+        ::madvise(mapped + at, length, MADV_POPULATE_READ);   // a hint: failure only slows
+        ::madvise(mapped + at, length, MADV_DONTNEED);
+    }
+    dropped_ = 0;
 }
 
 std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const

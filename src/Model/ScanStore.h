@@ -83,15 +83,23 @@ public:
         QByteArray bytes;
         std::size_t headerAt = 0;          // where the file's header block starts (ScanFile)
         std::optional<QString> problem;    // why the scan cannot be saved; nothing is written then
+        bool gaveWay = false;              // a change of the tree came first: encode it again
     };
     // The scan with the `collected` items (detached, still to be deleted) written in their
-    // places: they are part of the scan until they are deleted.
-    static Encoded encode(const ScanResult& result, std::span<FSNode* const> collected = {});
+    // places: they are part of the scan until they are deleted. A tree on screen is read under
+    // its shape lock, giving way to a change of it (`yieldTo`).
+    static Encoded encode(const ScanResult& result, std::span<FSNode* const> collected = {},
+                          const ShapeLock* yieldTo = nullptr);
     // Writes the file and the index later, on the worker. The save is all or nothing: on
     // any failure the old file and index stay as they were. Saving the same scan again (same
     // id) keeps its previous scan; a newer one makes the saved one its previous. A scan older
     // than the one saved under its key is not saved: `failed` gets `newerScanSaved`.
     void save(Encoded scan, SaveFailed failed = {});
+    // The same with the scan encoded there too, on the worker, in the order of the writes
+    // asked: a tree on screen is never encoded on the window's thread. An encoding that gave
+    // way to a change of the tree writes nothing; whoever asked saves again.
+    using Encoder = std::function<Encoded()>;
+    void save(Encoder encode, SaveFailed failed = {});
     // save(encode(result)), encoding here and now.
     void save(const ScanResult& result, SaveFailed failed = {});
     struct Loaded {
@@ -113,6 +121,9 @@ public:
         std::span<const std::byte> bytes() const { return {mapped_, size_}; }
         // Lets go of the pages before `offset`: the reader does not come back to them.
         void passed(std::size_t offset);
+        // Reads the whole file from the disk into the system's cache, none of it kept in this
+        // process's memory: reading it afterwards, from the start, waits for no disk.
+        void warm();
 
     private:
         const std::byte* mapped_;

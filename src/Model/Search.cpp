@@ -7,6 +7,7 @@
 #include <tbb/task_group.h>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 namespace {
@@ -115,6 +116,8 @@ struct Walk {
     const std::unordered_set<const FSNode*>& skipped;
     tbb::task_group& tasks;
     tbb::enumerable_thread_specific<std::vector<FSNode*>>& found;
+    const ShapeLock* yieldTo = nullptr;
+    std::atomic<bool> gaveWay = false;
 
     // Depth first with an explicit stack: a deep tree must not become deep recursion.
     void below(const FSNode* top)
@@ -122,6 +125,10 @@ struct Walk {
         std::vector<FSNode*>& out = found.local();
         std::vector<const FSNode*> stack{top};
         while (!stack.empty()) {
+            if (yieldTo && (gaveWay.load(std::memory_order_relaxed) || yieldTo->changeWaiting())) {
+                gaveWay = true;
+                return;
+            }
             const FSNode* node = stack.back();
             stack.pop_back();
             for (FSNode* child : node->children()) {
@@ -142,7 +149,10 @@ struct Walk {
 
 } // namespace
 
-SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected)
+namespace {
+
+std::optional<SearchMatches> searchGivingWay(const FSNode& root, const NameMatcher& matcher,
+                                             std::span<FSNode* const> collected, const ShapeLock* yieldTo)
 {
     SearchMatches found;
     if (matcher.empty())
@@ -150,8 +160,10 @@ SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<F
     const std::unordered_set<const FSNode*> skipped(collected.begin(), collected.end());
     tbb::task_group tasks;
     tbb::enumerable_thread_specific<std::vector<FSNode*>> perThread;
-    Walk walk{matcher, skipped, tasks, perThread};
+    Walk walk{matcher, skipped, tasks, perThread, yieldTo};
     tasks.run_and_wait([&walk, &root] { walk.below(&root); });
+    if (walk.gaveWay)
+        return std::nullopt;
     // Sorted with their sizes beside them: reading each node's size at every comparison
     // would wait on memory, and a short text matches half a million names. Threads find in
     // no fixed order: equal sizes go by where the nodes lie, which is fixed.
@@ -168,6 +180,19 @@ SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<F
     found.sorted.assign(found.nodes.begin(), found.nodes.end());
     tbb::parallel_sort(found.sorted.begin(), found.sorted.end());
     return found;
+}
+
+} // namespace
+
+SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected)
+{
+    return *searchGivingWay(root, matcher, collected, nullptr);
+}
+
+std::optional<SearchMatches> search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected,
+                                    const ShapeLock& yieldTo)
+{
+    return searchGivingWay(root, matcher, collected, &yieldTo);
 }
 
 QString pathBelow(const FSNode* node, const FSNode* root)

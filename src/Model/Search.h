@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,10 @@ struct SearchMatches {
 // `collected` items with all they hold. The root itself is the scan, not a find. Big
 // folders are searched in parallel.
 SearchMatches search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected);
+// The same, read under `yieldTo` held shared: nothing when a change of the tree waited and
+// the search let go of it part way.
+std::optional<SearchMatches> search(const FSNode& root, const NameMatcher& matcher, std::span<FSNode* const> collected,
+                                    const ShapeLock& yieldTo);
 
 // `node`'s path below `root` ("Documents/report.pdf"), as text.
 QString pathBelow(const FSNode* node, const FSNode* root);
