@@ -86,7 +86,7 @@ struct PreviewPanel::Contents {
     QString mimeName;
     QImage image;
     std::optional<QStringList> lines;
-    std::optional<QDateTime> modified;   // none when the item could not be reached
+    std::optional<std::int64_t> modifiedMs;   // since the epoch; none when the item could not be reached
 };
 
 // Where the reads running in the background hand their results to the panel. A read stuck in
@@ -176,8 +176,7 @@ PreviewPanel::Contents readItem(const std::string& path, const QString& name, bo
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists)
-        contents.modified = QDateTime::fromMSecsSinceEpoch(
-            std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
+        contents.modifiedMs = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
     const QMimeDatabase mimes;
     QMimeType mime = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     QFile file;
@@ -268,8 +267,10 @@ void PreviewPanel::present(std::uint64_t generation, const Contents& contents)
         mode_ = Mode::info;
         icon_ = iconFor(mime, folder_);
         details_ = QStringList{name_, sizeText_, kindOf(mime, folder_)};
-        if (contents.modified)
-            details_ << QStringLiteral("Modified ") + QLocale().toString(*contents.modified, QLocale::ShortFormat);
+        if (contents.modifiedMs) {
+            const QDateTime modified = QDateTime::fromMSecsSinceEpoch(*contents.modifiedMs);
+            details_ << QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat);
+        }
     }
     update();
     Q_EMIT loaded();
