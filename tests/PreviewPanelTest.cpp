@@ -2,6 +2,7 @@
 // closing. Each test previews nodes of a tree of real files: scanned, or for files too small
 // to get a node of their own in a scan, made to match them.
 #include "FakeServices.h"
+#include "HangFs.h"
 #include "Model/Format.h"
 #include "TestTrees.h"
 #include "Views/PreviewPanel.h"
@@ -10,8 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +59,12 @@ protected:
         auto tree = makeTree(dir(root, std::move(files)));
         model->open(std::make_shared<ScanResult>(tree, temp.path(), std::nullopt, 0, 0, QStringLiteral("t")));
     }
+    // Previews a node and waits until its contents, read in the background, are shown.
+    void look(FSNode* n)
+    {
+        model->preview(n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->mode() != PreviewPanel::Mode::loading; }, 10000));
+    }
     FSNode* node(std::initializer_list<const char*> names)
     {
         FSNode* n = model->current()->root();
@@ -78,6 +92,57 @@ QByteArray png(QSize size, QColor colour)
     return bytes;
 }
 
+// The longest time the window's thread went without running a 10 ms timer.
+class GapMeter {
+public:
+    GapMeter()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        last_ = std::chrono::steady_clock::now();
+        timer_.start();
+    }
+    std::chrono::milliseconds longest() const { return std::chrono::duration_cast<std::chrono::milliseconds>(longest_); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
+// Brings a hung mount back after a while, so that a thread stuck on it (the window's, when
+// the test fails) comes back and the test ends instead of hanging.
+class MountWatchdog {
+public:
+    MountWatchdog(const HangFs& fs, std::chrono::seconds patience)
+        : thread_([this, &fs, patience] {
+              std::unique_lock lock(mutex_);
+              if (!done_.wait_for(lock, patience, [this] { return over_; }))
+                  fs.release();
+          })
+    {
+    }
+    ~MountWatchdog()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
 } // namespace
 
 TEST_F(PreviewPanelTest, ShowsTheFirstLinesOfATextFile)
@@ -88,7 +153,7 @@ TEST_F(PreviewPanelTest, ShowsTheFirstLinesOfATextFile)
     write("notes.txt", text);
     show({file("notes.txt", 4096)});
     EXPECT_FALSE(panel->isVisible());
-    model->preview(node({"notes.txt"}));
+    look(node({"notes.txt"}));
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->isWindow());
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("notes.txt"));
@@ -104,7 +169,7 @@ TEST_F(PreviewPanelTest, ShowsAnImageScaledToFit)
 {
     write("red.png", png(QSize(1200, 300), QColor(200, 30, 40)));   // wider than the window: scaled down
     show({file("red.png", 4096)});
-    model->preview(node({"red.png"}));
+    look(node({"red.png"}));
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::image);
     EXPECT_EQ(panel->image().size(), QSize(1200, 300));
     const QImage shown = panel->grab().toImage();
@@ -125,7 +190,7 @@ TEST_F(PreviewPanelTest, OtherItemsShowNameScannedSizeTypeAndDate)
     ASSERT_EQ(data->size(), std::int64_t(st.st_blocks) * 512);
     // Grows on disk after the scan: the panel shows the size the chart gives it.
     write("data.bin", QByteArray(300000, '\x01'));
-    model->preview(data);
+    look(data);
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
     const QStringList details = panel->details();
     ASSERT_EQ(details.size(), 4);
@@ -143,7 +208,7 @@ TEST_F(PreviewPanelTest, AFolderShowsItsScannedSizeAlsoOnceCollected)
     scan();
     FSNode* sub = node({"sub"});
     ASSERT_GE(sub->size(), 3'000'000);
-    model->preview(sub);
+    look(sub);
     ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
     EXPECT_EQ(panel->details().value(0), QStringLiteral("sub"));
     EXPECT_EQ(panel->details().value(1), Fmt::size(sub->size()));
@@ -151,7 +216,7 @@ TEST_F(PreviewPanelTest, AFolderShowsItsScannedSizeAlsoOnceCollected)
     // A collected item is out of the tree and still previews as it was scanned.
     model->collector().collect(sub);
     model->preview(nullptr);
-    model->preview(sub);
+    look(sub);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->details().value(1), Fmt::size(sub->size()));
 }
@@ -182,9 +247,9 @@ TEST_F(PreviewPanelTest, FollowsTheModelToAnotherFileAndAway)
     write("a.txt", "from a\n");
     write("b.txt", "from b\n");
     show({file("a.txt", 4096), file("b.txt", 4096)});
-    model->preview(node({"a.txt"}));
+    look(node({"a.txt"}));
     EXPECT_EQ(panel->text(), QStringLiteral("from a"));
-    model->preview(node({"b.txt"}));
+    look(node({"b.txt"}));
     EXPECT_EQ(panel->text(), QStringLiteral("from b"));
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("b.txt"));
     model->preview(nullptr);
@@ -204,6 +269,7 @@ TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
         model->navigator().setHovered(HoverTarget::node(node({name})));
         model->quickLook();
         ASSERT_TRUE(model->previewed());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->mode() != PreviewPanel::Mode::loading; }, 10000));
         EXPECT_EQ(model->previewed()->nativePath(), root + "/" + name);
     };
     look("photo\xff.png");
@@ -224,4 +290,43 @@ TEST_F(PreviewPanelTest, ANameThatIsNotUtf8PreviewsItsRealFile)
     ASSERT_EQ(panel->details().size(), 4);
     EXPECT_EQ(panel->details()[1], Fmt::size(8192));   // the size the tree gave it
     EXPECT_EQ(panel->details()[3], QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat));
+}
+
+TEST_F(PreviewPanelTest, AnItemOnAMountThatHangsShowsLoadingAndTheWindowKeepsRunning)
+{
+    using namespace std::chrono_literals;
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    HangFs share(HangFs::Mode::hang);
+    ASSERT_TRUE(share.mounted());
+    const MountWatchdog watchdog(share, 5s);
+    const std::string mount = QFile::encodeName(share.path()).toStdString();
+    model->open(std::make_shared<ScanResult>(makeTree(dir(mount, {file("report.txt", 8192)})), share.path(),
+                                             std::nullopt, 0, 0, QStringLiteral("t")));
+    FSNode* report = node({"report.txt"});
+
+    const GapMeter gaps;
+    model->preview(report);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("report.txt"));
+    QTest::qWait(300);
+    EXPECT_EQ(panel->mode(), PreviewPanel::Mode::loading);
+    // What the tree knows, while the mount keeps the rest.
+    EXPECT_EQ(panel->details(), (QStringList{QStringLiteral("report.txt"), Fmt::size(8192),
+                                             QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment(),
+                                             QStringLiteral("Loading\u2026")}));
+    EXPECT_TRUE(panel->text().contains(QStringLiteral("Loading")));
+    QTest::keyClick(panel.get(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(model->previewed());
+    QTest::qWait(30);
+    EXPECT_LT(gaps.longest(), 100ms);
+
+    // The server comes back: the read of the item no longer previewed is dropped, and a new
+    // preview shows what the mount now answers (no such file: no date).
+    share.release();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return panel->mode() != PreviewPanel::Mode::loading; }, 300));
+    look(report);
+    ASSERT_EQ(panel->mode(), PreviewPanel::Mode::info);
+    EXPECT_EQ(panel->details().size(), 3);
 }

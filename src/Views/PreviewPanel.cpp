@@ -17,6 +17,11 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,9 +81,27 @@ void drawDocument(QPainter& p, const QRectF& box)
 
 } // namespace
 
+// What a read of an item found: an image, the first lines of a text, or else its type and date.
+struct PreviewPanel::Contents {
+    QString mimeName;
+    QImage image;
+    std::optional<QStringList> lines;
+    std::optional<std::int64_t> modifiedMs;   // since the epoch; none when the item could not be reached
+};
+
+// Where the reads running in the background hand their results to the panel. A read stuck in
+// the kernel keeps its thread for good, so reads are never waited for: the panel only
+// withdraws from this box when it goes, and a read that ends later finds no one to tell.
+struct PreviewPanel::Mailbox {
+    std::mutex mutex;
+    PreviewPanel* panel = nullptr;
+};
+
 PreviewPanel::PreviewPanel(AppModel& model, QWidget* parent)
-    : QWidget(parent, Qt::Tool), model_(model), textView_(new QPlainTextEdit(this))
+    : QWidget(parent, Qt::Tool), model_(model), mailbox_(std::make_shared<Mailbox>()),
+      textView_(new QPlainTextEdit(this))
 {
+    mailbox_->panel = this;
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -106,6 +129,7 @@ QString PreviewPanel::text() const
 {
     switch (mode_) {
     case Mode::text: return textView_->toPlainText();
+    case Mode::loading:
     case Mode::info: return details_.join(QLatin1Char('\n'));
     default: return {};
     }
@@ -115,6 +139,7 @@ void PreviewPanel::sync()
 {
     const FSNode* node = model_.previewed();
     if (!node) {
+        ++generation_;   // a read still running is for an item no longer previewed
         const bool hadKeyboard = isActiveWindow();
         hide();
         // The keyboard goes back to the window, to the part that had it before.
@@ -140,22 +165,18 @@ void PreviewPanel::sync()
 
 QString PreviewPanel::path() const { return QFile::decodeName(QByteArray::fromStdString(path_)); }
 
-// Everything is read through the path's bytes (POSIX calls and a descriptor), so a name
-// that is not UTF-8 previews like any other.
-void PreviewPanel::load(const FSNode& node)
-{
-    path_ = node.nativePath();
-    const std::string& path = path_;
-    image_ = QImage();
-    details_.clear();
-    textView_->clear();
-    textView_->hide();
-    const QString name = node.displayName();
-    setWindowTitle(name);
+namespace {
 
+// Everything is read through the path's bytes (POSIX calls and a descriptor), so a name
+// that is not UTF-8 previews like any other. Runs off the window's thread: any call here
+// may wait on the disk for as long as the disk takes.
+PreviewPanel::Contents readItem(const std::string& path, const QString& name, bool folder)
+{
+    PreviewPanel::Contents contents;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
-    const bool folder = node.isDir();
+    if (exists)
+        contents.modifiedMs = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
     const QMimeDatabase mimes;
     QMimeType mime = mimes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
     QFile file;
@@ -173,35 +194,86 @@ void PreviewPanel::load(const FSNode& node)
             const QSize natural = reader.size();
             if (natural.isValid() && std::max(natural.width(), natural.height()) > maxImageSide)
                 reader.setScaledSize(natural.scaled(maxImageSide, maxImageSide, Qt::KeepAspectRatio));
-            image_ = reader.read();
+            contents.image = reader.read();
         }
-        if (!image_.isNull()) {
-            mode_ = Mode::image;
-            update();
-            return;
-        }
-        if (mime.name().startsWith(QLatin1String("text/")) || mime.inherits(QStringLiteral("text/plain"))) {
+        if (contents.image.isNull()
+            && (mime.name().startsWith(QLatin1String("text/")) || mime.inherits(QStringLiteral("text/plain")))) {
             file.seek(0);
-            textView_->setPlainText(firstLines(file, maxLines).join(QLatin1Char('\n')));
-            textView_->setGeometry(rect().adjusted(margin, margin, -margin, -margin));
-            textView_->show();
-            mode_ = Mode::text;
-            update();
-            return;
+            contents.lines = firstLines(file, PreviewPanel::maxLines);
         }
     }
+    contents.mimeName = mime.name();
+    return contents;
+}
 
-    mode_ = Mode::info;
-    icon_ = iconFor(mime, folder);
-    details_ << name;
-    details_ << Fmt::size(node.size());   // the size the chart gives it
-    details_ << (folder ? QStringLiteral("Folder") : mime.comment());
-    if (exists) {
-        const QDateTime modified = QDateTime::fromMSecsSinceEpoch(
-            std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000);
-        details_ << QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat);
+QString kindOf(const QMimeType& mime, bool folder) { return folder ? QStringLiteral("Folder") : mime.comment(); }
+
+} // namespace
+
+PreviewPanel::~PreviewPanel()
+{
+    const std::lock_guard lock(mailbox_->mutex);
+    mailbox_->panel = nullptr;
+}
+
+// Shows at once what the tree knows of the item, and reads the rest in the background.
+void PreviewPanel::load(const FSNode& node)
+{
+    const std::uint64_t generation = ++generation_;
+    path_ = node.nativePath();
+    name_ = node.displayName();
+    sizeText_ = Fmt::size(node.size());
+    folder_ = node.isDir();
+    image_ = QImage();
+    textView_->clear();
+    textView_->hide();
+    setWindowTitle(name_);
+
+    const QMimeType guess = QMimeDatabase().mimeTypeForFile(name_, QMimeDatabase::MatchExtension);
+    mode_ = Mode::loading;
+    icon_ = iconFor(guess, folder_);
+    details_ = QStringList{name_, sizeText_, kindOf(guess, folder_), QStringLiteral("Loading\u2026")};
+    update();
+
+    const auto reading = [mailbox = mailbox_, generation, path = path_, name = name_, folder = folder_] {
+        Contents contents = readItem(path, name, folder);
+        const std::lock_guard lock(mailbox->mutex);
+        if (PreviewPanel* panel = mailbox->panel)
+            QMetaObject::invokeMethod(
+                panel, [panel, generation, contents = std::move(contents)] { panel->present(generation, contents); },
+                Qt::QueuedConnection);
+    };
+    try {
+        std::thread(reading).detach();
+    } catch (const std::system_error&) {
+        present(generation, Contents{});   // no thread to spare: the item shows as unreachable
+    }
+}
+
+void PreviewPanel::present(std::uint64_t generation, const Contents& contents)
+{
+    if (generation != generation_)
+        return;   // read for an item no longer previewed
+    if (!contents.image.isNull()) {
+        image_ = contents.image;
+        mode_ = Mode::image;
+    } else if (contents.lines) {
+        textView_->setPlainText(contents.lines->join(QLatin1Char('\n')));
+        textView_->setGeometry(rect().adjusted(margin, margin, -margin, -margin));
+        textView_->show();
+        mode_ = Mode::text;
+    } else {
+        const QMimeType mime = QMimeDatabase().mimeTypeForName(contents.mimeName);
+        mode_ = Mode::info;
+        icon_ = iconFor(mime, folder_);
+        details_ = QStringList{name_, sizeText_, kindOf(mime, folder_)};
+        if (contents.modifiedMs) {
+            const QDateTime modified = QDateTime::fromMSecsSinceEpoch(*contents.modifiedMs);
+            details_ << QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat);
+        }
     }
     update();
+    Q_EMIT loaded();
 }
 
 void PreviewPanel::resizeEvent(QResizeEvent*)
@@ -225,7 +297,7 @@ void PreviewPanel::paintEvent(QPaintEvent*)
         p.drawImage(target, image_);
         return;
     }
-    if (mode_ != Mode::info)
+    if (mode_ != Mode::info && mode_ != Mode::loading)
         return;
 
     const int iconSide = 128;
