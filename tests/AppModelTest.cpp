@@ -136,9 +136,9 @@ TEST_F(AppModelTest, AFailedItemComesBackAndTheOthersStillGo)
     FSNode* report = at(top, {"docs", "report.pdf"});
     FSNode* notes = at(top, {"notes.txt"});
     const std::int64_t topSize = top->size();
-    m->collector().collect(movie);
-    m->collector().collect(report);
-    m->collector().collect(notes);
+    collectChecked(*m, w.scheduler, movie);
+    collectChecked(*m, w.scheduler, report);
+    collectChecked(*m, w.scheduler, notes);
     ::unlink(t.at("docs/report.pdf").c_str());   // it vanished meanwhile
     deleteAll(w, *m);
 
