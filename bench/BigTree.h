@@ -1,7 +1,7 @@
 #pragma once
 // A realistic synthetic scan of any size, the same every time, for the benchmarks.
 
-#include "Model/FSNode.h"
+#include "Model/tree/FSNode.h"
 
 #include <algorithm>
 #include <memory>

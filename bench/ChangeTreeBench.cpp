@@ -1,7 +1,7 @@
 // Comparing two scans of 1,000,000 nodes each: the older one as its scan file's bytes, as the
 // window reads it.
-#include "Model/ChangeTree.h"
-#include "Model/ScanFile.h"
+#include "Model/changes/ChangeTree.h"
+#include "Model/store/ScanFile.h"
 #include "BigTree.h"
 
 #include <benchmark/benchmark.h>

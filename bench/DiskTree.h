@@ -1,8 +1,8 @@
 #pragma once
 // A realistic tree for drawing benchmarks, with totals, and the frames they draw.
 
-#include "Model/ChartFrame.h"
-#include "Model/FSNode.h"
+#include "Model/session/ChartFrame.h"
+#include "Model/tree/FSNode.h"
 #include "Views/Sunburst.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // Rescanning one folder of a big scan costs about a walk of that folder: the folder's
 // 10,000 entries walked alone, against the same walk put in place inside a scan of
 // 1,000,000 nodes (copied into its arena, every total above corrected).
-#include "Model/FolderRefresh.h"
-#include "Model/Scanner.h"
+#include "Model/session/FolderRefresh.h"
+#include "Model/walk/Scanner.h"
 
 #include <QTemporaryDir>
 

@@ -3,7 +3,7 @@
 // and drawn still and half way through a zoom at 1160 × 760. The load maps the file as the
 // store does.
 #include "DiskTree.h"
-#include "Model/ScanFile.h"
+#include "Model/store/ScanFile.h"
 #include "Views/Sunburst.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 // Writing and reading the scan file of a realistic 1,000,000-node tree, and Fmt::parts.
-#include "Model/FSNode.h"
-#include "Model/Format.h"
-#include "Model/ScanFile.h"
+#include "Model/tree/FSNode.h"
+#include "Model/tree/Format.h"
+#include "Model/store/ScanFile.h"
 #include "BigTree.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // Reading an index of 1,000,000 saved scans as the window does at start (off its main
 // thread, but it still decides how soon the list shows): time here, peak memory with
 // /usr/bin/time -v on the one benchmark.
-#include "Model/ScanStore.h"
+#include "Model/store/ScanStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

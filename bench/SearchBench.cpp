@@ -1,8 +1,8 @@
 // Finding names in a 1,000,000-node tree, and listing its largest files: what Find and
 // Largest Files cost on a big scan. Find answers while the user types, so a search should
 // stay well under 50 ms. The search uses every core, so the times are wall-clock times.
-#include "Model/LargestFiles.h"
-#include "Model/Search.h"
+#include "Model/tree/LargestFiles.h"
+#include "Model/tree/Search.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 //   make-start-store [COUNT] [NODES]      (defaults: 10 1000000)
 
 #include "BigTree.h"
-#include "Model/AppModel.h"
-#include "Model/ScanResult.h"
-#include "Model/ScanStore.h"
+#include "Model/session/AppModel.h"
+#include "Model/walk/ScanResult.h"
+#include "Model/store/ScanStore.h"
 #include "Platform/Preferences.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // frames painted during zooms, and the process's CPU time while nothing moves.
 // Run under a display (bench/zoom-fps.sh starts Xvfb).
 #include "App/MainWindow.h"
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Platform/LinuxDesktop.h"
 #include "Platform/Preferences.h"
 #include "Platform/QtScheduler.h"

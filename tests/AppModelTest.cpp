@@ -1,10 +1,10 @@
 // The application model on real files with a driven clock: scan, open, collect, delete,
 // save and restore.
 #include "FakeServices.h"
-#include "Model/Format.h"
-#include "Model/LargestFiles.h"
-#include "Model/RootPath.h"
-#include "Model/ScanStore.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/LargestFiles.h"
+#include "Model/tree/RootPath.h"
+#include "Model/store/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

@@ -1,6 +1,6 @@
-#include "Model/ChangeTree.h"
-#include "Model/ScanFile.h"
-#include "Model/Scanner.h"
+#include "Model/changes/ChangeTree.h"
+#include "Model/store/ScanFile.h"
+#include "Model/walk/Scanner.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

@@ -1,8 +1,8 @@
 // The collector bar, its circle and the list of collected items, as real widgets on a
 // small map screen, driven by the model's clock and by mouse events.
 #include "FakeServices.h"
-#include "Model/Format.h"
-#include "Model/ScanStore.h"
+#include "Model/tree/Format.h"
+#include "Model/store/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/ItemDrag.h"
 #include "Views/CollectorBar.h"

@@ -3,10 +3,10 @@
 // back in the tree with the size it has now.
 #include "FakeServices.h"
 #include "GatedFiles.h"
-#include "Model/Format.h"
-#include "Model/ItemIdentity.h"
-#include "Model/Removal.h"
-#include "Model/ScanStore.h"
+#include "Model/tree/Format.h"
+#include "Model/deletion/ItemIdentity.h"
+#include "Model/deletion/Removal.h"
+#include "Model/store/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

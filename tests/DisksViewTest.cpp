@@ -4,9 +4,9 @@
 // text, the credit and the icon cache.
 #include "FakeServices.h"
 #include "HangFs.h"
-#include "Model/Format.h"
-#include "Model/ScanKey.h"
-#include "Model/ScanStore.h"
+#include "Model/tree/Format.h"
+#include "Model/store/ScanKey.h"
+#include "Model/store/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 #include "Views/DiskPanels.h"

@@ -1,8 +1,8 @@
 // The JSON export format: what a sound file gives, that a damaged or hostile one is refused
 // with a reason instead of crashing, hanging or exhausting memory, and that the writer's
 // parallel streams come out in order.
-#include "Model/ExportReader.h"
-#include "Model/ExportWriter.h"
+#include "Model/interchange/ExportReader.h"
+#include "Model/interchange/ExportWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Model/FSNode.h"
+#include "Model/tree/FSNode.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>

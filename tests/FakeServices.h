@@ -2,10 +2,10 @@
 // Services for driving the model in tests: a clock that moves only when told, a main
 // queue the test runs by hand, and desktop services that record what they were asked.
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Platform/TrashFiles.h"
 
-#include "Model/ScanStore.h"
+#include "Model/store/ScanStore.h"
 #include "TestTrees.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // File URLs, as the model hands them to the desktop, keep a path's own bytes.
-#include "Model/FileUrl.h"
+#include "Model/tree/FileUrl.h"
 
 #include <gtest/gtest.h>
 

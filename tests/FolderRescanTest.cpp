@@ -2,7 +2,7 @@
 // every total above follows, the view stays where its folders still are, and the scan is
 // saved; refused while it could lose track of collected items.
 #include "FakeServices.h"
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
 #include "TestTrees.h"

@@ -1,4 +1,4 @@
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 
 #include <gtest/gtest.h>
 

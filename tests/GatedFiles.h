@@ -1,7 +1,7 @@
 #pragma once
 // Deleting items in steps a test sets: each item waits at the door until it is let through.
 
-#include "Model/Services.h"
+#include "Model/deletion/FileOperations.h"
 
 #include <chrono>
 #include <climits>

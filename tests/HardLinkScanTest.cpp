@@ -1,6 +1,6 @@
 // A file with several hard links is counted once, under the name whose path sorts first,
 // whatever order the walkers meet its names in; every other name stays as an item of 0 bytes.
-#include "Model/Scanner.h"
+#include "Model/walk/Scanner.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
 #include "TestTrees.h"

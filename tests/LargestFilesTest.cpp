@@ -1,7 +1,7 @@
 // The largest files of a scan, in the model and as `orbisight-scan --largest` prints them.
-#include "Model/LargestFiles.h"
-#include "Model/Scanner.h"
-#include "Model/Search.h"
+#include "Model/tree/LargestFiles.h"
+#include "Model/walk/Scanner.h"
+#include "Model/tree/Search.h"
 
 #include "TempTree.h"
 #include "TestTrees.h"

@@ -2,7 +2,7 @@
 // crumbs of a deep focus, and the window's commands on each screen.
 #include "App/MainWindow.h"
 #include "FakeServices.h"
-#include "Model/ScanStore.h"
+#include "Model/store/ScanStore.h"
 #include "TestTrees.h"
 #include "Views/BreadcrumbBar.h"
 #include "Views/CollectorBar.h"

@@ -1,7 +1,7 @@
 // The model's rules on small trees in memory: notifications, navigation and zoom frames,
 // node colours, the collector, dragging, notices and the restore order.
 #include "FakeServices.h"
-#include "Model/ScanStore.h"
+#include "Model/store/ScanStore.h"
 #include "TestTrees.h"
 
 #include <QSignalSpy>

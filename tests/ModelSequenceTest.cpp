@@ -9,7 +9,7 @@
 #include "TempTree.h"
 #include "TestTrees.h"
 
-#include "Model/ScanFile.h"
+#include "Model/store/ScanFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Moving the selection from the keyboard: neighbours round a ring, the parent, the largest
 // child, over the segments the chart draws.
-#include "Model/Navigator.h"
+#include "Model/session/Navigator.h"
 
 #include "TestTrees.h"
 

@@ -8,7 +8,7 @@
 #include "TempTree.h"
 #include "TestTrees.h"
 
-#include "Model/ScanKey.h"
+#include "Model/store/ScanKey.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "Model/Permissions.h"
+#include "Model/deletion/Permissions.h"
 
 #include <QCoreApplication>
 #include <QDir>

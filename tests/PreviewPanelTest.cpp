@@ -3,7 +3,7 @@
 // to get a node of their own in a scan, made to match them.
 #include "FakeServices.h"
 #include "HangFs.h"
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 #include "TestTrees.h"
 #include "Views/PreviewPanel.h"
 

@@ -2,12 +2,12 @@
 // link. Otherwise the rules about protected places compare the wrong paths.
 #include "FakeServices.h"
 #include "NativeCommand.h"
-#include "Model/CommandLine.h"
-#include "Model/RootPath.h"
-#include "Model/ScanFile.h"
-#include "Model/ScanStore.h"
-#include "Model/StoreIndex.h"
-#include "Model/Scanner.h"
+#include "Model/session/CommandLine.h"
+#include "Model/tree/RootPath.h"
+#include "Model/store/ScanFile.h"
+#include "Model/store/ScanStore.h"
+#include "Model/store/StoreIndex.h"
+#include "Model/walk/Scanner.h"
 #include "TempTree.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The saved-scan restore on its own: a real store in a temporary folder, and a host that
 // records what the restore hands it.
 #include "FakeServices.h"
-#include "Model/SavedScans.h"
-#include "Model/ScanKey.h"
+#include "Model/session/SavedScans.h"
+#include "Model/store/ScanKey.h"
 #include "TestTrees.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // What grew since the previous scan, as the window finds and shows it, on real files.
 #include "FakeServices.h"
-#include "Model/AppModel.h"
-#include "Model/Format.h"
-#include "Model/SidebarContent.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
+#include "Model/session/SidebarContent.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

@@ -2,9 +2,9 @@
 // off the main thread into a scan that is listed, saved, opened and marked with its file's
 // name; anything else refused by name, the saved scans untouched.
 #include "FakeServices.h"
-#include "Model/ScanFile.h"
-#include "Model/ScanKey.h"
-#include "Model/ScanStore.h"
+#include "Model/store/ScanFile.h"
+#include "Model/store/ScanKey.h"
+#include "Model/store/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

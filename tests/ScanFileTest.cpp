@@ -1,4 +1,4 @@
-#include "Model/ScanFile.h"
+#include "Model/store/ScanFile.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Model/ScanResult.h"
+#include "Model/walk/ScanResult.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>

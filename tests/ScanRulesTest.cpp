@@ -1,6 +1,6 @@
 // What a scan leaves out: patterns as du --exclude takes them, tagged cache folders, and
 // file systems of the kernel.
-#include "Model/ScanRules.h"
+#include "Model/walk/ScanRules.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>

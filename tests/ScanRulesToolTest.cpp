@@ -1,5 +1,5 @@
 // What a scan leaves out and measures, as orbisight-scan applies it, checked against du.
-#include "Model/ScanRules.h"
+#include "Model/walk/ScanRules.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
 

@@ -1,4 +1,4 @@
-#include "Model/Scanner.h"
+#include "Model/walk/Scanner.h"
 #include "HangFs.h"
 #include "TempTree.h"
 #include "TestTrees.h"

@@ -1,6 +1,6 @@
 // Finding items by name: the matching rule, the search of a tree and the part that runs
 // it in the background while the user types.
-#include "Model/Search.h"
+#include "Model/tree/Search.h"
 
 #include "ShownScan.h"
 #include "TestTrees.h"

@@ -1,5 +1,5 @@
-#include "Model/SeenFiles.h"
-#include "Model/FSNode.h"
+#include "Model/tree/SeenFiles.h"
+#include "Model/tree/FSNode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // titles, subtitles, sizes, colours, notes and the unreadable folders, over small trees.
 #include "FakeServices.h"
 #include "ShownScan.h"
-#include "Model/Format.h"
-#include "Model/SidebarContent.h"
+#include "Model/tree/Format.h"
+#include "Model/session/SidebarContent.h"
 #include "TestTrees.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "TestTrees.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 #include "Views/SidebarView.h"
 #include "Views/Style.h"
 

@@ -1,6 +1,6 @@
 // The smaller-objects rule: which children of a folder are too narrow at the focus to get a
 // segment of their own, as the chart draws and the sidebar lists them.
-#include "Model/SmallerObjects.h"
+#include "Model/tree/SmallerObjects.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Saves killed at any moment never break the store: after every SIGKILL the index reads,
 // every entry loads as the scan of its path, and each scan is the last whole one saved or
 // the new one, never a part of either; no entry goes missing.
-#include "Model/ScanFile.h"
-#include "Model/ScanStore.h"
-#include "Model/Scanner.h"
+#include "Model/store/ScanFile.h"
+#include "Model/store/ScanStore.h"
+#include "Model/walk/Scanner.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 

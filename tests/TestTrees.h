@@ -2,7 +2,7 @@
 // Small trees written out in tests: `dir("a", {file("x", 10)})` with sizes and counts
 // computed the way a scan leaves them.
 
-#include "Model/FSNode.h"
+#include "Model/tree/FSNode.h"
 
 #include <algorithm>
 #include <string>

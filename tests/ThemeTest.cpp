@@ -1,4 +1,4 @@
-#include "Model/Theme.h"
+#include "Model/session/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The headless scanner as a user runs it: exact totals, bad input, saved scans.
-#include "Model/ScanStore.h"
+#include "Model/store/ScanStore.h"
 #include "BindMount.h"
 #include "NativeCommand.h"
 #include "SmallTmpfs.h"

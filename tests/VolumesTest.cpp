@@ -1,6 +1,6 @@
 #include "HangFs.h"
-#include "Model/MountProbe.h"
-#include "Model/Volumes.h"
+#include "Model/walk/MountProbe.h"
+#include "Model/walk/Volumes.h"
 
 #include <QDir>
 #include <QFile>

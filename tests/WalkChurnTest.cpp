@@ -1,7 +1,7 @@
 // A walk of a tree that other threads change under it: files and folders created, deleted
 // and renamed (within a folder and across folders) all the while. Every walk ends, and its
 // totals lie between the least and the most the tree could hold while it ran.
-#include "Model/Scanner.h"
+#include "Model/walk/Scanner.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>

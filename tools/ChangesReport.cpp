@@ -1,10 +1,10 @@
 #include "ChangesReport.h"
 
-#include "Model/ChangeTree.h"
-#include "Model/Format.h"
-#include "Model/RootPath.h"
-#include "Model/ScanChanges.h"
-#include "Model/ScanStore.h"
+#include "Model/changes/ChangeTree.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/RootPath.h"
+#include "Model/changes/ScanChanges.h"
+#include "Model/store/ScanStore.h"
 #include "ScanReport.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "LargestReport.h"
 
-#include "Model/FolderSum.h"
-#include "Model/Format.h"
-#include "Model/LargestFiles.h"
-#include "Model/Search.h"
+#include "Model/tree/FolderSum.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/LargestFiles.h"
+#include "Model/tree/Search.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 #include "ScanReport.h"
 
-#include "Model/Format.h"
-#include "Model/ScanResult.h"
-#include "Model/Volumes.h"
+#include "Model/tree/Format.h"
+#include "Model/walk/ScanResult.h"
+#include "Model/walk/Volumes.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,9 +1,9 @@
 #pragma once
 // What orbisight-scan prints of a scan: the text report, the JSON document, the volumes.
 
-#include "Model/FSNode.h"
-#include "Model/ScanRules.h"
-#include "Model/Unreadable.h"
+#include "Model/tree/FSNode.h"
+#include "Model/walk/ScanRules.h"
+#include "Model/walk/Unreadable.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "App/MainWindow.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Views/Accessible.h"
 #include "Views/DisksView.h"
 #include "Views/MapView.h"

@@ -5,7 +5,7 @@
 #include "Views/MapView.h"
 #include "Views/PreferencesDialog.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 
 #include <QAction>
 #include <QDialog>

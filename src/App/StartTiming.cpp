@@ -1,6 +1,6 @@
 #include "App/StartTiming.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 
 #include <QCoreApplication>
 #include <QEvent>

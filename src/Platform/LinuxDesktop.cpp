@@ -1,6 +1,6 @@
 #include "Platform/LinuxDesktop.h"
 
-#include "Model/FileUrl.h"
+#include "Model/tree/FileUrl.h"
 
 #include <QClipboard>
 #include <QDBusConnection>

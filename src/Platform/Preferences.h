@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Services.h"
+#include "Model/base/DesktopServices.h"
 
 // The user's settings in QSettings, organisation and application "Orbisight".
 class SettingsPreferences : public Preferences {

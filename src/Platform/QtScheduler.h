@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Services.h"
+#include "Model/base/DesktopServices.h"
 
 #include <QObject>
 #include <QThreadPool>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Services.h"
+#include "Model/deletion/FileOperations.h"
 
 // Moving to the freedesktop.org Trash through GIO and removing for good. An item on another
 // volume goes to that volume's own trash folder or is refused; it is never copied.

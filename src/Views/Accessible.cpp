@@ -1,7 +1,7 @@
 #include "Views/Accessible.h"
 
-#include "Model/AppModel.h"
-#include "Model/Format.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
 #include "Views/Sunburst.h"
 #include "Views/SunburstView.h"
 

@@ -1,6 +1,6 @@
 #include "Views/BreadcrumbBar.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Views/Controls.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"

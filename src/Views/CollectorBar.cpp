@@ -1,8 +1,8 @@
 #include "Views/CollectorBar.h"
 
-#include "Model/AppModel.h"
-#include "Model/FileUrl.h"
-#include "Model/Format.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/FileUrl.h"
+#include "Model/tree/Format.h"
 #include "Views/FocusRing.h"
 #include "Views/ItemDrag.h"
 #include "Views/Style.h"

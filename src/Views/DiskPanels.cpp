@@ -1,6 +1,6 @@
 #include "Views/DiskPanels.h"
 
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 #include "Views/IconCache.h"
 #include "Views/Style.h"
 #include "Views/Symbols.h"

@@ -2,8 +2,8 @@
 // The small panels of the disks screen: a volume's capacity, a running scan's progress
 // and the notice shown while a saved scan loads.
 
-#include "Model/AppModel.h"
-#include "Model/Volumes.h"
+#include "Model/session/AppModel.h"
+#include "Model/walk/Volumes.h"
 
 #include <QPainterPath>
 #include <QRectF>

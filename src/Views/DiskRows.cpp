@@ -1,6 +1,6 @@
 #include "Views/DiskRows.h"
 
-#include "Model/Format.h"
+#include "Model/tree/Format.h"
 #include "Views/Controls.h"
 #include "Views/DiskPanels.h"
 #include "Views/IconCache.h"

@@ -2,8 +2,8 @@
 // The rows of the disks screen: a volume or a scanned folder, with what can be done with
 // its scan on the right, and the chevron button that opens a row's menu.
 
-#include "Model/AppModel.h"
-#include "Model/Services.h"
+#include "Model/session/AppModel.h"
+#include "Model/session/Services.h"
 
 #include <QAbstractButton>
 #include <QMenu>

@@ -1,8 +1,8 @@
 #include "Views/DisksView.h"
 
-#include "Model/FileUrl.h"
-#include "Model/Format.h"
-#include "Model/RootPath.h"
+#include "Model/tree/FileUrl.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/RootPath.h"
 #include "Views/Controls.h"
 #include "Views/DiskPanels.h"
 #include "Views/IconCache.h"

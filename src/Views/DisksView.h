@@ -3,8 +3,8 @@
 // buttons that start, cancel, show and forget scans, and a drop target for folders
 // (scanned) and scan files (opened).
 
-#include "Model/AppModel.h"
-#include "Model/Services.h"
+#include "Model/session/AppModel.h"
+#include "Model/session/Services.h"
 #include "Views/DiskRows.h"
 
 #include <QAbstractButton>

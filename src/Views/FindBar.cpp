@@ -1,7 +1,7 @@
 #include "Views/FindBar.h"
 
-#include "Model/AppModel.h"
-#include "Model/Format.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
 #include "Views/NodeList.h"
 #include "Views/Style.h"
 

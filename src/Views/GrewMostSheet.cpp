@@ -1,7 +1,7 @@
 #include "Views/GrewMostSheet.h"
 
-#include "Model/AppModel.h"
-#include "Model/Format.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
 #include "Views/Style.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "Views/IconCache.h"
 
-#include "Model/Format.h"
-#include "Model/Theme.h"
+#include "Model/tree/Format.h"
+#include "Model/session/Theme.h"
 #include "Views/Style.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/Collector.h"
+#include "Model/deletion/Collector.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,9 +1,9 @@
 #include "Views/LargestFilesPanel.h"
 
-#include "Model/AppModel.h"
-#include "Model/FolderSum.h"
-#include "Model/Format.h"
-#include "Model/LargestFiles.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/FolderSum.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/LargestFiles.h"
 #include "Views/NodeList.h"
 #include "Views/Style.h"
 

@@ -1,7 +1,7 @@
 #include "Views/MapView.h"
 
-#include "Model/AppModel.h"
-#include "Model/Format.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
 #include "Views/BreadcrumbBar.h"
 #include "Views/CollectorBar.h"
 #include "Views/CollectorList.h"

@@ -1,8 +1,8 @@
 #include "Views/NodeList.h"
 
-#include "Model/AppModel.h"
-#include "Model/Format.h"
-#include "Model/Search.h"
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/Search.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"
 #include "Views/Style.h"

@@ -1,6 +1,6 @@
 #include "Views/NodeMenu.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Views/PreferencesDialog.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // when the pointer is on the row), Enter acts on it as a click does.
 #include "Views/SidebarView.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Views/Style.h"
 
 #include <QKeyEvent>

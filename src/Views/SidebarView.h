@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/SidebarContent.h"
+#include "Model/session/SidebarContent.h"
 
 #include <QDir>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // Colours and fonts of the interface, shared by every view.
 
-#include "Model/Theme.h"
+#include "Model/session/Theme.h"
 
 #include <QColor>
 #include <QFont>

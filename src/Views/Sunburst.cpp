@@ -1,7 +1,7 @@
 #include "Views/Sunburst.h"
 
-#include "Model/Format.h"
-#include "Model/Search.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/Search.h"
 #include "Views/RingRaster.h"
 #include "Views/VectorState.h"
 

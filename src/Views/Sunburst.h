@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Model/ChartFrame.h"
-#include "Model/ChangeTree.h"
-#include "Model/SmallerObjects.h"
-#include "Model/Theme.h"
+#include "Model/session/ChartFrame.h"
+#include "Model/changes/ChangeTree.h"
+#include "Model/tree/SmallerObjects.h"
+#include "Model/session/Theme.h"
 
 #include <QPointF>
 #include <QSizeF>

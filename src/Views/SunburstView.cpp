@@ -1,6 +1,6 @@
 #include "Views/SunburstView.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Views/Accessible.h"
 #include "Views/ItemDrag.h"
 #include "Views/NodeMenu.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model/ChartFrame.h"
+#include "Model/session/ChartFrame.h"
 
 #include <QWidget>
 

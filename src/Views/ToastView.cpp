@@ -1,6 +1,6 @@
 #include "Views/ToastView.h"
 
-#include "Model/AppModel.h"
+#include "Model/session/AppModel.h"
 #include "Views/Style.h"
 
 #include <QEvent>

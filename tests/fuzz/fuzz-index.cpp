@@ -1,6 +1,6 @@
 // The store's index reader on any text: every entry it accepts names a scan file inside
 // the store folder, and what it reads is written back so that it reads the same again.
-#include "Model/StoreIndex.h"
+#include "Model/store/StoreIndex.h"
 
 #include <QDir>
 #include <QFileInfo>

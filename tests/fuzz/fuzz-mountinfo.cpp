@@ -1,8 +1,8 @@
 // The mount-table parser on any text. Every mount it reads, written back as the kernel
 // writes it (escapes and all), reads as the same mount; the questions asked of the table
 // (which mounts are listed, whether a mount sits at or below an item) never fail.
-#include "Model/Removal.h"
-#include "Model/Volumes.h"
+#include "Model/deletion/Removal.h"
+#include "Model/walk/Volumes.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 // The JSON export reader on any bytes: it refuses with a reason or gives a tree. A tree it
 // gives, exported again by the writer the scanner uses, imports to the same totals.
-#include "Model/ExportReader.h"
-#include "Model/ExportWriter.h"
+#include "Model/interchange/ExportReader.h"
+#include "Model/interchange/ExportWriter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the writer writes back unchanged: its file reads as the same tree again. The comparison
 // with a previous scan reads the same bytes record by record: it refuses what the reader
 // refuses, and finds a file unchanged against its own tree.
-#include "Model/ChangeTree.h"
-#include "Model/ScanFile.h"
+#include "Model/changes/ChangeTree.h"
+#include "Model/store/ScanFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // small tree made for the purpose: `make-corpus tests/fuzz/corpus`. The seeds that no
 // writer makes (hostile names, the kernel's escapes, deep nesting) are the real output with
 // one thing changed, so each starts the fuzzer next to a branch of the reader.
-#include "Model/ExportWriter.h"
-#include "Model/ScanFile.h"
-#include "Model/Scanner.h"
-#include "Model/StoreIndex.h"
+#include "Model/interchange/ExportWriter.h"
+#include "Model/store/ScanFile.h"
+#include "Model/walk/Scanner.h"
+#include "Model/store/StoreIndex.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,669 @@
+#include "Model/interchange/ExportReader.h"
+
+#include "Model/tree/FolderSum.h"
+
+#include <QFile>
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <unistd.h>
+#include <unordered_set>
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+using namespace ExportReader;
+
+// The export's bytes as they come, unpacked on the way when the file is gzip or zstd (as
+// ncdu writes with -c); which one is told by the first bytes, so a pipe works as well.
+class Source {
+public:
+    explicit Source(int fd) : fd_(fd) {}
+    ~Source()
+    {
+        if (kind_ == Kind::gzip)
+            ::inflateEnd(&gzip_);
+        if (zstd_)
+            ::ZSTD_freeDStream(zstd_);
+    }
+    Source(const Source&) = delete;
+    Source& operator=(const Source&) = delete;
+
+    // Up to `size` bytes into `into`; 0 at the end, -1 when reading or unpacking failed.
+    std::size_t read(char* into, std::size_t size, bool& failed)
+    {
+        if (kind_ == Kind::unknown)
+            sniff();
+        failed = !problem_.isEmpty() || readError_;
+        if (failed)
+            return 0;
+        const std::size_t n = kind_ == Kind::plain ? plain(into, size) : unpacked(into, size);
+        failed = !problem_.isEmpty() || readError_;
+        return failed ? 0 : n;
+    }
+    int readError() const { return readError_; }
+    // What is wrong with the compressed data, if anything.
+    const QString& problem() const { return problem_; }
+
+private:
+    enum class Kind : std::uint8_t { unknown, plain, gzip, zstd };
+
+    // Reads more raw bytes once the last are used; false at the end or on an error.
+    bool fillRaw()
+    {
+        for (;;) {
+            const ssize_t n = ::read(fd_, raw_ + rawEnd_, sizeof raw_ - rawEnd_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                readError_ = errno;
+            if (n <= 0)
+                return false;
+            rawEnd_ += std::size_t(n);
+            return true;
+        }
+    }
+
+    void sniff()
+    {
+        while (rawEnd_ < 4 && fillRaw()) {
+        }
+        const auto starts = [this](std::initializer_list<unsigned char> magic) {
+            return rawEnd_ >= magic.size() && std::equal(magic.begin(), magic.end(), reinterpret_cast<unsigned char*>(raw_));
+        };
+        kind_ = Kind::plain;
+        if (starts({0x1f, 0x8b})) {
+            kind_ = Kind::gzip;
+            if (::inflateInit2(&gzip_, 15 + 16) != Z_OK)   // a gzip header, not a bare zlib stream
+                problem_ = QStringLiteral("cannot unpack it: out of memory");
+        } else if (starts({0x28, 0xb5, 0x2f, 0xfd})) {
+            kind_ = Kind::zstd;
+            zstd_ = ::ZSTD_createDStream();
+            if (!zstd_)
+                problem_ = QStringLiteral("cannot unpack it: out of memory");
+        }
+    }
+
+    std::size_t plain(char* into, std::size_t size)
+    {
+        if (rawAt_ == rawEnd_) {
+            rawAt_ = rawEnd_ = 0;
+            if (!fillRaw())
+                return 0;
+        }
+        const std::size_t n = std::min(size, rawEnd_ - rawAt_);
+        std::memcpy(into, raw_ + rawAt_, n);
+        rawAt_ += n;
+        return n;
+    }
+
+    // Runs the decoder until it gives bytes or the input ends. A decoder whose output was
+    // full may still hold bytes, so it is asked again before more input is read.
+    std::size_t unpacked(char* into, std::size_t size)
+    {
+        for (;;) {
+            if (rawAt_ == rawEnd_ && !outputFull_) {
+                rawAt_ = rawEnd_ = 0;
+                if (!fillRaw()) {
+                    if (!readError_ && !ended_)
+                        problem_ = QStringLiteral("the compressed data ends early");
+                    return 0;
+                }
+            }
+            const bool hadInput = rawAt_ < rawEnd_;
+            const std::size_t n = kind_ == Kind::gzip ? inflateInto(into, size) : zstdInto(into, size);
+            if (!problem_.isEmpty())
+                return 0;
+            outputFull_ = n == size;
+            if (n > 0)
+                return n;
+            if (!hadInput)
+                outputFull_ = false;
+        }
+    }
+
+    std::size_t inflateInto(char* into, std::size_t size)
+    {
+        if (ended_ && rawAt_ < rawEnd_) {   // gzip files may be several members one after another
+            ::inflateReset(&gzip_);
+            ended_ = false;
+        }
+        gzip_.next_in = reinterpret_cast<Bytef*>(raw_ + rawAt_);
+        gzip_.avail_in = uInt(rawEnd_ - rawAt_);
+        gzip_.next_out = reinterpret_cast<Bytef*>(into);
+        gzip_.avail_out = uInt(size);
+        const int r = ::inflate(&gzip_, Z_NO_FLUSH);
+        rawAt_ = rawEnd_ - gzip_.avail_in;
+        if (r == Z_STREAM_END)
+            ended_ = true;
+        else if (r != Z_OK && r != Z_BUF_ERROR)
+            problem_ = QStringLiteral("its gzip data is damaged (%1)").arg(QString::fromLatin1(gzip_.msg ? gzip_.msg : "unknown fault"));
+        return size - gzip_.avail_out;
+    }
+
+    std::size_t zstdInto(char* into, std::size_t size)
+    {
+        ZSTD_inBuffer in{raw_ + rawAt_, rawEnd_ - rawAt_, 0};
+        ZSTD_outBuffer out{into, size, 0};
+        const std::size_t r = ::ZSTD_decompressStream(zstd_, &out, &in);
+        rawAt_ += in.pos;
+        if (::ZSTD_isError(r))
+            problem_ = QStringLiteral("its zstd data is damaged (%1)").arg(QString::fromLatin1(::ZSTD_getErrorName(r)));
+        else
+            ended_ = r == 0;   // a frame is complete, nothing held back
+        return out.pos;
+    }
+
+    int fd_;
+    Kind kind_ = Kind::unknown;
+    char raw_[1 << 16];
+    std::size_t rawAt_ = 0, rawEnd_ = 0;
+    z_stream gzip_{};
+    ZSTD_DStream* zstd_ = nullptr;
+    bool ended_ = false;        // the last frame or member is complete
+    bool outputFull_ = false;
+    int readError_ = 0;
+    QString problem_;
+};
+
+// The file as RapidJSON reads it: through a fixed buffer, ending early (as if the file
+// ended) when a single token or gap grows past maxTokenBytes, so that a huge string is
+// refused before it is held in memory.
+class FdStream {
+public:
+    using Ch = char;
+    explicit FdStream(int fd) : source_(fd) {}
+
+    Ch Peek() { return at_ < end_ || fill() ? *at_ : '\0'; }
+    Ch Take()
+    {
+        if (at_ == end_ && !fill())
+            return '\0';
+        ++taken_;
+        return *at_++;
+    }
+    std::size_t Tell() const { return taken_; }
+    // The reader never writes into its input.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    std::size_t PutEnd(Ch*) { return 0; }
+
+    // A token ended here.
+    void mark() { markAt_ = taken_; }
+    int readError() const { return source_.readError(); }
+    const QString& unpackError() const { return source_.problem(); }
+    bool tooLong() const { return tooLong_; }
+
+private:
+    bool fill()
+    {
+        if (failed_ || tooLong_)
+            return false;
+        if (std::int64_t(taken_ - markAt_) > maxTokenBytes) {
+            tooLong_ = true;
+            return false;
+        }
+        const std::size_t n = source_.read(buffer_, sizeof buffer_, failed_);
+        if (n == 0)
+            return false;
+        at_ = buffer_;
+        end_ = buffer_ + n;
+        return true;
+    }
+
+    Source source_;
+    char buffer_[1 << 16];
+    char* at_ = buffer_;
+    char* end_ = buffer_;
+    std::size_t taken_ = 0;
+    std::size_t markAt_ = 0;
+    bool failed_ = false;
+    bool tooLong_ = false;
+};
+
+// One JSON scalar, whatever its type.
+struct Scalar {
+    enum class Type : std::uint8_t { null, boolean, whole, negative, other, text };
+    Type type = Type::null;
+    bool flag = false;
+    std::uint64_t whole = 0;
+    std::string_view text;
+};
+
+// The keys of an info object that matter; the rest are skipped.
+enum class Key : std::uint8_t { other, name, dsize, dev, ino, hlnkc, readError, excluded };
+
+Key keyOf(std::string_view k)
+{
+    if (k == "name") return Key::name;
+    if (k == "dsize") return Key::dsize;
+    if (k == "dev") return Key::dev;
+    if (k == "ino") return Key::ino;
+    if (k == "hlnkc") return Key::hlnkc;
+    if (k == "read_error") return Key::readError;
+    if (k == "excluded") return Key::excluded;
+    return Key::other;
+}
+
+// One info object: a folder's own or an item's.
+struct Info {
+    std::string name;
+    bool named = false;
+    std::int64_t dsize = 0;
+    std::optional<std::uint64_t> dev, ino;
+    bool hardLinked = false, readError = false, excluded = false;
+};
+
+struct Dir {
+    FolderSum sum;
+    std::string name;
+    std::unordered_set<std::string> names;   // of its entries so far: no two may share one
+    std::uint64_t dev = 0;
+    bool hasInfo = false;
+    bool excluded = false;
+};
+
+// The root as a clean absolute path: "/x/" and "/a/./b" lose their extra slashes and dots;
+// a relative root or one that climbs with ".." names no place for sure, so nothing.
+std::optional<std::string> cleanRoot(std::string_view root)
+{
+    if (!root.starts_with('/'))
+        return std::nullopt;
+    std::string clean;
+    while (!root.empty()) {
+        const std::size_t slash = root.find('/');
+        const std::string_view part = root.substr(0, slash);
+        root.remove_prefix(slash == root.npos ? root.size() : slash + 1);
+        if (part == "..")
+            return std::nullopt;
+        if (!part.empty() && part != ".")
+            (clean += '/') += part;
+    }
+    return clean.empty() ? std::string("/") : clean;
+}
+
+QString text(std::string_view bytes) { return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size()))); }
+
+struct LinkKey {
+    std::uint64_t dev, ino;
+    bool operator==(const LinkKey&) const = default;
+};
+struct LinkHash {
+    std::size_t operator()(const LinkKey& k) const noexcept { return std::hash<std::uint64_t>()(k.dev * 0x9e3779b97f4a7c15ULL ^ k.ino); }
+};
+
+// No file system's names or paths come near this.
+constexpr std::size_t maxNameBytes = 4096;
+
+// Values nested inside unknown keys or the metadata deeper than this are not data.
+constexpr int maxSkipDepth = 64;
+
+// Follows the document event by event with an explicit stack of open folders.
+class Handler {
+public:
+    explicit Handler(FdStream& in) : in_(in), tree_(FSTree::make()) {}
+
+    const QString& error() const { return error_; }
+    bool done() const { return phase_ == Phase::done; }
+    std::shared_ptr<FSTree> tree() const { return tree_; }
+    std::optional<std::int64_t> timestamp() const { return timestamp_; }
+
+    bool Null() { return scalar({}); }
+    bool Bool(bool b) { return scalar({Scalar::Type::boolean, b}); }
+    bool Int(int i) { return Int64(i); }
+    bool Uint(unsigned u) { return Uint64(u); }
+    bool Int64(std::int64_t i) { return i < 0 ? scalar({Scalar::Type::negative}) : Uint64(std::uint64_t(i)); }
+    bool Uint64(std::uint64_t u) { return scalar({Scalar::Type::whole, false, u}); }
+    bool Double(double) { return scalar({Scalar::Type::other}); }
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return scalar({Scalar::Type::other}); }
+    bool String(const char* s, rapidjson::SizeType n, bool) { return scalar({Scalar::Type::text, false, 0, {s, n}}); }
+
+    bool Key(const char* s, rapidjson::SizeType n, bool)
+    {
+        in_.mark();
+        if (skip_ == 0 && object_ != Object::none)
+            key_ = keyOf({s, n});
+        if (skip_ == 0 && meta_)
+            metaKey_ = std::string_view(s, n) == "timestamp";
+        return true;
+    }
+
+    bool StartObject()
+    {
+        in_.mark();
+        if (skip_ > 0 || meta_ || object_ != Object::none)
+            return startSkip();
+        switch (phase_) {
+        case Phase::start: return fail("it is not a JSON array");
+        case Phase::major:
+        case Phase::minor: return fail("the version is not a number");
+        case Phase::meta: meta_ = true; return true;
+        case Phase::root: return fail("the root is not a folder");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: break;
+        }
+        object_ = dirs_.back().hasInfo ? Object::item : Object::info;
+        info_ = {};
+        key_ = Key::other;
+        return true;
+    }
+
+    bool EndObject(rapidjson::SizeType)
+    {
+        in_.mark();
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (meta_) {
+            meta_ = false;
+            phase_ = Phase::root;
+            return true;
+        }
+        const Object o = object_;
+        object_ = Object::none;
+        return o == Object::info ? endInfo() : endItem();
+    }
+
+    bool StartArray()
+    {
+        in_.mark();
+        if (skip_ > 0 || meta_ || object_ != Object::none)
+            return startSkip();
+        switch (phase_) {
+        case Phase::start: phase_ = Phase::major; return true;
+        case Phase::major:
+        case Phase::minor: return fail("the version is not a number");
+        case Phase::meta: return fail("the metadata is not an object");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: break;
+        }
+        if (phase_ == Phase::folders && !dirs_.back().hasInfo)
+            return fail("a folder does not start with its info object");
+        if (int(dirs_.size()) >= maxDepth)
+            return fail(QStringLiteral("folders are nested deeper than %1 levels").arg(maxDepth));
+        phase_ = Phase::folders;
+        dirs_.emplace_back();
+        return grow(0, 1);
+    }
+
+    bool EndArray(rapidjson::SizeType)
+    {
+        in_.mark();
+        if (skip_ > 0) {
+            --skip_;
+            return true;
+        }
+        if (phase_ == Phase::afterRoot) {
+            phase_ = Phase::done;
+            return true;
+        }
+        if (phase_ != Phase::folders)
+            return fail("the export ends before its root folder");
+        return endDir();
+    }
+
+private:
+    enum class Phase : std::uint8_t { start, major, minor, meta, root, folders, afterRoot, done };
+    enum class Object : std::uint8_t { none, info, item };
+
+    bool fail(const QString& why)
+    {
+        error_ = why;
+        return false;
+    }
+    bool fail(const char* why) { return fail(QString::fromLatin1(why)); }
+
+    bool startSkip()
+    {
+        if (++skip_ > maxSkipDepth)
+            return fail(QStringLiteral("values are nested deeper than %1 levels").arg(maxSkipDepth));
+        return true;
+    }
+
+    bool scalar(const Scalar& v)
+    {
+        in_.mark();
+        if (skip_ > 0)
+            return true;
+        if (meta_) {
+            if (metaKey_ && v.type == Scalar::Type::whole && v.whole <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                timestamp_ = std::int64_t(v.whole);
+            return true;
+        }
+        if (object_ != Object::none)
+            return field(v);
+        switch (phase_) {
+        case Phase::start: return fail("it is not a JSON array");
+        case Phase::major:
+            if (v.type != Scalar::Type::whole)
+                return fail("the major version is not a number");
+            if (v.whole != 1)
+                return fail(QStringLiteral("major version %1 is not one this program reads (1)").arg(v.whole));
+            phase_ = Phase::minor;
+            return true;
+        case Phase::minor:
+            if (v.type != Scalar::Type::whole)
+                return fail("the minor version is not a number");
+            phase_ = Phase::meta;
+            return true;
+        case Phase::meta: return fail("the metadata is not an object");
+        case Phase::root: return fail("the root is not a folder");
+        case Phase::afterRoot: return fail("a second root follows the first");
+        default: return fail("a folder holds a value that is neither an item nor a folder");
+        }
+    }
+
+    std::optional<std::uint64_t> number(const Scalar& v, const char* what)
+    {
+        if (v.type == Scalar::Type::negative)
+            fail(QStringLiteral("%1 is negative").arg(QLatin1String(what)));
+        else if (v.type != Scalar::Type::whole)
+            fail(QStringLiteral("%1 is not a whole number").arg(QLatin1String(what)));
+        else
+            return v.whole;
+        return std::nullopt;
+    }
+
+    bool field(const Scalar& v)
+    {
+        switch (key_) {
+        case Key::name:
+            if (v.type != Scalar::Type::text)
+                return fail("a name is not a string");
+            info_.name.assign(v.text);
+            info_.named = true;
+            return true;
+        case Key::dsize: {
+            const auto n = number(v, "a size");
+            if (n && *n > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+                return fail("a size is larger than 8 EiB");
+            info_.dsize = std::int64_t(n.value_or(0));
+            return n.has_value();
+        }
+        case Key::dev: info_.dev = number(v, "a device number"); return info_.dev.has_value();
+        case Key::ino: info_.ino = number(v, "an inode number"); return info_.ino.has_value();
+        case Key::hlnkc: info_.hardLinked = v.type == Scalar::Type::boolean && v.flag; return true;
+        case Key::readError: info_.readError = v.type == Scalar::Type::boolean && v.flag; return true;
+        case Key::excluded: info_.excluded = !(v.type == Scalar::Type::null || (v.type == Scalar::Type::boolean && !v.flag)); return true;
+        case Key::other: return true;
+        }
+        return true;
+    }
+
+    // Why `name` cannot be an entry's name, if it cannot.
+    const char* badName(const Info& info, bool root) const
+    {
+        const std::string_view n = info.name;
+        if (!info.named)
+            return "an entry has no name";
+        if (n.empty())
+            return "an entry's name is empty";
+        if (n.find('\0') != n.npos)
+            return "a name holds a NUL character";
+        if (n.size() > maxNameBytes)
+            return "a name is longer than 4096 bytes";
+        if (root)
+            return nullptr;
+        if (n.find('/') != n.npos)
+            return "a name holds a \"/\"";
+        if (n == "." || n == "..")
+            return "an entry is named \".\" or \"..\"";
+        return nullptr;
+    }
+
+    // Counts `bytes` and `items` more into the tree's total: every folder's total is part of
+    // the root's, so a root that fits means every folder fits.
+    bool grow(std::int64_t bytes, std::int64_t items)
+    {
+        if (__builtin_add_overflow(total_, bytes, &total_) || __builtin_add_overflow(items_, items, &items_)
+            || items_ > std::numeric_limits<std::int32_t>::max())
+            return fail("the sizes or item counts add up to more than they can hold");
+        return true;
+    }
+
+    // Counts `name` among the entries of the innermost open folder, refusing a second one.
+    bool named(Dir& folder, const std::string& name)
+    {
+        if (!folder.names.insert(name).second)
+            return fail(QStringLiteral("a folder holds two entries named “%1”").arg(text(name)));
+        return true;
+    }
+
+    bool endInfo()
+    {
+        Dir& d = dirs_.back();
+        const bool root = dirs_.size() == 1;
+        if (const char* bad = badName(info_, root))
+            return fail(bad);
+        if (root) {
+            const auto clean = cleanRoot(info_.name);
+            if (!clean)
+                return fail(QStringLiteral("its root “%1” is not an absolute path without “..”").arg(text(info_.name)));
+            info_.name = *clean;
+        } else if (!named(dirs_[dirs_.size() - 2], info_.name)) {
+            return false;
+        }
+        if (!grow(info_.dsize, 0))
+            return false;
+        d.hasInfo = true;
+        d.name = std::move(info_.name);
+        d.dev = info_.dev.value_or(dirs_.size() > 1 ? dirs_[dirs_.size() - 2].dev : 0);
+        d.sum.size = info_.dsize;
+        d.sum.unreadable = info_.readError;
+        d.excluded = info_.excluded;
+        return true;
+    }
+
+    bool endItem()
+    {
+        if (const char* bad = badName(info_, false))
+            return fail(bad);
+        if (!named(dirs_.back(), info_.name))
+            return false;
+        if (info_.excluded)
+            return true;   // not walked by the exporter, as a scan leaves out other disks
+        Dir& d = dirs_.back();
+        if (info_.hardLinked && info_.ino) {
+            // Carried by the name whose path sorts first, as a walk does; counted once.
+            const std::uint64_t dev = info_.dev.value_or(d.dev);
+            const bool first = links_.insert({dev, *info_.ino}).second;
+            std::string path;
+            for (std::size_t i = 1; i < dirs_.size(); ++i)
+                path.append(dirs_[i].name).push_back('/');
+            path += info_.name;
+            d.sum.addLink(*tree_, linkNames_, info_.name, path, dev, *info_.ino, info_.dsize);
+            return grow(first ? info_.dsize : 0, 1);
+        }
+        if (!grow(info_.dsize, 1))
+            return false;
+        d.sum.addFile(*tree_, info_.name, info_.dsize);
+        return true;
+    }
+
+    bool endDir()
+    {
+        if (!dirs_.back().hasInfo)
+            return fail("a folder has no info object");
+        Dir d = std::move(dirs_.back());
+        dirs_.pop_back();
+        d.names = {};
+        d.sum.sortChildren();
+        if (dirs_.empty()) {
+            tree_->setRoot(d.sum.node(*tree_, d.name));
+            linkNames_.settle(*tree_, {});
+            phase_ = Phase::afterRoot;
+            return true;
+        }
+        if (!d.excluded) {
+            dirs_.back().sum.addFolder(*tree_, d.name, d.sum);   // grow() counted it already
+            return true;
+        }
+        total_ -= d.sum.size;
+        items_ -= d.sum.itemCount;
+        return true;
+    }
+
+    FdStream& in_;
+    std::shared_ptr<FSTree> tree_;
+    Phase phase_ = Phase::start;
+    std::vector<Dir> dirs_;
+    Object object_ = Object::none;
+    ::Key key_ = ::Key::other;
+    Info info_;
+    bool meta_ = false;
+    bool metaKey_ = false;
+    int skip_ = 0;
+    std::optional<std::int64_t> timestamp_;
+    std::int64_t total_ = 0;   // the root's size and item count so far
+    std::int64_t items_ = 0;
+    std::unordered_set<LinkKey, LinkHash> links_;
+    SeenFiles linkNames_;
+    QString error_;
+};
+
+} // namespace
+
+ExportReader::Result ExportReader::read(int fd, const QDateTime& now)
+{
+    FdStream in(fd);
+    Handler handler(in);
+    rapidjson::Reader reader;
+    const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
+    const auto at = QStringLiteral(" (at byte %1)").arg(qulonglong(parsed.Offset()));
+    if (in.readError())
+        return {std::nullopt, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError())))};
+    if (!in.unpackError().isEmpty())
+        return {std::nullopt, in.unpackError()};
+    if (in.tooLong())
+        return {std::nullopt, QStringLiteral("a name or value is longer than %1 bytes").arg(maxTokenBytes) + at};
+    if (!handler.error().isEmpty())
+        return {std::nullopt, handler.error() + at};
+    if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentRootNotSingular)
+        return {std::nullopt, QStringLiteral("something follows the end of the export") + at};
+    if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentEmpty)
+        return {std::nullopt, QStringLiteral("the file is empty")};
+    if (parsed.IsError())
+        return {std::nullopt, QStringLiteral("it is not valid JSON: %1").arg(QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()))) + at};
+    if (!handler.done())
+        return {std::nullopt, QStringLiteral("the export ends before its root folder")};
+    Imported imported{handler.tree(), std::nullopt, UnreadableFolders::fromTree(handler.tree()->root())};
+    if (const auto t = handler.timestamp()) {
+        imported.date = QDateTime::fromSecsSinceEpoch(*t, Qt::UTC);
+        if (*imported.date < earliestDate)
+            return {std::nullopt, QStringLiteral("it is dated %1, before 1990: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
+        if (*imported.date > now.addDays(1))
+            return {std::nullopt, QStringLiteral("it is dated %1, in the future: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
+    }
+    return {std::move(imported), {}};
+}

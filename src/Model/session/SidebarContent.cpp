@@ -1,0 +1,248 @@
+#include "Model/session/SidebarContent.h"
+
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
+#include "Model/tree/SmallerObjects.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int nodeRows = 36;         // children of a folder with rows of their own
+constexpr int smallRows = 40;        // small children listed for a smaller-objects arc
+constexpr std::int64_t thresholdShare = 500;
+constexpr int goneRows = 12;         // gone items listed by name; the rest as one row
+
+const QString smallerTitle = QStringLiteral("smaller objects…");
+const QString hiddenTitle = QStringLiteral("hidden space…");
+const QString hiddenSubtitle = QStringLiteral("Used on this disk but not reachable by the scan");
+const QString hiddenNote = QStringLiteral(
+    "Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still "
+    "held open) and folders the app isn’t allowed to read.");
+const QString fileNote = QStringLiteral("Press Space to preview · drag to the circle below to collect");
+const QString unreadableNote = QStringLiteral("This folder couldn’t be read (permission denied).");
+const QString unreadableRootNote = QStringLiteral(
+    " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
+    "then rescan.");
+
+// Which name of a hard-linked file carries its blocks, for one of its other names.
+QString linkNote(const AppModel& model, const FSNode* node)
+{
+    const auto& current = model.current();
+    if (current && current->tree()) {
+        const FSTree::HardLinks& links = current->tree()->hardLinks();
+        if (const auto at = links.find(node->inode()); node->inode() != 0 && at != links.end())
+            return QStringLiteral("Hard link: its space is counted at “") + QString::fromUtf8(at->second) + QStringLiteral("”");
+    }
+    return QStringLiteral("Hard link: its space is counted at another of its names");
+}
+
+SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
+{
+    auto [small, bytes] = SmallerObjects::of(*folder, *focus);
+    SidebarContent c;
+    c.title = smallerTitle;
+    c.color = Palette::smaller;
+    c.size = bytes;
+    c.subtitle = QStringLiteral("Too small to draw, inside “") + folder->displayName() + QStringLiteral("”");
+    c.style = SidebarItem::Style::smaller;
+    const int shown = std::min<int>(smallRows, int(small.size()));
+    for (int i = 0; i < shown; ++i) {
+        FSNode* n = small[std::size_t(i)];
+        c.rows.push_back({i, n, n->name(), n->size(), model.navigator().sidebarColor(n), SidebarItem::Style::node});
+    }
+    // The list stops at a fixed length; the rest are told, not dropped without a word.
+    if (int(small.size()) > shown) {
+        std::int64_t rest = 0;
+        for (std::size_t i = std::size_t(shown); i < small.size(); ++i)
+            rest += small[i]->size();
+        c.rows.push_back({-1, nullptr, QStringLiteral("and ") + Fmt::count(std::int64_t(small.size()) - shown) + QStringLiteral(" more"),
+                          rest, Palette::smaller, SidebarItem::Style::smaller});
+    }
+    if (folder->smallSize() >= 1)
+        c.rows.push_back({-1, nullptr, Fmt::counted(folder->smallCount(), QStringLiteral("tiny item")),
+                          folder->smallSize(), Palette::smaller, SidebarItem::Style::smaller});
+    return c;
+}
+
+// What the folder held in the previous scan and holds no more, so that its shrinkage is
+// explained: each with its size then, the largest first.
+void goneRowsOf(const ScanChanges& changes, const FSNode* folder, std::vector<SidebarItem>& rows)
+{
+    const std::vector<GoneItem> gone = changes.goneFrom(folder);
+    const std::size_t named = std::min<std::size_t>(goneRows, gone.size());
+    for (std::size_t i = 0; i < named; ++i) {
+        const GoneItem& g = gone[i];
+        rows.push_back({-1, nullptr, g.name + QStringLiteral(" (gone)"), g.before, Palette::shrinkage, SidebarItem::Style::gone,
+                        ItemChange{g.before, 0, false}, QStringLiteral("Gone since the previous scan")});
+    }
+    if (gone.size() > named) {
+        std::int64_t rest = 0;
+        for (std::size_t i = named; i < gone.size(); ++i)
+            rest += gone[i].before;
+        rows.push_back({-1, nullptr, Fmt::count(std::int64_t(gone.size() - named)) + QStringLiteral(" more gone"), rest,
+                        Palette::shrinkage, SidebarItem::Style::gone, ItemChange{rest, 0, false},
+                        QStringLiteral("Gone since the previous scan")});
+    }
+}
+
+SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
+{
+    SidebarContent c;
+    c.title = s->displayName();
+    c.color = colour;
+    c.size = s->size();
+    c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · ") + Fmt::tildePath(s->path());
+    c.style = SidebarItem::Style::node;
+
+    const std::int64_t threshold = s->size() >= thresholdShare ? s->size() / thresholdShare : 1;
+    const ScanChanges& changes = model.changes();
+    std::int64_t rest = s->smallSize();
+    std::optional<ItemChange> restChange = changes.ofSmallItems(s);
+    int index = 0;
+    // Other names of linked files take no bytes, so they would vanish into the smaller
+    // objects; they are listed after them, so that every name in the tree can be seen.
+    std::vector<std::pair<int, FSNode*>> links;
+    for (FSNode* child : s->children()) {
+        const int j = index++;
+        const auto change = changes.of(child);
+        if (child->extraLink() && child->size() == 0) {
+            links.emplace_back(j, child);
+            continue;
+        }
+        if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
+            rest += child->size();
+            if (restChange)
+                *restChange = {restChange->before + change->before, restChange->after + change->after, false};
+            continue;
+        }
+        const bool hidden = child->kind() == FSNode::Kind::hidden;
+        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
+                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change});
+    }
+    if (rest >= 1)
+        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
+    for (const auto& [j, link] : links) {
+        if (int(c.rows.size()) >= nodeRows)
+            break;
+        c.rows.push_back({j, link, link->name(), 0, model.navigator().sidebarColor(link), SidebarItem::Style::node,
+                          changes.of(link), linkNote(model, link)});
+    }
+
+    goneRowsOf(changes, s, c.rows);
+
+    if (s->unreadable())
+        c.note = unreadableNote;
+
+    const auto& current = model.current();
+    if (!s->parent() && current && current->root() == s) {
+        // Where the scan came from matters more here than its path, which its row shows: the
+        // heading's one line has no room for both.
+        if (current->importedFrom())
+            c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
+        c.unreadable = unreadableList(model);
+        // How the scan measured: a scan by other rules reads differently from one by the defaults.
+        const ScanRules& rules = current->rules();
+        if (rules.measure == ScanRules::Measure::apparentSize)
+            c.subtitle += QStringLiteral(" · apparent sizes");
+        if (const int n = rules.exclusionCount())
+            c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
+        const auto& v = current->volume();
+        if (v && v->path == current->path()) {
+            // The whole volume was scanned: its figures as they are now, if it is still listed.
+            c.volume = *v;
+            for (const VolumeInfo& fresh : model.volumes())
+                if (fresh.path == v->path) {
+                    c.volume = fresh;
+                    break;
+                }
+            if (current->unreadable() >= 1 && !model.fullDiskAccess())
+                c.note = Fmt::count(current->unreadable()) + unreadableRootNote;
+        }
+    }
+    return c;
+}
+
+// The item chosen from the keyboard (or by a click), when the chart shows it: inside the
+// focus and not taken into the collector.
+FSNode* chosenInChart(const AppModel& model, FSNode* focus)
+{
+    FSNode* chosen = model.navigator().selected();
+    if (!chosen || chosen == focus || model.collector().isCollected(chosen))
+        return nullptr;
+    for (FSNode* n = chosen->parent(); n; n = n->parent()) {
+        if (n == focus)
+            return chosen;
+        if (model.collector().isCollected(n))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Content ----------------------------------------------------------------------------
+
+SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
+{
+    if (!focus)
+        return {};
+    if (hovered && hovered->kind() == HoverTarget::Kind::smaller && hovered->subject())
+        return smallerContent(model, hovered->subject(), focus);
+
+    FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
+    if (s->kind() == FSNode::Kind::hidden) {
+        SidebarContent c;
+        c.title = hiddenTitle;
+        c.color = Palette::hidden;
+        c.size = s->size();
+        c.subtitle = hiddenSubtitle;
+        c.style = SidebarItem::Style::hidden;
+        c.note = hiddenNote;
+        return c;
+    }
+    const Rgb colour = s == focus ? model.navigator().focusColor() : model.navigator().sidebarColor(s);
+    SidebarContent c;
+    if (s->kind() == FSNode::Kind::file) {
+        c.title = s->name();
+        c.color = colour;
+        c.size = s->size();
+        c.subtitle = Fmt::tildePath(s->path());
+        c.note = s->extraLink() ? linkNote(model, s) : fileNote;
+    } else {
+        c = folderContent(model, s, colour);
+    }
+    c.change = model.changes().summary(s);
+    return c;
+}
+
+std::optional<HoverTarget> sidebarSubject(const AppModel& model, bool chartHasKeyboard)
+{
+    const auto& hovered = model.navigator().hovered();
+    if (hovered || !chartHasKeyboard)
+        return hovered;
+    if (FSNode* chosen = chosenInChart(model, model.navigator().focus()))
+        return HoverTarget::node(chosen);
+    return std::nullopt;
+}
+
+std::optional<UnreadableList> unreadableList(const AppModel& model)
+{
+    const auto& current = model.current();
+    if (!current)
+        return std::nullopt;
+    const UnreadableFolders& folders = current->unreadableFolders();
+    const std::int64_t total = folders.total();
+    if (total < 1)
+        return std::nullopt;
+    UnreadableList list;
+    list.heading = Fmt::count(total) + (total == 1 ? QStringLiteral(" folder couldn’t be read")
+                                                : QStringLiteral(" folders couldn’t be read"));
+    const std::size_t shown = std::min<std::size_t>(UnreadableList::shownRows, folders.listed.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        const UnreadableFolder& f = folders.listed[i];
+        list.rows.push_back({f.path, Fmt::tildePath(QString::fromUtf8(f.path)), f.why()});
+    }
+    list.more = total - std::int64_t(shown);
+    return list;
+}

@@ -1,0 +1,471 @@
+#include "Model/store/ScanFile.h"
+
+#include <QLocale>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace ScanFile {
+
+namespace {
+
+// The fixed part of a record, up to its name's bytes, and what every record of the second
+// version adds after its name (and the root's title): the inode and a flags byte.
+constexpr std::size_t fixedBytes = 34;
+constexpr std::size_t identityBytes = 9;
+constexpr std::uint8_t extraLinkFlag = 1;
+
+template <typename T>
+void put(QByteArray& into, T value)
+{
+    char bytes[sizeof(T)];
+    qToLittleEndian(value, bytes);
+    into.append(bytes, qsizetype(sizeof(T)));
+}
+
+void putText(QByteArray& into, std::string_view text)
+{
+    put(into, std::uint32_t(text.size()));   // lengths beyond 32 bits are cut, as counts are
+    into.append(text.data(), qsizetype(text.size()));
+}
+
+// What the collected nodes add to the tree as it is written: the nodes themselves among
+// their parents' children, and their sizes and items in every total above them.
+class Restored {
+public:
+    explicit Restored(std::span<FSNode* const> collected)
+    {
+        const std::unordered_set<const FSNode*> taken(collected.begin(), collected.end());
+        for (FSNode* c : collected) {
+            if (!c || !c->parent() || !c->detached() || !reachable(c, taken))
+                continue;
+            extra_[c->parent()].push_back(c);
+            for (const FSNode* p = c->parent(); p; p = p->parent()) {
+                Growth& g = growth_[p];
+                g.bytes += c->size();
+                g.items += c->itemCount();
+            }
+        }
+    }
+
+    bool empty() const { return extra_.empty(); }
+    std::int64_t size(const FSNode& n) const
+    {
+        const auto g = growth_.find(&n);
+        return n.size() + (g == growth_.end() ? 0 : g->second.bytes);
+    }
+    std::int32_t items(const FSNode& n) const
+    {
+        const auto g = growth_.find(&n);
+        return n.itemCount() + (g == growth_.end() ? 0 : g->second.items);
+    }
+    // The children of `n` as written: a node that nothing changed below keeps its list.
+    std::span<FSNode* const> children(const FSNode& n, std::vector<FSNode*>& scratch) const
+    {
+        const auto extra = extra_.find(&n);
+        const bool grew = std::any_of(n.children().begin(), n.children().end(),
+                                      [&](const FSNode* c) { return growth_.contains(c); });
+        if (extra == extra_.end() && !grew)
+            return n.children();
+        scratch.assign(n.children().begin(), n.children().end());
+        if (extra != extra_.end())
+            scratch.insert(scratch.end(), extra->second.begin(), extra->second.end());
+        // Largest first; of equal sizes, those in the tree before those put back, as a put back
+        // places them.
+        std::stable_sort(scratch.begin(), scratch.end(), [&](const FSNode* a, const FSNode* b) { return size(*a) > size(*b); });
+        return scratch;
+    }
+
+private:
+    // A collected node is written when everything above it is in the tree or collected too.
+    static bool reachable(const FSNode* c, const std::unordered_set<const FSNode*>& taken)
+    {
+        for (const FSNode* p = c->parent(); p; p = p->parent())
+            if (p->detached() && !taken.contains(p))
+                return false;
+        return true;
+    }
+
+    struct Growth {
+        std::int64_t bytes = 0;
+        std::int32_t items = 0;
+    };
+    std::unordered_map<const FSNode*, std::vector<FSNode*>> extra_;
+    std::unordered_map<const FSNode*, Growth> growth_;
+};
+
+void putRecord(QByteArray& into, const FSNode& x, const Restored& restored, std::uint32_t childCount)
+{
+    put(into, std::uint8_t(x.kind()));
+    put(into, std::uint8_t(x.unreadable() ? 1 : 0));
+    put(into, restored.size(x));
+    put(into, x.smallSize());
+    put(into, x.smallCount());
+    put(into, restored.items(x));
+    put(into, childCount);
+    putText(into, x.rawName());
+    if (!x.parent()) {
+        const QByteArray title = x.title().value_or(QString()).toUtf8();
+        putText(into, std::string_view(title.constData(), std::size_t(title.size())));
+    }
+    put(into, x.inode());
+    put(into, std::uint8_t(x.extraLink() ? extraLinkFlag : 0));
+}
+
+// Writes `root` and every node below it, depth first, without recursion; false when a node
+// lies deeper than the reader takes. `afterRoot` writes what follows the root's record.
+enum class Put { done, tooDeep, gaveWay };
+
+// Every record of the tree below `root`; a reader of a tree on screen gives way to a change
+// of it (`yieldTo`) at every record.
+Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
+            const ShapeLock* yieldTo = nullptr)
+{
+    std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
+    std::vector<FSNode*> scratch;
+    while (!stack.empty()) {
+        if (yieldTo && yieldTo->changeWaiting())
+            return Put::gaveWay;
+        const auto [x, depth] = stack.back();
+        stack.pop_back();
+        if (depth > maxDepth)
+            return Put::tooDeep;
+        const std::span<FSNode* const> children = restored.children(*x, scratch);
+        putRecord(into, *x, restored, std::uint32_t(children.size()));
+        if (depth == 0)
+            afterRoot();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.emplace_back(*it, depth + 1);
+    }
+    return Put::done;
+}
+
+void putLinks(QByteArray& into, const FSTree::HardLinks& links)
+{
+    // In inode order, so that one tree is always one file.
+    std::vector<std::pair<std::uint64_t, std::string_view>> sorted(links.begin(), links.end());
+    std::sort(sorted.begin(), sorted.end());
+    put(into, std::uint32_t(sorted.size()));
+    for (const auto& [inode, path] : sorted) {
+        put(into, inode);
+        putText(into, path);
+    }
+}
+
+// A name below the root must name one entry of its folder, or a path built from it could
+// leave the scanned tree.
+bool safeName(std::string_view name, bool isRoot)
+{
+    if (name.find('\0') != std::string_view::npos)
+        return false;
+    if (isRoot)
+        return true;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// A link's carrier is a path below the root: names that each could be one.
+bool safeRelativePath(std::string_view path)
+{
+    if (path.empty())
+        return false;
+    for (std::size_t from = 0;;) {
+        const std::size_t slash = path.find('/', from);
+        if (!safeName(path.substr(from, slash == path.npos ? path.npos : slash - from), false))
+            return false;
+        if (slash == path.npos)
+            return true;
+        from = slash + 1;
+    }
+}
+
+FSNode* makeNode(FSTree& tree, const Record& r, FSNode* parent)
+{
+    FSNode* n = tree.makeNode(r.name, r.size, r.kind, parent);
+    n->setSmall(r.smallSize, r.smallCount);
+    n->setItemCount(r.itemCount);
+    n->setUnreadable(r.unreadable);
+    n->setInode(r.inode);
+    n->setExtraLink(r.extraLink);
+    if (!parent && !r.title.empty())
+        tree.setTitle(n, QString::fromUtf8(r.title.data(), qsizetype(r.title.size())));
+    return n;
+}
+
+// Pages behind a reader are let go in steps of this much.
+constexpr std::size_t passedStep = std::size_t(4) << 20;
+
+} // namespace
+
+Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* const> collected, const ShapeLock* yieldTo)
+{
+    Encoding out;
+    QByteArray& into = out.bytes;
+    into.reserve(1 << 20);
+    put(into, magic);
+    const Restored restored(collected);
+    const Put outcome = putTree(into, *tree.root(), restored, [&] {
+        out.headerAt = std::size_t(into.size());
+        into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
+        put(into, std::uint8_t(tree.device() ? 1 : 0));
+        put(into, tree.device().value_or(0));
+    }, yieldTo);
+    if (outcome == Put::gaveWay) {
+        out.bytes.clear();
+        out.gaveWay = true;
+        return out;
+    }
+    if (outcome == Put::tooDeep) {
+        out.bytes.clear();
+        out.problem = QStringLiteral("the scan is nested deeper than %1 folders and cannot be saved")
+                          .arg(QLocale(QLocale::English).toString(maxDepth));
+        return out;
+    }
+    putLinks(into, tree.hardLinks());
+    return out;
+}
+
+QByteArray encode(const FSNode& root)
+{
+    QByteArray into;
+    into.reserve(1 << 20);
+    put(into, magic);
+    const Restored nothing({});
+    const Put outcome = putTree(into, root, nothing, [&] {
+        into += *headerBlock({}, 0);
+        put(into, std::uint8_t(0));
+        put(into, std::uint64_t(0));
+    });
+    if (outcome != Put::done)
+        return {};
+    putLinks(into, {});
+    return into;
+}
+
+std::optional<QByteArray> headerBlock(const QByteArray& json, std::size_t room)
+{
+    if (std::size_t(json.size()) > room || room > 0xFFFFFFFFu)
+        return std::nullopt;
+    QByteArray block;
+    put(block, std::uint32_t(room));
+    block += json;
+    block.append(qsizetype(room) - json.size(), ' ');
+    return block;
+}
+
+Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
+    : bytes_(bytes), passed_(std::move(passed)), tellAt_(passed_ ? passedStep : std::size_t(-1))
+{
+    const std::uint32_t m = read<std::uint32_t>();
+    if (m == magic)
+        version_ = 2;
+    else if (m == magicV1)
+        version_ = 1;
+    else
+        ok_ = false;
+    pending_ = 1;   // the root
+}
+
+std::optional<Record> Cursor::next()
+{
+    if (complete_ || !take(fixedBytes))
+        return std::nullopt;
+    const std::byte* at = bytes_.data() + pos_;
+    pos_ += fixedBytes;
+    Record r;
+    r.depth = int(depth_);
+    const auto kindByte = std::uint8_t(at[0]);
+    r.kind = kindByte == 0 ? FSNode::Kind::dir : kindByte == 2 ? FSNode::Kind::hidden : FSNode::Kind::file;
+    r.unreadable = at[1] != std::byte(0);
+    r.size = qFromLittleEndian<std::int64_t>(at + 2);
+    r.smallSize = qFromLittleEndian<std::int64_t>(at + 10);
+    r.smallCount = qFromLittleEndian<std::int32_t>(at + 18);
+    r.itemCount = qFromLittleEndian<std::int32_t>(at + 22);
+    r.childCount = qFromLittleEndian<std::uint32_t>(at + 26);
+    r.name = text(qFromLittleEndian<std::uint32_t>(at + 30));
+    if (r.depth == 0)
+        r.title = text(read<std::uint32_t>());
+    if (version_ == 2) {
+        r.inode = read<std::uint64_t>();
+        r.extraLink = (read<std::uint8_t>() & extraLinkFlag) != 0;
+    }
+    if (!safeName(r.name, r.depth == 0) || r.depth > maxDepth || r.childCount > maxChildren)
+        ok_ = false;
+    // No count or size of a scan is negative.
+    if (r.size < 0 || r.smallSize < 0 || r.smallCount < 0 || r.itemCount < 0)
+        ok_ = false;
+    if (ok_ && r.depth == 0 && version_ == 2 && !readHeader())
+        ok_ = false;
+    if (ok_ && !placed(r))
+        ok_ = false;
+    if (ok_ && depth_ == 0 && pending_ == 0 && !readTail())
+        ok_ = false;
+    if (!ok_)
+        return std::nullopt;
+    if (pos_ >= tellAt_) {
+        tellAt_ = pos_ + passedStep;
+        passed_(pos_);
+    }
+    return r;
+}
+
+bool Cursor::placed(const Record& r)
+{
+    --pending_;
+    if (depth_ > 0) {
+        Open& folder = open_[depth_ - 1];
+        --folder.left;
+        folder.names.emplace_back(r.name, r.kind == FSNode::Kind::hidden);
+    }
+    // Every record still to come takes at least the fixed bytes: a count the rest of the
+    // file cannot hold is refused before anything is set aside for it.
+    pending_ += r.childCount;
+    const std::size_t smallest = fixedBytes + (version_ == 2 ? identityBytes : 0);
+    if (pending_ > (bytes_.size() - pos_) / smallest)
+        return false;
+    if (r.childCount > 0) {
+        if (depth_ == open_.size())
+            open_.emplace_back();
+        open_[depth_].left = r.childCount;
+        open_[depth_].names.clear();
+        ++depth_;
+        return true;
+    }
+    while (depth_ > 0 && open_[depth_ - 1].left == 0) {
+        if (!siblingsDiffer(depth_ - 1))
+            return false;
+        --depth_;
+    }
+    return true;
+}
+
+// Two items of one name in one folder are not what a folder can hold: a path would name both.
+bool Cursor::siblingsDiffer(std::size_t level)
+{
+    auto& names = open_[level].names;
+    if (names.size() < 2)
+        return true;
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// The header after the root's record: its JSON, the spaces after it, and the device.
+bool Cursor::readHeader()
+{
+    std::string_view block = text(read<std::uint32_t>());
+    while (!block.empty() && block.back() == ' ')
+        block.remove_suffix(1);
+    header_ = block;
+    const bool hasDevice = read<std::uint8_t>() != 0;
+    const auto device = read<std::uint64_t>();
+    if (hasDevice)
+        device_ = device;
+    return ok_;
+}
+
+// What follows the root's last record: the links (in the second version), then nothing.
+bool Cursor::readTail()
+{
+    if (version_ == 2) {
+        const std::uint32_t count = read<std::uint32_t>();
+        // Each link takes at least 13 bytes.
+        if (count > (bytes_.size() - pos_) / 13)
+            return false;
+        links_.reserve(count);
+        for (std::uint32_t i = 0; i < count && ok_; ++i) {
+            const auto inode = read<std::uint64_t>();
+            const std::string_view path = text(read<std::uint32_t>());
+            if (!ok_ || !safeRelativePath(path))
+                return false;
+            links_.emplace_back(inode, path);
+        }
+    }
+    if (!ok_ || pos_ != bytes_.size())
+        return false;
+    complete_ = true;
+    return true;
+}
+
+bool Cursor::take(std::size_t width)
+{
+    if (!ok_ || width > bytes_.size() - pos_) {
+        ok_ = false;
+        return false;
+    }
+    return true;
+}
+
+// A short read clears `ok_`, and every later read yields zero without moving.
+template <typename T>
+T Cursor::read()
+{
+    if (!take(sizeof(T)))
+        return T(0);
+    T value = qFromLittleEndian<T>(bytes_.data() + pos_);
+    pos_ += sizeof(T);
+    return value;
+}
+
+// The raw bytes of a text; names keep their bytes, titles are decoded by the caller.
+std::string_view Cursor::text(std::uint32_t length)
+{
+    if (!take(length))
+        return {};
+    std::string_view view(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
+    pos_ += length;
+    return view;
+}
+
+std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
+{
+    Cursor cursor(bytes, std::move(passed));
+    const std::optional<Record> r = cursor.next();
+    if (!r)
+        return nullptr;
+    auto tree = FSTree::make();
+    tree->setRoot(makeNode(*tree, *r, nullptr));
+    tree->setDevice(cursor.device());
+    // The folders being filled, from the root down, each with the next slot to fill.
+    std::vector<std::pair<FSNode*, std::span<FSNode*>>> filling;
+    if (r->childCount > 0)
+        filling.emplace_back(tree->root(), tree->makeChildren(tree->root(), r->childCount));
+    while (!filling.empty()) {
+        auto& [folder, slots] = filling.back();
+        if (slots.empty()) {
+            filling.pop_back();
+            continue;
+        }
+        const std::optional<Record> c = cursor.next();
+        if (!c)
+            return nullptr;   // the slots left unfilled go with the whole tree
+        FSNode* child = makeNode(*tree, *c, folder);
+        slots.front() = child;
+        slots = slots.subspan(1);
+        if (c->childCount > 0)
+            filling.emplace_back(child, tree->makeChildren(child, c->childCount));
+    }
+    if (!cursor.complete())
+        return nullptr;
+    for (const auto& [inode, path] : cursor.links())
+        tree->hardLinks().emplace(inode, std::string(path));
+    return tree;
+}
+
+std::optional<Record> root(std::span<const std::byte> bytes)
+{
+    return Cursor(bytes).next();
+}
+
+std::optional<QByteArray> header(std::span<const std::byte> bytes)
+{
+    Cursor cursor(bytes);
+    if (!cursor.next() || cursor.version() != 2)
+        return std::nullopt;
+    return QByteArray(cursor.header().data(), qsizetype(cursor.header().size()));
+}
+
+} // namespace ScanFile

@@ -1,0 +1,676 @@
+#include "Model/walk/Scanner.h"
+
+#include "Model/tree/RootPath.h"
+#include "Model/walk/WalkSink.h"
+
+#include <QFile>
+
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+
+// ---- Scanner -------------------------------------------------------------------------
+
+// A walked folder before it becomes a node: only folders that stay in the tree get one, so
+// the many small folders that fold into their parent cost no arena space.
+struct Scanner::Folder : FolderSum {};
+
+struct Scanner::Subfolder {
+    std::string_view name;           // in its listing's names, or the caller's
+    std::int64_t ownSize;            // as the rules measure
+    LinkKey id;
+    std::int64_t apparentSize = 0;   // for the sink
+    std::int64_t allocatedSize = 0;  // likewise
+};
+
+// One folder's entries, read before the walk goes deeper.
+struct Scanner::Listing {
+    std::int64_t entries = 0;     // examined, skipped ones included (progress)
+    std::int64_t bytes = 0;       // counted (progress)
+    std::int64_t smallSize = 0;
+    std::int32_t smallCount = 0;
+    std::vector<FSNode*> direct;  // become children without being walked
+    std::vector<Subfolder> subfolders;
+    std::vector<char> names;      // the subfolders' names, one allocation for all of them
+    std::vector<std::size_t> nameEnds;
+    FolderSum linked;             // the names of files with several links, and only them
+    bool holdsUnreadable = false; // an entry that could not be examined
+
+    void addSubfolder(std::string_view name, const Subfolder& sub)
+    {
+        names.insert(names.end(), name.begin(), name.end());
+        nameEnds.push_back(names.size());
+        subfolders.push_back(sub);
+    }
+    // Once the listing is complete its names stay where they are: the subfolders point at them.
+    void named()
+    {
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < subfolders.size(); ++i) {
+            subfolders[i].name = {names.data() + begin, nameEnds[i] - begin};
+            begin = nameEnds[i];
+        }
+    }
+};
+
+// A folder whose subfolders are being walked.
+struct Scanner::Frame {
+    Folder* folder;
+    int depth;
+    Listing listing;
+    std::vector<Folder> walked;   // one per subfolder, filled as they finish
+    std::size_t next = 0;         // the next subfolder to walk
+};
+
+namespace {
+
+constexpr std::int64_t allocated(const struct stat& st) { return std::int64_t(st.st_blocks) * 512; }
+
+std::string childPath(const std::string& parent, std::string_view name)
+{
+    std::string path;
+    path.reserve(parent.size() + name.size() + 1);
+    path += parent;
+    if (parent != "/")
+        path += '/';
+    path += name;
+    return path;
+}
+
+// Links that replaced a folder since it was examined are not followed.
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+// The soft limit on open files is often far below the hard one; a deep walk may need more.
+// The result is the limit now in force.
+long raiseDescriptorLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+    });
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    return long(std::min<rlim_t>(limit.rlim_cur, 1 << 20));
+}
+
+// What the walk needs to know of an entry, or why it could not be examined.
+struct Examined {
+    int error = 0;   // errno, or -1 when the rules leave the entry out unexamined
+    unsigned char type = DT_UNKNOWN;   // as the listing says, known even when examining fails
+    mode_t mode = 0;
+    nlink_t links = 0;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    std::int64_t apparent = 0;
+    std::int64_t allocated = 0;
+
+    void take(const struct stat& st)
+    {
+        error = 0;
+        mode = st.st_mode;
+        links = st.st_nlink;
+        dev = st.st_dev;
+        ino = st.st_ino;
+        apparent = std::int64_t(st.st_size);
+        allocated = std::int64_t(st.st_blocks) * 512;
+    }
+    WalkSink::Entry entry(std::string_view name) const
+    {
+        const auto type = S_ISDIR(mode) ? WalkSink::Type::folder : S_ISREG(mode) ? WalkSink::Type::file : WalkSink::Type::other;
+        return {name, apparent, allocated, std::uint64_t(dev), std::uint64_t(ino), std::int64_t(links), type};
+    }
+};
+
+// Reads a folder's entries in large batches into one buffer per thread: a folder is read
+// completely before the walk goes deeper, so the buffers are free again by then. Each batch
+// is examined in the order of its inode numbers, so that on a cold cache the inode tables are
+// read in order rather than at random (`visit(name, examined)` returns false to stop).
+// Entries `skip` accepts are handed on unexamined. The result is 0, or the error that ended
+// the reading.
+template <typename Skip, typename Visit>
+int readEntries(int fd, Skip&& skip, Visit&& visit)
+{
+    static thread_local std::vector<char> buffer(1 << 16);
+    static thread_local std::vector<const dirent64*> entries;
+    for (;;) {
+        const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+        if (n <= 0)
+            return n == 0 ? 0 : errno;
+        entries.clear();
+        for (ssize_t at = 0; at < n;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer.data() + at);
+            at += entry->d_reclen;
+            const char* name = entry->d_name;
+            if (!(name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))))
+                entries.push_back(entry);
+        }
+        std::sort(entries.begin(), entries.end(), [](const dirent64* a, const dirent64* b) { return a->d_ino < b->d_ino; });
+        for (const dirent64* entry : entries) {
+            Examined e;
+            e.type = entry->d_type;
+            struct stat st;
+            if (skip(entry->d_name))
+                e.error = -1;
+            else if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+                e.error = errno;
+            else
+                e.take(st);
+            if (!visit(entry->d_name, e))
+                return 0;
+        }
+    }
+}
+
+} // namespace
+
+// The folders from the walk's root down to the one a walker is in: their path, their
+// identities (a folder met again below itself is a bind-mount loop) and the descriptors
+// their subfolders are opened through. When the process runs out of descriptors, a walker
+// closes those it opened itself and later opens a folder again from the nearest one still
+// open, one name at a time, checking that it is still the same folder.
+class Scanner::Route {
+public:
+    explicit Route(std::string root) : path_(std::move(root)) {}
+
+    // A route for a parallel branch: the folders so far are shared, and their descriptors
+    // stay with the walker that opened them.
+    Route branch() const
+    {
+        Route r(path_);
+        r.steps_ = steps_;
+        for (Step& s : r.steps_)
+            s.hold = Hold::borrowed;
+        return r;
+    }
+
+    const std::string& path() const { return path_; }
+    bool atRoot() const { return steps_.empty(); }
+
+    WalkSink::Stream* stream = nullptr;   // where this walker reports its entries, if anywhere
+
+    bool contains(LinkKey id) const
+    {
+        const std::size_t scanned = std::min(steps_.size(), hashedFrom);
+        for (std::size_t i = 0; i < scanned; ++i)
+            if (steps_[i].id == id)
+                return true;
+        return !deep_.empty() && deep_.contains(id);
+    }
+
+    // The path of the last folder's subfolder `name`, about to be opened.
+    void extend(std::string_view name)
+    {
+        if (path_.back() != '/')
+            path_ += '/';
+        nameAt_ = path_.size();
+        path_ += name;
+    }
+    void retract() { path_.resize(steps_.empty() ? path_.size() : steps_.back().end); }
+
+    // The folder at the path, opened as `fd`, becomes the last one.
+    void enter(int fd, LinkKey id)
+    {
+        steps_.push_back({fd, steps_.empty() ? Hold::pinned : Hold::own, nameAt_, path_.size(), id});
+        if (steps_.size() > hashedFrom)
+            deep_.insert(id);
+    }
+    void leave()
+    {
+        const Step& s = steps_.back();
+        if (s.fd >= 0 && s.hold != Hold::borrowed)
+            ::close(s.fd);
+        if (steps_.size() > hashedFrom)
+            deep_.erase(s.id);
+        steps_.pop_back();
+        retract();
+    }
+
+    // Opens the subfolder named by the path below the last folder.
+    int openLast(int& error)
+    {
+        if (steps_.empty())   // the root: a link given as the root is followed
+            return openAt(AT_FDCWD, path_.c_str(), folderFlags & ~O_NOFOLLOW, none, error);
+        const int parent = descriptor(steps_.size() - 1, error);
+        return parent < 0 ? -1 : openAt(parent, path_.c_str() + nameAt_, folderFlags, steps_.size() - 1, error);
+    }
+    // The last folder's subfolders are all open: its descriptor can go.
+    void closeLast()
+    {
+        Step& s = steps_.back();
+        if (s.hold == Hold::own && s.fd >= 0) {
+            ::close(s.fd);
+            s.fd = -1;
+        }
+    }
+
+private:
+    // own: opened by this walker; pinned: the walk's root, never given back; borrowed: a
+    // folder shared with other walkers.
+    enum class Hold : std::uint8_t { own, pinned, borrowed };
+    struct Step {
+        int fd;
+        Hold hold;
+        std::size_t nameAt, end;   // its name within the path
+        LinkKey id;
+    };
+    static constexpr std::size_t none = std::size_t(-1);
+    // Ancestors up to this depth are compared one by one, deeper ones through a set, so a
+    // very deep tree costs no quadratic time.
+    static constexpr std::size_t hashedFrom = 64;
+
+    // The descriptor of step i, opened again when it was given back.
+    int descriptor(std::size_t i, int& error)
+    {
+        if (steps_[i].fd >= 0)
+            return steps_[i].fd;
+        std::size_t open = i;
+        while (steps_[open].fd < 0)
+            --open;   // the first step is never given back
+        int fd = steps_[open].fd;
+        for (std::size_t k = open + 1; k <= i; ++k) {
+            const Step& s = steps_[k];
+            const std::string name = path_.substr(s.nameAt, s.end - s.nameAt);
+            const int next = openAt(fd, name.c_str(), folderFlags, open, error);
+            if (k > open + 1)
+                ::close(fd);
+            struct stat st {};
+            if (next >= 0 && (::fstat(next, &st) != 0 || LinkKey{st.st_dev, st.st_ino} != s.id)) {
+                ::close(next);
+                error = ENOENT;   // renamed or replaced since it was read
+                return -1;
+            }
+            if (next < 0)
+                return -1;
+            fd = next;
+        }
+        steps_[i].fd = fd;
+        return fd;
+    }
+
+    // Out of descriptors, gives back those of its own that it can spare (all but step
+    // `keep`), then waits a little for other walkers to close theirs.
+    int openAt(int dirFd, const char* name, int flags, std::size_t keep, int& error)
+    {
+        for (int waits = 0;;) {
+            const int fd = ::openat(dirFd, name, flags);
+            if (fd >= 0)
+                return fd;
+            error = errno;
+            if (!outOfDescriptors(error))
+                return -1;
+            if (release(keep))
+                continue;
+            if (waits == maxWaits)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1 << std::min(waits++, 5)));
+        }
+    }
+    static constexpr int maxWaits = 12;   // about a quarter of a second
+
+    bool release(std::size_t keep)
+    {
+        bool released = false;
+        for (std::size_t i = 0; i < steps_.size(); ++i)
+            if (i != keep && steps_[i].hold == Hold::own && steps_[i].fd >= 0) {
+                ::close(steps_[i].fd);
+                steps_[i].fd = -1;
+                released = true;
+            }
+        return released;
+    }
+
+    std::string path_;
+    std::size_t nameAt_ = 0;
+    std::vector<Step> steps_;
+    std::unordered_set<LinkKey, LinkHash> deep_;   // the ids of steps beyond hashedFrom
+};
+
+std::size_t Scanner::LinkHash::operator()(const LinkKey& k) const noexcept
+{
+    std::size_t h = std::hash<std::uint64_t>()(std::uint64_t(k.dev));
+    return h ^ (std::hash<std::uint64_t>()(std::uint64_t(k.ino)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+}
+
+Scanner::Scanner(std::string rootPath, int threads)
+    : rootPath_(std::move(rootPath)), threads_(std::max(1, threads))
+{
+}
+
+Scanner::Scanner(const QString& rootPath, int threads)
+    : Scanner(QFile::encodeName(rootPath).toStdString(), threads)
+{
+}
+
+int Scanner::parallelDepthFor(long descriptors, int threads)
+{
+    if (threads < 2)
+        return 0;
+    constexpr long kept = 16;   // the process's own: standard streams, libraries, the store
+    return int(std::clamp((descriptors - kept) / threads, 0L, long(maxParallelDepth)));
+}
+
+bool Scanner::allowed(dev_t dev) const
+{
+    return std::find(allowedDevs_.begin(), allowedDevs_.end(), dev) != allowedDevs_.end();
+}
+
+Scanner::Walked Scanner::run()
+{
+    const auto unexamined = [] { return Walked{Walked::Ending::rootUnreadable, nullptr, errno}; };
+    parallelDepth_ = parallelDepthFor(raiseDescriptorLimit(), threads_);
+    // A root given through a link, or with "." or "..", is walked and named as the folder it
+    // really is, so that the rules about protected places see real paths below it.
+    const std::optional<std::string> real = RootPath::canonical(rootPath_);
+    if (!real)
+        return unexamined();
+    const std::string& root = *real;
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) != 0)
+        return unexamined();
+    allowedDevs_ = {st.st_dev};
+    rootDev_ = st.st_dev;
+    // The kernel's own tree of devices is no one's data, even where it shares the root's device.
+    if (root == "/")
+        skipPaths_ = {"/dev"};
+    rootPrefix_ = root == "/" ? 1 : root.size() + 1;
+    kernelRoot_ = isPseudoFileSystem(fileSystemType(major(st.st_dev), minor(st.st_dev)).toStdString());
+
+    tree_ = FSTree::make();
+    Folder top;
+    {
+        // Both are needed to run more walkers than cores; they live for this walk only.
+        tbb::global_control control(tbb::global_control::max_allowed_parallelism, std::size_t(threads_));
+        tbb::task_arena arena(threads_);
+        Route route(root);
+        if (sink_)
+            route.stream = &sink_->top();
+        const Subfolder self{{}, measured(std::int64_t(st.st_size), allocated(st)), {st.st_dev, st.st_ino}, std::int64_t(st.st_size), allocated(st)};
+        arena.execute([&] { walk(route, self, top, 0); });
+    }
+    if (progress_.cancelled())
+        return {Walked::Ending::cancelled, nullptr, 0};
+
+    tree_->setRoot(top.node(*tree_, root));
+    tree_->setDevice(std::uint64_t(rootDev_));
+    // Every name has been met: each linked file's bytes go to the name that sorts first.
+    if (const std::int64_t settled = linkNames_.settle(*tree_, below_.empty() ? std::string() : below_ + '/'))
+        progress_.folderRead(0, settled, root);
+    return {Walked::Ending::finished, std::move(tree_), 0};
+}
+
+void Scanner::walk(Route& route, const Subfolder& sub, Folder& folder, int depth)
+{
+    // A deque keeps every frame in place while deeper ones are added, so the references
+    // into a frame's lists stay valid.
+    std::deque<Frame> frames;
+    auto descend = [&](const Subfolder& s, Folder& f, int d, ParentAfter parent) {
+        Frame& frame = frames.emplace_back(Frame{&f, d, {}, {}, 0});
+        if (!enter(route, s, frame, parent)) {
+            frames.pop_back();
+        } else if (d < parallelDepth_ && frame.listing.subfolders.size() >= 2) {
+            walkParallel(route, frame);
+            fold(frame);
+            folderEnd(route);
+            route.leave();
+            frames.pop_back();
+        }
+    };
+    descend(sub, folder, depth, ParentAfter::needed);
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        const std::size_t count = top.listing.subfolders.size();
+        if (top.next < count) {
+            const std::size_t i = top.next++;
+            descend(top.listing.subfolders[i], top.walked[i], top.depth + 1,
+                    i + 1 == count ? ParentAfter::done : ParentAfter::needed);
+            continue;
+        }
+        fold(top);
+        folderEnd(route);
+        route.leave();
+        frames.pop_back();
+    }
+}
+
+void Scanner::walkParallel(const Route& route, Frame& frame)
+{
+    std::vector<std::unique_ptr<WalkSink::Stream>> streams(frame.listing.subfolders.size());
+    tbb::parallel_for(std::size_t(0), frame.listing.subfolders.size(), [&](std::size_t i) {
+        Route branch = route.branch();
+        if (sink_) {
+            streams[i] = sink_->fork();
+            branch.stream = streams[i].get();
+        }
+        walk(branch, frame.listing.subfolders[i], frame.walked[i], frame.depth + 1);
+    });
+    if (sink_)
+        for (auto& s : streams)
+            sink_->join(*route.stream, std::move(s));
+}
+
+bool Scanner::enter(Route& route, const Subfolder& sub, Frame& frame, ParentAfter parent)
+{
+    Folder& folder = *frame.folder;
+    folder.size = sub.ownSize;
+    folder.inode = std::uint64_t(sub.id.ino);
+    if (progress_.cancelled())
+        return false;
+
+    const bool root = route.atRoot();
+    if (!root)
+        route.extend(sub.name);
+    int error = 0;
+    progress_.beginOpen(&route.path());
+    const int fd = route.openLast(error);
+    progress_.endOpen(&route.path());
+    const auto entry = [&] {
+        return WalkSink::Entry{root ? std::string_view(route.path()) : std::string_view(sub.name), sub.apparentSize,
+                               sub.allocatedSize, std::uint64_t(sub.id.dev), std::uint64_t(sub.id.ino), 1, WalkSink::Type::folder};
+    };
+    if (fd < 0) {
+        markUnreadable(folder, route.path(), error);
+        if (sink_)
+            sink_->folderUnreadable(*route.stream, entry());
+        route.retract();
+        return false;
+    }
+    if (parent == ParentAfter::done)
+        route.closeLast();
+    LinkKey id = sub.id;
+    if (struct stat st {}; root && ::fstat(fd, &st) == 0)
+        id = {st.st_dev, st.st_ino};   // the folder a root given as a link leads to
+    folder.inode = std::uint64_t(id.ino);
+    route.enter(fd, id);
+
+    if (sink_)
+        sink_->folderBegin(*route.stream, entry());
+    const int failed = list(fd, route, frame.listing);
+    frame.listing.named();
+    if (failed) {
+        markUnreadable(folder, route.path(), failed);
+        if (sink_) {
+            sink_->folderFailed(*route.stream, entry());
+            sink_->folderEnd(*route.stream);
+        }
+        route.leave();
+        return false;
+    }
+    progress_.folderRead(frame.listing.entries, frame.listing.bytes, route.path());
+    if (frame.listing.subfolders.empty()) {
+        fold(frame);
+        folderEnd(route);
+        route.leave();
+        return false;
+    }
+    frame.walked.resize(frame.listing.subfolders.size());
+    return true;
+}
+
+std::int64_t Scanner::measured(std::int64_t apparent, std::int64_t allocated) const
+{
+    return rules_.measure == ScanRules::Measure::apparentSize ? apparent : allocated;
+}
+
+bool Scanner::leftOut(const Route& route, const char* name) const
+{
+    if (rules_.excludes.empty())
+        return false;
+    std::string relative = below_.empty() ? std::string() : below_ + '/';
+    return rules_.excluded(relative + relativeFolder(route) + name);
+}
+
+std::string Scanner::relativeFolder(const Route& route) const
+{
+    const std::string& folder = route.path();
+    return folder.size() > rootPrefix_ ? folder.substr(rootPrefix_) + '/' : std::string();
+}
+
+int Scanner::list(int fd, const Route& route, Listing& out)
+{
+    if (kernelRoot_)
+        return 0;
+    struct Denied {
+        std::string name;
+        unsigned char type;
+    };
+    std::vector<Denied> denied;
+    std::optional<std::string> folderBelow;   // for the names of linked files, when there are any
+    const auto skipped = [&](const char* name) { return leftOut(route, name); };
+    const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
+        if (examined.error < 0)
+            return excluded(route, name, WalkSink::Excluded::pattern);
+        if (examined.error == EACCES || examined.error == EPERM) {
+            denied.push_back({name, examined.type});
+            return true;
+        }
+        if (examined.error != 0)
+            return true;   // removed meanwhile, or the like: that entry alone is left out
+        const Examined& e = examined;
+        ++out.entries;
+        const std::int64_t s = measured(e.apparent, e.allocated);
+        if (S_ISDIR(e.mode)) {
+            if (!allowed(e.dev))
+                return excluded(route, name, WalkSink::Excluded::otherDevice);
+            if (!skipPaths_.empty()
+                && std::find(skipPaths_.begin(), skipPaths_.end(), childPath(route.path(), name)) != skipPaths_.end())
+                return excluded(route, name, WalkSink::Excluded::kernelFiles);
+            // A folder mounted into itself: walked once, where it was met first, as du does.
+            if (route.contains({e.dev, e.ino}))
+                return true;
+            if (rules_.excludeCaches && hasCacheDirTag(fd, name))
+                return excluded(route, name, WalkSink::Excluded::pattern);
+            out.bytes += s;
+            out.addSubfolder(name, {{}, s, {e.dev, e.ino}, e.apparent, e.allocated});
+            return true;
+        }
+        if (sink_)
+            sink_->item(*route.stream, e.entry(name));
+        if (S_ISREG(e.mode) && e.links >= 2 && e.dev == rootDev_) {
+            if (!folderBelow)
+                folderBelow = relativeFolder(route);
+            static thread_local std::string path;
+            path = *folderBelow;
+            path += name;
+            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, carriedElsewhere(e.ino));
+            return true;
+        }
+        out.bytes += s;
+        if (!FolderSum::keepsFile(s)) {
+            out.smallSize += s;
+            ++out.smallCount;
+        } else {
+            FSNode* node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
+            node->setInode(std::uint64_t(e.ino));
+            out.direct.push_back(node);
+        }
+        return true;
+    });
+    if (failed || denied.empty())
+        return failed;
+    // Without search permission the names can be listed but nothing about them can be
+    // learnt: the folder is unreadable. A folder where only some entries are denied (as
+    // FUSE servers and security modules may) keeps what it could see, and each denied entry
+    // stays as an unreadable item of its own, so that it shows and is listed.
+    if (out.entries == 0)
+        return EACCES;
+    for (const Denied& d : denied) {
+        const bool folder = d.type == DT_DIR || d.type == DT_UNKNOWN;
+        FSNode* node = tree_->makeNode(d.name, 0, folder ? FSNode::Kind::dir : FSNode::Kind::file, nullptr);
+        node->setUnreadable(true);
+        out.direct.push_back(node);
+        progress_.addUnreadable(childPath(route.path(), d.name), UnreadableFolder::Reason::permission);
+    }
+    out.holdsUnreadable = true;
+    return 0;
+}
+
+bool Scanner::carriedElsewhere(ino_t ino) const
+{
+    if (!known_ || below_.empty())
+        return false;
+    const auto at = known_->find(std::uint64_t(ino));
+    if (at == known_->end())
+        return false;
+    const std::string& carrier = at->second;
+    const bool inside = carrier.size() > below_.size() && carrier.compare(0, below_.size(), below_) == 0
+        && carrier[below_.size()] == '/';
+    return !inside;
+}
+
+void Scanner::fold(Frame& frame)
+{
+    Folder& folder = *frame.folder;
+    Listing& l = frame.listing;
+    folder.size += l.smallSize;
+    folder.smallSize = l.smallSize;
+    folder.smallCount = l.smallCount + l.linked.smallCount;
+    folder.itemCount += l.smallCount + std::int32_t(l.direct.size()) + l.linked.itemCount - 1;
+    for (FSNode* n : l.direct)
+        folder.size += n->size();
+    folder.children = std::move(l.direct);
+    folder.children.insert(folder.children.end(), l.linked.children.begin(), l.linked.children.end());
+    folder.holdsLinks = l.linked.holdsLinks;
+    folder.holdsUnreadable |= l.holdsUnreadable;
+    folder.slot = l.linked.slot;
+    for (std::size_t i = 0; i < frame.walked.size(); ++i)
+        folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
+    folder.sortChildren();
+}
+
+void Scanner::folderEnd(const Route& route)
+{
+    if (sink_)
+        sink_->folderEnd(*route.stream);
+}
+
+bool Scanner::excluded(const Route& route, std::string_view name, WalkSink::Excluded why)
+{
+    if (sink_)
+        sink_->excluded(*route.stream, name, why);
+    return true;
+}
+
+void Scanner::markUnreadable(Folder& folder, const std::string& path, int error)
+{
+    folder.unreadable = true;
+    progress_.addUnreadable(path, UnreadableFolder::fromErrno(error));
+}
