@@ -3,7 +3,7 @@
 
 #include "Model/session/ChartFrame.h"
 #include "Model/tree/FSNode.h"
-#include "Views/Sunburst.h"
+#include "Views/chart/Sunburst.h"
 
 #include <QGuiApplication>
 #include <QImage>

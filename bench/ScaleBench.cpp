@@ -4,7 +4,7 @@
 // store does.
 #include "DiskTree.h"
 #include "Model/store/ScanFile.h"
-#include "Views/Sunburst.h"
+#include "Views/chart/Sunburst.h"
 
 #include <QImage>
 #include <QPainter>

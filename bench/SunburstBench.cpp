@@ -1,7 +1,7 @@
 // Drawing the ring chart of a realistic 1,000,000-node tree at 1160 × 760 (a still frame, a
 // frame half way through a zoom, a frame of the intro) and hit testing it.
 #include "DiskTree.h"
-#include "Views/Sunburst.h"
+#include "Views/chart/Sunburst.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,7 +5,7 @@
 // reads, for each sample, the interrupted instruction and the register state the kernel
 // saved for the signal (the XSAVE header's in-use bits).
 #include "DiskTree.h"
-#include "Views/Sunburst.h"
+#include "Views/chart/Sunburst.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,8 +8,8 @@
 #include "Platform/QtScheduler.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/TrashFiles.h"
-#include "Views/MapView.h"
-#include "Views/SunburstView.h"
+#include "Views/chart/MapView.h"
+#include "Views/chart/SunburstView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

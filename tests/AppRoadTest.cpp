@@ -12,8 +12,8 @@
 #include "Platform/SystemEvents.h"
 #include "Platform/TrashFiles.h"
 #include "TempTree.h"
-#include "Views/DisksView.h"
-#include "Views/MapView.h"
+#include "Views/disks/DisksView.h"
+#include "Views/chart/MapView.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The dark appearance reaches the tooltips too, which Qt draws with a palette of their own,
 // and keeps disabled texts, placeholders and indicators readable.
-#include "Views/Appearance.h"
-#include "Views/Style.h"
+#include "Views/controls/Appearance.h"
+#include "Views/controls/Style.h"
 
 #include <QApplication>
 #include <QImage>

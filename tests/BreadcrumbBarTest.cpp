@@ -2,8 +2,8 @@
 // does to the model, the crumbs' shape and their hover colours.
 #include "FakeServices.h"
 #include "TestTrees.h"
-#include "Views/BreadcrumbBar.h"
-#include "Views/Style.h"
+#include "Views/chart/BreadcrumbBar.h"
+#include "Views/controls/Style.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -4,10 +4,10 @@
 #include "Model/tree/Format.h"
 #include "Model/store/ScanStore.h"
 #include "TestTrees.h"
-#include "Views/ItemDrag.h"
-#include "Views/CollectorBar.h"
-#include "Views/CollectorList.h"
-#include "Views/Style.h"
+#include "Views/collector/ItemDrag.h"
+#include "Views/collector/CollectorBar.h"
+#include "Views/collector/CollectorList.h"
+#include "Views/controls/Style.h"
 
 #include <QApplication>
 #include <QDir>

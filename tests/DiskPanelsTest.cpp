@@ -1,9 +1,9 @@
 // The disks screen's panels: the capacity bar's used share and colour, the scan bar's
 // fill and stripes, the stalled line, the redraw clock that runs only while a panel shows,
 // and the pill button's look.
-#include "Views/DiskPanels.h"
-#include "Views/Controls.h"
-#include "Views/Style.h"
+#include "Views/disks/DiskPanels.h"
+#include "Views/controls/Controls.h"
+#include "Views/controls/Style.h"
 
 #include <QImage>
 #include <QLabel>

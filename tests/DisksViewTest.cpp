@@ -9,10 +9,10 @@
 #include "Model/store/ScanStore.h"
 #include "TempTree.h"
 #include "TestTrees.h"
-#include "Views/DiskPanels.h"
-#include "Views/DisksView.h"
-#include "Views/IconCache.h"
-#include "Views/Controls.h"
+#include "Views/disks/DiskPanels.h"
+#include "Views/disks/DisksView.h"
+#include "Views/controls/IconCache.h"
+#include "Views/controls/Controls.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

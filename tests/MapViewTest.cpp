@@ -4,14 +4,14 @@
 #include "FakeServices.h"
 #include "Model/store/ScanStore.h"
 #include "TestTrees.h"
-#include "Views/BreadcrumbBar.h"
-#include "Views/CollectorBar.h"
-#include "Views/CollectorList.h"
-#include "Views/MapView.h"
-#include "Views/SidebarView.h"
-#include "Views/SunburstView.h"
-#include "Views/ToastView.h"
-#include "Views/DisksView.h"
+#include "Views/chart/BreadcrumbBar.h"
+#include "Views/collector/CollectorBar.h"
+#include "Views/collector/CollectorList.h"
+#include "Views/chart/MapView.h"
+#include "Views/sidebar/SidebarView.h"
+#include "Views/chart/SunburstView.h"
+#include "Views/controls/ToastView.h"
+#include "Views/disks/DisksView.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,6 +1,6 @@
 // Edit › Preferences…: the rules the user sets are kept and come back at the next start.
 #include "FakeServices.h"
-#include "Views/PreferencesDialog.h"
+#include "Views/controls/PreferencesDialog.h"
 
 #include <QCheckBox>
 #include <QLabel>

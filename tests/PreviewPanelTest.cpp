@@ -5,7 +5,7 @@
 #include "HangFs.h"
 #include "Model/tree/Format.h"
 #include "TestTrees.h"
-#include "Views/PreviewPanel.h"
+#include "Views/sidebar/PreviewPanel.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,11 +3,11 @@
 #include "FakeServices.h"
 #include "ShownScan.h"
 #include "TestTrees.h"
-#include "Views/ItemDrag.h"
-#include "Views/NodeMenu.h"
+#include "Views/collector/ItemDrag.h"
+#include "Views/sidebar/NodeMenu.h"
 #include "Model/tree/Format.h"
-#include "Views/SidebarView.h"
-#include "Views/Style.h"
+#include "Views/sidebar/SidebarView.h"
+#include "Views/controls/Style.h"
 
 #include <QLabel>
 #include <QMenu>

@@ -1,8 +1,8 @@
 // The ring chart: pixels of painted frames against the palette, the minimum angle and
 // ring limit, the intro and zoom fades, and the hit test with its agreement with the drawing.
 #include "Model/changes/ChangeTree.h"
-#include "Views/RingRaster.h"
-#include "Views/Sunburst.h"
+#include "Views/chart/RingRaster.h"
+#include "Views/chart/Sunburst.h"
 
 #include "TestTrees.h"
 

@@ -1,11 +1,11 @@
 #include "App/MainWindow.h"
 
 #include "Model/session/AppModel.h"
-#include "Views/Accessible.h"
-#include "Views/DisksView.h"
-#include "Views/MapView.h"
-#include "Views/PreviewPanel.h"
-#include "Views/Style.h"
+#include "Views/controls/Accessible.h"
+#include "Views/disks/DisksView.h"
+#include "Views/chart/MapView.h"
+#include "Views/sidebar/PreviewPanel.h"
+#include "Views/controls/Style.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,9 +1,9 @@
 // The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
-#include "Views/GrewMostSheet.h"
-#include "Views/LargestFilesPanel.h"
-#include "Views/MapView.h"
-#include "Views/PreferencesDialog.h"
+#include "Views/sidebar/GrewMostSheet.h"
+#include "Views/sidebar/LargestFilesPanel.h"
+#include "Views/chart/MapView.h"
+#include "Views/controls/PreferencesDialog.h"
 
 #include "Model/session/AppModel.h"
 

@@ -11,7 +11,7 @@
 #include "Platform/StoreWatch.h"
 #include "Platform/SystemEvents.h"
 #include "Platform/TrashFiles.h"
-#include "Views/Appearance.h"
+#include "Views/controls/Appearance.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,0 +1,149 @@
+#include "Views/sidebar/FindBar.h"
+
+#include "Model/session/AppModel.h"
+#include "Model/tree/Format.h"
+#include "Views/sidebar/NodeList.h"
+#include "Views/controls/Style.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QPainter>
+#include <QVBoxLayout>
+
+FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
+{
+    setObjectName(QStringLiteral("findBar"));
+    setAccessibleName(QStringLiteral("Find"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 10);
+    column->setSpacing(8);
+    field_ = new QLineEdit(this);
+    field_->setPlaceholderText(QStringLiteral("Find by name (* and ? match any text and one character)"));
+    field_->setAccessibleName(QStringLiteral("Find by name"));
+    field_->setClearButtonEnabled(true);
+    // Qt's clear button has an icon and no words; a screen reader needs them.
+    for (QToolButton* clear : field_->findChildren<QToolButton*>())
+        clear->setAccessibleName(QStringLiteral("Clear search"));
+    field_->setFont(systemFont(14));
+    field_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 7px;"
+                                         " padding: 6px 8px; selection-background-color: %4; }"
+                                         "QLineEdit:focus { border-color: %4; }")
+                              .arg(qcolor(Palette::bg).name(), qcolor(Palette::text).name(), white(0.14).name(QColor::HexArgb),
+                                   qcolor(Palette::accent).name()));
+    column->addWidget(field_);
+    status_ = styledLabel(QString(), systemFont(11), qcolor(Palette::dim), this);
+    column->addWidget(status_);
+    results_ = new NodeList(model_, mapSpace, this);
+    results_->setAccessibleName(QStringLiteral("Matches"));
+    results_->setFocusPolicy(Qt::NoFocus);   // the field keeps the keyboard; Up and Down move the choice
+    column->addWidget(results_, 1);
+    results_->setActivate([this](FSNode* node) {
+        const auto& nodes = model_.finder().matches().nodes;
+        model_.finder().choose(int(std::find(nodes.begin(), nodes.end(), node) - nodes.begin()));
+        model_.finder().goToChosen();
+    });
+    field_->installEventFilter(this);
+
+    Finder& finder = model_.finder();
+    connect(field_, &QLineEdit::textEdited, &finder, &Finder::setText);
+    connect(&finder, &Finder::openChanged, this, &FindBar::follow);
+    connect(&finder, &Finder::textChanged, this, [this] {
+        if (field_->text() != model_.finder().text())
+            field_->setText(model_.finder().text());
+        showMatches();
+    });
+    connect(&finder, &Finder::searchingChanged, this, &FindBar::showMatches);
+    connect(&finder, &Finder::matchesChanged, this, &FindBar::showMatches);
+    connect(&finder, &Finder::chosenChanged, this, &FindBar::showChoice);
+    connect(results_, &QListView::clicked, this, [this](const QModelIndex& index) { model_.finder().choose(index.row()); });
+    follow();
+}
+
+void FindBar::follow()
+{
+    const bool open = model_.finder().isOpen();
+    setVisible(open);
+    if (open) {
+        raise();
+        field_->setFocus(Qt::ShortcutFocusReason);
+        field_->selectAll();
+    }
+    showMatches();
+}
+
+void FindBar::showMatches()
+{
+    const Finder& f = model_.finder();
+    const std::shared_ptr<ScanResult> shown = model_.current();
+    results_->rows().setNodes(shown ? shown->tree() : nullptr, shown ? shown->root() : nullptr, f.matches().nodes);
+    const auto count = std::int64_t(f.matches().nodes.size());
+    if (f.text().isEmpty())
+        status_->setText(QStringLiteral("Type a name, or part of one"));
+    else if (f.searching() && count == 0)
+        status_->setText(QStringLiteral("Searching…"));
+    else
+        status_->setText(count == 0   ? QStringLiteral("Nothing found")
+                        : count == 1 ? QStringLiteral("1 match")
+                                     : Fmt::count(count) + QStringLiteral(" matches"));
+    results_->setVisible(count > 0);
+    showChoice();
+    adjustSize();
+}
+
+void FindBar::showChoice()
+{
+    const int chosen = model_.finder().chosen();
+    const QModelIndex index = results_->rows().index(chosen);
+    results_->setCurrentIndex(index);
+    if (index.isValid())
+        results_->scrollTo(index);
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != field_)
+        return QWidget::eventFilter(watched, event);
+    // Keys without Ctrl or Alt are typing, not the window's commands (Space, Delete, Escape).
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (!(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            event->accept();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    Finder& f = model_.finder();
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Down:
+        f.moveChoice(1);
+        return true;
+    case Qt::Key_Up:
+        f.moveChoice(-1);
+        return true;
+    case Qt::Key_PageDown:
+        f.moveChoice(10);
+        return true;
+    case Qt::Key_PageUp:
+        f.moveChoice(-10);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        f.goToChosen();
+        return true;
+    case Qt::Key_Escape:
+        f.close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FindBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(white(0.1), 1));
+    p.setBrush(qcolor(Palette::panel));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}

@@ -1,0 +1,49 @@
+#include "Views/sidebar/NodeMenu.h"
+
+#include "Model/session/AppModel.h"
+
+#include <QMenu>
+#include <QPointer>
+
+void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
+{
+    if (!node)
+        return;
+    // The menu may outlive a model that goes away while it is open.
+    QPointer<AppModel> m(&model);
+    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [m, node] {
+        if (m)
+            m->reveal(node);
+    });
+    menu.addAction(QStringLiteral("Open"), &menu, [m, node] {
+        if (m)
+            m->openItem(node);
+    });
+    menu.addAction(QStringLiteral("Preview"), &menu, [m, node] {
+        if (m)
+            m->preview(node);
+    });
+    if (node->isDir()) {
+        menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {
+            if (m)
+                m->navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated);
+        });
+    }
+    menu.addAction(QStringLiteral("Copy Path"), &menu, [m, node] {
+        if (m)
+            m->copyPath(node);
+    });
+    if (node->isDir()) {
+        QAction* rescan = menu.addAction(QStringLiteral("Rescan Folder"), &menu, [m, node] {
+            if (m)
+                m->rescanFolder(node);
+        });
+        rescan->setEnabled(model.canStartScan());
+    }
+    menu.addSeparator();
+    QAction* collect = menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
+        if (m)
+            m->collector().collect(node);
+    });
+    collect->setEnabled(model.canCollect(node));
+}
