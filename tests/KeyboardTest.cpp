@@ -455,6 +455,11 @@ TEST(KeyboardRoad, ScanCollectListAndDeleteToTheTrash)
     EXPECT_EQ(map->collectorList()->chosen(), b);
     press(Qt::Key_Down);
     EXPECT_EQ(map->collectorList()->chosen(), c);
+    press(Qt::Key_Space);   // the row chosen is previewed, not the chart's selection
+    EXPECT_EQ(model->previewed(), c);
+    press(Qt::Key_Space);   // closes it, the keyboard back on the rows
+    EXPECT_EQ(model->previewed(), nullptr);
+    ASSERT_TRUE(map->collectorList()->rowsFocus()->hasFocus());
     press(Qt::Key_Delete);   // puts it back, not collects
     EXPECT_EQ(model->collector().items(), std::vector<FSNode*>{b});
     EXPECT_EQ(map->collectorList()->chosen(), b);

@@ -313,6 +313,13 @@ bool CollectorList::rowsKey(const QKeyEvent& event)
     case Qt::Key_Escape:
         model_.collector().setExpanded(false);
         return true;
+    case Qt::Key_Space:
+        // The row chosen here is previewed, not the chart's selection behind the list.
+        if (model_.previewed())
+            model_.preview(nullptr);
+        else if (index >= 0)
+            model_.preview(chosen_);
+        return true;
     default:
         return false;
     }
@@ -327,7 +334,8 @@ bool CollectorList::eventFilter(QObject* watched, QEvent* event)
             // Delete here puts back, not collects; Escape closes the list, not the folder.
             auto* key = static_cast<QKeyEvent*>(event);
             const bool ours = key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace
-                           || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+                           || key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up || key->key() == Qt::Key_Down
+                           || key->key() == Qt::Key_Space;
             if (event->type() == QEvent::ShortcutOverride) {
                 if (ours && !(key->modifiers() & ~Qt::KeypadModifier)) {
                     event->accept();
