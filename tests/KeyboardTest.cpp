@@ -208,6 +208,18 @@ TEST_F(KeyboardTest, AboutSaysTheNameAndVersion)
     dialog->reject();
 }
 
+// With no previous scan to compare with, the commands of the changes say why they are off.
+TEST_F(KeyboardTest, ChangesCommandsSayWhyTheyAreOff)
+{
+    for (const char* title : {"Show Changes", "Grew Most…"}) {
+        SCOPED_TRACE(title);
+        QAction* command = window->command(QString::fromUtf8(title));
+        ASSERT_TRUE(command);
+        EXPECT_FALSE(command->isEnabled());
+        EXPECT_EQ(command->toolTip(), QStringLiteral("needs a second scan of this folder"));
+    }
+}
+
 // The largest files' note writes its threshold as every other size is written.
 TEST_F(KeyboardTest, TheLargestFilesNoteUsesTheDecimalUnits)
 {
