@@ -157,6 +157,14 @@ struct Application {
     std::unique_ptr<MainWindow> window;
 };
 
+// The user's folders of every test, one below this for each: removed after the application
+// object has gone, which writes the settings it still holds when it goes.
+const QTemporaryDir& userFolders()
+{
+    static const QTemporaryDir folders;
+    return folders;
+}
+
 class MainThreadGap : public ::testing::Test {
 protected:
     void SetUp() override
@@ -164,8 +172,9 @@ protected:
         // First: the threads started from now on share the private mount namespace.
         if (const auto why = HangFs::unavailable())
             GTEST_SKIP() << *why;
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
+        const QString home = userFolders().filePath(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
         tree.folder("other");
         tree.file("other/a.bin", 400000);
         tree.folder("shown");
@@ -238,7 +247,6 @@ protected:
         return gap;
     }
 
-    QTemporaryDir home;
     TempTree tree;   // goes after the mount over its folder
     std::unique_ptr<Application> app;
     QString otherKey, shownKey;
