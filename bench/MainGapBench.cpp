@@ -7,9 +7,9 @@
 // the offscreen platform unless --no-window is given, so its answers to the changes count too.
 #include "App/MainWindow.h"
 #include "BigTree.h"
-#include "Model/AppModel.h"
-#include "Model/ScanResult.h"
-#include "Model/ScanStore.h"
+#include "Model/session/AppModel.h"
+#include "Model/walk/ScanResult.h"
+#include "Model/store/ScanStore.h"
 #include "Platform/QtScheduler.h"
 #include "Platform/TrashFiles.h"
 
