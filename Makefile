@@ -41,7 +41,7 @@ package: build
 # The tests of the threaded parts (walk, store, deletion, model, the comparison of scans)
 # under ThreadSanitizer. Debian's Qt and oneTBB are not built for it: what they hand between
 # threads out of its sight is passed over in tests/tsan.supp.
-TSAN_TESTS := ScannerTest SeenFilesTest HardLinkScanTest ScanTruthTest WalkChurnTest ScanStoreTest SavedScansTest DeletionTest FolderRescanTest AppModelTest ScanChangesTest
+TSAN_TESTS := GiveWayTest ScannerTest SeenFilesTest HardLinkScanTest ScanTruthTest WalkChurnTest ScanStoreTest SavedScansTest DeletionTest FolderRescanTest AppModelTest ScanChangesTest
 tsan: setup
 	cmake --preset tsan
 	cmake --build --preset tsan --target $(TSAN_TESTS)
