@@ -22,15 +22,6 @@ QColor faded(const Rgb& c, double alpha)
 
 namespace {
 
-// The inner radius of the ring that nodes `depth` levels below the root are drawn on.
-double radiusAt(const Env& e, int depth)
-{
-    const int slot = depth - e.firstDepth;
-    if (slot >= 0 && slot < Env::radiusSlots)
-        return e.radii[slot];
-    return e.geo.boundary(depth - e.frame.view.d - 1);
-}
-
 // Appends the arc on radius r from angle `from` to `to` (either way round) as chords that
 // stay within `tolerance` of the circle. The points between the ends lie on a grid of
 // angles that depends only on the radius and includes the quarter turns, so arcs on the
@@ -62,45 +53,6 @@ void appendArc(QPolygonF& polygon, QPointF c, double r, double from, double to, 
 }
 
 } // namespace
-
-std::optional<Piece> segment(const Env& e, double a, double b, int depth)
-{
-    const ViewSpec& v = e.frame.view;
-    const double a1 = std::max(a, v.s);
-    const double b1 = std::min(b, v.s + v.z);
-    if (b1 <= a1)
-        return std::nullopt;
-    const double r1 = radiusAt(e, depth + 1);
-    const double r0 = std::max(radiusAt(e, depth), 0.0);
-    if (r1 <= minimumRadius || r1 <= r0)
-        return std::nullopt;
-    const Piece piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
-                      ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
-    // A view that is not a number draws nothing rather than a polygon of endless points.
-    if (!std::isfinite(piece.thetaA) || !std::isfinite(piece.thetaB) || !std::isfinite(r1))
-        return std::nullopt;
-    return piece;
-}
-
-bool reachesRows(const Env& e, double a, double b, int depth)
-{
-    const ViewSpec& v = e.frame.view;
-    constexpr double turn = 2 * std::numbers::pi, quarter = std::numbers::pi / 2;
-    const double from = (std::max(a, v.s) - v.s) / v.z * turn + e.turn;
-    const double to = (std::min(b, v.s + v.z) - v.s) / v.z * turn + e.turn;
-    if (!std::isfinite(from) || !std::isfinite(to))
-        return true;
-    const double inner = std::max(radiusAt(e, depth), 0.0) * e.scale;
-    const double outer = e.geo.boundary(ringLimit + 1) * e.scale;
-    // The sine's range over the angles: its ends, or ±1 where a lowest or highest point lies between.
-    double low = std::min(std::sin(from), std::sin(to)), high = std::max(std::sin(from), std::sin(to));
-    if (std::ceil((from - quarter) / turn) * turn + quarter <= to)
-        high = 1;
-    if (std::ceil((from - 3 * quarter) / turn) * turn + 3 * quarter <= to)
-        low = -1;
-    const double cy = e.geo.center.y();
-    return e.rows.meet(cy + std::min(inner * low, outer * low), cy + std::max(inner * high, outer * high));
-}
 
 // The straight edges move parallel to themselves, so on each arc they start asin(inset / r)
 // later and end as much earlier; where they meet before the inner arc, the outline ends in

@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QPolygonF>
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -93,14 +95,58 @@ struct Env {
     std::optional<Outline> outline;
 };
 
+// The inner radius of the ring that nodes `depth` levels below the root are drawn on.
+inline double radiusAt(const Env& e, int depth)
+{
+    const int slot = depth - e.firstDepth;
+    if (slot >= 0 && slot < Env::radiusSlots)
+        return e.radii[slot];
+    return e.geo.boundary(depth - e.frame.view.d - 1);
+}
+
 // The annular segment from a to b (fractions of the root) on the ring of nodes `depth`
 // levels below the root, clipped to the visible window; absent when nothing of it shows.
-std::optional<Piece> segment(const Env& e, double a, double b, int depth);
+inline std::optional<Piece> segment(const Env& e, double a, double b, int depth)
+{
+    const ViewSpec& v = e.frame.view;
+    const double a1 = std::max(a, v.s);
+    const double b1 = std::min(b, v.s + v.z);
+    if (b1 <= a1)
+        return std::nullopt;
+    const double r1 = radiusAt(e, depth + 1);
+    const double r0 = std::max(radiusAt(e, depth), 0.0);
+    if (r1 <= minimumRadius || r1 <= r0)
+        return std::nullopt;
+    const Piece piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
+                      ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
+    // A view that is not a number draws nothing rather than a polygon of endless points.
+    if (!std::isfinite(piece.thetaA) || !std::isfinite(piece.thetaB) || !std::isfinite(r1))
+        return std::nullopt;
+    return piece;
+}
 
 // Whether the part of the chart from a to b (fractions of the root) on the ring of nodes
 // `depth` levels below the root, and on every ring outside it, may reach the rows this
 // painter fills: a folder whose share of the chart lies elsewhere is not walked at all.
-bool reachesRows(const Env& e, double a, double b, int depth);
+inline bool reachesRows(const Env& e, double a, double b, int depth)
+{
+    const ViewSpec& v = e.frame.view;
+    constexpr double turn = 2 * std::numbers::pi, quarter = std::numbers::pi / 2;
+    const double from = (std::max(a, v.s) - v.s) / v.z * turn + e.turn;
+    const double to = (std::min(b, v.s + v.z) - v.s) / v.z * turn + e.turn;
+    if (!std::isfinite(from) || !std::isfinite(to))
+        return true;
+    const double inner = std::max(radiusAt(e, depth), 0.0) * e.scale;
+    const double outer = e.geo.boundary(ringLimit + 1) * e.scale;
+    // The sine's range over the angles: its ends, or ±1 where a lowest or highest point lies between.
+    double low = std::min(std::sin(from), std::sin(to)), high = std::max(std::sin(from), std::sin(to));
+    if (std::ceil((from - quarter) / turn) * turn + quarter <= to)
+        high = 1;
+    if (std::ceil((from - 3 * quarter) / turn) * turn + 3 * quarter <= to)
+        low = -1;
+    const double cy = e.geo.center.y();
+    return e.rows.meet(cy + std::min(inner * low, outer * low), cy + std::max(inner * high, outer * high));
+}
 
 // Builds into e.polygon the outline of `p` moved `inset` inwards from each of its edges
 // (0 gives the segment itself: outer arc clockwise, the line in, inner arc back); false
