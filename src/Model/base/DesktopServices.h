@@ -1,3 +1,7 @@
+// The room "base": the desktop services (Scheduler, Desktop, Preferences, SystemEvents,
+// StoreWatch) and Observable, at the bottom of the model so that every room may use them
+// and none has to reach up for them. It uses nothing else of the model.
+
 #pragma once
 // The desktop services every part of the model may ask for: the main thread's clock and
 // queue, the desktop, the settings, the system's notices and the store folder's watch. The

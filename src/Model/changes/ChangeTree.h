@@ -1,3 +1,7 @@
+// The room "changes": comparing scans: what changed between two scans of a path (ChangeTree)
+// and the comparison of the scan on screen with its previous one (ScanChanges). It may use
+// "store", "walk", "tree" and "base".
+
 #pragma once
 // What changed between two scans of the same path: every folder and file that has a node in
 // either scan, with its size before and after, and each folder's items without a node of

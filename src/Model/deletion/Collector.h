@@ -1,3 +1,9 @@
+// The room "deletion": the items collected for deletion and their removal (Collector, Removal),
+// the identity an item was collected with (ItemIdentity), the places never collected
+// (Permissions) and the file operations a deletion asks of the platform (FileOperations). It
+// may use "store", "walk", "tree" and "base"; what it needs of the session it declares
+// (CollectorHost).
+
 #pragma once
 
 #include "Model/tree/FSNode.h"

@@ -1,13 +1,12 @@
 #include "Model/interchange/ExportReader.h"
 
+#include "Model/interchange/ExportStream.h"
 #include "Model/tree/FolderSum.h"
 
 #include <QFile>
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
-#include <zlib.h>
-#include <zstd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,220 +15,11 @@
 #include <string_view>
 #include <unistd.h>
 #include <unordered_set>
-#include <initializer_list>
 #include <vector>
 
 namespace {
 
 using namespace ExportReader;
-
-// The export's bytes as they come, unpacked on the way when the file is gzip or zstd (as
-// ncdu writes with -c); which one is told by the first bytes, so a pipe works as well.
-class Source {
-public:
-    explicit Source(int fd) : fd_(fd) {}
-    ~Source()
-    {
-        if (kind_ == Kind::gzip)
-            ::inflateEnd(&gzip_);
-        if (zstd_)
-            ::ZSTD_freeDStream(zstd_);
-    }
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
-
-    // Up to `size` bytes into `into`; 0 at the end, -1 when reading or unpacking failed.
-    std::size_t read(char* into, std::size_t size, bool& failed)
-    {
-        if (kind_ == Kind::unknown)
-            sniff();
-        failed = !problem_.isEmpty() || readError_;
-        if (failed)
-            return 0;
-        const std::size_t n = kind_ == Kind::plain ? plain(into, size) : unpacked(into, size);
-        failed = !problem_.isEmpty() || readError_;
-        return failed ? 0 : n;
-    }
-    int readError() const { return readError_; }
-    // What is wrong with the compressed data, if anything.
-    const QString& problem() const { return problem_; }
-
-private:
-    enum class Kind : std::uint8_t { unknown, plain, gzip, zstd };
-
-    // Reads more raw bytes once the last are used; false at the end or on an error.
-    bool fillRaw()
-    {
-        for (;;) {
-            const ssize_t n = ::read(fd_, raw_ + rawEnd_, sizeof raw_ - rawEnd_);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                readError_ = errno;
-            if (n <= 0)
-                return false;
-            rawEnd_ += std::size_t(n);
-            return true;
-        }
-    }
-
-    void sniff()
-    {
-        while (rawEnd_ < 4 && fillRaw()) {
-        }
-        const auto starts = [this](std::initializer_list<unsigned char> magic) {
-            return rawEnd_ >= magic.size() && std::equal(magic.begin(), magic.end(), reinterpret_cast<unsigned char*>(raw_));
-        };
-        kind_ = Kind::plain;
-        if (starts({0x1f, 0x8b})) {
-            kind_ = Kind::gzip;
-            if (::inflateInit2(&gzip_, 15 + 16) != Z_OK)   // a gzip header, not a bare zlib stream
-                problem_ = QStringLiteral("cannot unpack it: out of memory");
-        } else if (starts({0x28, 0xb5, 0x2f, 0xfd})) {
-            kind_ = Kind::zstd;
-            zstd_ = ::ZSTD_createDStream();
-            if (!zstd_)
-                problem_ = QStringLiteral("cannot unpack it: out of memory");
-        }
-    }
-
-    std::size_t plain(char* into, std::size_t size)
-    {
-        if (rawAt_ == rawEnd_) {
-            rawAt_ = rawEnd_ = 0;
-            if (!fillRaw())
-                return 0;
-        }
-        const std::size_t n = std::min(size, rawEnd_ - rawAt_);
-        std::memcpy(into, raw_ + rawAt_, n);
-        rawAt_ += n;
-        return n;
-    }
-
-    // Runs the decoder until it gives bytes or the input ends. A decoder whose output was
-    // full may still hold bytes, so it is asked again before more input is read.
-    std::size_t unpacked(char* into, std::size_t size)
-    {
-        for (;;) {
-            if (rawAt_ == rawEnd_ && !outputFull_) {
-                rawAt_ = rawEnd_ = 0;
-                if (!fillRaw()) {
-                    if (!readError_ && !ended_)
-                        problem_ = QStringLiteral("the compressed data ends early");
-                    return 0;
-                }
-            }
-            const bool hadInput = rawAt_ < rawEnd_;
-            const std::size_t n = kind_ == Kind::gzip ? inflateInto(into, size) : zstdInto(into, size);
-            if (!problem_.isEmpty())
-                return 0;
-            outputFull_ = n == size;
-            if (n > 0)
-                return n;
-            if (!hadInput)
-                outputFull_ = false;
-        }
-    }
-
-    std::size_t inflateInto(char* into, std::size_t size)
-    {
-        if (ended_ && rawAt_ < rawEnd_) {   // gzip files may be several members one after another
-            ::inflateReset(&gzip_);
-            ended_ = false;
-        }
-        gzip_.next_in = reinterpret_cast<Bytef*>(raw_ + rawAt_);
-        gzip_.avail_in = uInt(rawEnd_ - rawAt_);
-        gzip_.next_out = reinterpret_cast<Bytef*>(into);
-        gzip_.avail_out = uInt(size);
-        const int r = ::inflate(&gzip_, Z_NO_FLUSH);
-        rawAt_ = rawEnd_ - gzip_.avail_in;
-        if (r == Z_STREAM_END)
-            ended_ = true;
-        else if (r != Z_OK && r != Z_BUF_ERROR)
-            problem_ = QStringLiteral("its gzip data is damaged (%1)").arg(QString::fromLatin1(gzip_.msg ? gzip_.msg : "unknown fault"));
-        return size - gzip_.avail_out;
-    }
-
-    std::size_t zstdInto(char* into, std::size_t size)
-    {
-        ZSTD_inBuffer in{raw_ + rawAt_, rawEnd_ - rawAt_, 0};
-        ZSTD_outBuffer out{into, size, 0};
-        const std::size_t r = ::ZSTD_decompressStream(zstd_, &out, &in);
-        rawAt_ += in.pos;
-        if (::ZSTD_isError(r))
-            problem_ = QStringLiteral("its zstd data is damaged (%1)").arg(QString::fromLatin1(::ZSTD_getErrorName(r)));
-        else
-            ended_ = r == 0;   // a frame is complete, nothing held back
-        return out.pos;
-    }
-
-    int fd_;
-    Kind kind_ = Kind::unknown;
-    char raw_[1 << 16];
-    std::size_t rawAt_ = 0, rawEnd_ = 0;
-    z_stream gzip_{};
-    ZSTD_DStream* zstd_ = nullptr;
-    bool ended_ = false;        // the last frame or member is complete
-    bool outputFull_ = false;
-    int readError_ = 0;
-    QString problem_;
-};
-
-// The file as RapidJSON reads it: through a fixed buffer, ending early (as if the file
-// ended) when a single token or gap grows past maxTokenBytes, so that a huge string is
-// refused before it is held in memory.
-class FdStream {
-public:
-    using Ch = char;
-    explicit FdStream(int fd) : source_(fd) {}
-
-    Ch Peek() { return at_ < end_ || fill() ? *at_ : '\0'; }
-    Ch Take()
-    {
-        if (at_ == end_ && !fill())
-            return '\0';
-        ++taken_;
-        return *at_++;
-    }
-    std::size_t Tell() const { return taken_; }
-    // The reader never writes into its input.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-    // A token ended here.
-    void mark() { markAt_ = taken_; }
-    int readError() const { return source_.readError(); }
-    const QString& unpackError() const { return source_.problem(); }
-    bool tooLong() const { return tooLong_; }
-
-private:
-    bool fill()
-    {
-        if (failed_ || tooLong_)
-            return false;
-        if (std::int64_t(taken_ - markAt_) > maxTokenBytes) {
-            tooLong_ = true;
-            return false;
-        }
-        const std::size_t n = source_.read(buffer_, sizeof buffer_, failed_);
-        if (n == 0)
-            return false;
-        at_ = buffer_;
-        end_ = buffer_ + n;
-        return true;
-    }
-
-    Source source_;
-    char buffer_[1 << 16];
-    char* at_ = buffer_;
-    char* end_ = buffer_;
-    std::size_t taken_ = 0;
-    std::size_t markAt_ = 0;
-    bool failed_ = false;
-    bool tooLong_ = false;
-};
 
 // One JSON scalar, whatever its type.
 struct Scalar {

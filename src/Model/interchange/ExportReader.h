@@ -1,3 +1,8 @@
+// The room "interchange": other programs' formats: the JSON export read (ExportReader, its
+// unpacked stream) and written (ExportWriter), and the opening of a scan made elsewhere
+// (ScanFileOpening); later, the streams of remote and administrator scans. It may use
+// "store", "walk", "tree" and "base".
+
 #pragma once
 
 #include "Model/tree/FSNode.h"

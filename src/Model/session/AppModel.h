@@ -1,3 +1,8 @@
+// The room "session": what the window is doing now: AppModel composing the parts, the
+// navigation, finding, a folder walked again, the sidebar's lists, the saved scans, the theme,
+// the chart's frames, the window's command line and the services a session is given. It may
+// use every other room: "interchange", "changes", "deletion", "store", "walk", "tree", "base".
+
 #pragma once
 
 #include "Model/session/ChartFrame.h"

@@ -1,3 +1,8 @@
+// The room "store": finished scans on disk: the store folder (ScanStore, with its reading of a
+// file, its index read under the lock and its writes), the index's entries (StoreIndex), the
+// files that appear whole or not at all (StoreFiles), the scan file's bytes (ScanFile) and
+// the key a scan is kept under (ScanKey). It may use "walk", "tree" and "base".
+
 #pragma once
 
 #include "Model/tree/FSNode.h"

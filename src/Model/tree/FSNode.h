@@ -1,3 +1,9 @@
+// The room "tree": the scanned tree (FSNode in one FSTree, guarded by its ShapeLock) and what
+// is computed from a tree alone: folder totals (FolderSum), hard links counted once
+// (SeenFiles), the smaller-objects rule, the largest files, search, where an item lies and a
+// folder put in another's place (Subtrees), sizes and paths as text (Format, RootPath,
+// FileUrl). It uses nothing else of the model, not even "base"; every room above it may use it.
+
 #pragma once
 
 #include "Model/tree/ShapeLock.h"

@@ -1,3 +1,8 @@
+// The room "walk": reading a live file system into a tree: the walk itself (Scanner, its
+// WalkSink), the rules it is given (ScanRules), its progress and the folders it could not
+// read, the finished scan (ScanResult), the mounted volumes and their probing, the home
+// folder. It may use "tree" and "base".
+
 #pragma once
 
 #include "Model/tree/FSNode.h"

@@ -3,9 +3,9 @@
 #include "Model/tree/Format.h"
 #include "Model/tree/Search.h"
 #include "Views/chart/RingRaster.h"
+#include "Views/chart/RingSegments.h"
 #include "Views/chart/VectorState.h"
 
-#include <QBrush>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -13,108 +13,25 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
-#include <QPolygonF>
 
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <limits>
-#include <numbers>
 #include <span>
 #include <vector>
 
 namespace Sunburst {
 
+using namespace RingSegments;
+
 namespace {
 
 constexpr double minimumAlpha = 0.01;
-constexpr double minimumRadius = 0.5;   // outer radius at or below: skipped; inner: a wedge
 constexpr double wideSegment = 2;       // degrees above which separators are 1.0 wide
 constexpr double wideSeparator = 1.0, thinSeparator = 0.5;
-constexpr double arcTolerance = 0.05;   // device pixels between a drawn arc and the circle
 constexpr double centreInset = 1.5;
-constexpr double degreesToRadians = std::numbers::pi / 180;
-
-QColor toColor(const Rgb& c, double alpha)
-{
-    return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(std::clamp(alpha, 0.0, 1.0)));
-}
-
-// A segment faded to `alpha`, already laid over the window's background. Segments never
-// overlap and the chart sits on Palette::bg, so this gives the faded pixels with an opaque
-// fill, which QPainter draws far faster than a translucent one (it hands large
-// translucent fills to worker threads and waits for them, several times a frame).
-QColor faded(const Rgb& c, double alpha)
-{
-    const double a = std::clamp(alpha, 0.0, 1.0);
-    const Rgb& bg = Palette::bg;
-    return QColor::fromRgbF(float(bg.r + (c.r - bg.r) * a), float(bg.g + (c.g - bg.g) * a), float(bg.b + (c.b - bg.b) * a));
-}
-
-// A ring segment as drawn: angles in radians clockwise from 3 o'clock, radii in drawing
-// units (r0 at or below minimumRadius: a wedge to the centre), and the compass angle of
-// its middle.
-struct Piece {
-    double thetaA = 0, thetaB = 0;
-    double r0 = 0, r1 = 0;
-    double phi = 0;
-};
-
-// Where the selected node was drawn, so its outline can go on top of everything drawn
-// after it (its children and later siblings would otherwise cover half of it).
-struct Outline {
-    double a = 0, b = 0;
-    int depth = 0;
-    double alpha = 0;
-};
-
-// The rows of the drawing (in drawing units) that one painter fills: all of them, or a band.
-struct Rows {
-    double top = -std::numeric_limits<double>::infinity();
-    double bottom = std::numeric_limits<double>::infinity();
-
-    bool all() const { return std::isinf(top) && std::isinf(bottom); }
-    // Whether something spanning top to bottom may leave a pixel in these rows.
-    bool meet(double from, double to) const { return to >= top - 1 && from <= bottom + 1; }
-};
-
-// Built once per frame and carried down the recursion.
-struct Env {
-    QPainter* painter;
-    RingGeometry geo;
-    RenderFrame frame;
-    double rootSize = 0;
-    FSNode* hovered = nullptr;
-    FSNode* hoveredSmaller = nullptr;
-    FSNode* highlighted = nullptr;
-    FSNode* selected = nullptr;
-    const ChangeTree* changes = nullptr;
-    const SearchMatches* found = nullptr;
-    // The intro: a fade applied to everything drawn, and a turn (radians, clockwise) and
-    // scale about the centre, which the rings and the disc take into their geometry so
-    // that the raster engine fills them untransformed; only the label is drawn turned.
-    double opacity = 1;
-    double turn = 0;
-    double scale = 1;
-    // Ring radii by depth below the root, B(depth − d − 1), for the depths that can be drawn.
-    static constexpr int radiusSlots = ringLimit + 3;
-    int firstDepth = 0;
-    std::array<double, radiusSlots> radii{};
-    double tolerance = arcTolerance;    // in drawing units
-    // Segments are filled straight into an image's pixels when it allows (else through the
-    // painter), `deviceScale` and `deviceOffset` taking drawing units to its pixels.
-    RingRaster* raster = nullptr;
-    double deviceScale = 1;
-    QPointF deviceOffset;
-    Rows rows;                          // the rows filled here; the rest are left to others
-    QPolygonF polygon;                  // one outline reused by every segment
-    std::array<QBrush, 2> brushes{QBrush(Qt::SolidPattern), QBrush(Qt::SolidPattern)};
-    int nextBrush = 0;
-    std::optional<Outline> outline;
-};
 
 // Whether a node is (or is under) the node zoomed away from and the node zoomed to.
 struct Lineage {
@@ -137,180 +54,6 @@ double fade(const Env& e, Lineage in, double ring)
     if (ring < 0)
         alpha *= 1 + ring;
     return alpha;
-}
-
-// The inner radius of the ring that nodes `depth` levels below the root are drawn on.
-double radiusAt(const Env& e, int depth)
-{
-    const int slot = depth - e.firstDepth;
-    if (slot >= 0 && slot < Env::radiusSlots)
-        return e.radii[slot];
-    return e.geo.boundary(depth - e.frame.view.d - 1);
-}
-
-// The annular segment from a to b (fractions of the root) on the ring of nodes `depth`
-// levels below the root, clipped to the visible window; absent when nothing of it shows.
-std::optional<Piece> segment(const Env& e, double a, double b, int depth)
-{
-    const ViewSpec& v = e.frame.view;
-    const double a1 = std::max(a, v.s);
-    const double b1 = std::min(b, v.s + v.z);
-    if (b1 <= a1)
-        return std::nullopt;
-    const double r1 = radiusAt(e, depth + 1);
-    const double r0 = std::max(radiusAt(e, depth), 0.0);
-    if (r1 <= minimumRadius || r1 <= r0)
-        return std::nullopt;
-    const Piece piece{(a1 - v.s) / v.z * 360 * degreesToRadians, (b1 - v.s) / v.z * 360 * degreesToRadians, r0, r1,
-                      ((a1 - v.s) + (b1 - v.s)) / (2 * v.z) * 360 + 90};
-    // A view that is not a number draws nothing rather than a polygon of endless points.
-    if (!std::isfinite(piece.thetaA) || !std::isfinite(piece.thetaB) || !std::isfinite(r1))
-        return std::nullopt;
-    return piece;
-}
-
-// Whether the part of the chart from a to b (fractions of the root) on the ring of nodes
-// `depth` levels below the root, and on every ring outside it, may reach the rows this
-// painter fills: a folder whose share of the chart lies elsewhere is not walked at all.
-bool reachesRows(const Env& e, double a, double b, int depth)
-{
-    const ViewSpec& v = e.frame.view;
-    constexpr double turn = 2 * std::numbers::pi, quarter = std::numbers::pi / 2;
-    const double from = (std::max(a, v.s) - v.s) / v.z * turn + e.turn;
-    const double to = (std::min(b, v.s + v.z) - v.s) / v.z * turn + e.turn;
-    if (!std::isfinite(from) || !std::isfinite(to))
-        return true;
-    const double inner = std::max(radiusAt(e, depth), 0.0) * e.scale;
-    const double outer = e.geo.boundary(ringLimit + 1) * e.scale;
-    // The sine's range over the angles: its ends, or ±1 where a lowest or highest point lies between.
-    double low = std::min(std::sin(from), std::sin(to)), high = std::max(std::sin(from), std::sin(to));
-    if (std::ceil((from - quarter) / turn) * turn + quarter <= to)
-        high = 1;
-    if (std::ceil((from - 3 * quarter) / turn) * turn + 3 * quarter <= to)
-        low = -1;
-    const double cy = e.geo.center.y();
-    return e.rows.meet(cy + std::min(inner * low, outer * low), cy + std::max(inner * high, outer * high));
-}
-
-// Appends the arc on radius r from angle `from` to `to` (either way round) as chords that
-// stay within `tolerance` of the circle. The points between the ends lie on a grid of
-// angles that depends only on the radius and includes the quarter turns, so arcs on the
-// same circle share their corners; the ends are exact, so neighbours meet on one line.
-void appendArc(QPolygonF& polygon, QPointF c, double r, double from, double to, double tolerance)
-{
-    constexpr double quarter = std::numbers::pi / 2;
-    const double widest = tolerance < r ? 2 * std::acos(1 - tolerance / r) : quarter;
-    const double grid = quarter / std::max(1.0, std::ceil(quarter / widest));
-    auto add = [&](double x, double y) { polygon.append(QPointF(c.x() + r * x, c.y() + r * y)); };
-
-    add(std::cos(from), std::sin(from));
-    const bool clockwise = to >= from;
-    const double first = clockwise ? std::floor(from / grid) + 1 : std::ceil(from / grid) - 1;
-    const double last = clockwise ? std::ceil(to / grid) - 1 : std::floor(to / grid) + 1;
-    const int inner = int(clockwise ? last - first : first - last) + 1;
-    if (inner > 0) {
-        const double step = clockwise ? grid : -grid;
-        const double cs = std::cos(step), sn = std::sin(step);
-        double x = std::cos(first * grid), y = std::sin(first * grid);
-        for (int i = 0; i < inner; ++i) {
-            add(x, y);
-            const double turned = x * cs - y * sn;
-            y = x * sn + y * cs;
-            x = turned;
-        }
-    }
-    add(std::cos(to), std::sin(to));
-}
-
-// Builds into e.polygon the outline of `p` moved `inset` inwards from each of its edges
-// (0 gives the segment itself: outer arc clockwise, the line in, inner arc back); false
-// when nothing of it is left. The straight edges move parallel to themselves, so on each
-// arc they start asin(inset / r) later and end as much earlier; where they meet before the
-// inner arc, the outline ends in that point.
-bool outline(Env& e, const Piece& p, double inset)
-{
-    QPolygonF& polygon = e.polygon;
-    polygon.clear();
-    const QPointF c = e.geo.center;
-    inset *= e.scale;
-    const double a = p.thetaA + e.turn, b = p.thetaB + e.turn;
-    const double outer = p.r1 * e.scale - inset;
-    const double inner = p.r0 > minimumRadius ? p.r0 * e.scale + inset : 0;
-    if (outer <= inner || outer <= 0)
-        return false;
-    const double outerTurn = inset > 0 ? std::asin(inset / outer) : 0;
-    if (b - a <= 2 * outerTurn)
-        return false;
-    appendArc(polygon, c, outer, a + outerTurn, b - outerTurn, e.tolerance);
-    const double innerTurn = inner > inset ? std::asin(inset / inner) : std::numbers::pi / 2;
-    const double half = (b - a) / 2;
-    if (inner > 0 && b - a > 2 * innerTurn) {
-        appendArc(polygon, c, inner, b - innerTurn, a + innerTurn, e.tolerance);
-    } else {
-        const double meet = half < std::numbers::pi / 2 ? inset / std::sin(half) : inset;
-        polygon.append(QPointF(c.x() + meet * std::cos(a + half), c.y() + meet * std::sin(a + half)));
-    }
-    return true;
-}
-
-// Two brushes are recoloured in turn: the painter holds on to the one it was given last,
-// so the other can change colour without being copied.
-void fillOutline(Env& e, const QColor& colour)
-{
-    QBrush& brush = e.brushes[e.nextBrush];
-    e.nextBrush ^= 1;
-    brush.setColor(colour);
-    e.painter->setBrush(brush);
-    e.painter->drawPolygon(e.polygon, Qt::WindingFill);
-    clearVectorUpperHalves();
-}
-
-// `p` moved `inset` inwards from each of its edges in the image's pixels, as outline() has
-// it; absent when nothing of it is left.
-std::optional<RingSector> sectorOf(const Env& e, const Piece& p, double inset)
-{
-    const double k = e.deviceScale * e.scale;
-    const QPointF c = e.geo.center * e.deviceScale + e.deviceOffset;
-    const RingSector whole{c.x(), c.y(), p.r0 > minimumRadius ? p.r0 * k : 0, p.r1 * k, p.thetaA + e.turn, p.thetaB + e.turn, 0};
-    const RingSector in = within(whole, inset * k);
-    if (!(in.outer > in.inner))
-        return std::nullopt;
-    return in;
-}
-
-// Fills `p` moved `inset` inwards from each of its edges.
-void fillPiece(Env& e, const Piece& p, double inset, const QColor& colour)
-{
-    if (!e.raster) {
-        if (outline(e, p, inset))
-            fillOutline(e, colour);
-    } else if (const auto sector = sectorOf(e, p, inset)) {
-        e.raster->fill(*sector, colour.rgba());
-    }
-}
-
-// Fills `p` in `colour` at `alpha` with its separator, the segment's outline stroked
-// `separatorWidth` wide in the background colour at the same alpha. A segment is drawn
-// after the neighbours on its inner and starting edges (its parent, earlier siblings),
-// whose own separators already cover the half of its stroke that falls outside it; what
-// shows of its stroke is the half inside. So the segment is filled shrunk by that half,
-// and when faded, the rim left around it gets the colour the stroke gives over the faded
-// fill. This needs only opaque fills, which the raster engine draws several times faster
-// than strokes and translucent fills. (Where a wider segment of another folder follows a
-// narrower one, that one's gap is up to a quarter pixel narrower than a stroke leaves.)
-void paint(Env& e, const Piece& p, const Rgb& colour, double alpha, double separatorWidth)
-{
-    const double a = std::clamp(e.opacity * alpha, 0.0, 1.0);
-    if (a < 1 && e.raster) {
-        // Filled directly, the rim and the segment within it take one pass.
-        if (const auto sector = sectorOf(e, p, 0))
-            e.raster->fill(*sector, faded(colour, a).rgba(),
-                           RingRim{separatorWidth / 2 * e.scale * e.deviceScale, faded(colour, a * (1 - a)).rgba()});
-        return;
-    }
-    if (a < 1)
-        fillPiece(e, p, 0, faded(colour, a * (1 - a)));
-    fillPiece(e, p, separatorWidth / 2, faded(colour, a));
 }
 
 Rgb colourOf(const FSNode& node, double phi, double ring, double lift)
@@ -589,84 +332,6 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     }
     drawLabel(painter, e.geo, to, inputs.focusColor, e.opacity);
     painter.restore();
-}
-
-namespace {
-
-// The ring at distance r, with exact boundaries in the outer ring. The logarithm that
-// RingGeometry::ring inverts the boundaries with can land a hair inside the inner ring,
-// so the guess is checked against the radii the drawing uses.
-std::optional<int> ringAt(const RingGeometry& g, double r)
-{
-    if (std::isnan(r))
-        return std::nullopt;
-    if (r < g.c)
-        return -1;
-    if (r >= g.boundary(ringLimit))
-        return std::nullopt;
-    int k = std::clamp(g.ring(r).value_or(ringLimit - 1), 0, ringLimit - 1);
-    while (k + 1 < ringLimit && r >= g.boundary(k + 1))
-        ++k;
-    while (k > 0 && r < g.boundary(k))
-        --k;
-    return k;
-}
-
-} // namespace
-
-std::optional<HoverTarget> hit(QPointF at, QSizeF size, FSNode* focus)
-{
-    const RingGeometry g(size);
-    const double dx = at.x() - size.width() * 0.5;
-    const double dy = at.y() - size.height() * 0.5;
-    const auto k = ringAt(g, std::hypot(dx, dy));
-    if (!k)
-        return std::nullopt;
-    if (*k == -1)
-        return HoverTarget::center();
-    if (!focus || focus->size() <= 0 || !focus->isDir())
-        return std::nullopt;
-
-    double deg = std::atan2(dx, -dy) / degreesToRadians;   // compass: 0 at 12 o'clock, clockwise
-    if (deg < 0)
-        deg += 360;
-    double a = std::fmod(deg - 90, 360.0);
-    if (a < 0)
-        a += 360;
-    // Just above 3 o'clock, a + 360 can round up to a full turn; it still ends the circle.
-    const double f = std::min(a / 360, std::nextafter(1.0, 0.0));
-
-    const double total = double(focus->size());
-    FSNode* q = focus;
-    int ring = 0;       // the ring of q's children
-    double base = 0;    // q's start
-    for (;;) {
-        double pos = base;
-        FSNode* into = nullptr;
-        for (FSNode* child : q->children()) {
-            const double cf = double(child->size()) / total;
-            if (SmallerObjects::tooNarrow(cf * 360))
-                break;
-            if (pos <= f && f < pos + cf) {
-                if (ring == *k)
-                    return HoverTarget::node(child);
-                if (!child->isDir())
-                    return std::nullopt;   // nothing lies beyond a file or hidden segment
-                into = child;
-                break;
-            }
-            pos += cf;
-        }
-        if (!into) {
-            const double end = base + double(q->size()) / total;
-            if (pos <= f && f < end && SmallerObjects::wideEnough((end - pos) * 360) && ring == *k)
-                return HoverTarget::smaller(q);
-            return std::nullopt;
-        }
-        q = into;
-        base = pos;
-        ++ring;
-    }
 }
 
 } // namespace Sunburst
