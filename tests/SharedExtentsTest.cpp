@@ -217,3 +217,32 @@ TEST(SharedExtents, Ext4WalkReadsNoExtentMap)
     EXPECT_EQ(tree->root()->size(), duBytes(v.at("s")));
     EXPECT_TRUE(tree->sharedBytes().empty());
 }
+
+// orbisight-scan says what sharing saved and what each item shares; a user who may not read
+// some files gets their blocks in full and a count of files whose sharing is unknown.
+TEST(SharedExtents, TheToolReportsSharedBytesAndFilesOfUnknownSharing)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, false);
+    sh("chmod 600 '" + v.at("s/copies/b") + "' '" + v.at("s/copies/c") + "'");
+    const std::string s = v.at("s");
+    const std::int64_t big = allocated(v.at("s/in/a"));
+
+    const NativeOutcome asRoot = runNative({ORBISIGHT_SCAN_BIN, "--json", "--quiet", s});
+    ASSERT_EQ(asRoot.status, 0) << asRoot.err;
+    EXPECT_NE(asRoot.out.find("\"savedBySharing\":" + std::to_string(duBytes(s) - btrfsDuOnce(s) - folderBlocks(s))),
+              std::string::npos) << asRoot.out.substr(0, 400);
+    EXPECT_NE(asRoot.out.find("\"name\":\"b\",\"kind\":\"file\",\"size\":0,\"smallSize\":0,\"smallCount\":0,\"itemCount\":1,"
+                              "\"unreadable\":false,\"shared\":" + std::to_string(big)),
+              std::string::npos);
+    EXPECT_NE(asRoot.out.find("\"sharingUnknownFiles\":0"), std::string::npos);
+
+    const NativeOutcome asNobody = runNative({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                              ORBISIGHT_SCAN_BIN, "--json", "--quiet", s});
+    ASSERT_EQ(asNobody.status, 0) << asNobody.err;
+    EXPECT_NE(asNobody.out.find("\"sharingUnknownFiles\":2,\"sharingUnknownBytes\":" + std::to_string(2 * big)),
+              std::string::npos) << asNobody.out.substr(0, 400);
+    // Those two keep their blocks: only the hard-linked copy is counted as shared.
+    EXPECT_NE(asNobody.out.find("\"savedBySharing\":" + std::to_string(big + 8 * mb + 16384)), std::string::npos);
+}
