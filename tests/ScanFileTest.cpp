@@ -345,3 +345,33 @@ TEST(ScanFile, CollectedNodesAreWrittenInTheirPlaces)
     b->reattach();
     EXPECT_EQ(ScanFile::encode(*tree, {}).bytes, whole);
 }
+
+// A scan that counted shared extents once keeps what each item shares and what the scan
+// saved; every truncation of it loads nothing; a scan that shares nothing is written in the
+// second version, as before.
+TEST(ScanFile, SharedBytesReadBackInTheThirdVersion)
+{
+    auto tree = makeTree(dir("/r", {dir("a", {file("big", 30000)}), dir("b", {file("copy", 0)})}));
+    const ScanFile::Encoding plain = ScanFile::encode(*tree, {"{}", 0});
+    EXPECT_EQ(plain.bytes.left(4), hex("32 53 42 4F"));
+    FSNode* copy = child(child(tree->root(), "b"), "copy");
+    tree->sharedBytes().add(copy, 30000);
+    tree->sharedBytes().add(copy->parent(), 30000);
+    tree->sharedBytes().setSaved(30000);
+    tree->sharedBytes().setUnknown(2, 8192);
+    const ScanFile::Encoding e = ScanFile::encode(*tree, {"{}", 0});
+    EXPECT_EQ(e.bytes.left(4), hex("33 53 42 4F"));
+    EXPECT_EQ(e.bytes.size(), plain.bytes.size() + 2 * 8 + 20);
+    auto read = decode(e.bytes);
+    ASSERT_TRUE(read);
+    const SharedBytes& shared = read->sharedBytes();
+    EXPECT_EQ(shared.of(child(child(read->root(), "b"), "copy")), 30000);
+    EXPECT_EQ(shared.of(child(read->root(), "b")), 30000);
+    EXPECT_EQ(shared.of(child(read->root(), "a")), 0);
+    EXPECT_EQ(shared.all().size(), 2u);
+    EXPECT_EQ(shared.saved(), 30000);
+    EXPECT_EQ(shared.unknownFiles(), 2);
+    EXPECT_EQ(shared.unknownBytes(), 8192);
+    for (qsizetype n = 0; n < e.bytes.size(); ++n)
+        EXPECT_FALSE(decode(e.bytes.left(n))) << "cut at " << n;
+}

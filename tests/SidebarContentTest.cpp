@@ -366,3 +366,33 @@ TEST_F(SidebarContentTest, AnotherNameOfAHardLinkedFileSaysWhereItsSpaceIsCounte
     EXPECT_EQ(rows[0].note, q("Hard link: its space is counted at “a/big”"));
     EXPECT_EQ(rows[1].node, other);
 }
+
+// On a volume that shares extents, an item whose blocks another file carries says what its
+// files hold and how much of it is shared; a copy of 0 bytes keeps a row; the root says
+// what the scan saved.
+TEST_F(SidebarContentTest, SharedBytesAreSaidBesideTheSize)
+{
+    openUnreadable(dir("/t", {dir("in", {file("a", 3'200'000'000)}), dir("copies", {file("b", 0), file("c", 300'000'000)})}),
+                   std::nullopt, [](FSTree& t) {
+                       FSNode* copies = child(t.root(), "copies");
+                       t.sharedBytes().add(child(copies, "b"), 3'200'000'000);
+                       t.sharedBytes().add(child(copies, "c"), 2'900'000'000);
+                       t.sharedBytes().add(copies, 6'100'000'000);
+                       t.sharedBytes().setSaved(6'100'000'000);
+                       t.sharedBytes().setUnknown(3, 12'000);
+                   });
+    const SidebarContent root = contentFor(std::nullopt);
+    EXPECT_TRUE(root.subtitle.endsWith(q(" · 6.1 GB saved by sharing · sharing unknown for 3 files"))) << root.subtitle.toStdString();
+
+    const SidebarContent folder = contentFor(HoverTarget::node(node({"copies"})));
+    EXPECT_EQ(folder.note, q("6.4 GB, 6.1 GB shared"));
+    EXPECT_EQ(rowNames(folder), (std::vector<QString>{q("c"), q("b")}));
+    EXPECT_EQ(folder.rows[0].note, q("3.2 GB, 2.9 GB shared"));
+    EXPECT_EQ(folder.rows[1].note, q("3.2 GB, 3.2 GB shared"));
+    EXPECT_EQ(folder.rows[1].size, 0);
+
+    const SidebarContent copy = contentFor(HoverTarget::node(node({"copies", "c"})));
+    EXPECT_TRUE(copy.note->startsWith(q("3.2 GB, 2.9 GB shared\n"))) << copy.note->toStdString();
+    // Nothing of `a` is counted elsewhere: its note is as before.
+    EXPECT_FALSE(contentFor(HoverTarget::node(node({"in", "a"}))).note->contains(q("shared")));
+}

@@ -1,6 +1,7 @@
 #include "ScanReport.h"
 
 #include "Model/tree/Format.h"
+#include "Model/tree/SharedText.h"
 #include "Model/walk/ScanResult.h"
 #include "Model/walk/Volumes.h"
 
@@ -48,7 +49,7 @@ void printChildren(const FSNode& folder, int level, const ReportDepth& o)
 }
 
 // One node's fields, up to its list of children.
-void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size)
+void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size, const SharedBytes& sharing)
 {
     static const char* const kinds[] = {"dir", "file", "hidden"};
     out += '{';
@@ -59,13 +60,17 @@ void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size)
          + ",\"smallSize\":" + QByteArray::number(qint64(n.smallSize()))
          + ",\"smallCount\":" + QByteArray::number(n.smallCount())
          + ",\"itemCount\":" + QByteArray::number(n.itemCount())
-         + ",\"unreadable\":" + (n.unreadable() ? "true" : "false") + ",\"children\":[";
+         + ",\"unreadable\":" + (n.unreadable() ? "true" : "false");
+    // Only where some of its files' blocks are counted under an item outside it.
+    if (const std::int64_t shared = sharing.of(&n); shared > 0)
+        out += ",\"shared\":" + QByteArray::number(qint64(shared));
+    out += ",\"children\":[";
 }
 
 // The tree from `root` down, with a stack of our own: folders may nest far deeper than a
 // thread's stack allows recursion. The root's hidden space is left out: it has a key of its
 // own, and the root's size is the walk's total.
-void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden)
+void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden, const SharedBytes& sharing)
 {
     struct Open {
         const FSNode* folder;
@@ -73,7 +78,7 @@ void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden)
         bool written = false;   // a child has been written, so the next needs a comma
     };
     std::vector<Open> open;
-    jsonNodeStart(out, root, root.size() - hidden);
+    jsonNodeStart(out, root, root.size() - hidden, sharing);
     open.push_back({&root});
     while (!open.empty()) {
         Open& top = open.back();
@@ -89,7 +94,7 @@ void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden)
         if (top.written)
             out += ',';
         top.written = true;
-        jsonNodeStart(out, child, child.size());
+        jsonNodeStart(out, child, child.size(), sharing);
         open.push_back({&child});
     }
 }
@@ -150,6 +155,12 @@ void printText(const Report& r, const ReportDepth& o)
         std::printf("  measured    apparent sizes\n");
     if (const int n = r.rules.exclusionCount())
         std::printf("  left out    %d %s\n", n, n == 1 ? "exclusion" : "exclusions");
+    if (const SharedBytes& sharing = r.tree->sharedBytes(); sharing.saved() > 0 || sharing.unknownFiles() > 0) {
+        std::printf("  shared      %s (%lld bytes) counted once\n", qPrintable(Fmt::size(sharing.saved())),
+                    static_cast<long long>(sharing.saved()));
+        if (sharing.unknownFiles() > 0)
+            std::printf("              %s\n", qPrintable(SharedText::unknown(sharing)));
+    }
     std::printf("  elapsed     %.2f s\n", r.seconds);
     if (o.quiet || o.depth == 0)
         return;
@@ -170,7 +181,13 @@ void printJson(const Report& r)
          + ",\"scannedBytes\":" + QByteArray::number(qint64(r.scannedBytes))
          + ",\"seconds\":" + QByteArray::number(r.seconds, 'f', 3)
          + ",\"measure\":" + (r.rules.measure == ScanRules::Measure::apparentSize ? "\"apparentSize\"" : "\"diskUsage\"")
-         + ",\"exclusions\":" + QByteArray::number(r.rules.exclusionCount()) + ",\"unreadablePaths\":[";
+         + ",\"exclusions\":" + QByteArray::number(r.rules.exclusionCount());
+    // Only for a volume that shares extents between files.
+    if (const SharedBytes& sharing = r.tree->sharedBytes(); !sharing.empty())
+        out += ",\"savedBySharing\":" + QByteArray::number(qint64(sharing.saved()))
+             + ",\"sharingUnknownFiles\":" + QByteArray::number(sharing.unknownFiles())
+             + ",\"sharingUnknownBytes\":" + QByteArray::number(qint64(sharing.unknownBytes()));
+    out += ",\"unreadablePaths\":[";
     bool first = true;
     for (const UnreadableFolder& f : r.unreadableFolders.listed) {
         out += first ? "{" : ",{";
@@ -181,7 +198,7 @@ void printJson(const Report& r)
         out += '}';
     }
     out += "],\"unreadableOmitted\":" + QByteArray::number(qint64(r.unreadableFolders.omitted)) + ",\"root\":";
-    jsonTree(out, root, hidden);
+    jsonTree(out, root, hidden, r.tree->sharedBytes());
     out += "}\n";
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
 }

@@ -2,6 +2,7 @@
 
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
+#include "Model/tree/SharedText.h"
 #include "Model/tree/SmallerObjects.h"
 
 #include <algorithm>
@@ -24,6 +25,20 @@ const QString unreadableNote = QStringLiteral("This folder couldn’t be read (p
 const QString unreadableRootNote = QStringLiteral(
     " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
     "then rescan.");
+
+// The bytes the scan on display shares between its files, or none.
+const SharedBytes& sharedOf(const AppModel& model)
+{
+    static const SharedBytes none;
+    return model.current() ? model.current()->tree()->sharedBytes() : none;
+}
+
+// A row's note with what the item shares said first.
+QString withShared(const AppModel& model, const FSNode* node, const QString& note)
+{
+    const QString shared = SharedText::detail(node, sharedOf(model));
+    return shared.isEmpty() ? note : note.isEmpty() ? shared : shared + QLatin1Char('\n') + note;
+}
 
 // Which name of a hard-linked file carries its blocks, for one of its other names.
 QString linkNote(const AppModel& model, const FSNode* node)
@@ -106,7 +121,8 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     for (FSNode* child : s->children()) {
         const int j = index++;
         const auto change = changes.of(child);
-        if (child->extraLink() && child->size() == 0) {
+        // Likewise copies whose blocks another file carries.
+        if ((child->extraLink() && child->size() == 0) || (child->size() < threshold && sharedOf(model).of(child) > 0)) {
             links.emplace_back(j, child);
             continue;
         }
@@ -118,15 +134,15 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         }
         const bool hidden = child->kind() == FSNode::Kind::hidden;
         c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
-                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change});
+                          hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change, withShared(model, child, {})});
     }
     if (rest >= 1)
         c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
     for (const auto& [j, link] : links) {
         if (int(c.rows.size()) >= nodeRows)
             break;
-        c.rows.push_back({j, link, link->name(), 0, model.navigator().sidebarColor(link), SidebarItem::Style::node,
-                          changes.of(link), linkNote(model, link)});
+        c.rows.push_back({j, link, link->name(), link->size(), model.navigator().sidebarColor(link), SidebarItem::Style::node,
+                          changes.of(link), withShared(model, link, link->extraLink() ? linkNote(model, link) : QString())});
     }
 
     goneRowsOf(changes, s, c.rows);
@@ -147,6 +163,9 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
             c.subtitle += QStringLiteral(" · apparent sizes");
         if (const int n = rules.exclusionCount())
             c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
+        for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model))})
+            if (!shared.isEmpty())
+                c.subtitle += QStringLiteral(" · ") + shared;
         const auto& v = current->volume();
         if (v && v->path == current->path()) {
             // The whole volume was scanned: its figures as they are now, if it is still listed.
@@ -208,9 +227,11 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         c.color = colour;
         c.size = s->size();
         c.subtitle = Fmt::tildePath(s->path());
-        c.note = s->extraLink() ? linkNote(model, s) : fileNote;
+        c.note = withShared(model, s, s->extraLink() ? linkNote(model, s) : fileNote);
     } else {
         c = folderContent(model, s, colour);
+        if (const QString shared = SharedText::detail(s, sharedOf(model)); !shared.isEmpty())
+            c.note = c.note ? shared + QLatin1Char('\n') + *c.note : shared;
     }
     c.change = model.changes().summary(s);
     return c;

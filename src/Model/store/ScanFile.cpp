@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t fixedBytes = 34;
 constexpr std::size_t identityBytes = 9;
 constexpr std::uint8_t extraLinkFlag = 1;
+constexpr std::uint8_t sharedFlag = 2;   // third version: 8 bytes of shared bytes follow
 
 template <typename T>
 void put(QByteArray& into, T value)
@@ -99,7 +100,8 @@ private:
     std::unordered_map<const FSNode*, Growth> growth_;
 };
 
-void putRecord(QByteArray& into, const FSNode& x, const Restored& restored, std::uint32_t childCount)
+void putRecord(QByteArray& into, const FSNode& x, const Restored& restored, std::uint32_t childCount,
+               const SharedBytes* shared)
 {
     put(into, std::uint8_t(x.kind()));
     put(into, std::uint8_t(x.unreadable() ? 1 : 0));
@@ -114,7 +116,10 @@ void putRecord(QByteArray& into, const FSNode& x, const Restored& restored, std:
         putText(into, std::string_view(title.constData(), std::size_t(title.size())));
     }
     put(into, x.inode());
-    put(into, std::uint8_t(x.extraLink() ? extraLinkFlag : 0));
+    const std::int64_t elsewhere = shared ? shared->of(&x) : 0;
+    put(into, std::uint8_t((x.extraLink() ? extraLinkFlag : 0) | (elsewhere > 0 ? sharedFlag : 0)));
+    if (elsewhere > 0)
+        put(into, elsewhere);
 }
 
 // Writes `root` and every node below it, depth first, without recursion; false when a node
@@ -124,7 +129,7 @@ enum class Put { done, tooDeep, gaveWay };
 // Every record of the tree below `root`; a reader of a tree on screen gives way to a change
 // of it (`yieldTo`) at every record.
 Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
-            const ShapeLock* yieldTo = nullptr)
+            const ShapeLock* yieldTo = nullptr, const SharedBytes* shared = nullptr)
 {
     std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
     std::vector<FSNode*> scratch;
@@ -136,7 +141,7 @@ Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, cons
         if (depth > maxDepth)
             return Put::tooDeep;
         const std::span<FSNode* const> children = restored.children(*x, scratch);
-        putRecord(into, *x, restored, std::uint32_t(children.size()));
+        putRecord(into, *x, restored, std::uint32_t(children.size()), shared);
         if (depth == 0)
             afterRoot();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -186,6 +191,7 @@ bool safeRelativePath(std::string_view path)
 FSNode* makeNode(FSTree& tree, const Record& r, FSNode* parent)
 {
     FSNode* n = tree.makeNode(r.name, r.size, r.kind, parent);
+    tree.sharedBytes().add(n, r.shared);
     n->setSmall(r.smallSize, r.smallCount);
     n->setItemCount(r.itemCount);
     n->setUnreadable(r.unreadable);
@@ -206,14 +212,16 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     Encoding out;
     QByteArray& into = out.bytes;
     into.reserve(1 << 20);
-    put(into, magic);
+    const SharedBytes& sharing = tree.sharedBytes();
+    const bool shares = !sharing.empty();
+    put(into, shares ? magicV3 : magic);
     const Restored restored(collected);
     const Put outcome = putTree(into, *tree.root(), restored, [&] {
         out.headerAt = std::size_t(into.size());
         into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
         put(into, std::uint8_t(tree.device() ? 1 : 0));
         put(into, tree.device().value_or(0));
-    }, yieldTo);
+    }, yieldTo, shares ? &sharing : nullptr);
     if (outcome == Put::gaveWay) {
         out.bytes.clear();
         out.gaveWay = true;
@@ -226,6 +234,11 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
         return out;
     }
     putLinks(into, tree.hardLinks());
+    if (shares) {
+        put(into, sharing.saved());
+        put(into, sharing.unknownFiles());
+        put(into, sharing.unknownBytes());
+    }
     return out;
 }
 
@@ -263,6 +276,8 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
     const std::uint32_t m = read<std::uint32_t>();
     if (m == magic)
         version_ = 2;
+    else if (m == magicV3)
+        version_ = 3;
     else if (m == magicV1)
         version_ = 1;
     else
@@ -289,16 +304,22 @@ std::optional<Record> Cursor::next()
     r.name = text(qFromLittleEndian<std::uint32_t>(at + 30));
     if (r.depth == 0)
         r.title = text(read<std::uint32_t>());
-    if (version_ == 2) {
+    if (version_ >= 2) {
         r.inode = read<std::uint64_t>();
-        r.extraLink = (read<std::uint8_t>() & extraLinkFlag) != 0;
+        const auto flags = read<std::uint8_t>();
+        r.extraLink = (flags & extraLinkFlag) != 0;
+        if (version_ >= 3 && (flags & sharedFlag)) {
+            r.shared = read<std::int64_t>();
+            if (r.shared <= 0)
+                ok_ = false;
+        }
     }
     if (!safeName(r.name, r.depth == 0) || r.depth > maxDepth || r.childCount > maxChildren)
         ok_ = false;
     // No count or size of a scan is negative.
     if (r.size < 0 || r.smallSize < 0 || r.smallCount < 0 || r.itemCount < 0)
         ok_ = false;
-    if (ok_ && r.depth == 0 && version_ == 2 && !readHeader())
+    if (ok_ && r.depth == 0 && version_ >= 2 && !readHeader())
         ok_ = false;
     if (ok_ && !placed(r))
         ok_ = false;
@@ -324,7 +345,7 @@ bool Cursor::placed(const Record& r)
     // Every record still to come takes at least the fixed bytes: a count the rest of the
     // file cannot hold is refused before anything is set aside for it.
     pending_ += r.childCount;
-    const std::size_t smallest = fixedBytes + (version_ == 2 ? identityBytes : 0);
+    const std::size_t smallest = fixedBytes + (version_ >= 2 ? identityBytes : 0);
     if (pending_ > (bytes_.size() - pos_) / smallest)
         return false;
     if (r.childCount > 0) {
@@ -367,10 +388,11 @@ bool Cursor::readHeader()
     return ok_;
 }
 
-// What follows the root's last record: the links (in the second version), then nothing.
+// What follows the root's last record: the links (from the second version), what sharing
+// saved (from the third), then nothing.
 bool Cursor::readTail()
 {
-    if (version_ == 2) {
+    if (version_ >= 2) {
         const std::uint32_t count = read<std::uint32_t>();
         // Each link takes at least 13 bytes.
         if (count > (bytes_.size() - pos_) / 13)
@@ -383,6 +405,13 @@ bool Cursor::readTail()
                 return false;
             links_.emplace_back(inode, path);
         }
+    }
+    if (version_ >= 3) {
+        saved_ = read<std::int64_t>();
+        unknownFiles_ = read<std::int32_t>();
+        unknownBytes_ = read<std::int64_t>();
+        if (saved_ < 0 || unknownFiles_ < 0 || unknownBytes_ < 0)
+            return false;
     }
     if (!ok_ || pos_ != bytes_.size())
         return false;
@@ -452,6 +481,8 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
         return nullptr;
     for (const auto& [inode, path] : cursor.links())
         tree->hardLinks().emplace(inode, std::string(path));
+    tree->sharedBytes().setSaved(cursor.saved());
+    tree->sharedBytes().setUnknown(cursor.unknownFiles(), cursor.unknownBytes());
     return tree;
 }
 
@@ -463,7 +494,7 @@ std::optional<Record> root(std::span<const std::byte> bytes)
 std::optional<QByteArray> header(std::span<const std::byte> bytes)
 {
     Cursor cursor(bytes);
-    if (!cursor.next() || cursor.version() != 2)
+    if (!cursor.next() || cursor.version() < 2)
         return std::nullopt;
     return QByteArray(cursor.header().data(), qsizetype(cursor.header().size()));
 }

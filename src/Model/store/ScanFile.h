@@ -17,12 +17,16 @@
 // The binary form of a scan: a 4-byte magic, then the root's record, the scan's header and
 // every record below the root, depth first, then the hard links the scan met; little-endian,
 // no padding (docs/scan-file.md). Files of the first version ("OBS1") have neither header,
-// inodes nor links, and are still read.
+// inodes nor links, and are still read. A scan of a volume that shares extents is written in
+// the third version ("OBS3"): the second's, each record with bytes shared elsewhere carrying
+// them after its flags, and what the scan saved by sharing after the links. Every other scan
+// is written in the second, byte for byte as before.
 namespace ScanFile {
 constexpr std::uint32_t magic = 0x4F425332;     // "OBS2", what the writer writes
 constexpr std::uint32_t magicV1 = 0x4F425331;   // "OBS1": no header, inodes or links
+constexpr std::uint32_t magicV3 = 0x4F425333;   // "OBS3": "OBS2" with shared bytes
 // Whether a file starting with these 4 bytes (read little-endian) is a scan file.
-constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV1; }
+constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV1 || m == magicV3; }
 // Records nested deeper than this make a load fail, and a tree deeper than this is not
 // written: no real tree gets near it.
 constexpr int maxDepth = 4096;
@@ -43,6 +47,7 @@ struct Record {
     std::string_view title;   // the root's alone; empty for none
     std::uint64_t inode = 0;  // 0 in files of the first version
     bool extraLink = false;
+    std::int64_t shared = 0;  // bytes counted under another item (third version)
     int depth = 0;            // folders between it and the root (0: the root)
 };
 
@@ -77,6 +82,11 @@ public:
     std::optional<std::uint64_t> device() const { return device_; }
     // Known once the tree is complete.
     const std::vector<Link>& links() const { return links_; }
+    // Known once the tree is complete (third version; zero before it): what the scan saved by
+    // sharing and the files whose sharing is unknown.
+    std::int64_t saved() const { return saved_; }
+    std::int32_t unknownFiles() const { return unknownFiles_; }
+    std::int64_t unknownBytes() const { return unknownBytes_; }
 
 private:
     bool take(std::size_t width);
@@ -99,6 +109,9 @@ private:
     std::string_view header_;
     std::optional<std::uint64_t> device_;
     std::vector<Link> links_;
+    std::int64_t saved_ = 0;
+    std::int32_t unknownFiles_ = 0;
+    std::int64_t unknownBytes_ = 0;
     // The folders open from the root down: how many of their children are still to come,
     // and the names of those that came. Kept for their memory as folders close.
     struct Open {

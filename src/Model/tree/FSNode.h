@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Model/tree/ShapeLock.h"
+#include "Model/tree/SharedBytes.h"
 
 #include <QString>
 
@@ -168,6 +169,9 @@ public:
     using HardLinks = std::unordered_map<std::uint64_t, std::string>;
     HardLinks& hardLinks() { return hardLinks_; }
     const HardLinks& hardLinks() const { return hardLinks_; }
+    // On a volume that shares extents between files: the bytes each item shares (SharedBytes).
+    SharedBytes& sharedBytes() { return sharedBytes_; }
+    const SharedBytes& sharedBytes() const { return sharedBytes_; }
 
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
@@ -195,4 +199,5 @@ private:
     FSNode* root_ = nullptr;
     std::optional<std::uint64_t> device_;
     HardLinks hardLinks_;
+    SharedBytes sharedBytes_;
 };

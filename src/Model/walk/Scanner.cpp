@@ -393,6 +393,9 @@ Scanner::Walked Scanner::run()
         skipPaths_ = {"/dev"};
     rootPrefix_ = root == "/" ? 1 : root.size() + 1;
     kernelRoot_ = isPseudoFileSystem(fileSystemType(major(st.st_dev), minor(st.st_dev)).toStdString());
+    // Blocks shared between files count once; apparent sizes share nothing.
+    if (!kernelRoot_ && rules_.measure == ScanRules::Measure::diskUsage && SharedExtents::volumeShares(root.c_str()))
+        extents_.enable();
 
     tree_ = FSTree::make();
     Folder top;
@@ -412,8 +415,12 @@ Scanner::Walked Scanner::run()
     tree_->setRoot(top.node(*tree_, root));
     tree_->setDevice(std::uint64_t(rootDev_));
     // Every name has been met: each linked file's bytes go to the name that sorts first.
+    extents_.learnLinks(linkNames_);
     if (const std::int64_t settled = linkNames_.settle(*tree_, below_.empty() ? std::string() : below_ + '/'))
         progress_.folderRead(0, settled, root);
+    // Then each shared extent's bytes go to one of the files that use it.
+    if (const std::int64_t shared = extents_.settle(*tree_))
+        progress_.folderRead(0, -shared, root);
     return {Walked::Ending::finished, std::move(tree_), 0};
 }
 
@@ -590,18 +597,24 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             static thread_local std::string path;
             path = *folderBelow;
             path += name;
-            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, carriedElsewhere(e.ino));
+            const bool elsewhere = carriedElsewhere(e.ino);
+            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, elsewhere);
+            if (!elsewhere)
+                readExtents(fd, name, e.ino, e.allocated, out, nullptr, true);
             return true;
         }
         out.bytes += s;
+        FSNode* node = nullptr;
         if (!FolderSum::keepsFile(s)) {
             out.smallSize += s;
             ++out.smallCount;
         } else {
-            FSNode* node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
+            node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
             node->setInode(std::uint64_t(e.ino));
             out.direct.push_back(node);
         }
+        if (S_ISREG(e.mode) && e.dev == rootDev_)
+            readExtents(fd, name, e.ino, e.allocated, out, node, false);
         return true;
     });
     if (failed || denied.empty())
@@ -621,6 +634,19 @@ int Scanner::list(int fd, const Route& route, Listing& out)
     }
     out.holdsUnreadable = true;
     return 0;
+}
+
+void Scanner::readExtents(int fd, const char* name, ino_t ino, std::int64_t allocated, Listing& out, FSNode* node,
+                          bool linked)
+{
+    if (!extents_.enabled() || allocated == 0)
+        return;
+    extents_.read(fd, name, std::uint64_t(ino), allocated, [&] {
+        // A small file's bytes fold into its folder: they are found through the folder's slot.
+        if (!node && !linked && !out.linked.slot)
+            out.linked.slot = linkNames_.newSlot();
+        return SharedExtents::Holder{node, node || linked ? nullptr : out.linked.slot, linked};
+    });
 }
 
 bool Scanner::carriedElsewhere(ino_t ino) const

@@ -9,6 +9,7 @@
 #include "Model/tree/FolderSum.h"
 #include "Model/walk/ScanProgress.h"
 #include "Model/walk/ScanRules.h"
+#include "Model/walk/SharedExtents.h"
 #include "Model/tree/SeenFiles.h"
 #include "Model/walk/Unreadable.h"
 #include "Model/walk/WalkSink.h"
@@ -113,6 +114,8 @@ private:
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
+    // Reads a regular file's extent map when the volume shares extents (SharedExtents).
+    void readExtents(int fd, const char* name, ino_t ino, std::int64_t allocated, Listing& out, FSNode* node, bool linked);
     // Whether the scan's record has the file carried by a name outside the folder walked.
     bool carriedElsewhere(ino_t ino) const;
     // The path of the route's last folder below the walk's root, with a slash when not empty.
@@ -135,5 +138,6 @@ private:
     dev_t rootDev_ = 0;                  // likewise
     std::optional<FSTree::HardLinks> known_;   // likewise
     SeenFiles linkNames_;
+    SharedExtents extents_;             // read only on a volume that shares extents
     WalkSink* sink_ = nullptr;
 };

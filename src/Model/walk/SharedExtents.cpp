@@ -1,0 +1,203 @@
+#include "Model/walk/SharedExtents.h"
+
+#include "Model/tree/FSNode.h"
+#include "Model/tree/SeenFiles.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <map>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+std::atomic<std::int64_t> SharedExtents::mapsRead_{0};
+
+namespace {
+
+constexpr std::uint32_t extentsPerCall = 128;
+
+// One call's header and extents, in a fixed buffer per walker.
+struct alignas(struct fiemap) MapBuffer {
+    std::byte bytes[sizeof(struct fiemap) + extentsPerCall * sizeof(struct fiemap_extent)];
+    struct fiemap& map() { return *reinterpret_cast<struct fiemap*>(bytes); }
+};
+
+// Extents that hold no disk bytes of their own yet, or live inside metadata.
+constexpr std::uint32_t notOnDisk = FIEMAP_EXTENT_UNKNOWN | FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_DATA_INLINE
+    | FIEMAP_EXTENT_DATA_TAIL | FIEMAP_EXTENT_NOT_ALIGNED;
+
+} // namespace
+
+bool SharedExtents::volumeShares(const char* path)
+{
+    struct statfs fs {};
+    if (::statfs(path, &fs) != 0)
+        return false;
+    return fs.f_type == BTRFS_SUPER_MAGIC || fs.f_type == XFS_SUPER_MAGIC;
+}
+
+void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::int64_t allocated,
+                         const std::function<Holder()>& holder)
+{
+    Gathered& mine = gathered_.local();
+    const auto unknown = [&] {
+        ++mine.unknownFiles;
+        mine.unknownBytes += allocated;
+    };
+    // Non-blocking: a file under a lease or a mandatory lock must not stop the walker.
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return unknown();
+    static thread_local MapBuffer buffer;
+    std::vector<Range> shared;
+    std::uint64_t from = 0;
+    bool failed = false;
+    for (;;) {
+        struct fiemap& map = buffer.map();
+        map = {};
+        map.fm_start = from;
+        map.fm_length = FIEMAP_MAX_OFFSET - from;
+        map.fm_extent_count = extentsPerCall;
+        mapsRead_.fetch_add(1, std::memory_order_relaxed);
+        if (::ioctl(fd, FS_IOC_FIEMAP, &map) != 0) {
+            failed = true;
+            break;
+        }
+        const std::uint32_t count = map.fm_mapped_extents;
+        if (count == 0)
+            break;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const fiemap_extent& e = map.fm_extents[i];
+            if ((e.fe_flags & FIEMAP_EXTENT_SHARED) && !(e.fe_flags & notOnDisk) && e.fe_length > 0)
+                shared.push_back({e.fe_physical, e.fe_physical + e.fe_length});
+        }
+        const fiemap_extent& last = map.fm_extents[count - 1];
+        const std::uint64_t next = last.fe_logical + last.fe_length;
+        if ((last.fe_flags & FIEMAP_EXTENT_LAST) || next <= from)
+            break;
+        from = next;
+    }
+    ::close(fd);
+    if (failed)
+        return unknown();
+    if (!shared.empty())
+        mine.files.push_back({ino, allocated, holder(), std::move(shared)});
+}
+
+void SharedExtents::learnLinks(const SeenFiles& links)
+{
+    if (!enabled_)
+        return;
+    links.forEach([&](std::uint64_t ino, const SeenFiles::Name& name) {
+        links_.push_back({ino, Holder{name.node, name.node ? nullptr : name.folder, false}});
+    });
+    std::sort(links_.begin(), links_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+FSNode* SharedExtents::placeOf(const FileMap& file, const FSTree& tree) const
+{
+    Holder h = file.holder;
+    if (h.linked) {
+        const auto at = std::lower_bound(links_.begin(), links_.end(), file.ino,
+                                         [](const auto& link, std::uint64_t ino) { return link.first < ino; });
+        if (at == links_.end() || at->first != file.ino)
+            return nullptr;   // carried by a name outside the folder walked
+        h = at->second;
+    }
+    FSNode* node = h.node ? h.node : h.slot ? h.slot->holder() : nullptr;
+    if (!node || (node != tree.root() && !node->parent()))
+        return nullptr;   // met in a folder whose listing then failed: it is not in the tree
+    return node;
+}
+
+std::int64_t SharedExtents::settle(FSTree& tree)
+{
+    if (!enabled_)
+        return 0;
+    struct Placed {
+        std::uint64_t ino;
+        std::int64_t allocated;
+        FSNode* at;
+        const std::vector<Range>* shared;
+    };
+    std::vector<Placed> files;
+    std::int32_t unknownFiles = 0;
+    std::int64_t unknownBytes = 0;
+    for (const Gathered& g : gathered_) {
+        unknownFiles += g.unknownFiles;
+        unknownBytes += g.unknownBytes;
+        for (const FileMap& f : g.files)
+            if (FSNode* at = placeOf(f, tree))
+                files.push_back({f.ino, f.allocated, at, &f.shared});
+    }
+    tree.sharedBytes().setUnknown(unknownFiles, unknownBytes);
+    // The lowest inode carries: in inode order, the first active file is the carrier. The
+    // names of one linked file are one file.
+    std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino < b.ino; });
+    files.erase(std::unique(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino == b.ino; }),
+                files.end());
+
+    struct Edge {
+        std::uint64_t at;
+        std::uint32_t file;
+        std::int32_t step;
+    };
+    std::vector<Edge> edges;
+    for (std::uint32_t i = 0; i < files.size(); ++i)
+        for (const Range& r : *files[i].shared) {
+            edges.push_back({r.start, i, +1});
+            edges.push_back({r.end, i, -1});
+        }
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
+
+    std::vector<std::int64_t> elsewhere(files.size(), 0);
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> byCarrier;   // (file, carrier) → bytes
+    std::map<std::uint32_t, std::int32_t> active;   // file → references to the stretch
+    for (std::size_t i = 0; i < edges.size();) {
+        const std::uint64_t at = edges[i].at;
+        for (; i < edges.size() && edges[i].at == at; ++i) {
+            auto& refs = active[edges[i].file];
+            if ((refs += edges[i].step) == 0)
+                active.erase(edges[i].file);
+        }
+        if (active.size() < 2 || i == edges.size())
+            continue;
+        const std::int64_t length = std::int64_t(edges[i].at - at);
+        const std::uint32_t carrier = active.begin()->first;
+        for (auto it = std::next(active.begin()); it != active.end(); ++it) {
+            elsewhere[it->first] += length * it->second;
+            byCarrier[{it->first, carrier}] += length * it->second;
+        }
+    }
+
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    std::int64_t taken = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::int64_t bytes = std::min(elsewhere[i], files[i].allocated);
+        if (bytes <= 0)
+            continue;
+        FSNode* at = files[i].at;
+        if (at->isDir())
+            at->setSmall(std::max<std::int64_t>(at->smallSize() - bytes, 0), at->smallCount());
+        growths.emplace_back(at, -bytes);
+        taken += bytes;
+    }
+    tree.grow(growths);
+    // An item shares what its files hold that a file outside it carries.
+    SharedBytes& record = tree.sharedBytes();
+    for (const auto& [pair, bytes] : byCarrier) {
+        const FSNode* carrier = files[pair.second].at;
+        for (const FSNode* n = files[pair.first].at; n; n = n->parent()) {
+            if (carrier == n || carrier->isDescendant(n))
+                break;
+            record.add(n, bytes);
+        }
+    }
+    record.setSaved(taken);
+    return taken;
+}

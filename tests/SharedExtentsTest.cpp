@@ -1,0 +1,248 @@
+#include "Model/tree/FSNode.h"
+#include "Model/walk/Scanner.h"
+#include "Model/walk/SharedExtents.h"
+
+#include "LoopVolume.h"
+#include "NativeCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void sh(const std::string& command)
+{
+    const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
+    ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+}
+
+std::int64_t allocated(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? std::int64_t(st.st_blocks) * 512 : -1;
+}
+
+// The blocks the folders of a tree take themselves: btrfs's own figures leave them out.
+std::int64_t folderBlocks(const std::string& root)
+{
+    const NativeOutcome r = runNative({"sh", "-c", "find \"$1\" -type d -printf '%b\\n'", "-", root});
+    std::istringstream in(r.out);
+    std::int64_t total = 0;
+    for (std::int64_t blocks = 0; in >> blocks;)
+        total += blocks * 512;
+    return total;
+}
+
+// The node at the names below `node`; the root when there is none, so a failed lookup
+// fails the check rather than the test program.
+FSNode* at(FSNode* node, std::initializer_list<const char*> names)
+{
+    FSNode* const top = node;
+    for (const char* name : names) {
+        FSNode* next = nullptr;
+        for (FSNode* c : node->children())
+            if (c->rawName() == name)
+                next = c;
+        if (!next) {
+            ADD_FAILURE() << "no item " << name;
+            return top;
+        }
+        node = next;
+    }
+    return node;
+}
+
+std::string dump(const FSTree& tree, const FSNode* n)
+{
+    std::string out = std::string(n->rawName()) + ":" + std::to_string(n->size()) + ":"
+        + std::to_string(tree.sharedBytes().of(n)) + ":" + std::to_string(n->smallSize()) + "(";
+    for (const FSNode* c : n->children())
+        out += dump(tree, c);
+    return out + ")";
+}
+
+constexpr std::int64_t mb = 1 << 20;
+
+// Random data, so that nothing compresses and no two files match by chance.
+void randomFile(const std::string& path, std::int64_t bytes)
+{
+    sh("head -c " + std::to_string(bytes) + " /dev/urandom > '" + path + "'");
+}
+
+// A folder `s` of reflinked copies: three names of one 20 MB file in two folders, one more
+// copy outside `s`, a copy with its middle overwritten, a deduplicated pair, a hard link to a
+// copy and two small reflinked files that fold into their folder.
+void makeSharingTree(const LoopVolume& v, bool partial)
+{
+    sh("mkdir -p '" + v.at("s/in") + "' '" + v.at("s/copies") + "' '" + v.at("s/dedup") + "' '" + v.at("s/links") + "' '"
+       + v.at("s/small") + "'");
+    randomFile(v.at("s/in/a"), 20 * mb);
+    const std::string reflink = "cp --reflink=always ";
+    sh(reflink + v.at("s/in/a") + " " + v.at("s/copies/b"));
+    sh(reflink + v.at("s/in/a") + " " + v.at("s/copies/c"));
+    sh(reflink + v.at("s/in/a") + " " + v.at("outside"));
+    if (partial) {
+        sh(reflink + v.at("s/in/a") + " " + v.at("s/in/partial"));
+        sh("dd if=/dev/urandom of=" + v.at("s/in/partial") + " bs=1M count=5 seek=3 conv=notrunc status=none");
+    }
+    randomFile(v.at("s/dedup/d1"), 8 * mb);
+    sh("cp --reflink=never " + v.at("s/dedup/d1") + " " + v.at("s/dedup/d2"));
+    sh("sync; xfs_io -c 'dedupe " + v.at("s/dedup/d1") + " 0 0 " + std::to_string(8 * mb) + "' " + v.at("s/dedup/d2"));
+    sh(reflink + v.at("s/in/a") + " " + v.at("s/links/h1") + "; ln " + v.at("s/links/h1") + " " + v.at("s/links/h2"));
+    randomFile(v.at("s/small/x"), 16384);
+    sh(reflink + v.at("s/small/x") + " " + v.at("s/small/y") + "; sync");
+}
+
+std::int64_t btrfsDuOnce(const std::string& path)
+{
+    // "Total Exclusive Set-shared Filename": the folder's blocks counted once.
+    const NativeOutcome r = runNative({"btrfs", "filesystem", "du", "-s", "--raw", path});
+    std::istringstream in(r.out.substr(r.out.find('\n') + 1));
+    std::int64_t total = 0, exclusive = 0, shared = 0;
+    in >> total >> exclusive >> shared;
+    return r.status == 0 ? exclusive + shared : -1;
+}
+
+std::int64_t compsizeDiskUsage(const std::string& path)
+{
+    const NativeOutcome r = runNative({"compsize", "-b", path});
+    const auto line = r.out.find("TOTAL");
+    if (r.status != 0 || line == std::string::npos)
+        return -1;
+    std::istringstream in(r.out.substr(line));
+    std::string name, percent;
+    std::int64_t disk = 0;
+    in >> name >> percent >> disk;
+    return disk;
+}
+
+#define SKIP_UNLESS_MOUNTED(v)                                                      \
+    if (!(v).mounted())                                                             \
+        GTEST_SKIP() << "needs root, a loop device and the file system's mkfs";
+
+} // namespace
+
+// On btrfs the walk counts each shared extent once, as btrfs and compsize do, and the others
+// show it as shared: the folder's blocks plus the shared ones equal what du adds up.
+TEST(SharedExtents, BtrfsCountsSharedExtentsOnceAsBtrfsDoes)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, true);
+    const std::string s = v.at("s");
+    auto tree = Scanner(s, 8).run().tree;
+    ASSERT_TRUE(tree);
+    FSNode* root = tree->root();
+    const std::int64_t once = btrfsDuOnce(s);
+    ASSERT_GT(once, 0);
+    EXPECT_EQ(root->size(), once + folderBlocks(s));
+    EXPECT_EQ(compsizeDiskUsage(s), once);
+    EXPECT_EQ(root->size() + tree->sharedBytes().saved(), duBytes(s));
+    EXPECT_EQ(tree->sharedBytes().of(root), 0);   // every shared byte is carried inside it
+    EXPECT_EQ(tree->sharedBytes().unknownFiles(), 0);
+
+    // The lowest inode carries; the copies show it as shared, and so do their folders.
+    const std::int64_t big = allocated(v.at("s/in/a"));
+    EXPECT_EQ(at(root, {"in", "a"})->size(), big);
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"in", "a"})), 0);
+    for (auto path : {std::initializer_list<const char*>{"copies", "b"}, {"copies", "c"}}) {
+        EXPECT_EQ(at(root, path)->size(), 0);
+        EXPECT_EQ(tree->sharedBytes().of(at(root, path)), big);
+    }
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"copies"})), 2 * big);
+    // Overwritten, the copy keeps its own 5 MB.
+    EXPECT_EQ(at(root, {"in", "partial"})->size(), 5 * mb);
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"in", "partial"})), big - 5 * mb);
+    EXPECT_EQ(at(root, {"dedup"})->size(), duBytes(v.at("s/dedup")) - 8 * mb);
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"dedup"})), 0);
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"dedup", "d2"})) + tree->sharedBytes().of(at(root, {"dedup", "d1"})), 8 * mb);
+    // The hard-linked copy: one name carries its blocks, and they are shared with `a`.
+    EXPECT_EQ(at(root, {"links"})->size(), allocated(v.at("s/links")));
+    EXPECT_EQ(tree->sharedBytes().of(at(root, {"links"})), big);
+    // The small pair folds into its folder, and that into the root, which counts their blocks once.
+    EXPECT_TRUE(std::none_of(root->children().begin(), root->children().end(),
+                             [](const FSNode* c) { return c->rawName() == "small"; }));
+    EXPECT_EQ(root->smallSize(), allocated(v.at("s/small/x")) + allocated(v.at("s/small")));
+}
+
+// Whatever the threads' order, twenty walks give the same sizes and the same shared figures.
+TEST(SharedExtents, EveryWalkGivesTheSameFigures)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, true);
+    std::string first;
+    for (int run = 0; run < 20; ++run) {
+        auto tree = Scanner(v.at("s"), 8).run().tree;
+        ASSERT_TRUE(tree);
+        const std::string d = dump(*tree, tree->root()) + std::to_string(tree->sharedBytes().saved());
+        if (run == 0)
+            first = d;
+        ASSERT_EQ(d, first) << "walk " << run;
+    }
+}
+
+// XFS shares extents through reflinks and deduplication alike.
+TEST(SharedExtents, XfsCountsReflinksAndDeduplicatedFilesOnce)
+{
+    LoopVolume v("xfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, false);
+    const std::string s = v.at("s");
+    auto tree = Scanner(s, 8).run().tree;
+    ASSERT_TRUE(tree);
+    const std::int64_t big = allocated(v.at("s/in/a"));
+    const std::int64_t once = big + allocated(v.at("s/dedup/d1")) + allocated(v.at("s/small/x")) + folderBlocks(s);
+    EXPECT_EQ(tree->root()->size(), once);
+    EXPECT_EQ(tree->root()->size() + tree->sharedBytes().saved(), duBytes(s));
+}
+
+// Where nothing can be shared the walk asks for no extent map, and counts as du does.
+TEST(SharedExtents, Ext4WalkReadsNoExtentMap)
+{
+    LoopVolume v("ext4", 64);
+    SKIP_UNLESS_MOUNTED(v);
+    sh("mkdir '" + v.at("s") + "'; head -c 3000000 /dev/urandom > '" + v.at("s/a") + "'; cp --reflink=auto '" + v.at("s/a")
+       + "' '" + v.at("s/b") + "'; sync");
+    const std::int64_t before = SharedExtents::mapsRead();
+    auto tree = Scanner(v.at("s"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(SharedExtents::mapsRead(), before);
+    EXPECT_EQ(tree->root()->size(), duBytes(v.at("s")));
+    EXPECT_TRUE(tree->sharedBytes().empty());
+}
+
+// orbisight-scan says what sharing saved and what each item shares; a user who may not read
+// some files gets their blocks in full and a count of files whose sharing is unknown.
+TEST(SharedExtents, TheToolReportsSharedBytesAndFilesOfUnknownSharing)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, false);
+    sh("chmod 600 '" + v.at("s/copies/b") + "' '" + v.at("s/copies/c") + "'");
+    const std::string s = v.at("s");
+    const std::int64_t big = allocated(v.at("s/in/a"));
+
+    const NativeOutcome asRoot = runNative({ORBISIGHT_SCAN_BIN, "--json", "--quiet", s});
+    ASSERT_EQ(asRoot.status, 0) << asRoot.err;
+    EXPECT_NE(asRoot.out.find("\"savedBySharing\":" + std::to_string(duBytes(s) - btrfsDuOnce(s) - folderBlocks(s))),
+              std::string::npos) << asRoot.out.substr(0, 400);
+    EXPECT_NE(asRoot.out.find("\"name\":\"b\",\"kind\":\"file\",\"size\":0,\"smallSize\":0,\"smallCount\":0,\"itemCount\":1,"
+                              "\"unreadable\":false,\"shared\":" + std::to_string(big)),
+              std::string::npos);
+    EXPECT_NE(asRoot.out.find("\"sharingUnknownFiles\":0"), std::string::npos);
+
+    const NativeOutcome asNobody = runNative({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                              ORBISIGHT_SCAN_BIN, "--json", "--quiet", s});
+    ASSERT_EQ(asNobody.status, 0) << asNobody.err;
+    EXPECT_NE(asNobody.out.find("\"sharingUnknownFiles\":2,\"sharingUnknownBytes\":" + std::to_string(2 * big)),
+              std::string::npos) << asNobody.out.substr(0, 400);
+    // Those two keep their blocks: only the hard-linked copy is counted as shared.
+    EXPECT_NE(asNobody.out.find("\"savedBySharing\":" + std::to_string(big + 8 * mb + 16384)), std::string::npos);
+}
