@@ -25,7 +25,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
       drops_(services_.scheduler, collector_, notice_, [this] { return current_; },
              [this](const std::string& path) { startNativeScan(path); },
              [this](const std::string& path) { openScanFile(path); }),
-      actions_(services_.desktop, notice_), selection_(navigator_)
+      actions_(services_.desktop, notice_), selection_(navigator_),
+      choice_(held_, savedScans_, walk_), previewed_(navigator_, collector_)
 {
     relayParts();
     scanRules_ = ScanRules::load(services_.preferences);
@@ -58,6 +59,7 @@ void AppModel::relayParts()
     connect(&held_, &HeldScans::scansChanged, this, &AppModel::scansChanged);
     connect(&held_, &HeldScans::foldersChanged, this, &AppModel::folderScansChanged);
     connect(&walk_, &ScanWalk::activeChanged, this, &AppModel::activeChanged);
+    connect(&previewed_, &PreviewedItem::changed, this, &AppModel::previewedChanged);
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
     connect(&collector_, &Collector::itemsChanged, this, [this] { changes_.setCollected(collector_.items()); });
@@ -131,7 +133,7 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
     // Links are resolved by the walk, off the main thread; the rest of the path is cleaned here.
     const QString path = RootPath::clean(requested);
     QPointer<AppModel> self(this);
-    if (loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
+    if (choice_.loadFirst(path, [self, volume](const std::shared_ptr<ScanResult>& result) {
             if (self)
                 self->startScan(result->path(), volume);
         }))
@@ -192,7 +194,7 @@ void AppModel::cancelScan() { walk_.cancel(); }
 void AppModel::acted()
 {
     userActed_ = true;
-    awaited_.reset();
+    choice_.giveUp();
 }
 
 void AppModel::hold(std::shared_ptr<ScanResult> result, ScanStore::Encoded encoded)
@@ -262,14 +264,13 @@ void AppModel::show(const QString& key)
 {
     if (const auto held = held_.find(key))
         return open(held);
-    if (!savedScans_.unloaded().count(key) || !canChangeScan())
+    if (!choice_.saved(key) || !canChangeScan())
         return;
     // Asked for now: neither the scan to reopen nor an earlier wish may open over it.
     acted();
-    awaited_ = key;
     QPointer<AppModel> self(this);
-    savedScans_.loadScan(key, [self, key](const std::shared_ptr<ScanResult>& result) {
-        if (self && self->awaited_ == key)
+    choice_.await(key, [self](const std::shared_ptr<ScanResult>& result) {
+        if (self)
             self->open(result);
     });
 }
@@ -278,28 +279,17 @@ bool AppModel::canShow(const QString& key) const
 {
     if (const auto held = held_.find(key))
         return canOpen(held);
-    return savedScans_.unloaded().count(key) && canChangeScan();
+    return choice_.saved(key) && canChangeScan();
 }
 
 void AppModel::revealScan(const QString& key)
 {
     QPointer<AppModel> self(this);
-    if (loadFirst(key, [self](const std::shared_ptr<ScanResult>& result) {
+    if (!choice_.loadFirst(key, [self](const std::shared_ptr<ScanResult>& result) {
             if (self)
                 self->revealScan(ScanKey::of(*result));
         }))
-        return;
-    // A scanned root's tree holds its bytes; its path as text loses those that are not UTF-8.
-    const auto held = held_.find(key);
-    revealPath(held ? held->root()->nativePath() : QFile::encodeName(ScanKey::path(key)).toStdString());
-}
-
-bool AppModel::loadFirst(const QString& key, SavedScans::Then then)
-{
-    if (!key.contains(QChar::ReplacementCharacter) || held_.find(key) || !savedScans_.unloaded().count(key))
-        return false;
-    savedScans_.loadScan(key, std::move(then));
-    return true;
+        revealPath(choice_.nativePath(key));
 }
 
 void AppModel::forget(const QString& key)
@@ -307,8 +297,7 @@ void AppModel::forget(const QString& key)
     const std::shared_ptr<ScanResult> previous = current_;   // alive until its nodes are cleared
     if (!canForget(key))
         return;
-    if (awaited_ == key)
-        awaited_.reset();
+    choice_.giveUp(key);
     if (current_ && ScanKey::of(*current_) == key) {
         collector_.release();
         replace(current_, std::shared_ptr<ScanResult>(), &AppModel::currentChanged);
@@ -321,21 +310,6 @@ void AppModel::forget(const QString& key)
     services_.store.remove(path, ScanKey::imported(key), saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
         return QStringLiteral("“") + name + QStringLiteral("” could not be removed from the saved scans: ") + reason;
     }));
-}
-
-PathState AppModel::stateOf(const QString& key) const
-{
-    if (active() && active()->path == key)
-        return PathState::scanning;
-    if (held_.find(key))
-        return PathState::scanned;
-    if (savedScans_.loading().contains(key))
-        return PathState::loading;
-    if (savedScans_.unloaded().count(key))
-        return PathState::scanned;
-    if (savedScans_.unreadable().count(key))
-        return PathState::unreadable;
-    return PathState::unscanned;
 }
 
 void AppModel::showDisks()
@@ -387,36 +361,8 @@ void AppModel::reopen(const std::shared_ptr<ScanResult>& result)
         open(result);
 }
 
-// ---- The item previewed --------------------------------------------------------------
-
-void AppModel::quickLook()
-{
-    if (previewed_) {
-        preview(nullptr);
-        return;
-    }
-    if (FSNode* node = navigator_.itemInQuestion(); isItem(node))
-        preview(node);
-}
-
-bool AppModel::isGone(const FSNode* node) const
-{
-    if (!node->insideDetached())
-        return false;
-    const auto& items = collector_.items();
-    return std::none_of(items.begin(), items.end(), [&](const FSNode* c) { return node->isDescendant(c); });
-}
-
 void AppModel::dropGoneNodes()
 {
     navigator_.dropDetached();
-    if (previewed_ && isGone(previewed_))
-        preview(nullptr);
-}
-
-void AppModel::preview(FSNode* node)
-{
-    if (node && (!isItem(node) || isGone(node)))
-        return;
-    assign(previewed_, node, &AppModel::previewedChanged);
+    previewed_.dropGone();
 }

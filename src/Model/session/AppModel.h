@@ -13,7 +13,9 @@
 #include "Model/session/Navigator.h"
 #include "Model/base/Observable.h"
 #include "Model/session/Notice.h"
+#include "Model/session/PreviewedItem.h"
 #include "Model/session/SavedScans.h"
+#include "Model/session/ScanChoice.h"
 #include "Model/session/ScanSaving.h"
 #include "Model/session/ScanWalk.h"
 #include "Model/session/SelectionAfterCollect.h"
@@ -48,10 +50,6 @@
 #include <vector>
 
 enum class Screen { disks, map };
-
-// What the model holds for a path on the disks screen: its walk under way, a finished scan,
-// a saved scan still loading or one that could not be read, or nothing.
-enum class PathState { scanning, scanned, loading, unreadable, unscanned };
 
 // Everything the window shows and every operation on it. Confined to the main thread.
 //
@@ -93,7 +91,7 @@ public:
     const std::optional<ActiveScan>& active() const { return walk_.active(); }
     const std::shared_ptr<ScanResult>& current() const { return current_; }
     // The item the preview window shows, or nothing while it is closed.
-    FSNode* previewed() const { return previewed_; }
+    FSNode* previewed() const { return previewed_.node(); }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return notice_.text(); }
@@ -142,7 +140,7 @@ public:
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& key) const { return canChangeScan() || !current_ || ScanKey::of(*current_) != key; }
     bool canShow(const QString& key) const;
-    PathState stateOf(const QString& key) const;
+    PathState stateOf(const QString& key) const { return choice_.stateOf(key); }
     // The scan `key` names, held or saved; nothing when there is none.
     std::optional<ScanSummary> summaryOf(const QString& key) const { return held_.summaryOf(key, savedScans_.unloaded()); }
     // Reveals the scanned folder of `key` in the file manager.
@@ -174,12 +172,12 @@ public:
     // as on the disks screen. What it is, is asked off the main thread.
     void scanDropped(const std::string& path) { drops_.scan(path); }
     // Opens the preview on the item in question, or closes it when it is open.
-    void quickLook();
+    void quickLook() { previewed_.toggle(); }
     void reveal(FSNode* node) { actions_.reveal(node); }
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path) { actions_.revealPath(path); }
     // Previews the node (hidden space has nothing to show); a null node closes the preview.
-    void preview(FSNode* node);
+    void preview(FSNode* node) { previewed_.show(node); }
     void openItem(FSNode* node) { actions_.open(node); }
     void copyPath(FSNode* node) { actions_.copyPath(node); }
     void flash(const QString& message, double seconds) override { notice_.flash(message, seconds); }
@@ -232,14 +230,7 @@ private:
     bool adopt(const std::shared_ptr<ScanResult>& result) override { return held_.adopt(result, current_); }
     void reopen(const std::shared_ptr<ScanResult>& result) override;
     void resave(const std::shared_ptr<ScanResult>& result) override { saving_.save(result); }
-    // Runs `then` with the scan of `path` once its saved tree has loaded, when the tree is
-    // needed for the path's bytes (a name that is not UTF-8 is lost in the index's text);
-    // false when it is not listed so and the caller goes on.
-    bool loadFirst(const QString& path, SavedScans::Then then);
     void clearNodeFields();
-    // Whether `node` left the scan on screen for good: deleted, or replaced by a rescan of
-    // its folder. A collected item is still the scan's until it is deleted.
-    bool isGone(const FSNode* node) const;
     // Every node field lets go of the nodes that left the tree for good.
     void dropGoneNodes();
     // What the collector asks of the model (`shownScan` and `flash` besides).
@@ -265,16 +256,16 @@ private:
     Drops drops_;
     ItemActions actions_;
     SelectionAfterCollect selection_;
+    ScanChoice choice_;
+    PreviewedItem previewed_;
 
     Screen screen_ = Screen::disks;
     std::shared_ptr<ScanResult> current_;
-    FSNode* previewed_ = nullptr;
     int treeVersion_ = 0;
     bool fullDiskAccess_ = true;
     ScanRules scanRules_;
     bool userActed_ = false;
     // The window was started with a folder to scan: no saved scan is reopened over it.
     bool scanGivenAtStart_ = false;
-    std::optional<QString> awaited_;   // the saved scan the user asked to see, while it loads
     std::shared_ptr<Cancellable> volumeTimer_;
 };
