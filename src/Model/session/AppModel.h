@@ -96,7 +96,7 @@ public:
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return notice_.text(); }
     // What new scans leave out and measure, as the user set it in the preferences.
-    const ScanRules& scanRules() const { return scanRules_; }
+    const ScanRules& scanRules() const override { return scanRules_; }
     // ---- Not observed ----
     bool userActed() const { return userActed_; }
 
