@@ -1,0 +1,172 @@
+#include "Model/session/FolderRescan.h"
+
+#include "Model/tree/Subtrees.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+FolderRescan::FolderRescan(Scheduler& scheduler, Notice& notice, VolumeList& volumes, Navigator& navigator,
+                           const Collector& collector, FolderRescanHost& host, QObject* parent)
+    : QObject(parent), notice_(notice), volumes_(volumes), navigator_(navigator), collector_(collector), host_(host),
+      refresh_(scheduler)
+{
+}
+
+bool FolderRescan::holdsCollected(const FSNode* folder) const
+{
+    const auto& items = collector_.items();
+    return std::any_of(items.begin(), items.end(), [&](const FSNode* n) { return n->isDescendant(folder); });
+}
+
+std::optional<QString> FolderRescan::refusal(const FSNode* folder) const
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (folder->kind() == FSNode::Kind::hidden)
+        return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+    if (const auto& file = host_.shownScan()->importedFrom())
+        return name + QStringLiteral(" cannot be rescanned: its scan was imported from ") + *file;
+    if (!collector_.deletion().isIdle())
+        return name + QStringLiteral(" can be rescanned once the deletion has finished");
+    if (!host_.canStartScan())
+        return name + QStringLiteral(" can be rescanned once the running scan has finished");
+    if (holdsCollected(folder))
+        return name + QStringLiteral(" can be rescanned once its collected items are put back");
+    return std::nullopt;
+}
+
+void FolderRescan::start(FSNode* folder)
+{
+    const std::shared_ptr<ScanResult> current = host_.shownScan();
+    if (!current || !folder || folder->insideDetached())
+        return;
+    if (!folder->isDir() && folder->kind() != FSNode::Kind::hidden)
+        folder = folder->parent();
+    if (const auto refused = refusal(folder)) {
+        notice_.flash(*refused, 3.5);
+        return;
+    }
+    if (!folder->parent())
+        return startRoot();
+    // The hidden space is measured against the used space at the same moment as the tree.
+    std::function<std::vector<VolumeInfo>()> list;
+    if (current->volume())
+        list = volumes_.reader();
+    QPointer<FolderRescan> self(this);
+    refresh_.start(folder, *current->tree(), current->rules(), std::move(list), [self](FolderRefresh::Walked walked) {
+        if (self)
+            self->folderRescanned(std::move(walked));
+    });
+}
+
+void FolderRescan::startRoot()
+{
+    const std::shared_ptr<ScanResult> current = host_.shownScan();
+    std::function<std::vector<VolumeInfo>()> list;
+    if (HiddenSpace::isVolumeScan(current->path(), current->volume()))
+        list = volumes_.reader();
+    // Made into a scan and encoded on the walk's thread, as a walk begun on the disks screen is.
+    auto made = std::make_shared<ScanWalk::Finished>();
+    auto prepare = [made, known = volumes_.all()](const Scanner& scanner, FolderRefresh::Walked& walked) {
+        made->result = finishedWalk(walked.walk.tree, scanner, walked.listed ? *walked.listed : known);
+        made->encoded = ScanStore::encode(*made->result);
+    };
+    host_.acted();
+    QPointer<FolderRescan> self(this);
+    refresh_.startWhole(current->root(), host_.scanRules(), std::move(list), std::move(prepare),
+                        [self, made](FolderRefresh::Walked walked) {
+                            if (self)
+                                self->rootRescanned(std::move(walked), std::move(*made));
+                        });
+}
+
+void FolderRescan::rootRescanned(FolderRefresh::Walked walked, ScanWalk::Finished made)
+{
+    if (!made.result) {
+        if (walked.walk.ending == Scanner::Walked::Ending::rootUnreadable)
+            notice_.flash(ScanWalk::unscannable(host_.shownScan()->title(), walked.walk.rootError), 7);
+        return;
+    }
+    if (walked.listed)
+        volumes_.set(std::move(*walked.listed));
+    host_.hold(std::move(made.result), std::move(made.encoded));
+}
+
+void FolderRescan::folderRescanned(FolderRefresh::Walked walked)
+{
+    FSNode* old = walked.folder;
+    // Collected, or deleted, meanwhile: what was taken out must not come back.
+    if (old->insideDetached())
+        return;
+    // Collected meanwhile: the items would be both in the collector and in the new subtree.
+    if (holdsCollected(old)) {
+        notice_.flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
+        return;
+    }
+    if (!walked.walk.tree) {
+        if (walked.walk.ending == Scanner::Walked::Ending::rootUnreadable)
+            folderUnexamined(old, walked.walk.rootError);
+        return;
+    }
+    const std::shared_ptr<ScanResult> current = host_.shownScan();
+    FSTree& tree = *current->tree();
+    std::unique_lock shape(tree.shapeLock());
+    const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
+    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree);
+    // A scan saved by an older version kept no device: the items walked now can be collected.
+    if (!tree.device())
+        tree.setDevice(walked.walk.tree->device());
+    if (walked.listed)
+        volumes_.set(std::move(*walked.listed));
+    remeasureHidden(tree, *current);
+    shape.unlock();
+    navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
+    host_.replaceCurrent(current->unreadable() - oldUnreadable + unreadableBelow(fresh),
+                         current->scannedBytes() + fresh->size() - oldSize);
+}
+
+void FolderRescan::remeasureHidden(FSTree& tree, const ScanResult& scan)
+{
+    const auto& volume = scan.volume();
+    if (!volume || !HiddenSpace::measuresUsedSpace(scan.rules()))
+        return;
+    for (FSNode* n : tree.root()->children())
+        if (n->kind() == FSNode::Kind::hidden) {
+            n->detach();
+            break;
+        }
+    const VolumeInfo now = volumes_.at(volume->path).value_or(*volume);
+    HiddenSpace::add(tree, now.total - now.free);
+}
+
+void FolderRescan::folderUnexamined(FSNode* folder, int error)
+{
+    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    if (error != ENOENT && error != ENOTDIR) {
+        notice_.flash(name + QStringLiteral(" could not be rescanned: ") + QString::fromLocal8Bit(std::strerror(error)), 7);
+        return;
+    }
+    const std::shared_ptr<ScanResult> current = host_.shownScan();
+    const std::int64_t size = folder->size(), unreadable = unreadableBelow(folder);
+    {
+        const std::unique_lock shape(current->tree()->shapeLock());
+        folder->detach();   // out of the tree for good: nothing holds it any more
+    }
+    navigator_.follow([&](FSNode* n) { return counterpart(n, folder, nullptr); });
+    host_.replaceCurrent(current->unreadable() - unreadable, current->scannedBytes() - size);
+    notice_.flash(name + QStringLiteral(" is no longer there"), 3.5);
+}
+
+void FolderRescan::stopFor(const FSNode* node)
+{
+    const auto& running = refresh_.running();
+    if (!running || (!running->folder->isDescendant(node) && !node->isDescendant(running->folder)))
+        return;
+    const QString folder = running->folder->displayName();
+    refresh_.cancel();
+    notice_.flash(QStringLiteral("The rescan of “") + folder + QStringLiteral("” was stopped: “") + node->displayName()
+                      + QStringLiteral("” was collected, and a rescan must not bring it back"), 5);
+}

@@ -1,0 +1,42 @@
+#include "Model/session/ItemActions.h"
+
+#include "Model/tree/Format.h"
+
+#include <QFile>
+#include <QPointer>
+
+void ItemActions::reveal(FSNode* node)
+{
+    if (isItem(node))
+        revealNative(node->nativePath(), node->displayName());
+}
+
+void ItemActions::revealPath(const std::string& path)
+{
+    if (!path.empty())
+        revealNative(path, Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path))));
+}
+
+void ItemActions::revealNative(const std::string& path, const QString& name)
+{
+    QPointer<ItemActions> self(this);
+    desktop_.reveal(path, [self, name] {
+        if (self)
+            self->notice_.flash(QStringLiteral("Could not show “") + name + QStringLiteral("”: no file manager answered."), 7);
+    });
+}
+
+void ItemActions::open(FSNode* node)
+{
+    if (isItem(node) && !desktop_.open(node->nativePath()))
+        notice_.flash(QStringLiteral("Could not open “") + node->displayName()
+                          + QStringLiteral("”: no application is set to open it."), 7);
+}
+
+void ItemActions::copyPath(FSNode* node)
+{
+    if (!node)
+        return;
+    desktop_.copyText(node->path());
+    notice_.flash(QStringLiteral("Path copied"), 3.5);
+}
