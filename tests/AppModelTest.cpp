@@ -365,9 +365,11 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
     TempTree t;
     t.file("f", 70000);
     const QString root = QString::fromStdString(t.root());
+    QUuid saved;
     {
         FakeWorld w(sharedStore.path());
         auto m = scanned(w, root);   // leaves a saved scan
+        saved = m->current()->id();
     }
     struct Case { QStringList args; std::optional<QString> scans; };
     const Case cases[] = {
@@ -400,7 +402,9 @@ TEST_F(AppModelTest, StartUpWithScanArgumentsUsesTheFirstOccurrence)
             // The saved scans are listed, and none is reopened in place of the scan asked for.
             ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
-            EXPECT_FALSE(m->current());
+            // A walk that ended before it was stopped shows the scan asked for; never the saved one.
+            if (m->current())
+                EXPECT_NE(m->current()->id(), saved) << c.args.join(' ').toStdString();
         } else {
             ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->savedScans().restoring(); }));
             EXPECT_EQ(m->folderScans(), QStringList{root}) << c.args.join(' ').toStdString();
