@@ -36,6 +36,7 @@ public:
     // The matches among the items folded into smaller objects, read from the disk after the
     // tree's; empty until then.
     const FoldedFinds& folded() const { return *folded_; }
+    const std::shared_ptr<const FoldedFinds>& foldedShared() const { return folded_; }
     bool searchingDisk() const { return searchingDisk_; }
     // The matches of both kinds: the tree's first, then the folded ones.
     int matchCount() const { return int(matches_->nodes.size() + folded_->matches.size()); }
