@@ -35,7 +35,7 @@ void names(benchmark::State& state, const char* text)
     state.counters["found"] = double(found);
 }
 
-void BM_NamesPart(benchmark::State& state) { names(state, "file_1"); }
+void BM_NamesPart(benchmark::State& state) { names(state, "ou"); }
 void BM_NamesPattern(benchmark::State& state) { names(state, "*.txt"); }
 
 } // namespace

@@ -69,7 +69,12 @@ FoldedList::FoldedList(AppModel& model, QWidget* parent) : QListView(parent), mo
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::SingleSelection);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"
+                                 "QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }"
+                                 "QScrollBar::handle:vertical { background: rgba(255, 255, 255, 40); border-radius: 3px;"
+                                 " min-height: 24px; }"
+                                 "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                 "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
 }
 
 void FoldedList::contextMenuEvent(QContextMenuEvent* event)
