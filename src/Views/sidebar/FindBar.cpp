@@ -107,8 +107,6 @@ void FindBar::showMatches()
         status = count == 0   ? QStringLiteral("Nothing found")
                  : count == 1 ? QStringLiteral("1 match")
                               : Fmt::count(count) + QStringLiteral(" matches");
-    if (!f.text().isEmpty() && f.searchingDisk() && count > 0)
-        status += QStringLiteral(" · searching the disk for small items…");
     if (!f.text().isEmpty() && foldedCount > 0)
         status += QStringLiteral(" · ") + Fmt::count(foldedCount) + QStringLiteral(" folded");
     if (!f.text().isEmpty() && f.folded().unsearchable > 0)
@@ -117,7 +115,11 @@ void FindBar::showMatches()
     status_->setText(status);
     status_->setWordWrap(true);
     results_->setVisible(count - foldedCount > 0);
-    foldedHeading_->setVisible(foldedCount > 0);
+    // The disk is read after the tree: its answer comes later, under its own heading.
+    const bool reading = !f.text().isEmpty() && f.searchingDisk();
+    foldedHeading_->setText(reading && foldedCount == 0 ? QStringLiteral("Searching the disk for small items…")
+                                                        : QStringLiteral("Folded into smaller objects"));
+    foldedHeading_->setVisible(foldedCount > 0 || reading);
     folded_->setVisible(foldedCount > 0);
     showChoice();
     adjustSize();
