@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/deletion/Collector.h"
+#include "Model/session/FoldedFinds.h"
 #include "Model/session/Navigator.h"
 #include "Model/base/Observable.h"
 #include "Model/walk/ScanResult.h"
@@ -9,6 +10,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -31,9 +33,17 @@ public:
     // Whether the chart shows the matches: the search is open and has text.
     bool highlighting() const { return open_ && !text_.isEmpty(); }
     bool searching() const { return searching_; }
-    // The chosen match, -1 for none.
+    // The matches among the items folded into smaller objects, read from the disk after the
+    // tree's; empty until then.
+    const FoldedFinds& folded() const { return *folded_; }
+    const std::shared_ptr<const FoldedFinds>& foldedShared() const { return folded_; }
+    bool searchingDisk() const { return searchingDisk_; }
+    // The matches of both kinds: the tree's first, then the folded ones.
+    int matchCount() const { return int(matches_->nodes.size() + folded_->matches.size()); }
+    // The chosen match, -1 for none; past the tree's matches it is a folded one.
     int chosen() const { return chosen_; }
     FSNode* chosenNode() const;
+    const FoldedMatch* chosenFolded() const;
 
     void open();
     // Closes the search: the chart shows everything again.
@@ -42,7 +52,8 @@ public:
     // Moves the choice `steps` matches down (up when negative), within the list.
     void moveChoice(int steps);
     void choose(int index);
-    // Zooms to the chosen match's folder and selects the match.
+    // Zooms to the chosen match's folder and selects the match; for a folded match, zooms to
+    // the folder that folds it and points at its smaller objects.
     void goToChosen();
     // The tree on screen or the collected items changed: the matches are searched again now.
     void refresh();
@@ -53,10 +64,16 @@ Q_SIGNALS:
     void matchesChanged();
     void searchingChanged();
     void chosenChanged();
+    void foldedChanged();
+    void searchingDiskChanged();
 
 private:
     void run();
     void setMatches(std::shared_ptr<const SearchMatches> matches);
+    // Reads the disk for folded matches of the text, after the tree's search.
+    void runDisk(const std::shared_ptr<ScanResult>& shown, int generation);
+    void stopDisk();
+    void setFolded(std::shared_ptr<const FoldedFinds> folded);
 
     Scheduler& scheduler_;
     Navigator& navigator_;
@@ -70,4 +87,7 @@ private:
     int chosen_ = -1;
     int generation_ = 0;                    // a search's answer is taken only if none began since
     std::shared_ptr<Cancellable> pause_;
+    std::shared_ptr<const FoldedFinds> folded_;
+    bool searchingDisk_ = false;
+    std::shared_ptr<std::atomic<bool>> diskCancel_;   // the disk's walk in progress, if any
 };

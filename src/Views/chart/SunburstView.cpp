@@ -1,4 +1,8 @@
 #include "Views/chart/SunburstView.h"
+#include "Views/chart/SegmentTip.h"
+
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "Model/session/AppModel.h"
 #include "Views/controls/Accessible.h"
@@ -116,6 +120,20 @@ void SunburstView::drawChangeLegend(QPainter& painter) const
 std::optional<HoverTarget> SunburstView::hitAt(QPointF local) const
 {
     return Sunburst::hit(local, QSizeF(size()), model_.navigator().focus());
+}
+
+bool SunburstView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const auto target = model_.navigator().isAnimating() ? std::nullopt : hitAt(help->pos());
+    const QString tip = target ? segmentTip(model_, *target) : QString();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void SunburstView::mouseMoveEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
+#include "Views/sidebar/FoldedRows.h"
 #include "Views/sidebar/NodeList.h"
 #include "Views/controls/Style.h"
 
@@ -44,6 +45,20 @@ FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(
         model_.finder().choose(int(std::find(nodes.begin(), nodes.end(), node) - nodes.begin()));
         model_.finder().goToChosen();
     });
+    foldedHeading_ = styledLabel(QStringLiteral("Folded into smaller objects"), systemFont(11, QFont::DemiBold),
+                                 qcolor(Palette::faint), this);
+    column->addWidget(foldedHeading_);
+    folded_ = new FoldedList(model_, this);
+    folded_->setAccessibleName(QStringLiteral("Matches folded into smaller objects"));
+    folded_->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(folded_, 1);
+    connect(folded_, &QListView::clicked, this, [this](const QModelIndex& index) {
+        model_.finder().choose(int(model_.finder().matches().nodes.size()) + index.row());
+    });
+    connect(folded_, &QListView::doubleClicked, this, [this](const QModelIndex& index) {
+        model_.finder().choose(int(model_.finder().matches().nodes.size()) + index.row());
+        model_.finder().goToChosen();
+    });
     field_->installEventFilter(this);
 
     Finder& finder = model_.finder();
@@ -56,6 +71,8 @@ FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(
     });
     connect(&finder, &Finder::searchingChanged, this, &FindBar::showMatches);
     connect(&finder, &Finder::matchesChanged, this, &FindBar::showMatches);
+    connect(&finder, &Finder::foldedChanged, this, &FindBar::showMatches);
+    connect(&finder, &Finder::searchingDiskChanged, this, &FindBar::showMatches);
     connect(&finder, &Finder::chosenChanged, this, &FindBar::showChoice);
     connect(results_, &QListView::clicked, this, [this](const QModelIndex& index) { model_.finder().choose(index.row()); });
     follow();
@@ -78,16 +95,32 @@ void FindBar::showMatches()
     const Finder& f = model_.finder();
     const std::shared_ptr<ScanResult> shown = model_.current();
     results_->rows().setNodes(shown ? shown->tree() : nullptr, shown ? shown->root() : nullptr, f.matches().nodes);
-    const auto count = std::int64_t(f.matches().nodes.size());
+    folded_->rows().setFinds(f.foldedShared());
+    const auto count = std::int64_t(f.matchCount());
+    const auto foldedCount = std::int64_t(f.folded().matches.size());
+    QString status;
     if (f.text().isEmpty())
-        status_->setText(QStringLiteral("Type a name, or part of one"));
-    else if (f.searching() && count == 0)
-        status_->setText(QStringLiteral("Searching…"));
+        status = QStringLiteral("Type a name, or part of one");
+    else if ((f.searching() || f.searchingDisk()) && count == 0)
+        status = QStringLiteral("Searching…");
     else
-        status_->setText(count == 0   ? QStringLiteral("Nothing found")
-                        : count == 1 ? QStringLiteral("1 match")
-                                     : Fmt::count(count) + QStringLiteral(" matches"));
-    results_->setVisible(count > 0);
+        status = count == 0   ? QStringLiteral("Nothing found")
+                 : count == 1 ? QStringLiteral("1 match")
+                              : Fmt::count(count) + QStringLiteral(" matches");
+    if (!f.text().isEmpty() && foldedCount > 0)
+        status += QStringLiteral(" · ") + Fmt::count(foldedCount) + QStringLiteral(" folded");
+    if (!f.text().isEmpty() && f.folded().unsearchable > 0)
+        status += QStringLiteral(" · ") + Fmt::count(f.folded().unsearchable)
+                  + QStringLiteral(" small items of this scan are not on this disk and can’t be searched");
+    status_->setText(status);
+    status_->setWordWrap(true);
+    results_->setVisible(count - foldedCount > 0);
+    // The disk is read after the tree: its answer comes later, under its own heading.
+    const bool reading = !f.text().isEmpty() && f.searchingDisk();
+    foldedHeading_->setText(reading && foldedCount == 0 ? QStringLiteral("Searching the disk for small items…")
+                                                        : QStringLiteral("Folded into smaller objects"));
+    foldedHeading_->setVisible(foldedCount > 0 || reading);
+    folded_->setVisible(foldedCount > 0);
     showChoice();
     adjustSize();
 }
@@ -95,10 +128,15 @@ void FindBar::showMatches()
 void FindBar::showChoice()
 {
     const int chosen = model_.finder().chosen();
-    const QModelIndex index = results_->rows().index(chosen);
+    const int nodes = int(model_.finder().matches().nodes.size());
+    const QModelIndex index = results_->rows().index(chosen < nodes ? chosen : -1);
     results_->setCurrentIndex(index);
     if (index.isValid())
         results_->scrollTo(index);
+    const QModelIndex folded = folded_->rows().index(chosen >= nodes ? chosen - nodes : -1);
+    folded_->setCurrentIndex(folded);
+    if (folded.isValid())
+        folded_->scrollTo(folded);
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class AppModel;
+class FoldedList;
 class NodeList;
 class QLabel;
 class QLineEdit;
@@ -18,6 +19,7 @@ public:
     QLineEdit* field() const { return field_; }
     NodeList* results() const { return results_; }
     QLabel* status() const { return status_; }
+    FoldedList* folded() const { return folded_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -32,4 +34,6 @@ private:
     QLineEdit* field_;
     QLabel* status_;
     NodeList* results_;
+    QLabel* foldedHeading_;
+    FoldedList* folded_;
 };

@@ -54,6 +54,11 @@ public:
 
 } // namespace
 
+QAbstractItemDelegate* newRowDelegate(QObject* parent)
+{
+    return new RowDelegate(parent);
+}
+
 void NodeRows::setNodes(std::shared_ptr<FSTree> tree, const FSNode* root, const std::vector<FSNode*>& nodes)
 {
     beginResetModel();

@@ -8,6 +8,7 @@
 #include <vector>
 
 class AppModel;
+class QAbstractItemDelegate;
 class FSNode;
 class FSTree;
 
@@ -29,6 +30,10 @@ private:
     const FSNode* root_ = nullptr;
     std::vector<FSNode*> nodes_;
 };
+
+// The rows' look: the name over its path at the left, the size at the right, from the
+// display role and NodeRows' path and size roles.
+QAbstractItemDelegate* newRowDelegate(QObject* parent);
 
 // A list of items in the window's dark style: a row's context menu holds the item actions
 // of the chart's menu, a row dragged onto the collector is collected, and a double click or
