@@ -124,8 +124,9 @@ enum class Put { done, tooDeep, gaveWay };
 // Every record of the tree below `root`; a reader of a tree on screen gives way to a change
 // of it (`yieldTo`) at every record.
 Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
-            const ShapeLock* yieldTo = nullptr)
+            const ShapeLock* yieldTo = nullptr, std::vector<std::pair<std::uint32_t, const FSNode*>>* folders = nullptr)
 {
+    std::uint32_t ordinal = 0;
     std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
     std::vector<FSNode*> scratch;
     while (!stack.empty()) {
@@ -137,12 +138,33 @@ Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, cons
             return Put::tooDeep;
         const std::span<FSNode* const> children = restored.children(*x, scratch);
         putRecord(into, *x, restored, std::uint32_t(children.size()));
+        if (folders && x->isDir())
+            folders->emplace_back(ordinal, x);
+        ++ordinal;
         if (depth == 0)
             afterRoot();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.emplace_back(*it, depth + 1);
     }
     return Put::done;
+}
+
+// The kinds of what the folders folded, those that folded any, in record order.
+void putFolded(QByteArray& into, const FolderTypes* types, std::span<const std::pair<std::uint32_t, const FSNode*>> folders)
+{
+    std::vector<std::pair<std::uint32_t, TypeCounts>> kept;
+    if (types)
+        for (const auto& [ordinal, folder] : folders)
+            if (TypeCounts c = types->folded(folder); !c.empty())
+                kept.emplace_back(ordinal, c);
+    put(into, std::uint32_t(kept.size()));
+    for (const auto& [ordinal, c] : kept) {
+        put(into, ordinal);
+        for (std::int64_t b : c.bytes)
+            put(into, b);
+        for (std::int32_t f : c.files)
+            put(into, f);
+    }
 }
 
 void putLinks(QByteArray& into, const FSTree::HardLinks& links)
@@ -208,12 +230,13 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     into.reserve(1 << 20);
     put(into, magic);
     const Restored restored(collected);
+    std::vector<std::pair<std::uint32_t, const FSNode*>> folders;
     const Put outcome = putTree(into, *tree.root(), restored, [&] {
         out.headerAt = std::size_t(into.size());
         into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
         put(into, std::uint8_t(tree.device() ? 1 : 0));
         put(into, tree.device().value_or(0));
-    }, yieldTo);
+    }, yieldTo, &folders);
     if (outcome == Put::gaveWay) {
         out.bytes.clear();
         out.gaveWay = true;
@@ -226,6 +249,7 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
         return out;
     }
     putLinks(into, tree.hardLinks());
+    putFolded(into, &tree.folderTypes(), folders);
     return out;
 }
 
@@ -243,6 +267,7 @@ QByteArray encode(const FSNode& root)
     if (outcome != Put::done)
         return {};
     putLinks(into, {});
+    putFolded(into, nullptr, {});
     return into;
 }
 
@@ -262,6 +287,8 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
 {
     const std::uint32_t m = read<std::uint32_t>();
     if (m == magic)
+        version_ = 3;
+    else if (m == magicV2)
         version_ = 2;
     else if (m == magicV1)
         version_ = 1;
@@ -289,7 +316,7 @@ std::optional<Record> Cursor::next()
     r.name = text(qFromLittleEndian<std::uint32_t>(at + 30));
     if (r.depth == 0)
         r.title = text(read<std::uint32_t>());
-    if (version_ == 2) {
+    if (version_ >= 2) {
         r.inode = read<std::uint64_t>();
         r.extraLink = (read<std::uint8_t>() & extraLinkFlag) != 0;
     }
@@ -298,10 +325,11 @@ std::optional<Record> Cursor::next()
     // No count or size of a scan is negative.
     if (r.size < 0 || r.smallSize < 0 || r.smallCount < 0 || r.itemCount < 0)
         ok_ = false;
-    if (ok_ && r.depth == 0 && version_ == 2 && !readHeader())
+    if (ok_ && r.depth == 0 && version_ >= 2 && !readHeader())
         ok_ = false;
     if (ok_ && !placed(r))
         ok_ = false;
+    ++records_;
     if (ok_ && depth_ == 0 && pending_ == 0 && !readTail())
         ok_ = false;
     if (!ok_)
@@ -324,7 +352,7 @@ bool Cursor::placed(const Record& r)
     // Every record still to come takes at least the fixed bytes: a count the rest of the
     // file cannot hold is refused before anything is set aside for it.
     pending_ += r.childCount;
-    const std::size_t smallest = fixedBytes + (version_ == 2 ? identityBytes : 0);
+    const std::size_t smallest = fixedBytes + (version_ >= 2 ? identityBytes : 0);
     if (pending_ > (bytes_.size() - pos_) / smallest)
         return false;
     if (r.childCount > 0) {
@@ -367,10 +395,11 @@ bool Cursor::readHeader()
     return ok_;
 }
 
-// What follows the root's last record: the links (in the second version), then nothing.
+// What follows the root's last record: the links (from the second version), the kinds of
+// what folders folded (from the third), then nothing.
 bool Cursor::readTail()
 {
-    if (version_ == 2) {
+    if (version_ >= 2) {
         const std::uint32_t count = read<std::uint32_t>();
         // Each link takes at least 13 bytes.
         if (count > (bytes_.size() - pos_) / 13)
@@ -384,9 +413,33 @@ bool Cursor::readTail()
             links_.emplace_back(inode, path);
         }
     }
+    if (version_ >= 3 && !readFolded())
+        return false;
     if (!ok_ || pos_ != bytes_.size())
         return false;
     complete_ = true;
+    return true;
+}
+
+bool Cursor::readFolded()
+{
+    constexpr std::size_t entryBytes = 4 + fileTypeCount * 12;
+    const std::uint32_t count = read<std::uint32_t>();
+    if (!ok_ || count > (bytes_.size() - pos_) / entryBytes)
+        return false;
+    folded_.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Folded f{read<std::uint32_t>(), {}};
+        for (std::int64_t& b : f.second.bytes)
+            b = read<std::int64_t>();
+        for (std::int32_t& n : f.second.files)
+            n = read<std::int32_t>();
+        const bool negative = std::any_of(f.second.bytes.begin(), f.second.bytes.end(), [](auto b) { return b < 0; })
+            || std::any_of(f.second.files.begin(), f.second.files.end(), [](auto n) { return n < 0; });
+        if (!ok_ || f.first >= records_ || negative)
+            return false;
+        folded_.push_back(f);
+    }
     return true;
 }
 
@@ -429,6 +482,7 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
     auto tree = FSTree::make();
     tree->setRoot(makeNode(*tree, *r, nullptr));
     tree->setDevice(cursor.device());
+    std::vector<FSNode*> inOrder{tree->root()};   // for the kinds of what folders folded
     // The folders being filled, from the root down, each with the next slot to fill.
     std::vector<std::pair<FSNode*, std::span<FSNode*>>> filling;
     if (r->childCount > 0)
@@ -443,6 +497,7 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
         if (!c)
             return nullptr;   // the slots left unfilled go with the whole tree
         FSNode* child = makeNode(*tree, *c, folder);
+        inOrder.push_back(child);
         slots.front() = child;
         slots = slots.subspan(1);
         if (c->childCount > 0)
@@ -452,6 +507,9 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
         return nullptr;
     for (const auto& [inode, path] : cursor.links())
         tree->hardLinks().emplace(inode, std::string(path));
+    for (const auto& [ordinal, counts] : cursor.folded())
+        if (inOrder[ordinal]->isDir())
+            tree->folderTypes().setFolded(inOrder[ordinal], counts);
     return tree;
 }
 
@@ -463,7 +521,7 @@ std::optional<Record> root(std::span<const std::byte> bytes)
 std::optional<QByteArray> header(std::span<const std::byte> bytes)
 {
     Cursor cursor(bytes);
-    if (!cursor.next() || cursor.version() != 2)
+    if (!cursor.next() || cursor.version() < 2)
         return std::nullopt;
     return QByteArray(cursor.header().data(), qsizetype(cursor.header().size()));
 }

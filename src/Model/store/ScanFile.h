@@ -17,12 +17,14 @@
 // The binary form of a scan: a 4-byte magic, then the root's record, the scan's header and
 // every record below the root, depth first, then the hard links the scan met; little-endian,
 // no padding (docs/scan-file.md). Files of the first version ("OBS1") have neither header,
-// inodes nor links, and are still read.
+// inodes nor links, and are still read; files of the second version ("OBS2") lack the
+// kinds of the small files each folder folded, which then count as "other".
 namespace ScanFile {
-constexpr std::uint32_t magic = 0x4F425332;     // "OBS2", what the writer writes
+constexpr std::uint32_t magic = 0x4F425333;     // "OBS3", what the writer writes
+constexpr std::uint32_t magicV2 = 0x4F425332;   // "OBS2": no kinds of folded files
 constexpr std::uint32_t magicV1 = 0x4F425331;   // "OBS1": no header, inodes or links
 // Whether a file starting with these 4 bytes (read little-endian) is a scan file.
-constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV1; }
+constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV2 || m == magicV1; }
 // Records nested deeper than this make a load fail, and a tree deeper than this is not
 // written: no real tree gets near it.
 constexpr int maxDepth = 4096;
@@ -77,6 +79,10 @@ public:
     std::optional<std::uint64_t> device() const { return device_; }
     // Known once the tree is complete.
     const std::vector<Link>& links() const { return links_; }
+    // The kinds of the small files folded into folders, by the folder's place among the
+    // records (the root is 0); empty before the third version.
+    using Folded = std::pair<std::uint32_t, TypeCounts>;
+    const std::vector<Folded>& folded() const { return folded_; }
 
 private:
     bool take(std::size_t width);
@@ -85,6 +91,7 @@ private:
     std::string_view text(std::uint32_t length);
     bool readHeader();
     bool readTail();
+    bool readFolded();
     // One more record at the depth of the innermost open folder, and the folders it closes.
     bool placed(const Record& r);
     bool siblingsDiffer(std::size_t level);
@@ -99,6 +106,8 @@ private:
     std::string_view header_;
     std::optional<std::uint64_t> device_;
     std::vector<Link> links_;
+    std::vector<Folded> folded_;
+    std::uint64_t records_ = 0;     // read so far
     // The folders open from the root down: how many of their children are still to come,
     // and the names of those that came. Kept for their memory as folders close.
     struct Open {
