@@ -67,5 +67,6 @@ private:
         QAction* escape;
         QAction* find;
         QAction* largestFiles;
+        QAction* colourByType;
     } commands_{};
 };

@@ -123,6 +123,10 @@ void MainWindow::buildMenus()
     view->setToolTipsVisible(true);   // a disabled command says why
     commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
     connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
+    commands_.colourByType = add(view, QStringLiteral("Colour by Type"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    commands_.colourByType->setCheckable(true);
+    connect(commands_.colourByType, &QAction::toggled, this, [&m](bool on) { m.typeLens().setShown(on); });
+    connect(&m.typeLens(), &TypeLens::shownChanged, this, [this, &m] { commands_.colourByType->setChecked(m.typeLens().shown()); });
     view->addSeparator();
     commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
@@ -212,6 +216,7 @@ void MainWindow::updateCommands()
     commands_.grewMost->setToolTip(why);
     commands_.find->setEnabled(map);
     commands_.largestFiles->setEnabled(map);
+    commands_.colourByType->setEnabled(map);
 }
 
 QAction* MainWindow::command(const QString& title) const

@@ -41,7 +41,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
       collector_(services_.scheduler, services_.files, *this), refresh_(services_.scheduler),
       savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this),
       changes_(services_.scheduler, services_.store, services_.preferences),
-      finder_(services_.scheduler, navigator_, collector_, [this] { return current_; })
+      finder_(services_.scheduler, navigator_, collector_, [this] { return current_; }),
+      typeLens_([this] { return current_; }, [this] { return treeVersion_; })
 {
     saveReports_ = std::make_shared<SaveReports>();
     saveReports_->scheduler = &services_.scheduler;

@@ -5,6 +5,7 @@
 #include "Model/deletion/Collector.h"
 #include "Model/tree/FSNode.h"
 #include "Model/session/Finder.h"
+#include "Model/session/TypeLens.h"
 #include "Model/session/FolderRefresh.h"
 #include "Model/session/Navigator.h"
 #include "Model/base/Observable.h"
@@ -104,6 +105,8 @@ public:
     const ScanChanges& changes() const { return changes_; }
     Finder& finder() { return finder_; }
     const Finder& finder() const { return finder_; }
+    TypeLens& typeLens() { return typeLens_; }
+    const TypeLens& typeLens() const { return typeLens_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -315,6 +318,7 @@ private:
     ScanFileOpening scanFiles_;
     ScanChanges changes_;
     Finder finder_;
+    TypeLens typeLens_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
