@@ -12,6 +12,7 @@
 #include "Model/walk/Scanner.h"
 #include "Model/walk/Volumes.h"
 #include "ChangesReport.h"
+#include "DuplicatesReport.h"
 #include "LargestReport.h"
 #include "ScanReport.h"
 
@@ -47,6 +48,7 @@ const char* const usage =
     "       orbisight-scan [options] --import FILE\n"
     "       orbisight-scan [--threads N] --export FILE PATH\n"
     "       orbisight-scan [--top K] [--json] --changes PATH\n"
+    "       orbisight-scan [--threads N] [--json] --duplicates PATH\n"
     "       orbisight-scan --volumes\n"
     "\n"
     "Measures the allocated space of PATH and shows where it went.\n"
@@ -69,6 +71,8 @@ const char* const usage =
     "  --apparent-size         count the size files claim, not the blocks they take\n"
     "  --changes     compare the two newest saved scans of PATH: the total change\n"
     "                and the largest changes (--top, default 20)\n"
+    "  --duplicates  list the files below PATH whose contents are the same, by\n"
+    "                reading them; hard links and shared copies waste nothing\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --version     print the version\n"
@@ -79,7 +83,7 @@ struct Options {
     int top = 10;
     int threads = Scanner::defaultThreads;
     int largest = 0;       // --largest N: the N largest files instead of the tree
-    bool json = false, quiet = false, save = false, volumes = false, changes = false;
+    bool json = false, quiet = false, save = false, volumes = false, changes = false, duplicates = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     // The files' names as their bytes, as PATH: a name need not be UTF-8.
     std::string read;      // --read FILE
@@ -133,6 +137,7 @@ struct OptionSet {
     QCommandLineOption save{QStringLiteral("save"), {}};
     QCommandLineOption volumes{QStringLiteral("volumes"), {}};
     QCommandLineOption changes{QStringLiteral("changes"), {}};
+    QCommandLineOption duplicates{QStringLiteral("duplicates"), {}};
     QCommandLineOption exportTo{QStringLiteral("export"), {}, QStringLiteral("FILE")};
     QCommandLineOption import{QStringLiteral("import"), {}, QStringLiteral("FILE")};
     QCommandLineOption exclude{QStringLiteral("exclude"), {}, QStringLiteral("PATTERN")};
@@ -144,7 +149,7 @@ struct OptionSet {
     QList<QCommandLineOption> all() const
     {
         return {help, version, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
-                exclude, excludeFrom, excludeCaches, apparentSize, largest};
+                exclude, excludeFrom, excludeCaches, apparentSize, largest, duplicates};
     }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
     // The options that take a value, as the parser pairs them with one.
@@ -272,6 +277,7 @@ Options take(const std::vector<std::string>& native, const QStringList& args)
     Options o;
     o.depth = number(parser, options.depth, depthRange, o.depth);
     o.changes = parser.isSet(options.changes);
+    o.duplicates = parser.isSet(options.duplicates);
     o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
     o.largest = number(parser, options.largest, largestRange, o.largest);
@@ -330,6 +336,10 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         return o;
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
         badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
+    if (o.duplicates && (o.changes || o.largest || !o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
+        badUsage(QStringLiteral("--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save"));
+    if (o.duplicates && o.path.isEmpty())
+        badUsage(QStringLiteral("no PATH to look for duplicates in"));
     if (o.changes && o.path.isEmpty())
         badUsage(QStringLiteral("no PATH to compare"));
     if (int(!o.read.empty()) + int(!o.import.empty()) + int(!o.exportTo.empty()) > 1)
@@ -621,6 +631,8 @@ int main(int argc, char** argv)
     }
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
+    if (o.duplicates)
+        return printDuplicates(o.rootBytes, o.threads, o.json, o.quiet);
     if (!o.exportTo.empty())
         return exportTree(o);
     if (!o.import.empty())
