@@ -68,5 +68,6 @@ private:
         QAction* find;
         QAction* largestFiles;
         QAction* colourByType;
+        QAction* findDuplicates;
     } commands_{};
 };

@@ -1,6 +1,7 @@
 // The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
 #include "Views/sidebar/GrewMostSheet.h"
+#include "Views/sidebar/DuplicatesSheet.h"
 #include "Views/sidebar/LargestFilesPanel.h"
 #include "Views/chart/MapView.h"
 #include "Views/controls/PreferencesDialog.h"
@@ -167,11 +168,19 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    commands_.findDuplicates = add(tools, QStringLiteral("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    connect(commands_.findDuplicates, &QAction::triggered, this, [this, &m] {
+        auto* sheet = new DuplicatesSheet(m, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+    });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     QAction* about = help->addAction(QStringLiteral("About Orbisight"));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
 
-    for (QMenu* menu : {file, edit, view, go, item, help})
+    for (QMenu* menu : {file, edit, view, go, item, tools, help})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
@@ -217,6 +226,7 @@ void MainWindow::updateCommands()
     commands_.find->setEnabled(map);
     commands_.largestFiles->setEnabled(map);
     commands_.colourByType->setEnabled(map);
+    commands_.findDuplicates->setEnabled(map && model_.current() && !model_.current()->importedFrom());
 }
 
 QAction* MainWindow::command(const QString& title) const

@@ -42,7 +42,8 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
       savedScans_(services_.scheduler, services_.store, *this), scanFiles_(services_.scheduler, *this),
       changes_(services_.scheduler, services_.store, services_.preferences),
       finder_(services_.scheduler, navigator_, collector_, [this] { return current_; }),
-      typeLens_([this] { return current_; }, [this] { return treeVersion_; })
+      typeLens_([this] { return current_; }, [this] { return treeVersion_; }),
+      duplicates_(services_.scheduler, collector_, [this] { return current_; })
 {
     saveReports_ = std::make_shared<SaveReports>();
     saveReports_->scheduler = &services_.scheduler;

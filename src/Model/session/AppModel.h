@@ -6,6 +6,7 @@
 #include "Model/tree/FSNode.h"
 #include "Model/session/Finder.h"
 #include "Model/session/TypeLens.h"
+#include "Model/session/DuplicateSearch.h"
 #include "Model/session/FolderRefresh.h"
 #include "Model/session/Navigator.h"
 #include "Model/base/Observable.h"
@@ -107,6 +108,8 @@ public:
     const Finder& finder() const { return finder_; }
     TypeLens& typeLens() { return typeLens_; }
     const TypeLens& typeLens() const { return typeLens_; }
+    DuplicateSearch& duplicates() { return duplicates_; }
+    const DuplicateSearch& duplicates() const { return duplicates_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -319,6 +322,7 @@ private:
     ScanChanges changes_;
     Finder finder_;
     TypeLens typeLens_;
+    DuplicateSearch duplicates_;
 
     Screen screen_ = Screen::disks;
     std::vector<VolumeInfo> volumes_;
