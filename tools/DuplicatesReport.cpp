@@ -46,7 +46,7 @@ void printText(const Duplicates::Found& found)
     std::int64_t waste = 0;
     for (const Duplicates::Group& g : found.groups)
         waste += g.waste();
-    std::printf("%s in %d groups of duplicate files\n", qPrintable(Fmt::size(waste)), int(found.groups.size()));
+    std::printf("%s could be freed in %d groups of duplicate files\n", qPrintable(Fmt::size(waste)), int(found.groups.size()));
     for (const Duplicates::Group& g : found.groups) {
         std::printf("\n%s × %d%s\n", qPrintable(Fmt::size(g.size)), int(g.files.size()),
                     g.shared ? "  (already shared, no waste)" : "");
