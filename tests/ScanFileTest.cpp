@@ -79,19 +79,59 @@ TEST(ScanFile, TheSmallestFileOfTheFirstVersionIsFortySevenBytesAndStillReads)
     EXPECT_FALSE(tree->device());
 }
 
-TEST(ScanFile, TheSmallestFileIsSeventyThreeBytes)
+TEST(ScanFile, TheSmallestFileIsNinetySevenBytes)
 {
     auto tree = makeTree(dir("/", {}, 4096));
     tree->setTitle(tree->root(), QStringLiteral("Disk"));
     tree->root()->setInode(0);   // as an import has it
-    const QByteArray expected = hex("32 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    const QByteArray expected = hex("33 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                     "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
                                     "00 00 00 00 00 00 00 00 00"   // inode 0, no flags
                                     "00 00 00 00"                  // empty header
                                     "00 00 00 00 00 00 00 00 00"   // no device
-                                    "00 00 00 00");                // no links
+                                    "00 00 00 00"                  // no links
+                                    "00 00 00 00 00 00 00 00"      // nothing saved by sharing
+                                    "00 00 00 00 00 00 00 00 00 00 00 00"   // no file of unknown sharing
+                                    "00 00 00 00");                // no folder folded typed files
     EXPECT_EQ(ScanFile::encode(*tree->root()), expected);
-    EXPECT_EQ(expected.size(), 73);
+    EXPECT_EQ(expected.size(), 97);
+}
+
+TEST(ScanFile, TheSmallestFileOfTheSecondVersionIsSeventyThreeBytesAndStillReads)
+{
+    const QByteArray v2 = hex("32 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                              "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
+                              "07 00 00 00 00 00 00 00 00"   // inode 7, no flags
+                              "00 00 00 00"                  // empty header
+                              "00 00 00 00 00 00 00 00 00"   // no device
+                              "00 00 00 00");                // no links
+    EXPECT_EQ(v2.size(), 73);
+    auto tree = decode(v2);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->inode(), 7u);
+    EXPECT_EQ(tree->root()->title(), QStringLiteral("Disk"));
+    EXPECT_EQ(tree->folderTypes().size(), 0u);
+}
+
+TEST(ScanFile, TheKindsOfWhatFoldersFoldedReadBack)
+{
+    auto tree = makeTree(dir("/r", {dir("a", {file("big", 300000)}, 4096, 9000), dir("b", {}, 4096, 5000)}));
+    TypeCounts a, b;
+    a.add(FileType::video, 6000);
+    a.add(FileType::code, 3000, 2);
+    b.add(FileType::audio, 5000);
+    tree->folderTypes().setFolded(child(tree->root(), "a"), a);
+    tree->folderTypes().setFolded(child(tree->root(), "b"), b);
+    const auto back = decode(ScanFile::encode(*tree, {}).bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->folderTypes().folded(child(back->root(), "a")), a);
+    EXPECT_EQ(back->folderTypes().folded(child(back->root(), "b")), b);
+    EXPECT_TRUE(back->folderTypes().folded(back->root()).empty());
+    // An entry for a record the file does not hold makes the load fail.
+    QByteArray bad = ScanFile::encode(*tree, {}).bytes;
+    const qsizetype firstEntry = bad.size() - 2 * (4 + 96);
+    qToLittleEndian(std::uint32_t(99), bad.data() + firstEntry);
+    EXPECT_FALSE(decode(bad));
 }
 
 TEST(ScanFile, InodesLinksTheDeviceAndTheHeaderReadBack)
@@ -347,13 +387,13 @@ TEST(ScanFile, CollectedNodesAreWrittenInTheirPlaces)
 }
 
 // A scan that counted shared extents once keeps what each item shares and what the scan
-// saved; every truncation of it loads nothing; a scan that shares nothing is written in the
-// second version, as before.
+// saved; every truncation of it loads nothing; a record that shares nothing carries no
+// shared bytes.
 TEST(ScanFile, SharedBytesReadBackInTheThirdVersion)
 {
     auto tree = makeTree(dir("/r", {dir("a", {file("big", 30000)}), dir("b", {file("copy", 0)})}));
     const ScanFile::Encoding plain = ScanFile::encode(*tree, {"{}", 0});
-    EXPECT_EQ(plain.bytes.left(4), hex("32 53 42 4F"));
+    EXPECT_EQ(plain.bytes.left(4), hex("33 53 42 4F"));
     FSNode* copy = child(child(tree->root(), "b"), "copy");
     tree->sharedBytes().add(copy, 30000);
     tree->sharedBytes().add(copy->parent(), 30000);
@@ -361,7 +401,7 @@ TEST(ScanFile, SharedBytesReadBackInTheThirdVersion)
     tree->sharedBytes().setUnknown(2, 8192);
     const ScanFile::Encoding e = ScanFile::encode(*tree, {"{}", 0});
     EXPECT_EQ(e.bytes.left(4), hex("33 53 42 4F"));
-    EXPECT_EQ(e.bytes.size(), plain.bytes.size() + 2 * 8 + 20);
+    EXPECT_EQ(e.bytes.size(), plain.bytes.size() + 2 * 8);
     auto read = decode(e.bytes);
     ASSERT_TRUE(read);
     const SharedBytes& shared = read->sharedBytes();

@@ -27,6 +27,7 @@ const char* const usage =
     "       orbisight-scan [options] --import FILE\n"
     "       orbisight-scan [--threads N] --export FILE PATH\n"
     "       orbisight-scan [--top K] [--json] --changes PATH\n"
+    "       orbisight-scan [--threads N] [--json] --duplicates PATH\n"
     "       orbisight-scan --volumes\n"
     "\n"
     "Measures the allocated space of PATH and shows where it went.\n"
@@ -49,6 +50,8 @@ const char* const usage =
     "  --apparent-size         count the size files claim, not the blocks they take\n"
     "  --changes     compare the two newest saved scans of PATH: the total change\n"
     "                and the largest changes (--top, default 20)\n"
+    "  --duplicates  list the files below PATH whose contents are the same, by\n"
+    "                reading them; hard links and shared copies waste nothing\n"
     "  --volumes     list the mounted volumes\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --version     print the version\n"
@@ -85,6 +88,7 @@ struct OptionSet {
     QCommandLineOption save{QStringLiteral("save"), {}};
     QCommandLineOption volumes{QStringLiteral("volumes"), {}};
     QCommandLineOption changes{QStringLiteral("changes"), {}};
+    QCommandLineOption duplicates{QStringLiteral("duplicates"), {}};
     QCommandLineOption exportTo{QStringLiteral("export"), {}, QStringLiteral("FILE")};
     QCommandLineOption import{QStringLiteral("import"), {}, QStringLiteral("FILE")};
     QCommandLineOption exclude{QStringLiteral("exclude"), {}, QStringLiteral("PATTERN")};
@@ -96,7 +100,7 @@ struct OptionSet {
     QList<QCommandLineOption> all() const
     {
         return {help, version, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
-                exclude, excludeFrom, excludeCaches, apparentSize, largest};
+                exclude, excludeFrom, excludeCaches, apparentSize, largest, duplicates};
     }
     QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
     // The options that take a value, as the parser pairs them with one.
@@ -224,6 +228,7 @@ Options take(const std::vector<std::string>& native, const QStringList& args)
     Options o;
     o.depth = number(parser, options.depth, depthRange, o.depth);
     o.changes = parser.isSet(options.changes);
+    o.duplicates = parser.isSet(options.duplicates);
     o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
     o.largest = number(parser, options.largest, largestRange, o.largest);
@@ -283,6 +288,10 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         return o;
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
         badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
+    if (o.duplicates && (o.changes || o.largest || !o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
+        badUsage(QStringLiteral("--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save"));
+    if (o.duplicates && o.path.isEmpty())
+        badUsage(QStringLiteral("no PATH to look for duplicates in"));
     if (o.changes && o.path.isEmpty())
         badUsage(QStringLiteral("no PATH to compare"));
     if (int(!o.read.empty()) + int(!o.import.empty()) + int(!o.exportTo.empty()) > 1)

@@ -12,6 +12,7 @@
 #include "Model/walk/Scanner.h"
 #include "Model/walk/Volumes.h"
 #include "ChangesReport.h"
+#include "DuplicatesReport.h"
 #include "LargestReport.h"
 #include "ScanReport.h"
 #include "ToolOptions.h"
@@ -312,6 +313,8 @@ int main(int argc, char** argv)
     }
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
+    if (o.duplicates)
+        return printDuplicates(o.rootBytes, o.threads, o.json, o.quiet);
     if (!o.exportTo.empty())
         return exportTree(o);
     if (!o.import.empty())

@@ -67,5 +67,7 @@ private:
         QAction* escape;
         QAction* find;
         QAction* largestFiles;
+        QAction* colourByType;
+        QAction* findDuplicates;
     } commands_{};
 };

@@ -1,6 +1,7 @@
 // The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
 #include "Views/sidebar/GrewMostSheet.h"
+#include "Views/sidebar/DuplicatesSheet.h"
 #include "Views/sidebar/LargestFilesPanel.h"
 #include "Views/chart/MapView.h"
 #include "Views/controls/PreferencesDialog.h"
@@ -123,6 +124,10 @@ void MainWindow::buildMenus()
     view->setToolTipsVisible(true);   // a disabled command says why
     commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
     connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
+    commands_.colourByType = add(view, QStringLiteral("Colour by Type"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    commands_.colourByType->setCheckable(true);
+    connect(commands_.colourByType, &QAction::toggled, this, [&m](bool on) { m.typeLens().setShown(on); });
+    connect(&m.typeLens(), &TypeLens::shownChanged, this, [this, &m] { commands_.colourByType->setChecked(m.typeLens().shown()); });
     view->addSeparator();
     commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
@@ -163,11 +168,19 @@ void MainWindow::buildMenus()
     commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    commands_.findDuplicates = add(tools, QStringLiteral("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    connect(commands_.findDuplicates, &QAction::triggered, this, [this, &m] {
+        auto* sheet = new DuplicatesSheet(m, this);
+        sheet->setAttribute(Qt::WA_DeleteOnClose);
+        sheet->show();
+    });
+
     QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
     QAction* about = help->addAction(QStringLiteral("About Orbisight"));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
 
-    for (QMenu* menu : {file, edit, view, go, item, help})
+    for (QMenu* menu : {file, edit, view, go, item, tools, help})
         new EscapeClosesMenu(menu);
 
     // Escape leaves the focus for its parent; it is not a menu item.
@@ -212,6 +225,8 @@ void MainWindow::updateCommands()
     commands_.grewMost->setToolTip(why);
     commands_.find->setEnabled(map);
     commands_.largestFiles->setEnabled(map);
+    commands_.colourByType->setEnabled(map);
+    commands_.findDuplicates->setEnabled(map && model_.current() && !model_.current()->importedFrom());
 }
 
 QAction* MainWindow::command(const QString& title) const

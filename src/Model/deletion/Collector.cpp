@@ -458,7 +458,7 @@ std::int64_t Collector::putBack(const FailedDeletion& failed)
         item->reattach();
         return 0;
     }
-    FSNode* fresh = shown->tree()->copySubtree(*failed.now->root(), item->rawName());
+    FSNode* fresh = shown->tree()->copySubtree(*failed.now->root(), item->rawName(), &failed.now->folderTypes());
     shown->tree()->putInPlaceOf(item, fresh);
     mergeLinks(shown->tree()->hardLinks(), failed.now->hardLinks(), pathBelowRoot(item));
     return std::max<std::int64_t>(item->size() - fresh->size(), 0);

@@ -26,7 +26,9 @@ AppModel::AppModel(Services services, CommandLine commandLine, QObject* parent)
              [this](const std::string& path) { startNativeScan(path); },
              [this](const std::string& path) { openScanFile(path); }),
       actions_(services_.desktop, notice_), selection_(navigator_),
-      choice_(held_, savedScans_, walk_), previewed_(navigator_, collector_)
+      choice_(held_, savedScans_, walk_), previewed_(navigator_, collector_),
+      typeLens_([this] { return current_; }, [this] { return treeVersion_; }),
+      duplicates_(services_.scheduler, collector_, [this] { return current_; })
 {
     relayParts();
     scanRules_ = ScanRules::load(services_.preferences);

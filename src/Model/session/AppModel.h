@@ -11,6 +11,8 @@
 #include "Model/tree/FSNode.h"
 #include "Model/session/Drops.h"
 #include "Model/session/Finder.h"
+#include "Model/session/TypeLens.h"
+#include "Model/session/DuplicateSearch.h"
 #include "Model/session/FolderRefresh.h"
 #include "Model/session/FolderRescan.h"
 #include "Model/session/HeldScans.h"
@@ -85,6 +87,10 @@ public:
     const ScanChanges& changes() const { return changes_; }
     Finder& finder() { return finder_; }
     const Finder& finder() const { return finder_; }
+    TypeLens& typeLens() { return typeLens_; }
+    const TypeLens& typeLens() const { return typeLens_; }
+    DuplicateSearch& duplicates() { return duplicates_; }
+    const DuplicateSearch& duplicates() const { return duplicates_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -263,6 +269,8 @@ private:
     SelectionAfterCollect selection_;
     ScanChoice choice_;
     PreviewedItem previewed_;
+    TypeLens typeLens_;
+    DuplicateSearch duplicates_;
 
     Screen screen_ = Screen::disks;
     std::shared_ptr<ScanResult> current_;

@@ -129,8 +129,10 @@ enum class Put { done, tooDeep, gaveWay };
 // Every record of the tree below `root`; a reader of a tree on screen gives way to a change
 // of it (`yieldTo`) at every record.
 Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
-            const ShapeLock* yieldTo = nullptr, const SharedBytes* shared = nullptr)
+            const ShapeLock* yieldTo = nullptr, const SharedBytes* shared = nullptr,
+            std::vector<std::pair<std::uint32_t, const FSNode*>>* folders = nullptr)
 {
+    std::uint32_t ordinal = 0;
     std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
     std::vector<FSNode*> scratch;
     while (!stack.empty()) {
@@ -142,12 +144,33 @@ Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, cons
             return Put::tooDeep;
         const std::span<FSNode* const> children = restored.children(*x, scratch);
         putRecord(into, *x, restored, std::uint32_t(children.size()), shared);
+        if (folders && x->isDir())
+            folders->emplace_back(ordinal, x);
+        ++ordinal;
         if (depth == 0)
             afterRoot();
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.emplace_back(*it, depth + 1);
     }
     return Put::done;
+}
+
+// The kinds of what the folders folded, those that folded any, in record order.
+void putFolded(QByteArray& into, const FolderTypes* types, std::span<const std::pair<std::uint32_t, const FSNode*>> folders)
+{
+    std::vector<std::pair<std::uint32_t, TypeCounts>> kept;
+    if (types)
+        for (const auto& [ordinal, folder] : folders)
+            if (TypeCounts c = types->folded(folder); !c.empty())
+                kept.emplace_back(ordinal, c);
+    put(into, std::uint32_t(kept.size()));
+    for (const auto& [ordinal, c] : kept) {
+        put(into, ordinal);
+        for (std::int64_t b : c.bytes)
+            put(into, b);
+        for (std::int32_t f : c.files)
+            put(into, f);
+    }
 }
 
 void putLinks(QByteArray& into, const FSTree::HardLinks& links)
@@ -213,15 +236,15 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     QByteArray& into = out.bytes;
     into.reserve(1 << 20);
     const SharedBytes& sharing = tree.sharedBytes();
-    const bool shares = !sharing.empty();
-    put(into, shares ? magicV3 : magic);
+    put(into, magic);
     const Restored restored(collected);
+    std::vector<std::pair<std::uint32_t, const FSNode*>> folders;
     const Put outcome = putTree(into, *tree.root(), restored, [&] {
         out.headerAt = std::size_t(into.size());
         into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
         put(into, std::uint8_t(tree.device() ? 1 : 0));
         put(into, tree.device().value_or(0));
-    }, yieldTo, shares ? &sharing : nullptr);
+    }, yieldTo, &sharing, &folders);
     if (outcome == Put::gaveWay) {
         out.bytes.clear();
         out.gaveWay = true;
@@ -234,11 +257,10 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
         return out;
     }
     putLinks(into, tree.hardLinks());
-    if (shares) {
-        put(into, sharing.saved());
-        put(into, sharing.unknownFiles());
-        put(into, sharing.unknownBytes());
-    }
+    put(into, sharing.saved());
+    put(into, sharing.unknownFiles());
+    put(into, sharing.unknownBytes());
+    putFolded(into, &tree.folderTypes(), folders);
     return out;
 }
 
@@ -256,6 +278,10 @@ QByteArray encode(const FSNode& root)
     if (outcome != Put::done)
         return {};
     putLinks(into, {});
+    put(into, std::int64_t(0));   // nothing saved by sharing, nothing unknown
+    put(into, std::int32_t(0));
+    put(into, std::int64_t(0));
+    putFolded(into, nullptr, {});
     return into;
 }
 
@@ -275,9 +301,9 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
 {
     const std::uint32_t m = read<std::uint32_t>();
     if (m == magic)
-        version_ = 2;
-    else if (m == magicV3)
         version_ = 3;
+    else if (m == magicV2)
+        version_ = 2;
     else if (m == magicV1)
         version_ = 1;
     else
@@ -323,6 +349,7 @@ std::optional<Record> Cursor::next()
         ok_ = false;
     if (ok_ && !placed(r))
         ok_ = false;
+    ++records_;
     if (ok_ && depth_ == 0 && pending_ == 0 && !readTail())
         ok_ = false;
     if (!ok_)
@@ -389,7 +416,7 @@ bool Cursor::readHeader()
 }
 
 // What follows the root's last record: the links (from the second version), what sharing
-// saved (from the third), then nothing.
+// saved and the kinds of what folders folded (from the third), then nothing.
 bool Cursor::readTail()
 {
     if (version_ >= 2) {
@@ -412,10 +439,34 @@ bool Cursor::readTail()
         unknownBytes_ = read<std::int64_t>();
         if (saved_ < 0 || unknownFiles_ < 0 || unknownBytes_ < 0)
             return false;
+        if (!readFolded())
+            return false;
     }
     if (!ok_ || pos_ != bytes_.size())
         return false;
     complete_ = true;
+    return true;
+}
+
+bool Cursor::readFolded()
+{
+    constexpr std::size_t entryBytes = 4 + fileTypeCount * 12;
+    const std::uint32_t count = read<std::uint32_t>();
+    if (!ok_ || count > (bytes_.size() - pos_) / entryBytes)
+        return false;
+    folded_.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Folded f{read<std::uint32_t>(), {}};
+        for (std::int64_t& b : f.second.bytes)
+            b = read<std::int64_t>();
+        for (std::int32_t& n : f.second.files)
+            n = read<std::int32_t>();
+        const bool negative = std::any_of(f.second.bytes.begin(), f.second.bytes.end(), [](auto b) { return b < 0; })
+            || std::any_of(f.second.files.begin(), f.second.files.end(), [](auto n) { return n < 0; });
+        if (!ok_ || f.first >= records_ || negative)
+            return false;
+        folded_.push_back(f);
+    }
     return true;
 }
 
@@ -458,6 +509,7 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
     auto tree = FSTree::make();
     tree->setRoot(makeNode(*tree, *r, nullptr));
     tree->setDevice(cursor.device());
+    std::vector<FSNode*> inOrder{tree->root()};   // for the kinds of what folders folded
     // The folders being filled, from the root down, each with the next slot to fill.
     std::vector<std::pair<FSNode*, std::span<FSNode*>>> filling;
     if (r->childCount > 0)
@@ -472,6 +524,7 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
         if (!c)
             return nullptr;   // the slots left unfilled go with the whole tree
         FSNode* child = makeNode(*tree, *c, folder);
+        inOrder.push_back(child);
         slots.front() = child;
         slots = slots.subspan(1);
         if (c->childCount > 0)
@@ -483,6 +536,9 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
         tree->hardLinks().emplace(inode, std::string(path));
     tree->sharedBytes().setSaved(cursor.saved());
     tree->sharedBytes().setUnknown(cursor.unknownFiles(), cursor.unknownBytes());
+    for (const auto& [ordinal, counts] : cursor.folded())
+        if (inOrder[ordinal]->isDir())
+            tree->folderTypes().setFolded(inOrder[ordinal], counts);
     return tree;
 }
 

@@ -17,16 +17,17 @@
 // The binary form of a scan: a 4-byte magic, then the root's record, the scan's header and
 // every record below the root, depth first, then the hard links the scan met; little-endian,
 // no padding (docs/scan-file.md). Files of the first version ("OBS1") have neither header,
-// inodes nor links, and are still read. A scan of a volume that shares extents is written in
-// the third version ("OBS3"): the second's, each record with bytes shared elsewhere carrying
-// them after its flags, and what the scan saved by sharing after the links. Every other scan
-// is written in the second, byte for byte as before.
+// inodes nor links, and are still read, as are files of the second version ("OBS2"), which lack
+// the bytes each item shares elsewhere, what the scan saved by sharing, and the kinds of the
+// small files each folder folded (these then count as "other"). The third version ("OBS3")
+// writes each record with bytes shared elsewhere carrying them after its flags, and after
+// the links what sharing saved, then the kinds of what folders folded.
 namespace ScanFile {
-constexpr std::uint32_t magic = 0x4F425332;     // "OBS2", what the writer writes
+constexpr std::uint32_t magic = 0x4F425333;     // "OBS3", what the writer writes
+constexpr std::uint32_t magicV2 = 0x4F425332;   // "OBS2": no shared bytes, no kinds of folded files
 constexpr std::uint32_t magicV1 = 0x4F425331;   // "OBS1": no header, inodes or links
-constexpr std::uint32_t magicV3 = 0x4F425333;   // "OBS3": "OBS2" with shared bytes
 // Whether a file starting with these 4 bytes (read little-endian) is a scan file.
-constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV1 || m == magicV3; }
+constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV2 || m == magicV1; }
 // Records nested deeper than this make a load fail, and a tree deeper than this is not
 // written: no real tree gets near it.
 constexpr int maxDepth = 4096;
@@ -87,6 +88,10 @@ public:
     std::int64_t saved() const { return saved_; }
     std::int32_t unknownFiles() const { return unknownFiles_; }
     std::int64_t unknownBytes() const { return unknownBytes_; }
+    // The kinds of the small files folded into folders, by the folder's place among the
+    // records (the root is 0); empty before the third version.
+    using Folded = std::pair<std::uint32_t, TypeCounts>;
+    const std::vector<Folded>& folded() const { return folded_; }
 
 private:
     bool take(std::size_t width);
@@ -95,6 +100,7 @@ private:
     std::string_view text(std::uint32_t length);
     bool readHeader();
     bool readTail();
+    bool readFolded();
     // One more record at the depth of the innermost open folder, and the folders it closes.
     bool placed(const Record& r);
     bool siblingsDiffer(std::size_t level);
@@ -112,6 +118,8 @@ private:
     std::int64_t saved_ = 0;
     std::int32_t unknownFiles_ = 0;
     std::int64_t unknownBytes_ = 0;
+    std::vector<Folded> folded_;
+    std::uint64_t records_ = 0;     // read so far
     // The folders open from the root down: how many of their children are still to come,
     // and the names of those that came. Kept for their memory as folders close.
     struct Open {

@@ -302,9 +302,9 @@ void FSTree::rename(FSNode* node, std::string_view name)
     setTitle(node, title);
 }
 
-FSNode* FSTree::copySubtree(const FSNode& from, std::string_view name)
+FSNode* FSTree::copySubtree(const FSNode& from, std::string_view name, const FolderTypes* types)
 {
-    auto copyOne = [this](const FSNode& n, std::string_view nodeName) {
+    auto copyOne = [this, types](const FSNode& n, std::string_view nodeName) {
         FSNode* copy = makeNode(nodeName, n.size_, n.kind_, nullptr);
         copy->smallSize_ = n.smallSize_;
         copy->smallCount_ = n.smallCount_;
@@ -312,6 +312,8 @@ FSNode* FSTree::copySubtree(const FSNode& from, std::string_view name)
         copy->unreadable_ = n.unreadable_;
         copy->extraLink_ = n.extraLink_;
         copy->setInode(n.inode());
+        if (types && n.isDir())
+            folderTypes_.setFolded(copy, types->folded(&n));
         return copy;
     };
     FSNode* top = copyOne(from, name);

@@ -6,6 +6,7 @@
 
 #pragma once
 
+#include "Model/tree/FileTypes.h"
 #include "Model/tree/ShapeLock.h"
 #include "Model/tree/SharedBytes.h"
 
@@ -149,8 +150,9 @@ public:
     // Gives `node` another name, keeping its title.
     void rename(FSNode* node, std::string_view name);
     // Copies `from` (of any tree) and everything below it into this tree, the copy named
-    // `name`; the copy has no parent yet.
-    FSNode* copySubtree(const FSNode& from, std::string_view name);
+    // `name`; the copy has no parent yet. `types`: the types table of `from`'s tree, whose
+    // entries the copies take.
+    FSNode* copySubtree(const FSNode& from, std::string_view name, const FolderTypes* types = nullptr);
     // Puts `fresh`, a parentless node of this tree, where the detached `old` was: at its
     // sorted place among old's siblings, every total above grown by it. `old` stays out of
     // the tree for good, and its free slot is what `fresh` takes.
@@ -172,6 +174,10 @@ public:
     // On a volume that shares extents between files: the bytes each item shares (SharedBytes).
     SharedBytes& sharedBytes() { return sharedBytes_; }
     const SharedBytes& sharedBytes() const { return sharedBytes_; }
+
+    // The types of the small items each folder folded, beside the nodes (see FolderTypes).
+    FolderTypes& folderTypes() { return folderTypes_; }
+    const FolderTypes& folderTypes() const { return folderTypes_; }
 
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
@@ -200,4 +206,5 @@ private:
     std::optional<std::uint64_t> device_;
     HardLinks hardLinks_;
     SharedBytes sharedBytes_;
+    FolderTypes folderTypes_;
 };

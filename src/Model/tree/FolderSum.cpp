@@ -11,6 +11,7 @@ void FolderSum::addFile(FSTree& tree, std::string_view name, std::int64_t bytes)
     } else {
         smallSize += bytes;
         ++smallCount;
+        foldedTypes.add(FileTypes::of(name), bytes);
     }
 }
 
@@ -48,6 +49,7 @@ FSNode* FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSu
     }
     smallSize += sub.size;
     smallCount += sub.itemCount;
+    foldedTypes += sub.foldedTypes;   // a folder this small has no nodes below it
     // Its small names of linked files go wherever this folder's go.
     if (sub.slot && !slot)
         slot = sub.slot;
@@ -69,6 +71,8 @@ FSNode* FolderSum::node(FSTree& tree, std::string_view name) const
     n->setItemCount(itemCount);
     n->setUnreadable(unreadable);
     n->setInode(inode);
+    if (!foldedTypes.empty())
+        tree.folderTypes().setFolded(n, foldedTypes);
     if (slot)
         slot->node = n;   // its small names of linked files, and its folded folders', are in it
     tree.setChildren(n, children);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/tree/FSNode.h"
+#include "Model/tree/FileTypes.h"
 #include "Model/tree/SeenFiles.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct FolderSum {
     bool holdsUnreadable = false; // kept whatever its size, so that the unreadable one shows
     bool holdsLinks = false;      // likewise for a large file's name of its own, carrying its blocks or not
     std::uint64_t inode = 0;      // as the walk saw it; 0 when not known (an import)
+    TypeCounts foldedTypes;       // of the small files folded in, by name (FolderTypes)
     FoldSlot* slot = nullptr;     // where its small names of hard-linked files go, when it has any
     std::vector<FSNode*> children;
 

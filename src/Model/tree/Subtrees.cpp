@@ -5,7 +5,7 @@
 FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
 {
     mergeLinks(tree.hardLinks(), walked.hardLinks(), pathBelowRoot(old));
-    FSNode* fresh = tree.copySubtree(*walked.root(), old->rawName());
+    FSNode* fresh = tree.copySubtree(*walked.root(), old->rawName(), &walked.folderTypes());
     old->detach();
     tree.putInPlaceOf(old, fresh);
     return fresh;

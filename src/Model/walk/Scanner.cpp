@@ -41,6 +41,7 @@ struct Scanner::Listing {
     std::int64_t bytes = 0;       // counted (progress)
     std::int64_t smallSize = 0;
     std::int32_t smallCount = 0;
+    TypeCounts smallTypes;        // of the small regular files
     std::vector<FSNode*> direct;  // become children without being walked
     std::vector<Subfolder> subfolders;
     std::vector<char> names;      // the subfolders' names, one allocation for all of them
@@ -608,6 +609,8 @@ int Scanner::list(int fd, const Route& route, Listing& out)
         if (!FolderSum::keepsFile(s)) {
             out.smallSize += s;
             ++out.smallCount;
+            if (S_ISREG(e.mode))
+                out.smallTypes.add(FileTypes::of(name), s);
         } else {
             node = tree_->makeNode(name, s, FSNode::Kind::file, nullptr);
             node->setInode(std::uint64_t(e.ino));
@@ -677,6 +680,7 @@ void Scanner::fold(Frame& frame)
     folder.holdsLinks = l.linked.holdsLinks;
     folder.holdsUnreadable |= l.holdsUnreadable;
     folder.slot = l.linked.slot;
+    folder.foldedTypes = l.smallTypes;
     for (std::size_t i = 0; i < frame.walked.size(); ++i)
         folder.addFolder(*tree_, l.subfolders[i].name, frame.walked[i]);
     folder.sortChildren();

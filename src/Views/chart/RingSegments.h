@@ -19,6 +19,8 @@
 #include <numbers>
 #include <optional>
 
+class TypeLens;
+
 namespace Sunburst::RingSegments {
 
 inline constexpr double minimumRadius = 0.5;   // outer radius at or below: skipped; inner: a wedge
@@ -72,6 +74,7 @@ struct Env {
     FSNode* selected = nullptr;
     const ChangeTree* changes = nullptr;
     const SearchMatches* found = nullptr;
+    const TypeLens* types = nullptr;
     // The intro: a fade applied to everything drawn, and a turn (radians, clockwise) and
     // scale about the centre, which the rings and the disc take into their geometry so
     // that the raster engine fills them untransformed; only the label is drawn turned.

@@ -1,5 +1,7 @@
 #include "Views/chart/Sunburst.h"
 
+#include "Model/session/TypeLens.h"
+
 #include "Model/tree/Format.h"
 #include "Model/tree/Search.h"
 #include "Views/chart/RingRaster.h"
@@ -73,12 +75,16 @@ Rgb segmentColour(const Env& e, const FSNode& node, double phi, double ring, dou
 {
     if (e.changes && node.kind() != FSNode::Kind::hidden)
         return Palette::change(e.changes->changeOf(&node).share(), lift);
+    if (e.types)
+        return e.types->segmentColour(node, lift);
     return colourOf(node, phi, ring, lift);
 }
 
 // The smaller-objects arc of `folder`: its items without a node and its children `rest`.
 Rgb smallerColour(const Env& e, const FSNode& folder, std::span<FSNode* const> rest, double lift)
 {
+    if (!e.changes && e.types)
+        return e.types->smallerColour(folder, rest, lift);
     if (!e.changes)
         return Rgb::white(0.3 + 0.18 * lift);
     ItemChange change = e.changes->smallChangeOf(&folder);
@@ -93,6 +99,12 @@ Rgb smallerColour(const Env& e, const FSNode& folder, std::span<FSNode* const> r
 double foundShade(const Env& e, const FSNode* node)
 {
     return !e.found || (node && e.found->contains(node)) ? 1.0 : 0.22;
+}
+
+// With a kind chosen, what is not of that kind is drawn faint.
+double kindShade(const Env& e, const FSNode* node)
+{
+    return e.types ? e.types->shade(node) : 1.0;
 }
 
 // Draws `node` (starting at `start`, a fraction of the root, `depth` levels below it),
@@ -118,7 +130,7 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         return;
 
     if (ring > -1) {
-        const double alpha = fade(e, in, ring) * foundShade(e, node);
+        const double alpha = fade(e, in, ring) * foundShade(e, node) * kindShade(e, node);
         if (alpha > minimumAlpha) {
             if (const auto piece = segment(e, start, end, depth)) {
                 paint(e, *piece, segmentColour(e, *node, piece->phi, ring, lift), alpha,
@@ -159,7 +171,9 @@ void walk(Env& e, FSNode* node, double start, int depth, Lineage in, double lift
         return;
     if (const auto piece = segment(e, pos, end, depth + 1)) {
         const double arcLift = node == e.hoveredSmaller ? 1 : childLift;
-        paint(e, *piece, smallerColour(e, *node, children.subspan(drawn), arcLift), alpha * foundShade(e, nullptr), thinSeparator);
+        const double kinds = e.types ? e.types->smallerShade(*node, children.subspan(drawn)) : 1.0;
+        paint(e, *piece, smallerColour(e, *node, children.subspan(drawn), arcLift), alpha * foundShade(e, nullptr) * kinds,
+              thinSeparator);
     }
 }
 
@@ -301,6 +315,7 @@ void draw(QPainter& painter, QSizeF area, const std::optional<RenderFrame>& fram
     e.selected = inputs.selected;
     e.changes = inputs.changes;
     e.found = inputs.found;
+    e.types = inputs.types;
     // Arcs are flattened finely enough for the device's pixels, under any scale.
     e.tolerance = arcTolerance / std::max(std::sqrt(std::abs(painter.deviceTransform().determinant())), 1e-3);
     e.firstDepth = std::isfinite(frame->view.d) ? std::clamp(int(std::floor(frame->view.d)), 0, 1 << 20) : 0;

@@ -14,6 +14,7 @@
 
 class QPainter;
 struct SearchMatches;
+class TypeLens;
 
 // The ring chart: drawing one frame and what lies under a point. Children too narrow to
 // draw (SmallerObjects) go into their folder's smaller-objects arc. Stateless; everything
@@ -33,6 +34,7 @@ struct Inputs {
     Rgb focusColor = Palette::white; // the centre label's colour
     const ChangeTree* changes = nullptr;   // when set, segments are coloured by their change
     const SearchMatches* found = nullptr; // while finding: these stand out, the rest dims
+    const TypeLens* types = nullptr;      // when set, segments are coloured by kind of file
 };
 
 // Draws `frame` into an area of `area` points starting at the painter's origin. No frame

@@ -41,6 +41,8 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_, &AppModel::treeVersionChanged, this, qOverload<>(&QWidget::update));
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, qOverload<>(&QWidget::update));
     connect(&model_.changes(), &ScanChanges::shownChanged, this, qOverload<>(&QWidget::update));
+    for (auto signal : {&TypeLens::shownChanged, &TypeLens::chosenChanged})
+        connect(&model_.typeLens(), signal, this, qOverload<>(&QWidget::update));
     for (auto signal : {&Finder::matchesChanged, &Finder::openChanged})
         connect(&model_.finder(), signal, this, qOverload<>(&QWidget::update));
     connect(&model_.navigator(), &Navigator::selectedChanged, this, [this] { announceSelection(this); });
@@ -77,6 +79,8 @@ void SunburstView::paintEvent(QPaintEvent*)
                             model_.navigator().focusColor(), changes.shown() ? changes.comparison().get() : nullptr};
     if (model_.finder().highlighting())
         inputs.found = &model_.finder().matches();
+    if (model_.typeLens().shown())
+        inputs.types = &model_.typeLens();
     Sunburst::draw(painter, QSizeF(size()), model_.navigator().frame(model_.scheduler().now()), inputs);
     if (inputs.changes)
         drawChangeLegend(painter);

@@ -1,4 +1,5 @@
 #include "Views/sidebar/SidebarView.h"
+#include "Views/sidebar/TypesPanel.h"
 
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
@@ -519,6 +520,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     scroll_->setWidget(body);
     body->setAutoFillBackground(false);   // setWidget turns it on; the window's background shows through
     column->addWidget(scroll_, 1);
+    column->addWidget(new TypesPanel(model_, mapSpace_, this));   // shown while the chart is coloured by type
 
     for (auto changed : {&Navigator::focusChanged, &Navigator::hoveredChanged, &Navigator::selectedChanged,
                          &Navigator::focusColorChanged})

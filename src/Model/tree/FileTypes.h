@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+class FSNode;
+
+// What kind of space a file takes, told by its name's extension alone: cheap enough for the
+// walk to ask of every name, and the same answer for a scan, an import and a saved scan.
+enum class FileType : std::uint8_t { video, audio, pictures, documents, archives, code, caches, other };
+
+inline constexpr int fileTypeCount = 8;
+
+namespace FileTypes {
+// The type of a regular file called `name`. Extensions are matched without regard to case;
+// a few whole names (core dumps, lock files) count too.
+FileType of(std::string_view name);
+// The name the interface shows, "Video", "Archives & Disk Images", …
+QString label(FileType type);
+constexpr std::array<FileType, fileTypeCount> all{FileType::video,     FileType::audio, FileType::pictures,
+                                                  FileType::documents, FileType::archives, FileType::code,
+                                                  FileType::caches,    FileType::other};
+}   // namespace FileTypes
+
+// Bytes and files of each type.
+struct TypeCounts {
+    std::array<std::int64_t, fileTypeCount> bytes{};
+    std::array<std::int32_t, fileTypeCount> files{};
+
+    void add(FileType type, std::int64_t size, std::int32_t count = 1)
+    {
+        bytes[std::size_t(type)] += size;
+        files[std::size_t(type)] += count;
+    }
+    TypeCounts& operator+=(const TypeCounts& other);
+    TypeCounts& operator-=(const TypeCounts& other);
+    bool operator==(const TypeCounts&) const = default;
+    bool empty() const;
+    std::int64_t total() const;
+    std::int64_t bytesOf(FileType type) const { return bytes[std::size_t(type)]; }
+    std::int32_t filesOf(FileType type) const { return files[std::size_t(type)]; }
+    // The type with the most bytes; `other` when there are none.
+    FileType largest() const;
+};
+
+// The side table of a tree: for each folder node, the types of the small items folded into
+// it (they have no node, so their names are gone once the walk has passed). A folder's whole
+// breakdown is this plus its children's, so it stays right when items are collected, put
+// back or walked again. Filled by the parallel walk, hence the lock.
+class FolderTypes {
+public:
+    void setFolded(const FSNode* folder, const TypeCounts& counts);
+    // Zeros when the folder folded nothing typed (or the scan predates types).
+    TypeCounts folded(const FSNode* folder) const;
+    std::size_t size() const;
+
+private:
+    mutable std::mutex lock_;
+    std::unordered_map<const FSNode*, TypeCounts> folded_;
+};
