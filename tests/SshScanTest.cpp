@@ -1,6 +1,7 @@
 // Scans of a folder on a server through a real sshd on loopback: each program the server may
 // have gives du's total and find's count, a folder's awkward name reaches the server as that
 // name and runs nothing, and ssh's questions and refusals about host keys come through.
+#include "Model/interchange/FindRecords.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Model/interchange/StreamScan.h"
 #include "Model/tree/FSNode.h"
@@ -113,4 +114,86 @@ TEST(SshScan, UnknownHostKeyIsAskedWithItsFingerprintAndChangedOneRefused)
     const StreamScan::Outcome refused = scanOver(t.root(), {t.at("askpass")});
     EXPECT_FALSE(refused.imported);
     EXPECT_TRUE(refused.error.contains(QLatin1String("host key has changed"))) << refused.error.toStdString();
+}
+
+namespace {
+
+// orbisight-scan run with `bin` first on its PATH (where its `ssh` is) and its store in `data`.
+NativeOutcome tool(const std::string& bin, const std::string& data, std::vector<std::string> args)
+{
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> command{"env", "PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"), "XDG_DATA_HOME=" + data,
+                                     ORBISIGHT_SCAN_BIN};
+    command.insert(command.end(), args.begin(), args.end());
+    return runNative(command);
+}
+
+std::int64_t filesBelow(const std::string& folder)
+{
+    return std::int64_t(runNative({"find", folder, "-type", "f", "-printf", "x"}).out.size());
+}
+
+} // namespace
+
+TEST(SshScanTool, ScansSavesAndPrintsAServersFolder)
+{
+    if (!LoopbackSshd::possible())
+        GTEST_SKIP() << "needs root and openssh-server";
+    TempTree t, data;
+    fixture(t);
+    ServerPrograms only({"find"});
+    LoopbackSshd server(only.dir.root());
+    const NativeOutcome json = tool(server.clientBin(), data.root(), {"--json", "--save", "ssh://orbitest" + t.root()});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"size\":" + std::to_string(duBytes(t.root())) + ","), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"itemCount\":" + std::to_string(findCount(t.root())) + ","), std::string::npos);
+    EXPECT_GE(filesBelow(data.root()), 1);
+    const NativeOutcome text = tool(server.clientBin(), data.root(), {"ssh://orbitest" + t.root()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("ssh://root@orbitest" + t.root()), std::string::npos) << text.out;
+}
+
+// A server whose stream is broken, played by an `ssh` that sends the stream it is given.
+TEST(SshScanTool, BrokenOrSilentServerFailsAndKeepsNothing)
+{
+    TempTree t, data;
+    t.folder("bin");
+    t.folder("a");
+    t.file("a/f", 90000);
+    const std::string nul(1, '\0');
+    const std::string header = "find" + nul + t.at("a") + nul + "me" + nul;
+    const std::string listing = runNative({"sh", "-c", "find \"$1\" -xdev -printf " + RemoteCommand::quoted(FindRecords::format)
+                                                           + "; printf 'E\\0%d\\0' $?", "x", t.at("a")}).out;
+    std::string deep = "ncdu" + header.substr(4) + "[1,2,{},";
+    for (int i = 0; i < 100000; ++i)
+        deep += "[{\"name\":\"" + (i ? std::string("d") : t.at("a")) + "\"},";
+    std::string noise;
+    for (int i = 0; i < 5000; ++i)
+        noise += char((i * 7919) % 251);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* then;   // what the fake ssh does after sending them
+    };
+    const Case cases[] = {
+        {"truncated", header + listing.substr(0, listing.size() - 3), "exit 0"},
+        {"random", header + noise, "exit 0"},
+        {"deep", deep, "exit 0"},
+        {"silent", header + listing.substr(0, listing.size() / 2), "sleep 60"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(t.at("stream"), std::ios::binary | std::ios::trunc) << c.bytes;
+        std::ofstream(t.at("bin/ssh")) << "#!/bin/sh\ncat '" << t.at("stream") << "'\n" << c.then << "\n";
+        ::chmod(t.at("bin/ssh").c_str(), 0755);
+        const NativeOutcome r = tool(t.at("bin"), data.root(), {"--save", "--wait", "1", "ssh://server" + t.at("a")});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find("nothing kept"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(filesBelow(data.root()), 0) << c.what;
+    }
+    // The same fake with the whole stream is read and kept: the failures are of the streams.
+    std::ofstream(t.at("stream"), std::ios::binary | std::ios::trunc) << header << listing;
+    std::ofstream(t.at("bin/ssh")) << "#!/bin/sh\ncat '" << t.at("stream") << "'\n";
+    const NativeOutcome whole = tool(t.at("bin"), data.root(), {"--save", "ssh://server" + t.at("a")});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_GE(filesBelow(data.root()), 1);
 }

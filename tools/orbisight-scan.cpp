@@ -1,6 +1,7 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/ExportWriter.h"
+#include "Model/interchange/RemoteCommand.h"
 #include "Model/tree/FSNode.h"
 #include "Model/tree/Format.h"
 #include "Model/walk/HomeFolder.h"
@@ -13,6 +14,7 @@
 #include "Model/walk/Volumes.h"
 #include "ChangesReport.h"
 #include "LargestReport.h"
+#include "RemoteScanRun.h"
 #include "ScanReport.h"
 
 #include <QCommandLineParser>
@@ -46,6 +48,7 @@ const char* const usage =
     "       orbisight-scan [options] --read FILE\n"
     "       orbisight-scan [options] --import FILE\n"
     "       orbisight-scan [--threads N] --export FILE PATH\n"
+    "       orbisight-scan [options] ssh://[user@]host[:port]/path\n"
     "       orbisight-scan [--top K] [--json] --changes PATH\n"
     "       orbisight-scan --volumes\n"
     "\n"
@@ -70,6 +73,8 @@ const char* const usage =
     "  --changes     compare the two newest saved scans of PATH: the total change\n"
     "                and the largest changes (--top, default 20)\n"
     "  --volumes     list the mounted volumes\n"
+    "  --wait N      with ssh://, give up when the server sends nothing for N\n"
+    "                seconds (default 30)\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --version     print the version\n"
     "  --help        show this text\n";
@@ -79,6 +84,7 @@ struct Options {
     int top = 10;
     int threads = Scanner::defaultThreads;
     int largest = 0;       // --largest N: the N largest files instead of the tree
+    int wait = 30;         // --wait N: seconds a server may stay silent
     bool json = false, quiet = false, save = false, volumes = false, changes = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     // The files' names as their bytes, as PATH: a name need not be UTF-8.
@@ -119,6 +125,7 @@ constexpr Range depthRange{0, ScanFile::maxDepth};
 constexpr Range topRange{0, 1'000'000};
 constexpr Range threadsRange{1, 256};
 constexpr Range largestRange{1, 1'000'000};
+constexpr Range waitRange{1, 86400};
 
 // The options as the parser knows them; the help text is `usage`, written by hand.
 struct OptionSet {
@@ -140,15 +147,16 @@ struct OptionSet {
     QCommandLineOption excludeCaches{QStringLiteral("exclude-caches"), {}};
     QCommandLineOption apparentSize{QStringLiteral("apparent-size"), {}};
     QCommandLineOption largest{QStringLiteral("largest"), {}, QStringLiteral("N")};
+    QCommandLineOption wait{QStringLiteral("wait"), {}, QStringLiteral("N")};
 
     QList<QCommandLineOption> all() const
     {
         return {help, version, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
-                exclude, excludeFrom, excludeCaches, apparentSize, largest};
+                exclude, excludeFrom, excludeCaches, apparentSize, largest, wait};
     }
-    QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
+    QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest, wait}; }
     // The options that take a value, as the parser pairs them with one.
-    QList<QCommandLineOption> valued() const { return {depth, top, threads, read, exportTo, import, exclude, excludeFrom, largest}; }
+    QList<QCommandLineOption> valued() const { return {depth, top, threads, read, exportTo, import, exclude, excludeFrom, largest, wait}; }
 };
 
 QString spelled(const QCommandLineOption& option)
@@ -275,6 +283,7 @@ Options take(const std::vector<std::string>& native, const QStringList& args)
     o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
     o.largest = number(parser, options.largest, largestRange, o.largest);
+    o.wait = number(parser, options.wait, waitRange, o.wait);
     o.json = parser.isSet(options.json);
     o.quiet = parser.isSet(options.quiet);
     o.save = parser.isSet(options.save);
@@ -328,6 +337,11 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
         return o;
+    if (RemoteFolder::isUrl(o.rootBytes)) {
+        if (o.changes || !o.read.empty() || !o.import.empty() || !o.exportTo.empty())
+            badUsage(QStringLiteral("a server's folder is scanned, printed and saved only: no --changes, --read, --import or --export"));
+        return o;
+    }
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
         badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
     if (o.changes && o.path.isEmpty())
@@ -619,6 +633,8 @@ int main(int argc, char** argv)
         printVolumes();
         return 0;
     }
+    if (RemoteFolder::isUrl(o.rootBytes))
+        return runRemoteScan({o.rootBytes, o.rules, o.save, o.json, o.quiet, o.largest, {o.depth, o.top, o.quiet}, o.wait});
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
     if (!o.exportTo.empty())
