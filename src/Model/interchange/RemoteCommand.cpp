@@ -188,7 +188,9 @@ StreamChild::Command RemoteCommand::sshCommand(const SshDestination& destination
         c.argv.insert(c.argv.end(), {"-p", std::to_string(*destination.port)});
     c.argv.insert(c.argv.end(), {"--", destination.host.toStdString(), remoteLine(path, rules)});
     if (!asking.askpassProgram.empty()) {
-        c.extraEnv = {"SSH_ASKPASS=" + asking.askpassProgram, "SSH_ASKPASS_REQUIRE=force"};
+        // Our own program, told by `askpassMark` that it is asked a question, not started.
+        c.extraEnv = {"SSH_ASKPASS=" + asking.askpassProgram, "SSH_ASKPASS_REQUIRE=force",
+                      std::string(RemoteCommand::askpassMark) + "=1"};
         c.detachTerminal = true;
     } else {
         c.detachTerminal = false;

@@ -60,6 +60,9 @@ std::string remoteLine(const std::string& path, const ScanRules& rules);
 struct Asking {
     std::string askpassProgram;   // empty: ssh asks in the terminal
 };
+// Set in the helper's environment: the window's program, started with it and one argument,
+// shows that question as a dialog and prints the answer.
+inline constexpr const char* askpassMark = "ORBISIGHT_ASKPASS";
 // Seconds ssh waits for the connection, and the keep-alive that ends a dead one.
 constexpr int connectSeconds = 30;
 

@@ -11,6 +11,7 @@
 #include "Model/session/SavedScans.h"
 #include "Model/changes/ScanChanges.h"
 #include "Model/interchange/ScanFileOpening.h"
+#include "Model/session/RemoteScan.h"
 #include "Model/store/ScanKey.h"
 #include "Model/walk/ScanResult.h"
 #include "Model/walk/ScanRules.h"
@@ -141,6 +142,8 @@ public:
     // `path` is the file system's bytes.
     void openScanFile(const std::string& path) { scanFiles_.open(path); }
     // The file the user picks, opened so.
+    // Scans of a folder on a server (the Scan a Server… sheet).
+    RemoteScan& remoteScan() { return remoteScan_; }
     void openScanFilePanel()
     {
         if (auto file = services_.desktop.chooseFile())
@@ -313,6 +316,7 @@ private:
     FolderRefresh refresh_;
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
+    RemoteScan remoteScan_{services_.scheduler, services_.preferences, *this};
     ScanChanges changes_;
     Finder finder_;
 
