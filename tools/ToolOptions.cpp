@@ -1,5 +1,6 @@
 #include "ToolOptions.h"
 
+#include "Model/interchange/RemoteCommand.h"
 #include "Model/store/ScanFile.h"
 
 #include <QCommandLineParser>
@@ -26,6 +27,7 @@ const char* const usage =
     "       orbisight-scan [options] --read FILE\n"
     "       orbisight-scan [options] --import FILE\n"
     "       orbisight-scan [--threads N] --export FILE PATH\n"
+    "       orbisight-scan [options] ssh://[user@]host[:port]/path\n"
     "       orbisight-scan [--top K] [--json] --changes PATH\n"
     "       orbisight-scan [--threads N] [--json] --duplicates PATH\n"
     "       orbisight-scan --volumes\n"
@@ -53,6 +55,8 @@ const char* const usage =
     "  --duplicates  list the files below PATH whose contents are the same, by\n"
     "                reading them; hard links and shared copies waste nothing\n"
     "  --volumes     list the mounted volumes\n"
+    "  --wait N      with ssh://, give up when the server sends nothing for N\n"
+    "                seconds (default 30)\n"
     "  --threads N   walkers to run at once (default 8)\n"
     "  --version     print the version\n"
     "  --help        show this text\n";
@@ -74,6 +78,7 @@ constexpr Range depthRange{0, ScanFile::maxDepth};
 constexpr Range topRange{0, 1'000'000};
 constexpr Range threadsRange{1, 256};
 constexpr Range largestRange{1, 1'000'000};
+constexpr Range waitRange{1, 86400};
 
 // The options as the parser knows them; the help text is `usage`, written by hand.
 struct OptionSet {
@@ -96,15 +101,16 @@ struct OptionSet {
     QCommandLineOption excludeCaches{QStringLiteral("exclude-caches"), {}};
     QCommandLineOption apparentSize{QStringLiteral("apparent-size"), {}};
     QCommandLineOption largest{QStringLiteral("largest"), {}, QStringLiteral("N")};
+    QCommandLineOption wait{QStringLiteral("wait"), {}, QStringLiteral("N")};
 
     QList<QCommandLineOption> all() const
     {
         return {help, version, depth, top, threads, read, json, quiet, save, volumes, changes, exportTo, import,
-                exclude, excludeFrom, excludeCaches, apparentSize, largest, duplicates};
+                exclude, excludeFrom, excludeCaches, apparentSize, largest, duplicates, wait};
     }
-    QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest}; }
+    QList<QCommandLineOption> numeric() const { return {depth, top, threads, largest, wait}; }
     // The options that take a value, as the parser pairs them with one.
-    QList<QCommandLineOption> valued() const { return {depth, top, threads, read, exportTo, import, exclude, excludeFrom, largest}; }
+    QList<QCommandLineOption> valued() const { return {depth, top, threads, read, exportTo, import, exclude, excludeFrom, largest, wait}; }
 };
 
 QString spelled(const QCommandLineOption& option)
@@ -232,6 +238,7 @@ Options take(const std::vector<std::string>& native, const QStringList& args)
     o.top = number(parser, options.top, topRange, o.changes ? 20 : o.top);
     o.threads = number(parser, options.threads, threadsRange, o.threads);
     o.largest = number(parser, options.largest, largestRange, o.largest);
+    o.wait = number(parser, options.wait, waitRange, o.wait);
     o.json = parser.isSet(options.json);
     o.quiet = parser.isSet(options.quiet);
     o.save = parser.isSet(options.save);
@@ -286,6 +293,11 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         o.rootBytes = nativePath(native, args, o.path);
     if (o.volumes)
         return o;
+    if (RemoteFolder::isUrl(o.rootBytes)) {
+        if (o.changes || o.duplicates || !o.read.empty() || !o.import.empty() || !o.exportTo.empty())
+            badUsage(QStringLiteral("a server's folder is scanned, printed and saved only: no --changes, --duplicates, --read, --import or --export"));
+        return o;
+    }
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
         badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
     if (o.duplicates && (o.changes || o.largest || !o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))

@@ -15,6 +15,7 @@ struct Options {
     int top = 10;
     int threads = Scanner::defaultThreads;
     int largest = 0;       // --largest N: the N largest files instead of the tree
+    int wait = 30;         // --wait N: seconds a server may stay silent
     bool json = false, quiet = false, save = false, volumes = false, changes = false, duplicates = false;
     ScanRules rules;       // --exclude, --exclude-from, --exclude-caches, --apparent-size
     // The files' names as their bytes, as PATH: a name need not be UTF-8.

@@ -1,6 +1,7 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/ExportWriter.h"
+#include "Model/interchange/RemoteCommand.h"
 #include "Model/tree/FSNode.h"
 #include "Model/tree/Format.h"
 #include "Model/walk/HomeFolder.h"
@@ -14,6 +15,7 @@
 #include "ChangesReport.h"
 #include "DuplicatesReport.h"
 #include "LargestReport.h"
+#include "RemoteScanRun.h"
 #include "ScanReport.h"
 #include "ToolOptions.h"
 
@@ -311,6 +313,8 @@ int main(int argc, char** argv)
         printVolumes();
         return 0;
     }
+    if (RemoteFolder::isUrl(o.rootBytes))
+        return runRemoteScan({o.rootBytes, o.rules, o.save, o.json, o.quiet, o.largest, {o.depth, o.top, o.quiet}, o.wait});
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
     if (o.duplicates)

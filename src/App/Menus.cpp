@@ -1,5 +1,6 @@
 // The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
+#include "Views/disks/ServerSheet.h"
 #include "Views/sidebar/GrewMostSheet.h"
 #include "Views/sidebar/DuplicatesSheet.h"
 #include "Views/sidebar/LargestFilesPanel.h"
@@ -87,6 +88,8 @@ void MainWindow::buildMenus()
     connect(commands_.scanFolder, &QAction::triggered, this, [&m] { m.scanFolderPanel(); });
     commands_.openScanFile = add(file, QStringLiteral("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
     connect(commands_.openScanFile, &QAction::triggered, this, [&m] { m.openScanFilePanel(); });
+    QAction* scanServer = add(file, QStringLiteral("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
+    connect(scanServer, &QAction::triggered, this, [this, &m] { (new ServerSheet(m, this))->open(); });
     commands_.scanHome = add(file, QStringLiteral("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
     connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
     file->addSeparator();

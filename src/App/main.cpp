@@ -5,6 +5,8 @@
 #include "Model/walk/HomeFolder.h"
 #include "Model/deletion/Permissions.h"
 #include "Model/store/ScanStore.h"
+#include "Model/interchange/RemoteCommand.h"
+#include "Platform/AskpassDialog.h"
 #include "Platform/LinuxDesktop.h"
 #include "Platform/Preferences.h"
 #include "Platform/QtScheduler.h"
@@ -102,6 +104,10 @@ int main(int argc, char** argv)
     requireDisplay(argc, argv);
     ensureHome();
     QApplication app(argc, argv);
+    if (std::getenv(RemoteCommand::askpassMark) && argc == 2) {   // ssh asks a question of a server scan
+        applyDarkAppearance(app);
+        return answerSshQuestion(QString::fromLocal8Bit(argv[1]));
+    }
     QApplication::setApplicationName(QStringLiteral("Orbisight"));
     QApplication::setOrganizationName(QStringLiteral("Orbisight"));
     QApplication::setQuitOnLastWindowClosed(true);

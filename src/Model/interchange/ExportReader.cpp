@@ -1,6 +1,6 @@
 #include "Model/interchange/ExportReader.h"
 
-#include "Model/interchange/ExportStream.h"
+#include "Model/interchange/ExportSource.h"
 #include "Model/tree/FolderSum.h"
 
 #include <QFile>

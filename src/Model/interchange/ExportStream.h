@@ -1,113 +1,71 @@
 #pragma once
-// An export's bytes as the reader takes them: unpacked on the way when the file is gzip or
-// zstd, and handed to RapidJSON through a fixed buffer that refuses a token grown too long.
+// Builds a tree from the stream a program writes as it scans elsewhere: ssh running a scan on
+// a server, or a privileged reader on this machine. The stream is an export in the JSON
+// format (orbisight-scan --export, ncdu -o, gdu -o) or find's records (FindRecords); when it
+// comes from a server's probing shell, it starts with what that shell announced: the program
+// it runs, the folder's real path and the user (three NUL-ended fields).
+//
+// The bytes are taken on a thread of their own, counted as they come (items, bytes, the
+// folder being read, how long since the last byte) and handed to the parser through a pipe,
+// so a stream that stops is seen while the parser waits. Whatever is cut short, garbled or
+// nested too deep is refused whole: there is a tree only when the stream was complete.
 
 #include "Model/interchange/ExportReader.h"
+#include "Model/interchange/StreamCounters.h"
+#include "Model/walk/ScanRules.h"
 
 #include <QString>
 
-#include <zlib.h>
-#include <zstd.h>
+#include <atomic>
+#include <optional>
+#include <string>
 
-#include <cstddef>
-#include <cstdint>
-
-namespace ExportReader {
-
-// The export's bytes as they come, unpacked on the way when the file is gzip or zstd (as
-// ncdu writes with -c); which one is told by the first bytes, so a pipe works as well.
-class Source {
+class ExportStream {
 public:
-    explicit Source(int fd) : fd_(fd) {}
-    ~Source();
-    Source(const Source&) = delete;
-    Source& operator=(const Source&) = delete;
+    enum class Format { exportJson, findRecords, announced };
 
-    // Up to `size` bytes into `into`; 0 at the end or when reading or unpacking failed (`failed`).
-    std::size_t read(char* into, std::size_t size, bool& failed);
-    int readError() const { return readError_; }
-    // What is wrong with the compressed data, if anything.
-    const QString& problem() const { return problem_; }
+    // What the server's shell announces before the stream; the program is one of these.
+    struct Announced {
+        QString program;     // "orbisight-scan", "ncdu", "gdu" or "find"
+        std::string root;    // the folder's real path on the server, as its bytes
+        QString user;        // who the server says we are there
+    };
+    static constexpr std::size_t maxAnnouncedBytes = 65536;
+
+    struct Outcome {
+        std::optional<ExportReader::Imported> imported;   // only when the stream was complete
+        std::optional<Announced> announced;
+        QString error;            // why there is no tree
+        bool cancelled = false;
+    };
+
+    // `root`: for find's records not announced, the path find was given.
+    explicit ExportStream(Format format, ScanRules rules = {}, std::string root = {});
+    ExportStream(const ExportStream&) = delete;
+    ExportStream& operator=(const ExportStream&) = delete;
+    ~ExportStream();
+
+    // Reads `fd` (not taken) to its end; blocks, on a background thread.
+    Outcome read(int fd);
+    // From any thread: `read` stops taking bytes and returns, cancelled.
+    void cancel();
+    const StreamCounters& counters() const { return counters_; }
+    // Whether the announcement has come (or none is expected): until then the connection is
+    // still being made and a silence is not a stall.
+    bool started() const { return started_.load(std::memory_order_acquire); }
 
 private:
-    enum class Kind : std::uint8_t { unknown, plain, gzip, zstd };
+    // Reads the three announced fields; false on an end, an error or a cancel.
+    bool announcement(int fd, Announced& out, QString& error);
+    void pump(int from, int to, std::string pending);
 
-    // Reads more raw bytes once the last are used; false at the end or on an error.
-    bool fillRaw();
-    void sniff();
-    std::size_t plain(char* into, std::size_t size);
-    // Runs the decoder until it gives bytes or the input ends. A decoder whose output was
-    // full may still hold bytes, so it is asked again before more input is read.
-    std::size_t unpacked(char* into, std::size_t size);
-    std::size_t inflateInto(char* into, std::size_t size);
-    std::size_t zstdInto(char* into, std::size_t size);
-
-    int fd_;
-    Kind kind_ = Kind::unknown;
-    char raw_[1 << 16];
-    std::size_t rawAt_ = 0, rawEnd_ = 0;
-    z_stream gzip_{};
-    ZSTD_DStream* zstd_ = nullptr;
-    bool ended_ = false;        // the last frame or member is complete
-    bool outputFull_ = false;
-    int readError_ = 0;
-    QString problem_;
+    const Format format_;
+    const ScanRules rules_;
+    const std::string root_;
+    StreamCounters counters_;
+    int cancelPipe_[2] = {-1, -1};
+    std::atomic<bool> cancelled_ = false;
+    std::atomic<bool> started_ = false;
+    bool json_ = false;
+    std::string pendingAnnounced_;   // bytes read past the announcement, for the parser
 };
-
-// The file as RapidJSON reads it: through a fixed buffer, ending early (as if the file
-// ended) when a single token or gap grows past maxTokenBytes, so that a huge string is
-// refused before it is held in memory.
-class FdStream {
-public:
-    using Ch = char;
-    explicit FdStream(int fd) : source_(fd) {}
-
-    Ch Peek() { return at_ < end_ || fill() ? *at_ : '\0'; }
-    Ch Take()
-    {
-        if (at_ == end_ && !fill())
-            return '\0';
-        ++taken_;
-        return *at_++;
-    }
-    std::size_t Tell() const { return taken_; }
-    // The reader never writes into its input.
-    Ch* PutBegin() { return nullptr; }
-    void Put(Ch) {}
-    void Flush() {}
-    std::size_t PutEnd(Ch*) { return 0; }
-
-    // A token ended here.
-    void mark() { markAt_ = taken_; }
-    int readError() const { return source_.readError(); }
-    const QString& unpackError() const { return source_.problem(); }
-    bool tooLong() const { return tooLong_; }
-
-private:
-    bool fill()
-    {
-        if (failed_ || tooLong_)
-            return false;
-        if (std::int64_t(taken_ - markAt_) > maxTokenBytes) {
-            tooLong_ = true;
-            return false;
-        }
-        const std::size_t n = source_.read(buffer_, sizeof buffer_, failed_);
-        if (n == 0)
-            return false;
-        at_ = buffer_;
-        end_ = buffer_ + n;
-        return true;
-    }
-
-    Source source_;
-    char buffer_[1 << 16];
-    char* at_ = buffer_;
-    char* end_ = buffer_;
-    std::size_t taken_ = 0;
-    std::size_t markAt_ = 0;
-    bool failed_ = false;
-    bool tooLong_ = false;
-};
-
-} // namespace ExportReader

@@ -28,6 +28,7 @@
 #include "Model/session/SelectionAfterCollect.h"
 #include "Model/changes/ScanChanges.h"
 #include "Model/interchange/ScanFileOpening.h"
+#include "Model/session/RemoteScan.h"
 #include "Model/store/ScanKey.h"
 #include "Model/walk/ScanResult.h"
 #include "Model/walk/ScanRules.h"
@@ -128,6 +129,8 @@ public:
     // `path` is the file system's bytes.
     void openScanFile(const std::string& path) { scanFiles_.open(path); }
     // The file the user picks, opened so.
+    // Scans of a folder on a server (the Scan a Server… sheet).
+    RemoteScan& remoteScan() { return remoteScan_; }
     void openScanFilePanel()
     {
         if (auto file = services_.desktop.chooseFile())
@@ -260,6 +263,7 @@ private:
     Collector collector_;
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
+    RemoteScan remoteScan_{services_.scheduler, services_.preferences, *this};
     ScanChanges changes_;
     Finder finder_;
     ScanSaving saving_;

@@ -1,0 +1,153 @@
+#include "Model/session/RemoteScan.h"
+
+#include "Model/store/ScanStore.h"
+#include "Model/walk/ScanResult.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+namespace {
+
+const QString recentKey = QStringLiteral("recentServers");
+
+} // namespace
+
+RemoteScan::RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, QObject* parent)
+    : Observable(parent), scheduler_(scheduler), preferences_(preferences), host_(host)
+{
+}
+
+RemoteScan::~RemoteScan()
+{
+    *alive_ = false;
+    if (scan_)
+        scan_->cancel();   // the background reader ends with ssh and drops its hold on the scan
+}
+
+QStringList RemoteScan::recentDestinations() const
+{
+    return preferences_.string(recentKey).value_or(QString()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void RemoteScan::remember(const QString& destination)
+{
+    QStringList recent = recentDestinations();
+    recent.removeAll(destination);
+    recent.prepend(destination);
+    preferences_.setString(recentKey, recent.mid(0, recentCount).join(QLatin1Char('\n')));
+}
+
+bool RemoteScan::start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass)
+{
+    if (scan_)
+        return false;
+    QString error;
+    const auto parsed = SshDestination::parse(destination, error);
+    if (!parsed) {
+        problem_ = error;
+        setState(State::failed);
+        return false;
+    }
+    const QString folder = path.trimmed().isEmpty() ? QStringLiteral("/") : path.trimmed();
+    target_ = *parsed;
+    destination_ = parsed->spelled();
+    program_.clear();
+    problem_.clear();
+    waitedUntil_ = stallSeconds;
+    remember(destination_);
+    scan_ = std::make_shared<StreamScan>(RemoteCommand::sshCommand(*parsed, folder.toStdString(), rules, {askpass}),
+                                         ExportStream::Format::announced, rules);
+    setState(State::connecting);
+    const std::shared_ptr<StreamScan> scan = scan_;
+    Scheduler& scheduler = scheduler_;
+    QPointer<RemoteScan> self(this);
+    scheduler.background([scan, self, &scheduler, alive = alive_] {
+        StreamScan::Outcome outcome = scan->run();
+        scheduler.post([self, alive, outcome = std::move(outcome)]() mutable {
+            if (*alive && self)
+                self->finished(std::move(outcome));
+        });
+    });
+    ticks_ = scheduler_.every(0.1, [this] { tick(); });
+    return true;
+}
+
+void RemoteScan::stop()
+{
+    if (scan_)
+        scan_->cancel();
+}
+
+void RemoteScan::keepWaiting()
+{
+    if (state_ != State::stalled || !scan_)
+        return;
+    waitedUntil_ = scan_->counters().poll().idleSeconds + stallSeconds;
+    setState(State::reading);
+}
+
+StreamCounters::Poll RemoteScan::progress() const
+{
+    return scan_ ? scan_->counters().poll() : StreamCounters::Poll{};
+}
+
+void RemoteScan::tick()
+{
+    if (!scan_)
+        return;
+    const StreamCounters::Poll p = scan_->counters().poll();
+    if (state_ == State::connecting && scan_->started())
+        setState(State::reading);
+    if (state_ == State::reading && p.idleSeconds < stallSeconds)
+        waitedUntil_ = stallSeconds;
+    if (state_ == State::reading && p.idleSeconds >= waitedUntil_)
+        setState(State::stalled);
+    Q_EMIT progressChanged();
+}
+
+void RemoteScan::finished(StreamScan::Outcome outcome)
+{
+    if (ticks_)
+        ticks_->cancel();
+    ticks_.reset();
+    scan_.reset();
+    if (outcome.announced)
+        program_ = outcome.announced->program;
+    if (outcome.cancelled) {
+        setState(State::idle);
+        return;
+    }
+    if (!outcome.imported) {
+        problem_ = outcome.error;
+        setState(State::failed);
+        return;
+    }
+    const std::shared_ptr<FSTree> tree = outcome.imported->tree;
+    const std::string& root = outcome.announced->root;
+    const QString path = QString::fromUtf8(root.data(), qsizetype(root.size()));
+    const QString key = RemoteFolder::key(target_, outcome.announced->user, root);
+    const QString title = scanTitle(path, std::nullopt);
+    tree->setTitle(tree->root(), title);
+    const UnreadableFolders& unreadable = outcome.imported->unreadableFolders;
+    // Marked as read from the server: nothing of it is deleted here or walked again.
+    auto result = std::make_shared<ScanResult>(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
+                                               QDateTime::currentDateTimeUtc(), unreadable, ScanRules(),
+                                               QString::fromLatin1(RemoteFolder::scheme) + RemoteFolder::hostOfKey(key)
+                                                   + QStringLiteral(" with ") + program_);
+    setState(State::idle);
+    // Encoded off the window's thread, as a finished walk is.
+    QPointer<RemoteScan> self(this);
+    Scheduler& scheduler = scheduler_;
+    scheduler.background([self, result, &scheduler, alive = alive_] {
+        ScanStore::Encoded encoded = ScanStore::encode(*result);
+        scheduler.post([self, alive, result, encoded = std::move(encoded)]() mutable {
+            if (*alive && self)
+                self->host_.hold(result, std::move(encoded));
+        });
+    });
+}
+
+void RemoteScan::setState(State s)
+{
+    assign(state_, s, &RemoteScan::stateChanged);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A scan of a folder on a server, run from the window: the stream read in the background,
+// its counters polled for the sheet, Stop, the stall notice (nothing for 30 s: Stop or Keep
+// Waiting), and a finished scan handed to the window as a scan read from elsewhere (saved,
+// listed with its host, opened); its items are on the server, so none is ever deleted here.
+// The recent destinations are kept in the preferences. Confined to the main thread.
+
+#include "Model/base/DesktopServices.h"
+#include "Model/base/Observable.h"
+#include "Model/interchange/RemoteCommand.h"
+#include "Model/interchange/ScanFileOpening.h"
+#include "Model/interchange/StreamScan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class RemoteScan : public Observable {
+    Q_OBJECT
+public:
+    enum class State { idle, connecting, reading, stalled, failed };
+    static constexpr double stallSeconds = 30;
+    static constexpr int recentCount = 8;
+
+    RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, QObject* parent = nullptr);
+    ~RemoteScan() override;
+
+    // Starts a scan of `path` on `destination` (as typed); false with `problem()` set when the
+    // destination is not one. `askpass`: the program ssh runs to ask its questions.
+    bool start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass);
+    void stop();
+    // After a stall notice: the server is given another `stallSeconds`.
+    void keepWaiting();
+
+    State state() const { return state_; }
+    StreamCounters::Poll progress() const;
+    // Which program the server runs, once it said ("read with ncdu").
+    QString program() const { return program_; }
+    QString problem() const { return problem_; }
+    QString destination() const { return destination_; }
+    QStringList recentDestinations() const;
+
+Q_SIGNALS:
+    void stateChanged();
+    void progressChanged();
+
+private:
+    void tick();
+    void finished(StreamScan::Outcome outcome);
+    void setState(State s);
+    void remember(const QString& destination);
+
+    Scheduler& scheduler_;
+    Preferences& preferences_;
+    ScanFileHost& host_;
+    std::shared_ptr<StreamScan> scan_;
+    std::shared_ptr<Cancellable> ticks_;
+    State state_ = State::idle;
+    QString program_, problem_, destination_;
+    SshDestination target_;
+    double waitedUntil_ = stallSeconds;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};

@@ -1,0 +1,133 @@
+#include "RemoteScanRun.h"
+
+#include "LargestReport.h"
+#include "Model/interchange/RemoteCommand.h"
+#include "Model/interchange/StreamScan.h"
+#include "Model/store/ScanStore.h"
+#include "Model/tree/Format.h"
+#include "Model/walk/ScanResult.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+void onInterrupt(int) { interrupted = true; }
+
+int failed(int status, const QString& message)
+{
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(message));
+    return status;
+}
+
+// The counters on one self-overwriting line while the stream comes.
+class ProgressLine {
+public:
+    explicit ProgressLine(bool shown) : shown_(shown && ::isatty(STDERR_FILENO)) {}
+    ~ProgressLine()
+    {
+        if (shown_ && width_)
+            std::fprintf(stderr, "\r%*s\r", width_, "");
+    }
+    void show(const StreamScan& scan)
+    {
+        if (!shown_)
+            return;
+        const StreamCounters::Poll p = scan.counters().poll();
+        QString line = !scan.started() ? QStringLiteral("connecting…")
+                                       : QStringLiteral("%1 items · %2 received").arg(Fmt::count(p.items), Fmt::size(p.bytes));
+        if (!p.current.isEmpty())
+            line += QStringLiteral(" · ") + p.current.right(60);
+        const QByteArray text = line.toUtf8();
+        std::fprintf(stderr, "\r%s%*s", text.constData(), std::max(0, width_ - int(text.size())), "");
+        width_ = int(text.size());
+    }
+
+private:
+    bool shown_;
+    int width_ = 0;
+};
+
+std::optional<QString> save(const ScanResult& result)
+{
+    std::optional<QString> notSaved;
+    ScanStore store(ScanStore::defaultFolder());
+    store.save(result, [&notSaved](const QString& reason) { notSaved = reason; });
+    store.waitForWrites();
+    return notSaved;
+}
+
+} // namespace
+
+int runRemoteScan(const RemoteRun& run)
+{
+    std::signal(SIGINT, onInterrupt);
+    QString error;
+    const std::optional<RemoteFolder> folder = RemoteFolder::fromUrl(run.url, error);
+    if (!folder)
+        return failed(2, QStringLiteral("%1: %2").arg(QString::fromStdString(run.url), error));
+    // In a terminal, ssh asks its questions there, as it always does.
+    StreamScan scan(RemoteCommand::sshCommand(folder->destination, folder->path, run.rules, {}), ExportStream::Format::announced,
+                    run.rules);
+    StreamScan::Outcome outcome;
+    std::atomic<bool> done{false};
+    const auto start = std::chrono::steady_clock::now();
+    std::thread reader([&] {
+        outcome = scan.run();
+        done = true;
+    });
+    bool stalled = false;
+    {
+        ProgressLine line(!run.quiet && !run.json);
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (interrupted)
+                scan.cancel();
+            if (!stalled && scan.stalled(run.waitSeconds)) {
+                stalled = true;
+                scan.cancel();
+            }
+            line.show(scan);
+        }
+    }
+    reader.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const QString where = QString::fromStdString(run.url);
+    if (stalled)
+        return failed(1, QStringLiteral("%1: the server sent nothing for %2 seconds; stopped, nothing kept").arg(where).arg(run.waitSeconds));
+    if (outcome.cancelled) {
+        std::fprintf(stderr, "orbisight-scan: cancelled\n");
+        return 130;
+    }
+    if (!outcome.imported)
+        return failed(1, QStringLiteral("cannot scan %1: %2; nothing kept").arg(where, outcome.error));
+
+    const ExportReader::Imported& imported = *outcome.imported;
+    const std::shared_ptr<FSTree>& tree = imported.tree;
+    const QString key = RemoteFolder::key(folder->destination, outcome.announced->user, outcome.announced->root);
+    const QString path = QString::fromUtf8(outcome.announced->root.data(), qsizetype(outcome.announced->root.size()));
+    const QString title = scanTitle(path, std::nullopt);
+    tree->setTitle(tree->root(), title);
+    if (!run.quiet && !run.json)
+        std::fprintf(stderr, "read with %s on %s\n", qPrintable(outcome.announced->program), qPrintable(RemoteFolder::hostOfKey(key)));
+    const UnreadableFolders& unreadable = imported.unreadableFolders;
+    const Report report{key, tree, unreadable.total(), tree->root()->size(), seconds, unreadable, run.rules};
+    // Kept as a scan read from elsewhere: its items are on the server, so none is ever deleted here.
+    const std::optional<QString> notSaved =
+        run.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
+                                   QDateTime::currentDateTimeUtc(), unreadable, run.rules,
+                                   QString::fromLatin1(RemoteFolder::scheme) + RemoteFolder::hostOfKey(key)))
+                 : std::nullopt;
+    if (run.largest)
+        printLargest(report, run.largest, run.json ? LargestFormat::json : LargestFormat::text);
+    else
+        run.json ? printJson(report) : printText(report, run.depth);
+    if (notSaved)
+        return failed(1, QStringLiteral("could not save the scan of %1: %2").arg(key, *notSaved));
+    return 0;
+}
