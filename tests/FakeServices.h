@@ -235,7 +235,6 @@ struct FakeWorld {
 
     QTemporaryDir ownFolder;
     ScanStore store;   // waits for its writes when the world goes, after every model in it
-    FakeScheduler scheduler;
     FakeDesktop desktop;
     TestFiles files;
     MemoryPreferences preferences;
@@ -243,6 +242,9 @@ struct FakeWorld {
     FakeStoreWatch storeWatch;
     std::vector<VolumeInfo> volumes;
     int volumeLoads = 0;
+    // Last, so that it goes first: its background work (a collected item's check, a walk)
+    // ends before the services it uses go.
+    FakeScheduler scheduler;
 
     Services services()
     {
