@@ -123,6 +123,10 @@ void MainWindow::buildMenus()
     view->setToolTipsVisible(true);   // a disabled command says why
     commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
     connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
+    // Ctrl+L is the largest files; Ctrl+Shift+L the list of the folder shown.
+    QAction* showList = add(view, QStringLiteral("Show as List"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    showList->setCheckable(true);
+    connect(showList, &QAction::toggled, this, [this](bool on) { map_->showDetails(on); });
     view->addSeparator();
     commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
@@ -180,6 +184,8 @@ void MainWindow::buildMenus()
             m.collector().stopDelete();   // Escape stops a deletion before it starts, as Stop does
         else if (m.finder().isOpen())
             m.finder().close();
+        else if (m.smallItems().folder())
+            m.smallItems().stop();
         else if (map_->largestFiles()->isVisible())
             map_->largestFiles()->toggle();
         else if (m.folderRefresh().running())

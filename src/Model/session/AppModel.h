@@ -11,6 +11,7 @@
 #include "Model/tree/FSNode.h"
 #include "Model/session/Drops.h"
 #include "Model/session/Finder.h"
+#include "Model/session/FolderEntries.h"
 #include "Model/session/FolderRefresh.h"
 #include "Model/session/FolderRescan.h"
 #include "Model/session/HeldScans.h"
@@ -85,6 +86,9 @@ public:
     const ScanChanges& changes() const { return changes_; }
     Finder& finder() { return finder_; }
     const Finder& finder() const { return finder_; }
+    // The small items of the smaller objects opened, and the shown folder's details list.
+    FolderEntriesRead& smallItems() { return smallItems_; }
+    FolderEntriesRead& details() { return details_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -184,6 +188,7 @@ public:
     // Previews the node (hidden space has nothing to show); a null node closes the preview.
     void preview(FSNode* node) { previewed_.show(node); }
     void openItem(FSNode* node) { actions_.open(node); }
+    void openPath(const std::string& path) { actions_.openPath(path); }
     void copyPath(FSNode* node) { actions_.copyPath(node); }
     void flash(const QString& message, double seconds) override { notice_.flash(message, seconds); }
 
@@ -263,6 +268,8 @@ private:
     SelectionAfterCollect selection_;
     ScanChoice choice_;
     PreviewedItem previewed_;
+    FolderEntriesRead smallItems_{*this};
+    FolderEntriesRead details_{*this};
 
     Screen screen_ = Screen::disks;
     std::shared_ptr<ScanResult> current_;
