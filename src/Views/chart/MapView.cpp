@@ -56,7 +56,7 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     sidebar_->setFixedWidth(320);
     row->addWidget(sidebar_);
     details_ = new DetailsPanel(model_, this, this);
-    details_->setFixedWidth(560);
+    details_->setFixedWidth(640);
     row->addWidget(details_);
 
     list_ = new CollectorList(model_, this, this);

@@ -41,8 +41,18 @@ DetailsPanel::DetailsPanel(AppModel& model, QWidget* mapSpace, QWidget* parent) 
     table_->setAlternatingRowColors(true);
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(24);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->horizontalHeader()->setSectionResizeMode(DetailsRows::name, QHeaderView::Stretch);
+    // The figures in columns of fixed widths, the name taking the rest; each can be widened.
+    QHeaderView* header = table_->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(DetailsRows::name, QHeaderView::Stretch);
+    const std::pair<DetailsRows::Column, int> widths[] = {{DetailsRows::size, 74},     {DetailsRows::share, 58},
+                                                          {DetailsRows::items, 56},    {DetailsRows::modified, 122},
+                                                          {DetailsRows::apparent, 96}, {DetailsRows::links, 44}};
+    for (const auto& [column, width] : widths)
+        header->resizeSection(column, width);
+    table_->setFont(systemFont(12));
+    header->setFont(systemFont(11, QFont::DemiBold));
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table_->horizontalHeader()->setSortIndicatorShown(true);
     table_->setFrameShape(QFrame::NoFrame);
     table_->setContextMenuPolicy(Qt::CustomContextMenu);
