@@ -131,6 +131,10 @@ void MainWindow::buildMenus()
     commands_.colourByType->setCheckable(true);
     connect(commands_.colourByType, &QAction::toggled, this, [&m](bool on) { m.typeLens().setShown(on); });
     connect(&m.typeLens(), &TypeLens::shownChanged, this, [this, &m] { commands_.colourByType->setChecked(m.typeLens().shown()); });
+    // Ctrl+L is the largest files; Ctrl+Shift+L the list of the folder shown.
+    QAction* showList = add(view, QStringLiteral("Show as List"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    showList->setCheckable(true);
+    connect(showList, &QAction::toggled, this, [this](bool on) { map_->showDetails(on); });
     view->addSeparator();
     commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
@@ -196,6 +200,8 @@ void MainWindow::buildMenus()
             m.collector().stopDelete();   // Escape stops a deletion before it starts, as Stop does
         else if (m.finder().isOpen())
             m.finder().close();
+        else if (m.smallItems().folder())
+            m.smallItems().stop();
         else if (map_->largestFiles()->isVisible())
             map_->largestFiles()->toggle();
         else if (m.folderRefresh().running())

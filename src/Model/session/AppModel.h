@@ -13,6 +13,7 @@
 #include "Model/session/Finder.h"
 #include "Model/session/TypeLens.h"
 #include "Model/session/DuplicateSearch.h"
+#include "Model/session/FolderEntries.h"
 #include "Model/session/FolderRefresh.h"
 #include "Model/session/FolderRescan.h"
 #include "Model/session/HeldScans.h"
@@ -92,6 +93,9 @@ public:
     const TypeLens& typeLens() const { return typeLens_; }
     DuplicateSearch& duplicates() { return duplicates_; }
     const DuplicateSearch& duplicates() const { return duplicates_; }
+    // The small items of the smaller objects opened, and the shown folder's details list.
+    FolderEntriesRead& smallItems() { return smallItems_; }
+    FolderEntriesRead& details() { return details_; }
 
     // ---- Observed fields, in order ----
     Screen screen() const { return screen_; }
@@ -193,6 +197,7 @@ public:
     // Previews the node (hidden space has nothing to show); a null node closes the preview.
     void preview(FSNode* node) { previewed_.show(node); }
     void openItem(FSNode* node) { actions_.open(node); }
+    void openPath(const std::string& path) { actions_.openPath(path); }
     void copyPath(FSNode* node) { actions_.copyPath(node); }
     void flash(const QString& message, double seconds) override { notice_.flash(message, seconds); }
 
@@ -275,6 +280,8 @@ private:
     PreviewedItem previewed_;
     TypeLens typeLens_;
     DuplicateSearch duplicates_;
+    FolderEntriesRead smallItems_{*this};
+    FolderEntriesRead details_{*this};
 
     Screen screen_ = Screen::disks;
     std::shared_ptr<ScanResult> current_;

@@ -33,6 +33,13 @@ void ItemActions::open(FSNode* node)
                           + QStringLiteral("”: no application is set to open it."), 7);
 }
 
+void ItemActions::openPath(const std::string& path)
+{
+    if (!path.empty() && !desktop_.open(path))
+        notice_.flash(QStringLiteral("Could not open “") + Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path)))
+                          + QStringLiteral("”: no application is set to open it."), 7);
+}
+
 void ItemActions::copyPath(FSNode* node)
 {
     if (!node)

@@ -26,6 +26,8 @@ public:
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
     void open(FSNode* node);
+    // Opens a path that is not a node of the tree (an item folded into smaller objects).
+    void openPath(const std::string& path);
     void copyPath(FSNode* node);
 
 private:

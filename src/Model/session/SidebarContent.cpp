@@ -52,6 +52,19 @@ QString linkNote(const AppModel& model, const FSNode* node)
     return QStringLiteral("Hard link: its space is counted at another of its names");
 }
 
+// Only what the chart could not draw wide enough is "too small to draw": the items the scan
+// kept as one total may together be wide, and each of them too.
+QString smallerSubtitle(const FSNode& folder, const FSNode& focus, bool noNodes)
+{
+    const QString inside = QStringLiteral("inside “") + folder.displayName() + QStringLiteral("”");
+    const bool totalNarrow = focus.size() <= 0 || SmallerObjects::tooNarrow(double(folder.smallSize()) / double(focus.size()) * 360);
+    if (folder.smallCount() == 0 || totalNarrow)
+        return QStringLiteral("Too small to draw, ") + inside;
+    if (noNodes)
+        return QStringLiteral("Small items the scan kept as one total, ") + inside;
+    return QStringLiteral("Too small to draw or kept as one total, ") + inside;
+}
+
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
     auto [small, bytes] = SmallerObjects::of(*folder, *focus);
@@ -59,7 +72,7 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
     c.title = smallerTitle;
     c.color = Palette::smaller;
     c.size = bytes;
-    c.subtitle = QStringLiteral("Too small to draw, inside “") + folder->displayName() + QStringLiteral("”");
+    c.subtitle = smallerSubtitle(*folder, *focus, small.empty());
     c.style = SidebarItem::Style::smaller;
     const int shown = std::min<int>(smallRows, int(small.size()));
     for (int i = 0; i < shown; ++i) {
@@ -77,6 +90,11 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
     if (folder->smallSize() >= 1)
         c.rows.push_back({-1, nullptr, Fmt::counted(folder->smallCount(), QStringLiteral("tiny item")),
                           folder->smallSize(), Palette::smaller, SidebarItem::Style::smaller});
+    for (SidebarItem& row : c.rows)
+        if (!row.node) {
+            row.smallerOf = folder;
+            row.small = small;
+        }
     return c;
 }
 
@@ -118,6 +136,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     // Other names of linked files take no bytes, so they would vanish into the smaller
     // objects; they are listed after them, so that every name in the tree can be seen.
     std::vector<std::pair<int, FSNode*>> links;
+    std::vector<FSNode*> small;
     for (FSNode* child : s->children()) {
         const int j = index++;
         const auto change = changes.of(child);
@@ -128,6 +147,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         }
         if (int(c.rows.size()) >= nodeRows || child->size() < threshold) {
             rest += child->size();
+            small.push_back(child);
             if (restChange)
                 *restChange = {restChange->before + change->before, restChange->after + change->after, false};
             continue;
@@ -136,8 +156,11 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
                           hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change, withShared(model, child, {})});
     }
-    if (rest >= 1)
+    if (rest >= 1) {
         c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
+        c.rows.back().smallerOf = s;
+        c.rows.back().small = std::move(small);
+    }
     for (const auto& [j, link] : links) {
         if (int(c.rows.size()) >= nodeRows)
             break;

@@ -30,6 +30,9 @@ struct SidebarItem {
     Style style = Style::node;
     std::optional<ItemChange> change;   // since the previous scan, when one is known
     QString note;            // said beside the row's path: where a linked file's space is counted
+    // A smaller-objects row: the folder whose small items it sums, and those with nodes.
+    FSNode* smallerOf = nullptr;
+    std::vector<FSNode*> small;
 };
 
 // One folder the walk could not read, as the root's sidebar lists it.

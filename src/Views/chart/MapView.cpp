@@ -6,7 +6,10 @@
 #include "Views/collector/CollectorBar.h"
 #include "Views/collector/CollectorList.h"
 #include "Views/sidebar/FindBar.h"
+#include "Views/sidebar/DetailsPanel.h"
+#include <QTableView>
 #include "Views/sidebar/LargestFilesPanel.h"
+#include "Views/sidebar/SmallItemsPanel.h"
 #include "Views/collector/ItemDrag.h"
 #include "Views/sidebar/SidebarView.h"
 #include "Views/controls/Style.h"
@@ -52,11 +55,15 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
     sidebar_ = new SidebarView(model_, this, this);
     sidebar_->setFixedWidth(320);
     row->addWidget(sidebar_);
+    details_ = new DetailsPanel(model_, this, this);
+    details_->setFixedWidth(640);
+    row->addWidget(details_);
 
     list_ = new CollectorList(model_, this, this);
     list_->hide();
     find_ = new FindBar(model_, this, this);
     largest_ = new LargestFilesPanel(model_, this, this);
+    small_ = new SmallItemsPanel(model_, this, this);
     toast_ = new ToastView(model_, this);
     overlay_ = new DragLabel(model_, this);
 
@@ -70,6 +77,7 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
             chart_->setFocus(Qt::OtherFocusReason);
     });
     connect(largest_, &LargestFilesPanel::closed, this, [this] { chart_->setFocus(Qt::OtherFocusReason); });
+    connect(small_, &SmallItemsPanel::closed, this, [this] { chart_->setFocus(Qt::OtherFocusReason); });
 
     // Tab: the chart, the collector (its capsule, the list's rows, checkbox and button, then
     // Delete or Stop), the sidebar, the breadcrumbs.
@@ -78,6 +86,14 @@ MapView::MapView(AppModel& model, QWidget* parent) : QWidget(parent), model_(mod
                         bar_->deleteButton(), bar_->stopButton(), sidebar_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
+
+void MapView::showDetails(bool on)
+{
+    details_->setVisible(on);
+    sidebar_->setVisible(!on);
+    if (on)
+        details_->table()->setFocus(Qt::ShortcutFocusReason);
 }
 
 void MapView::showCollected()
@@ -137,6 +153,7 @@ void MapView::placeOverlays()
     find_->setGeometry(column.left() + 16, column.top() + 10, std::min(400, column.width() - 32), findHeight);
     const int largestWidth = std::min(420, column.width() - 32);
     largest_->setGeometry(column.right() - 16 - largestWidth, column.top() + 10, largestWidth, room);
+    small_->setGeometry(column.right() - 16 - largestWidth, column.top() + 10, largestWidth, room);
     const QSize hint = list_->sizeHint();
     list_->setGeometry(column.left() + 18, column.bottom() + 1 - 66 - hint.height(), std::max(0, column.width() - 28),
                        hint.height());

@@ -12,6 +12,8 @@ class ToastView;
 class DragLabel;
 class FindBar;
 class LargestFilesPanel;
+class SmallItemsPanel;
+class DetailsPanel;
 
 // The screen that shows one scan: the breadcrumb bar across the top, the chart with the
 // collector bar under it, the sidebar at the right, and over them the collector's list,
@@ -30,6 +32,10 @@ public:
     ToastView* toast() const { return toast_; }
     FindBar* findBar() const { return find_; }
     LargestFilesPanel* largestFiles() const { return largest_; }
+    SmallItemsPanel* smallItems() const { return small_; }
+    DetailsPanel* details() const { return details_; }
+    // View › Show as List: the details list in place of the sidebar, or the sidebar again.
+    void showDetails(bool on);
 
     // Edit › Show Collected Items: opens the collector's list with the keyboard on its rows.
     void showCollected();
@@ -58,5 +64,7 @@ private:
     DragLabel* overlay_;
     FindBar* find_;
     LargestFilesPanel* largest_;
+    SmallItemsPanel* small_;
+    DetailsPanel* details_;
     QWidget* chartColumn_;
 };

@@ -5,6 +5,7 @@
 #include <QToolTip>
 
 #include "Model/session/AppModel.h"
+#include "Model/tree/SmallerObjects.h"
 #include "Views/controls/Accessible.h"
 #include "Views/collector/ItemDrag.h"
 #include "Views/sidebar/NodeMenu.h"
@@ -178,8 +179,8 @@ void SunburstView::click(QPointF local)
             model_.navigator().navigate(focus->parent(), Navigator::History::record, Navigator::Motion::animated);
         break;
     case HoverTarget::Kind::smaller:
-        if (n != focus)
-            model_.navigator().navigate(n, Navigator::History::record, Navigator::Motion::animated);
+        // The arc opens the list of what it holds, read from the disk.
+        model_.smallItems().read(n, SmallerObjects::of(*n, *focus).nodes);
         break;
     }
 }

@@ -424,7 +424,13 @@ void SidebarRow::mouseReleaseEvent(QMouseEvent* e)
         swallowRelease_ = false;
         return;
     }
-    if (!rect().contains(e->position().toPoint()) || !item_.node)
+    if (!rect().contains(e->position().toPoint()))
+        return;
+    if (item_.smallerOf) {
+        model_.smallItems().read(item_.smallerOf, item_.small);
+        return;
+    }
+    if (!item_.node)
         return;
     FSNode* node = item_.node;
     clicked_ = node;
