@@ -8,6 +8,7 @@
 
 #include "Model/tree/ShapeLock.h"
 #include "Model/tree/SharedBytes.h"
+#include "Model/tree/DiskOwners.h"
 
 #include <QString>
 
@@ -172,6 +173,9 @@ public:
     // On a volume that shares extents between files: the bytes each item shares (SharedBytes).
     SharedBytes& sharedBytes() { return sharedBytes_; }
     const SharedBytes& sharedBytes() const { return sharedBytes_; }
+    // The files whose blocks other files or names use too, kept from the walk.
+    DiskOwners& diskOwners() { return diskOwners_; }
+    const DiskOwners& diskOwners() const { return diskOwners_; }
 
     // Bytes the arena holds, for measurements.
     std::size_t arenaBytes() const;
@@ -200,4 +204,5 @@ private:
     std::optional<std::uint64_t> device_;
     HardLinks hardLinks_;
     SharedBytes sharedBytes_;
+    DiskOwners diskOwners_;
 };

@@ -24,6 +24,8 @@ public:
             bytes_[node] += bytes;
     }
     const std::unordered_map<const FSNode*, std::int64_t>& all() const { return bytes_; }
+    // Before each item's bytes are recorded afresh, after a deletion.
+    void clearItems() { bytes_.clear(); }
 
     // What the scan saved by counting shared extents once: the files' blocks added up, less
     // the scan's total.
