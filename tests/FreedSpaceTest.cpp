@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <sys/statvfs.h>
 
 #include <cstdlib>
@@ -133,4 +137,45 @@ TEST(FreedSpace, FilesLeftKeepTheirBlocks)
     std::vector<FSNode*> rest{keep};
     keep->detach();
     EXPECT_EQ(tree->diskOwners().freedIfDeleted(rest), keep->size());
+}
+
+// The tool says what deleting an item would free where it is not the item's size, for the
+// root too: the copy outside the scan keeps `e`'s blocks whatever is deleted.
+TEST(FreedSpace, TheToolReportsWhatDeletingFrees)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--json", "--quiet", v.at("scan")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["root"].toObject();
+    EXPECT_EQ(root["freedIfDeleted"].toInteger(), root["size"].toInteger() - 4 * mb);
+
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    std::vector<FSNode*> gone{child(tree->root(), "gone")};
+    for (const QJsonValue c : root["children"].toArray()) {
+        const QJsonObject item = c.toObject();
+        if (item["name"] == "gone") {
+            EXPECT_EQ(item["freedIfDeleted"].toInteger(), tree->diskOwners().freedIfDeleted(gone));
+        } else if (item["name"] == "keep") {
+            // The blocks of its files are carried in `gone`, which keeps using them: deleting
+            // it alone frees what it is charged, its size.
+            EXPECT_FALSE(item.contains("freedIfDeleted")) << r.out;
+        }
+    }
+}
+
+// Compressed files are marked, and the scan says their figures are the uncompressed ones.
+TEST(FreedSpace, CompressedFilesAreSaidToShowUncompressed)
+{
+    LoopVolume v("btrfs", 400, "compress=zstd");
+    SKIP_UNLESS_MOUNTED(v);
+    sh("mkdir " + v.at("z") + "; head -c 4000000 /dev/zero > " + v.at("z/zeros") + "; head -c 1000000 /dev/urandom > "
+       + v.at("z/random") + "; sync");
+    auto tree = Scanner(v.at("z"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->sharedBytes().compressedFiles(), 1);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", v.at("z")});
+    EXPECT_NE(r.out.find("1 compressed file shown uncompressed"), std::string::npos) << r.out;
 }

@@ -200,3 +200,74 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     refs_ = std::move(refs);
     return again;
 }
+
+namespace {
+
+int depthOf(const FSNode* n)
+{
+    int depth = 0;
+    for (; n->parent(); n = n->parent())
+        ++depth;
+    return depth;
+}
+
+// The deepest item holding both places.
+const FSNode* commonItem(const FSNode* a, const FSNode* b)
+{
+    int da = depthOf(a), db = depthOf(b);
+    for (; da > db; --da)
+        a = a->parent();
+    for (; db > da; --db)
+        b = b->parent();
+    while (a != b) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return a;
+}
+
+} // namespace
+
+std::unordered_map<const FSNode*, std::int64_t> DiskOwners::freedLessSize() const
+{
+    // Deleting an item frees what deleting a set frees: each term lands on every item that
+    // holds where it applies, up to the root.
+    std::unordered_map<const FSNode*, std::int64_t> less;
+    const auto add = [&](const FSNode* from, std::int64_t bytes) {
+        if (bytes != 0)
+            for (const FSNode* n = from; n; n = n->parent())
+                less[n] += bytes;
+    };
+    // The deepest item whose deletion takes the file with it, for each file.
+    std::vector<const FSNode*> goneWithin(files_.size(), nullptr);
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const File& f = files_[i];
+        if (!f.carrier)
+            continue;
+        add(f.carrier, -f.charged);
+        if (f.names.empty()) {
+            goneWithin[i] = f.carrier;
+        } else if (std::int32_t(f.names.size()) >= f.links) {
+            goneWithin[i] = f.names.front();
+            for (const FSNode* n : f.names)
+                goneWithin[i] = commonItem(goneWithin[i], n);
+        }
+        if (goneWithin[i])
+            add(goneWithin[i], std::max<std::int64_t>(f.allocated - f.sharedRefs, 0));
+    }
+    for (const Stretch& s : stretches_) {
+        const FSNode* within = nullptr;
+        std::int32_t uses = 0;
+        for (const Ref& r : std::span(refs_).subspan(s.firstRef, s.refs)) {
+            uses += r.count;
+            const FSNode* g = goneWithin[r.file];
+            within = !g ? nullptr : within ? commonItem(within, g) : g;
+            if (!g)
+                break;
+        }
+        if (within && uses >= 2)
+            add(within, std::int64_t(s.length));
+    }
+    std::erase_if(less, [](const auto& entry) { return entry.second == 0; });
+    return less;
+}

@@ -46,6 +46,9 @@ public:
     // size, less what files outside them still use, and less the extents that something
     // outside the scan shares (a copy elsewhere, a snapshot).
     std::int64_t freedIfDeleted(std::span<FSNode* const> items) const;
+    // For every item at once, what deleting it alone would free less its size, where that
+    // is not 0 (the walk's own tree: nothing taken out of it).
+    std::unordered_map<const FSNode*, std::int64_t> freedLessSize() const;
     // Once `items` are deleted: the files they held leave the record, and the bytes the
     // files left still use are charged to them (another name of a linked file, the next
     // file by inode of a shared extent). Records each item's shared bytes and the scan's

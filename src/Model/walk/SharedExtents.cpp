@@ -58,6 +58,7 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
     std::vector<Range> shared;
     std::uint64_t from = 0;
     bool failed = false;
+    bool encoded = false;
     for (;;) {
         struct fiemap& map = buffer.map();
         map = {};
@@ -74,6 +75,7 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
             break;
         for (std::uint32_t i = 0; i < count; ++i) {
             const fiemap_extent& e = map.fm_extents[i];
+            encoded = encoded || (e.fe_flags & FIEMAP_EXTENT_ENCODED);
             if ((e.fe_flags & FIEMAP_EXTENT_SHARED) && !(e.fe_flags & notOnDisk) && e.fe_length > 0)
                 shared.push_back({e.fe_physical, e.fe_physical + e.fe_length});
         }
@@ -86,6 +88,10 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
     ::close(fd);
     if (failed)
         return unknown();
+    if (encoded) {
+        ++mine.compressedFiles;
+        mine.compressedBytes += allocated;
+    }
     if (!shared.empty())
         mine.files.push_back({ino, allocated, holder(), std::move(shared)});
 }
@@ -127,16 +133,19 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         const std::vector<Range>* shared;
     };
     std::vector<Placed> files;
-    std::int32_t unknownFiles = 0;
-    std::int64_t unknownBytes = 0;
+    std::int32_t unknownFiles = 0, compressedFiles = 0;
+    std::int64_t unknownBytes = 0, compressedBytes = 0;
     for (const Gathered& g : gathered_) {
         unknownFiles += g.unknownFiles;
         unknownBytes += g.unknownBytes;
+        compressedFiles += g.compressedFiles;
+        compressedBytes += g.compressedBytes;
         for (const FileMap& f : g.files)
             if (FSNode* at = placeOf(f, tree))
                 files.push_back({f.ino, f.allocated, at, &f.shared});
     }
     tree.sharedBytes().setUnknown(unknownFiles, unknownBytes);
+    tree.sharedBytes().setCompressed(compressedFiles, compressedBytes);
     // The lowest inode carries: in inode order, the first active file is the carrier. The
     // names of one linked file are one file.
     std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino < b.ino; });
