@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdio>
 #include <vector>
 
@@ -49,7 +50,8 @@ void printChildren(const FSNode& folder, int level, const ReportDepth& o)
 }
 
 // One node's fields, up to its list of children.
-void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size, const SharedBytes& sharing)
+void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size, const SharedBytes& sharing,
+                   const std::unordered_map<const FSNode*, std::int64_t>& freedLess)
 {
     static const char* const kinds[] = {"dir", "file", "hidden"};
     out += '{';
@@ -64,21 +66,26 @@ void jsonNodeStart(QByteArray& out, const FSNode& n, std::int64_t size, const Sh
     // Only where some of its files' blocks are counted under an item outside it.
     if (const std::int64_t shared = sharing.of(&n); shared > 0)
         out += ",\"shared\":" + QByteArray::number(qint64(shared));
+    // Only where deleting it would free less than its size: other files use some of its blocks.
+    if (const auto less = freedLess.find(&n); less != freedLess.end())
+        out += ",\"freedIfDeleted\":" + QByteArray::number(qint64(std::max<std::int64_t>(size + less->second, 0)));
     out += ",\"children\":[";
 }
 
 // The tree from `root` down, with a stack of our own: folders may nest far deeper than a
 // thread's stack allows recursion. The root's hidden space is left out: it has a key of its
 // own, and the root's size is the walk's total.
-void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden, const SharedBytes& sharing)
+void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden, const FSTree& tree)
 {
+    const SharedBytes& sharing = tree.sharedBytes();
+    const auto freedLess = tree.diskOwners().freedLessSize();
     struct Open {
         const FSNode* folder;
         std::size_t next = 0;
         bool written = false;   // a child has been written, so the next needs a comma
     };
     std::vector<Open> open;
-    jsonNodeStart(out, root, root.size() - hidden, sharing);
+    jsonNodeStart(out, root, root.size() - hidden, sharing, freedLess);
     open.push_back({&root});
     while (!open.empty()) {
         Open& top = open.back();
@@ -94,7 +101,7 @@ void jsonTree(QByteArray& out, const FSNode& root, std::int64_t hidden, const Sh
         if (top.written)
             out += ',';
         top.written = true;
-        jsonNodeStart(out, child, child.size(), sharing);
+        jsonNodeStart(out, child, child.size(), sharing, freedLess);
         open.push_back({&child});
     }
 }
@@ -161,6 +168,8 @@ void printText(const Report& r, const ReportDepth& o)
         if (sharing.unknownFiles() > 0)
             std::printf("              %s\n", qPrintable(SharedText::unknown(sharing)));
     }
+    if (const QString compressed = SharedText::compressed(r.tree->sharedBytes()); !compressed.isEmpty())
+        std::printf("  compressed  %s\n", qPrintable(compressed));
     std::printf("  elapsed     %.2f s\n", r.seconds);
     if (o.quiet || o.depth == 0)
         return;
@@ -186,7 +195,8 @@ void printJson(const Report& r)
     if (const SharedBytes& sharing = r.tree->sharedBytes(); !sharing.empty())
         out += ",\"savedBySharing\":" + QByteArray::number(qint64(sharing.saved()))
              + ",\"sharingUnknownFiles\":" + QByteArray::number(sharing.unknownFiles())
-             + ",\"sharingUnknownBytes\":" + QByteArray::number(qint64(sharing.unknownBytes()));
+             + ",\"sharingUnknownBytes\":" + QByteArray::number(qint64(sharing.unknownBytes()))
+             + ",\"compressedFiles\":" + QByteArray::number(sharing.compressedFiles());
     out += ",\"unreadablePaths\":[";
     bool first = true;
     for (const UnreadableFolder& f : r.unreadableFolders.listed) {
@@ -198,7 +208,7 @@ void printJson(const Report& r)
         out += '}';
     }
     out += "],\"unreadableOmitted\":" + QByteArray::number(qint64(r.unreadableFolders.omitted)) + ",\"root\":";
-    jsonTree(out, root, hidden, r.tree->sharedBytes());
+    jsonTree(out, root, hidden, *r.tree);
     out += "}\n";
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
 }

@@ -175,6 +175,7 @@ void Collector::take(FSNode* node, const ItemIdentity& identity)
     node->detach();
     shape.unlock();
     kept.push_back(node);
+    freeable_ = freedBy(kept);
     replace(items_, std::move(kept), &Collector::itemsChanged);
     host_.collected(node);
     host_.treeChanged();
@@ -225,6 +226,7 @@ void Collector::uncollect(FSNode* node)
     items_.erase(it);
     identities_.erase(node);
     unchecked_.erase(node);
+    freeable_ = freedBy(items_);
     Q_EMIT itemsChanged();
     if (items_.empty())
         assign(expanded_, false, &Collector::expandedChanged);
@@ -239,6 +241,7 @@ void Collector::release()
         if ((*it)->parent() && (*it)->detached())
             (*it)->reattach();
     const bool any = !items_.empty();
+    freeable_ = 0;
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
     unchecked_.clear();
@@ -260,6 +263,14 @@ std::int64_t Collector::total() const
     for (const FSNode* n : items_)
         total += n->size();
     return total;
+}
+
+std::int64_t Collector::freedBy(const std::vector<FSNode*>& items) const
+{
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    if (!shown)
+        return 0;
+    return shown->tree()->diskOwners().freedIfDeleted(items);
 }
 
 // ---- Dragging ------------------------------------------------------------------------
@@ -474,6 +485,7 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, std::size_t proc
     bool rewalked = false;
     std::vector<const FailedDeletion*> stayed;
     std::vector<std::string> removed;
+    std::vector<FSNode*> gone;   // deleted whole
     {
         // Never touched: back as they were.
         const std::unique_lock shape = holdShape();
@@ -487,14 +499,24 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, std::size_t proc
         if (f == failedBy.end() || f->second->left == FailedDeletion::Left::nothing)
             removed.push_back(pathBelowRoot(item));
         if (f == failedBy.end()) {
-            freed += item->size();
+            gone.push_back(item);
+            continue;
+        }
+        rewalked = rewalked || f->second->left == FailedDeletion::Left::rewalked;
+        if (f->second->left == FailedDeletion::Left::nothing) {   // gone altogether: deleted after all
+            gone.push_back(item);
             continue;
         }
         freed += putBack(*f->second);
-        rewalked = rewalked || f->second->left == FailedDeletion::Left::rewalked;
-        if (f->second->left != FailedDeletion::Left::nothing)   // gone altogether: deleted after all
-            stayed.push_back(f->second);
+        stayed.push_back(f->second);
     }
+    if (const std::shared_ptr<ScanResult> shown = host_.shownScan(); shown && !gone.empty()) {
+        // What files left still use of the deleted items' blocks stays in the tree, with them.
+        freed += shown->tree()->diskOwners().freedIfDeleted(gone);
+        const std::unique_lock shape = holdShape();
+        shown->tree()->diskOwners().forget(gone, *shown->tree());
+    }
+    freeable_ = 0;
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
     unchecked_.clear();

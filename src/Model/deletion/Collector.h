@@ -114,6 +114,10 @@ public:
     const Deletion& deletion() const { return deletion_; }
     const std::optional<DragState>& drag() const { return drag_; }
     std::int64_t total() const;
+    // What deleting the collected items would give back to the disk: less than their total
+    // when files outside them use some of their blocks (other names of a linked file, shared
+    // extents, a snapshot).
+    std::int64_t freeable() const { return freeable_; }
     // Whether Delete would start the countdown now, and whether the collector's list opens on
     // a click: both only with items and no deletion under way.
     bool canRequestDelete() const { return !items_.empty() && deletion_.isIdle(); }
@@ -206,4 +210,8 @@ private:
     std::optional<DragState> drag_;
     std::shared_ptr<Cancellable> countdownWork_;
     std::shared_ptr<Run> run_;   // while running
+    std::int64_t freeable_ = 0;
+    // What deleting `items` would free, from the scan's record of files that share blocks:
+    // memory only, no disk, so it is known at once.
+    std::int64_t freedBy(const std::vector<FSNode*>& items) const;
 };

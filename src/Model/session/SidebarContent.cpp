@@ -186,7 +186,8 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
             c.subtitle += QStringLiteral(" · apparent sizes");
         if (const int n = rules.exclusionCount())
             c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
-        for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model))})
+        for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model)),
+                                       SharedText::compressed(sharedOf(model))})
             if (!shared.isEmpty())
                 c.subtitle += QStringLiteral(" · ") + shared;
         const auto& v = current->volume();

@@ -9,6 +9,7 @@
 #include "Model/tree/FileTypes.h"
 #include "Model/tree/ShapeLock.h"
 #include "Model/tree/SharedBytes.h"
+#include "Model/tree/DiskOwners.h"
 
 #include <QString>
 
@@ -174,6 +175,9 @@ public:
     // On a volume that shares extents between files: the bytes each item shares (SharedBytes).
     SharedBytes& sharedBytes() { return sharedBytes_; }
     const SharedBytes& sharedBytes() const { return sharedBytes_; }
+    // The files whose blocks other files or names use too, kept from the walk.
+    DiskOwners& diskOwners() { return diskOwners_; }
+    const DiskOwners& diskOwners() const { return diskOwners_; }
 
     // The types of the small items each folder folded, beside the nodes (see FolderTypes).
     FolderTypes& folderTypes() { return folderTypes_; }
@@ -207,4 +211,5 @@ private:
     HardLinks hardLinks_;
     SharedBytes sharedBytes_;
     FolderTypes folderTypes_;
+    DiskOwners diskOwners_;
 };

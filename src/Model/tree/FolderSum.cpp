@@ -16,7 +16,8 @@ void FolderSum::addFile(FSTree& tree, std::string_view name, std::int64_t bytes)
 }
 
 void FolderSum::addLink(FSTree& tree, SeenFiles& names, std::string_view name, std::string_view path, std::uint64_t dev,
-                        std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere)
+                        std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere,
+                        std::int32_t links)
 {
     ++itemCount;
     FSNode* node = nullptr;
@@ -33,7 +34,7 @@ void FolderSum::addLink(FSTree& tree, SeenFiles& names, std::string_view name, s
         return;
     if (!node && !slot)
         slot = names.newSlot();
-    names.offer(dev_t(dev), ino_t(ino), path, bytes, node, slot);
+    names.offer(dev_t(dev), ino_t(ino), path, bytes, node, slot, links);
 }
 
 FSNode* FolderSum::addFolder(FSTree& tree, std::string_view name, const FolderSum& sub)

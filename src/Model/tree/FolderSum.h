@@ -36,7 +36,8 @@ struct FolderSum {
     // file's every name keeps a node of its own. `carriedElsewhere`: the file's bytes are
     // known to belong to a name outside the tree, so this one never carries them.
     void addLink(FSTree& tree, SeenFiles& names, std::string_view name, std::string_view path, std::uint64_t dev,
-                 std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere = false);
+                 std::uint64_t ino, std::int64_t bytes, bool carriedElsewhere = false,
+                 std::int32_t links = 0);
     // A finished subfolder: a node of `tree` (the result), or folded into this one when
     // small (null).
     FSNode* addFolder(FSTree& tree, std::string_view name, const FolderSum& sub);

@@ -2,6 +2,7 @@
 
 #include "Model/tree/FSNode.h"
 
+#include <algorithm>
 #include <vector>
 
 std::uint64_t SeenFiles::hash(const Key& key)
@@ -14,13 +15,16 @@ std::uint64_t SeenFiles::hash(const Key& key)
     return h ^ (h >> 31);
 }
 
-bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder)
+bool SeenFiles::offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder,
+                      std::int32_t links)
 {
     const Key key{std::uint64_t(dev), std::uint64_t(ino)};
     Shard& shard = (*shards_)[hash(key) >> 56];
     std::lock_guard guard(shard.lock);
     auto [at, added] = shard.names.try_emplace(key);
     Name& n = at->second;
+    n.names.emplace_back(node, node ? nullptr : folder);
+    n.links = std::max(n.links, links);
     if (!added && std::string_view(n.path) <= path)
         return false;
     n.path.assign(path);
@@ -69,6 +73,12 @@ std::int64_t SeenFiles::settle(FSTree& tree, std::string_view prefix)
             if (!prefix.empty())
                 name.path.insert(0, prefix);
             record.insert_or_assign(key.ino, std::move(name.path));
+            std::vector<FSNode*> places;
+            places.reserve(name.names.size());
+            for (const auto& [node, folder] : name.names)
+                if (FSNode* place = node ? node : folder ? folder->holder() : nullptr)
+                    places.push_back(place);
+            tree.diskOwners().addLinked(key.ino, name.bytes, name.links, at, std::move(places));
         }
         std::unordered_map<Key, Name, Hash>().swap(s.names);
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class FSNode;
 class FSTree;
@@ -43,11 +44,15 @@ public:
         std::int64_t bytes = 0;        // the file's size, as the rules measure it
         FSNode* node = nullptr;        // its own node (a large file), or null
         FoldSlot* folder = nullptr;    // where it folds, when it has no node
+        std::int32_t links = 0;        // the file's names on the volume
+        // Every name met, leading or not, each as its node or where it folds.
+        std::vector<std::pair<FSNode*, FoldSlot*>> names;
     };
 
     // Offers a name of the file (dev, ino); true when it now leads. `folder` is read only when
     // `node` is null.
-    bool offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder);
+    bool offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder,
+               std::int32_t links = 0);
     // Each file's leading name, `visit(ino, name)`, in no particular order; once the walk is over.
     template <typename Visit>
     void forEach(Visit&& visit) const

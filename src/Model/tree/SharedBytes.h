@@ -24,6 +24,8 @@ public:
             bytes_[node] += bytes;
     }
     const std::unordered_map<const FSNode*, std::int64_t>& all() const { return bytes_; }
+    // Before each item's bytes are recorded afresh, after a deletion.
+    void clearItems() { bytes_.clear(); }
 
     // What the scan saved by counting shared extents once: the files' blocks added up, less
     // the scan's total.
@@ -40,11 +42,23 @@ public:
         unknownBytes_ = bytes;
     }
 
-    bool empty() const { return bytes_.empty() && saved_ == 0 && unknownFiles_ == 0; }
+    // Files with compressed extents: the volume reports their blocks as if uncompressed, and
+    // only btrfs's own records, read as administrator, tell the real figure.
+    std::int32_t compressedFiles() const { return compressedFiles_; }
+    std::int64_t compressedBytes() const { return compressedBytes_; }
+    void setCompressed(std::int32_t files, std::int64_t bytes)
+    {
+        compressedFiles_ = files;
+        compressedBytes_ = bytes;
+    }
+
+    bool empty() const { return bytes_.empty() && saved_ == 0 && unknownFiles_ == 0 && compressedFiles_ == 0; }
 
 private:
     std::unordered_map<const FSNode*, std::int64_t> bytes_;
     std::int64_t saved_ = 0;
     std::int32_t unknownFiles_ = 0;
     std::int64_t unknownBytes_ = 0;
+    std::int32_t compressedFiles_ = 0;
+    std::int64_t compressedBytes_ = 0;
 };

@@ -25,4 +25,12 @@ QString unknown(const SharedBytes& shared)
         : QString();
 }
 
+QString compressed(const SharedBytes& shared)
+{
+    if (shared.compressedFiles() == 0)
+        return {};
+    return Fmt::counted(shared.compressedFiles(), QStringLiteral("compressed file"))
+        + QStringLiteral(" shown uncompressed: their real size needs administrator rights");
 }
+
+} // namespace SharedText

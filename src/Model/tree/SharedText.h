@@ -14,4 +14,8 @@ QString detail(const FSNode* node, const SharedBytes& shared);
 QString saved(const SharedBytes& shared);
 // "sharing unknown for 3 files", for files whose extent maps could not be read; empty otherwise.
 QString unknown(const SharedBytes& shared);
+// For a scan that met compressed files, whose blocks the volume reports as they would be
+// uncompressed: "compressed files (3) are shown uncompressed: their real size needs
+// administrator rights"; empty otherwise.
+QString compressed(const SharedBytes& shared);
 }

@@ -437,7 +437,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             path = *folderBelow;
             path += name;
             const bool elsewhere = carriedElsewhere(e.ino);
-            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, elsewhere);
+            out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, elsewhere, std::int32_t(e.links));
             if (!elsewhere)
                 readExtents(fd, name, e.ino, e.allocated, out, nullptr, true);
             return true;

@@ -1,5 +1,6 @@
 #include "Model/walk/SharedExtents.h"
 
+#include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
 #include "Model/tree/SeenFiles.h"
 
@@ -57,6 +58,7 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
     std::vector<Range> shared;
     std::uint64_t from = 0;
     bool failed = false;
+    bool encoded = false;
     for (;;) {
         struct fiemap& map = buffer.map();
         map = {};
@@ -73,6 +75,7 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
             break;
         for (std::uint32_t i = 0; i < count; ++i) {
             const fiemap_extent& e = map.fm_extents[i];
+            encoded = encoded || (e.fe_flags & FIEMAP_EXTENT_ENCODED);
             if ((e.fe_flags & FIEMAP_EXTENT_SHARED) && !(e.fe_flags & notOnDisk) && e.fe_length > 0)
                 shared.push_back({e.fe_physical, e.fe_physical + e.fe_length});
         }
@@ -85,6 +88,10 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
     ::close(fd);
     if (failed)
         return unknown();
+    if (encoded) {
+        ++mine.compressedFiles;
+        mine.compressedBytes += allocated;
+    }
     if (!shared.empty())
         mine.files.push_back({ino, allocated, holder(), std::move(shared)});
 }
@@ -126,16 +133,19 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         const std::vector<Range>* shared;
     };
     std::vector<Placed> files;
-    std::int32_t unknownFiles = 0;
-    std::int64_t unknownBytes = 0;
+    std::int32_t unknownFiles = 0, compressedFiles = 0;
+    std::int64_t unknownBytes = 0, compressedBytes = 0;
     for (const Gathered& g : gathered_) {
         unknownFiles += g.unknownFiles;
         unknownBytes += g.unknownBytes;
+        compressedFiles += g.compressedFiles;
+        compressedBytes += g.compressedBytes;
         for (const FileMap& f : g.files)
             if (FSNode* at = placeOf(f, tree))
                 files.push_back({f.ino, f.allocated, at, &f.shared});
     }
     tree.sharedBytes().setUnknown(unknownFiles, unknownBytes);
+    tree.sharedBytes().setCompressed(compressedFiles, compressedBytes);
     // The lowest inode carries: in inode order, the first active file is the carrier. The
     // names of one linked file are one file.
     std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino < b.ino; });
@@ -155,6 +165,12 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         }
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.at < b.at; });
 
+    // Kept, so that what deleting some of them frees is known later without the disk.
+    DiskOwners& owners = tree.diskOwners();
+    std::vector<std::uint32_t> owner(files.size());
+    for (std::uint32_t i = 0; i < files.size(); ++i)
+        owner[i] = owners.fileOf(files[i].ino);
+    std::vector<DiskOwners::Ref> users;
     std::vector<std::int64_t> elsewhere(files.size(), 0);
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> byCarrier;   // (file, carrier) → bytes
     std::map<std::uint32_t, std::int32_t> active;   // file → references to the stretch
@@ -165,9 +181,19 @@ std::int64_t SharedExtents::settle(FSTree& tree)
             if ((refs += edges[i].step) == 0)
                 active.erase(edges[i].file);
         }
-        if (active.size() < 2 || i == edges.size())
+        if (active.empty() || i == edges.size())
             continue;
         const std::int64_t length = std::int64_t(edges[i].at - at);
+        users.clear();
+        std::int32_t uses = 0;
+        for (const auto& [file, refs] : active) {
+            users.push_back({owner[file], refs});
+            uses += refs;
+        }
+        if (uses >= 2)
+            owners.addStretch(std::uint64_t(length), users);
+        if (active.size() < 2)
+            continue;
         const std::uint32_t carrier = active.begin()->first;
         for (auto it = std::next(active.begin()); it != active.end(); ++it) {
             elsewhere[it->first] += length * it->second;
@@ -178,7 +204,13 @@ std::int64_t SharedExtents::settle(FSTree& tree)
     std::vector<std::pair<FSNode*, std::int64_t>> growths;
     std::int64_t taken = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const std::int64_t bytes = std::min(elsewhere[i], files[i].allocated);
+        const std::int64_t bytes = std::max<std::int64_t>(std::min(elsewhere[i], files[i].allocated), 0);
+        DiskOwners::File& kept = owners.file(owner[i]);
+        kept.allocated = files[i].allocated;
+        kept.carrier = files[i].at;
+        kept.charged = files[i].allocated - bytes;
+        for (const Range& r : *files[i].shared)
+            kept.sharedRefs += std::int64_t(r.end - r.start);
         if (bytes <= 0)
             continue;
         FSNode* at = files[i].at;
@@ -199,5 +231,6 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         }
     }
     record.setSaved(taken);
+    owners.built();
     return taken;
 }

@@ -63,6 +63,8 @@ private:
         std::vector<FileMap> files;
         std::int32_t unknownFiles = 0;
         std::int64_t unknownBytes = 0;
+        std::int32_t compressedFiles = 0;
+        std::int64_t compressedBytes = 0;
     };
 
     FSNode* placeOf(const FileMap& file, const FSTree& tree) const;

@@ -266,6 +266,10 @@ void CollectorBar::sync()
     const Deletion& deletion = model_.collector().deletion();
     const bool empty = model_.collector().items().empty();
     const auto [num, unit] = Fmt::parts(model_.collector().total());
+    // Deleting gives back less when other files use some of the items' blocks: said where
+    // the difference shows in the figures.
+    const std::int64_t freeable = model_.collector().freeable();
+    const bool sharesBlocks = Fmt::size(freeable) != Fmt::size(model_.collector().total());
     Shown s;
     CollectorCircle::Content content;
     QColor ring = qcolor(Palette::danger);
@@ -290,6 +294,10 @@ void CollectorBar::sync()
         } else {
             content = {CollectorCircle::Content::Kind::text, num, systemFont(12, QFont::Medium), qcolor(Palette::text), unit};
             add(QStringLiteral("collected"), dim);
+            if (sharesBlocks)
+                add(QStringLiteral("about ") + Fmt::size(freeable)
+                        + QStringLiteral(" will be freed: the rest is shared with other files"),
+                    dim);
             add(itemsText(model_.collector().items().size()), qcolor(Palette::faint));
             s.chevron = true;
             s.chevronDown = model_.collector().expanded();
@@ -308,6 +316,12 @@ void CollectorBar::sync()
         if (model_.collector().deleteForever()) {
             add(QStringLiteral("The files will be"), dim);
             add(QStringLiteral("deleted forever!"), brightened(Palette::danger, 0.15));
+            if (sharesBlocks)
+                add(QStringLiteral("About ") + Fmt::size(freeable) + QStringLiteral(" will be freed."), dim);
+        } else if (sharesBlocks) {
+            add(num + QLatin1Char(' ') + unit + QStringLiteral(" will go to the Trash, about ") + Fmt::size(freeable)
+                    + QStringLiteral(" of it freed once the Trash is emptied."),
+                dim);
         } else {
             add(num + QLatin1Char(' ') + unit + QStringLiteral(" will go to the Trash."), dim);
         }

@@ -1,0 +1,273 @@
+#include "Model/tree/DiskOwners.h"
+
+#include "Model/tree/FSNode.h"
+#include "Model/tree/Subtrees.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+
+// Where a place of the tree lies as to a set of items taken out of it: in them, in the tree
+// outside them, or in a part of the tree replaced since (a folder walked again), which no
+// longer counts.
+class DiskOwners::Inside {
+public:
+    explicit Inside(std::span<FSNode* const> items) : items_(items.begin(), items.end()) {}
+    bool operator()(const FSNode* place) const { return where(place) == Place::inItems; }
+    enum class Place { inItems, inTree, replaced };
+    Place where(const FSNode* place) const
+    {
+        for (const FSNode* n = place; n; n = n->parent()) {
+            if (items_.count(n))
+                return Place::inItems;
+            if (n->detached())
+                return Place::replaced;
+        }
+        return Place::inTree;
+    }
+
+private:
+    std::unordered_set<const FSNode*> items_;
+};
+
+void DiskOwners::addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier,
+                           std::vector<FSNode*> names)
+{
+    byIno_[ino] = std::uint32_t(files_.size());
+    files_.push_back({ino, bytes, 0, bytes, carrier, links, std::move(names)});
+}
+
+std::uint32_t DiskOwners::fileOf(std::uint64_t ino)
+{
+    const auto [at, added] = byIno_.try_emplace(ino, std::uint32_t(files_.size()));
+    if (added)
+        files_.push_back({ino});
+    return at->second;
+}
+
+void DiskOwners::addStretch(std::uint64_t length, std::span<const Ref> refs)
+{
+    stretches_.push_back({length, std::uint32_t(refs_.size()), std::uint32_t(refs.size())});
+    refs_.insert(refs_.end(), refs.begin(), refs.end());
+}
+
+namespace {
+
+// A file is gone with the items when every name it has lies in them.
+template <typename Inside>
+bool goneWith(const DiskOwners::File& f, const Inside& inside)
+{
+    if (!f.carrier)
+        return false;
+    if (f.names.empty())
+        return inside(f.carrier);
+    return std::int32_t(f.names.size()) >= f.links && std::all_of(f.names.begin(), f.names.end(), inside);
+}
+
+} // namespace
+
+std::int64_t DiskOwners::freedIfDeleted(std::span<FSNode* const> items) const
+{
+    std::int64_t freed = 0;
+    for (const FSNode* item : items)
+        freed += item->size();
+    if (files_.empty())
+        return freed;
+    const Inside inside(items);
+    std::vector<bool> gone(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const File& f = files_[i];
+        if (!f.carrier || inside.where(f.carrier) == Inside::Place::replaced)
+            continue;
+        if (inside(f.carrier))
+            freed -= f.charged;
+        gone[i] = goneWith(f, inside);
+        if (gone[i])
+            freed += std::max<std::int64_t>(f.allocated - f.sharedRefs, 0);
+    }
+    // A shared stretch comes back when no file left uses it. One the scan saw used once
+    // only is shared with something outside it.
+    for (const Stretch& s : stretches_) {
+        const auto refs = std::span(refs_).subspan(s.firstRef, s.refs);
+        std::int32_t uses = 0;
+        bool all = true;
+        for (const Ref& r : refs) {
+            uses += r.count;
+            all = all && gone[r.file];
+        }
+        if (all && uses >= 2)
+            freed += std::int64_t(s.length);
+    }
+    return std::max<std::int64_t>(freed, 0);
+}
+
+std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
+{
+    if (files_.empty())
+        return 0;
+    const Inside inside(items);
+    // Each file's place in the record once the gone ones are out.
+    constexpr std::uint32_t goneMark = ~std::uint32_t(0);
+    std::vector<std::uint32_t> kept(files_.size(), goneMark);
+    std::vector<File> left;
+    std::vector<bool> carrierWent;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        File& f = files_[i];
+        if (!f.carrier || inside.where(f.carrier) == Inside::Place::replaced || goneWith(f, inside))
+            continue;
+        // The names deleted are gone from the volume; those walked again since are known there.
+        f.links -= std::int32_t(std::count_if(f.names.begin(), f.names.end(), inside));
+        std::erase_if(f.names, [&](const FSNode* n) { return inside.where(n) != Inside::Place::inTree; });
+        const bool went = inside(f.carrier);
+        if (went && f.names.empty())
+            continue;   // its other names were walked again since, and counted there
+        if (went)   // the name that sorts first carries it, as at the walk's end
+            f.carrier = *std::min_element(f.names.begin(), f.names.end(), [](const FSNode* a, const FSNode* b) {
+                return pathBelowRoot(a) < pathBelowRoot(b);
+            });
+        kept[i] = std::uint32_t(left.size());
+        carrierWent.push_back(went);
+        left.push_back(std::move(f));
+    }
+    std::vector<Stretch> stretches;
+    std::vector<Ref> refs;
+    for (const Stretch& s : stretches_) {
+        const std::uint32_t first = std::uint32_t(refs.size());
+        std::int32_t uses = 0;
+        for (const Ref& r : std::span(refs_).subspan(s.firstRef, s.refs))
+            if (kept[r.file] != goneMark) {
+                refs.push_back({kept[r.file], r.count});
+                uses += r.count;
+            }
+        if (uses >= 2) {
+            stretches.push_back({s.length, first, std::uint32_t(refs.size() - first)});
+            continue;
+        }
+        // Used once now: the file left owns it alone, unless something outside the scan
+        // shared it too, which the walk could not tell; it owns it then as far as the scan knows.
+        if (uses == 1)
+            left[refs[first].file].sharedRefs -= std::int64_t(s.length);
+        refs.resize(first);
+    }
+
+    // Charged afresh, as the walk's end charges them: the first user of a stretch carries it.
+    std::vector<std::int64_t> elsewhere(left.size(), 0);
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> byCarrier;
+    for (const Stretch& s : stretches) {
+        const auto users = std::span(refs).subspan(s.firstRef, s.refs);
+        for (const Ref& r : users.subspan(1)) {
+            elsewhere[r.file] += std::int64_t(s.length) * r.count;
+            byCarrier[{r.file, users.front().file}] += std::int64_t(s.length) * r.count;
+        }
+    }
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    std::int64_t again = 0;
+    std::int64_t saved = 0;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        File& f = left[i];
+        const std::int64_t charged = f.allocated - std::min(elsewhere[i], f.allocated);
+        const std::int64_t growth = carrierWent[i] ? charged : charged - f.charged;
+        saved += f.allocated - charged;
+        if (carrierWent[i]) {
+            // A folded name is known by its folder only: its path names a place inside it.
+            const std::string below = pathBelowRoot(f.carrier);
+            tree.hardLinks()[f.ino] = f.carrier->isDir() ? (below.empty() ? below : below + '/') : below;
+            if (!f.carrier->isDir())
+                f.carrier->setExtraLink(false);
+        }
+        if (f.carrier->isDir())
+            f.carrier->setSmall(std::max<std::int64_t>(f.carrier->smallSize() + growth, 0), f.carrier->smallCount());
+        f.charged = charged;
+        if (growth != 0)
+            growths.emplace_back(f.carrier, growth);
+        again += growth;
+    }
+    tree.grow(growths);
+
+    SharedBytes& record = tree.sharedBytes();
+    record.clearItems();
+    for (const auto& [pair, bytes] : byCarrier) {
+        const FSNode* carrier = left[pair.second].carrier;
+        for (const FSNode* n = left[pair.first].carrier; n; n = n->parent()) {
+            if (carrier == n || carrier->isDescendant(n))
+                break;
+            record.add(n, bytes);
+        }
+    }
+    record.setSaved(saved);
+    files_ = std::move(left);
+    stretches_ = std::move(stretches);
+    refs_ = std::move(refs);
+    return again;
+}
+
+namespace {
+
+int depthOf(const FSNode* n)
+{
+    int depth = 0;
+    for (; n->parent(); n = n->parent())
+        ++depth;
+    return depth;
+}
+
+// The deepest item holding both places.
+const FSNode* commonItem(const FSNode* a, const FSNode* b)
+{
+    int da = depthOf(a), db = depthOf(b);
+    for (; da > db; --da)
+        a = a->parent();
+    for (; db > da; --db)
+        b = b->parent();
+    while (a != b) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return a;
+}
+
+} // namespace
+
+std::unordered_map<const FSNode*, std::int64_t> DiskOwners::freedLessSize() const
+{
+    // Deleting an item frees what deleting a set frees: each term lands on every item that
+    // holds where it applies, up to the root.
+    std::unordered_map<const FSNode*, std::int64_t> less;
+    const auto add = [&](const FSNode* from, std::int64_t bytes) {
+        if (bytes != 0)
+            for (const FSNode* n = from; n; n = n->parent())
+                less[n] += bytes;
+    };
+    // The deepest item whose deletion takes the file with it, for each file.
+    std::vector<const FSNode*> goneWithin(files_.size(), nullptr);
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const File& f = files_[i];
+        if (!f.carrier)
+            continue;
+        add(f.carrier, -f.charged);
+        if (f.names.empty()) {
+            goneWithin[i] = f.carrier;
+        } else if (std::int32_t(f.names.size()) >= f.links) {
+            goneWithin[i] = f.names.front();
+            for (const FSNode* n : f.names)
+                goneWithin[i] = commonItem(goneWithin[i], n);
+        }
+        if (goneWithin[i])
+            add(goneWithin[i], std::max<std::int64_t>(f.allocated - f.sharedRefs, 0));
+    }
+    for (const Stretch& s : stretches_) {
+        const FSNode* within = nullptr;
+        std::int32_t uses = 0;
+        for (const Ref& r : std::span(refs_).subspan(s.firstRef, s.refs)) {
+            uses += r.count;
+            const FSNode* g = goneWithin[r.file];
+            within = !g ? nullptr : within ? commonItem(within, g) : g;
+            if (!g)
+                break;
+        }
+        if (within && uses >= 2)
+            add(within, std::int64_t(s.length));
+    }
+    std::erase_if(less, [](const auto& entry) { return entry.second == 0; });
+    return less;
+}

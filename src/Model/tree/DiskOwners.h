@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+class FSNode;
+class FSTree;
+
+// Which files of a scan use the stretches of the disk that more than one file or name
+// uses, kept after the walk: files with several names, and files of a copy-on-write volume
+// whose extents are shared. Only those files are kept, so most scans keep nothing. With it,
+// what deleting some items would give back is known without asking the disk again, and
+// after a deletion the bytes the files left still use are charged to them once more.
+class DiskOwners {
+public:
+    struct File {
+        std::uint64_t ino = 0;
+        std::int64_t allocated = 0;     // its blocks, as the scan's rules measure them
+        std::int64_t sharedRefs = 0;    // bytes of its shared extents, as often as it uses them
+        std::int64_t charged = 0;       // what its carrier's size holds of it
+        FSNode* carrier = nullptr;      // where that is: its node, or the folder it folds into
+        std::int32_t links = 1;         // its names on the volume
+        std::vector<FSNode*> names;     // where each name the walk met lies (linked files only)
+    };
+    // A stretch of the disk several references share, and the files using it: the first of
+    // them, by inode, carries it.
+    struct Ref {
+        std::uint32_t file;
+        std::int32_t count;
+    };
+
+    // ---- Built at the end of a walk: linked files first, then the sharing of extents.
+    void addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier, std::vector<FSNode*> names);
+    // The record of file `ino`, made when it has none; its index.
+    std::uint32_t fileOf(std::uint64_t ino);
+    File& file(std::uint32_t index) { return files_[index]; }
+    void addStretch(std::uint64_t length, std::span<const Ref> refs);
+    void built() { byIno_ = {}; }
+
+    bool empty() const { return files_.empty(); }
+    const std::vector<File>& files() const { return files_; }
+
+    // What deleting `items` (disjoint items of the tree) would give back to the volume: their
+    // size, less what files outside them still use, and less the extents that something
+    // outside the scan shares (a copy elsewhere, a snapshot).
+    std::int64_t freedIfDeleted(std::span<FSNode* const> items) const;
+    // For every item at once, what deleting it alone would free less its size, where that
+    // is not 0 (the walk's own tree: nothing taken out of it).
+    std::unordered_map<const FSNode*, std::int64_t> freedLessSize() const;
+    // Once `items` are deleted: the files they held leave the record, and the bytes the
+    // files left still use are charged to them (another name of a linked file, the next
+    // file by inode of a shared extent). Records each item's shared bytes and the scan's
+    // saving afresh. The result is the bytes charged again.
+    std::int64_t forget(std::span<FSNode* const> items, FSTree& tree);
+
+private:
+    struct Stretch {
+        std::uint64_t length;
+        std::uint32_t firstRef, refs;
+    };
+    class Inside;
+
+    std::vector<File> files_;
+    std::vector<Stretch> stretches_;
+    std::vector<Ref> refs_;
+    std::unordered_map<std::uint64_t, std::uint32_t> byIno_;   // while built
+};

@@ -1,0 +1,181 @@
+#include "Model/tree/DiskOwners.h"
+#include "Model/tree/FSNode.h"
+#include "Model/walk/Scanner.h"
+
+#include "LoopVolume.h"
+#include "NativeCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <sys/statvfs.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t mb = 1 << 20;
+
+void sh(const std::string& command)
+{
+    const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
+    ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+}
+
+FSNode* child(FSNode* node, const char* name)
+{
+    for (FSNode* c : node->children())
+        if (c->rawName() == name)
+            return c;
+    ADD_FAILURE() << "no item " << name;
+    return node;
+}
+
+// The volume's free bytes once what was deleted is given back: btrfs frees extents when its
+// transaction commits.
+std::int64_t freeBytes(const std::string& path)
+{
+    sh("sync -f '" + path + "'; btrfs filesystem sync '" + path + "' >/dev/null");
+    struct statvfs fs {};
+    if (::statvfs(path.c_str(), &fs) != 0)
+        return -1;
+    return std::int64_t(fs.f_bfree) * std::int64_t(fs.f_frsize);
+}
+
+// The scanned folder `scan` holds `gone`, the folder deleted, and `keep`. In `gone`: a file
+// whose reflinked copy is in `keep` (nothing freed), a reflinked pair and a partly
+// overwritten copy of it (all freed), a hard link whose other name is in `keep` (nothing), a
+// hard-linked pair (freed once), a file reflinked outside the scan (nothing) and a plain one.
+// What deleting `gone` frees: 20 + 5 + 6 + 3 MB.
+void makeTree(const LoopVolume& v)
+{
+    const std::string set = v.at("scan/gone/"), keep = v.at("scan/keep/");
+    sh("mkdir -p " + set + " " + keep);
+    const auto random = [](const std::string& path, std::int64_t bytes) {
+        sh("head -c " + std::to_string(bytes) + " /dev/urandom > " + path);
+    };
+    const std::string reflink = "cp --reflink=always ";
+    random(set + "a", 20 * mb);
+    sh(reflink + set + "a " + keep + "a2");
+    random(set + "b", 20 * mb);
+    sh(reflink + set + "b " + set + "b2");
+    sh(reflink + set + "b " + set + "p");
+    sh("dd if=/dev/urandom of=" + set + "p bs=1M count=5 seek=3 conv=notrunc status=none");
+    random(set + "c", 8 * mb);
+    sh("ln " + set + "c " + keep + "c-link");
+    random(set + "d", 6 * mb);
+    sh("ln " + set + "d " + set + "d-link");
+    random(set + "e", 4 * mb);
+    sh(reflink + set + "e " + v.at("outside"));
+    random(set + "u", 3 * mb);
+    sh("sync");
+}
+
+#define SKIP_UNLESS_MOUNTED(v)                                                      \
+    if (!(v).mounted())                                                             \
+        GTEST_SKIP() << "needs root, a loop device and the file system's mkfs";
+
+} // namespace
+
+// What the collector says deleting a folder frees is what the volume gets back: its blocks
+// less those other files still use. Within 256 KiB: btrfs's own records of the deleted
+// files change too (the volume's free figure counts its metadata), and a partly
+// overwritten extent can stay whole while any part of it is in use.
+TEST(FreedSpace, DeletingFreesWhatWasSaid)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    FSNode* gone = child(tree->root(), "gone");
+    gone->detach();
+    std::vector<FSNode*> items{gone};
+    const std::int64_t said = tree->diskOwners().freedIfDeleted(items);
+    EXPECT_LT(said, gone->size());
+
+    const std::int64_t before = freeBytes(v.path());
+    sh("rm -rf '" + v.at("scan/gone") + "'");
+    const std::int64_t freed = freeBytes(v.path()) - before;
+    EXPECT_NEAR(double(said), double(freed), 256 * 1024) << "said " << said << ", freed " << freed;
+    EXPECT_NEAR(double(said), double(34 * mb), 256 * 1024);
+}
+
+// After the deletion the scan holds what a walk of what is left finds: the other name of
+// the linked file and the copy in `keep` carry their blocks again, shared with nothing.
+TEST(FreedSpace, FilesLeftKeepTheirBlocks)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    FSNode* gone = child(tree->root(), "gone");
+    FSNode* keep = child(tree->root(), "keep");
+    EXPECT_EQ(child(keep, "c-link")->size(), 0);
+    EXPECT_EQ(child(keep, "a2")->size(), 0);
+    gone->detach();
+    std::vector<FSNode*> items{gone};
+    sh("rm -rf '" + v.at("scan/gone") + "'");
+    tree->diskOwners().forget(items, *tree);
+
+    auto fresh = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(tree->root()->size(), fresh->root()->size());
+    EXPECT_EQ(keep->size(), child(fresh->root(), "keep")->size());
+    EXPECT_EQ(child(keep, "c-link")->size(), 8 * mb);
+    EXPECT_EQ(child(keep, "a2")->size(), 20 * mb);
+    EXPECT_EQ(tree->sharedBytes().of(keep), 0);
+    EXPECT_EQ(tree->sharedBytes().saved(), fresh->sharedBytes().saved());
+    EXPECT_EQ(tree->hardLinks().at(std::uint64_t(child(keep, "c-link")->inode())), "keep/c-link");
+    // And deleting `keep` now would free all of it.
+    std::vector<FSNode*> rest{keep};
+    keep->detach();
+    EXPECT_EQ(tree->diskOwners().freedIfDeleted(rest), keep->size());
+}
+
+// The tool says what deleting an item would free where it is not the item's size, for the
+// root too: the copy outside the scan keeps `e`'s blocks whatever is deleted.
+TEST(FreedSpace, TheToolReportsWhatDeletingFrees)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--json", "--quiet", v.at("scan")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object()["root"].toObject();
+    EXPECT_EQ(root["freedIfDeleted"].toInteger(), root["size"].toInteger() - 4 * mb);
+
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    std::vector<FSNode*> gone{child(tree->root(), "gone")};
+    for (const QJsonValue c : root["children"].toArray()) {
+        const QJsonObject item = c.toObject();
+        if (item["name"] == "gone") {
+            EXPECT_EQ(item["freedIfDeleted"].toInteger(), tree->diskOwners().freedIfDeleted(gone));
+        } else if (item["name"] == "keep") {
+            // The blocks of its files are carried in `gone`, which keeps using them: deleting
+            // it alone frees what it is charged, its size.
+            EXPECT_FALSE(item.contains("freedIfDeleted")) << r.out;
+        }
+    }
+}
+
+// Compressed files are marked, and the scan says their figures are the uncompressed ones.
+TEST(FreedSpace, CompressedFilesAreSaidToShowUncompressed)
+{
+    LoopVolume v("btrfs", 400, "compress=zstd");
+    SKIP_UNLESS_MOUNTED(v);
+    sh("mkdir " + v.at("z") + "; head -c 4000000 /dev/zero > " + v.at("z/zeros") + "; head -c 1000000 /dev/urandom > "
+       + v.at("z/random") + "; sync");
+    auto tree = Scanner(v.at("z"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->sharedBytes().compressedFiles(), 1);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", v.at("z")});
+    EXPECT_NE(r.out.find("1 compressed file shown uncompressed"), std::string::npos) << r.out;
+}
