@@ -49,6 +49,11 @@ FolderEntries joinEntries(const FSNode& folder, std::span<FSNode* const> listed,
     for (FSNode* c : folder.children())
         if (c->kind() != FSNode::Kind::hidden)
             byName.emplace(c->rawName(), c);
+    // A collected item is out of the folder's children but still on the disk: it is in the
+    // collector, not among the folded items.
+    for (FSNode* c : collected)
+        if (c->parent() == &folder)
+            byName.emplace(c->rawName(), c);
     const std::unordered_set<FSNode*> wanted(listed.begin(), listed.end());
     std::unordered_map<FSNode*, const FolderListing::Entry*> seen;
     FolderEntries out;
