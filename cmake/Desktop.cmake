@@ -45,7 +45,7 @@ if(BUILD_TESTING)
     set(window $<TARGET_FILE:orbisight>)
   endif()
   add_test(NAME DesktopMetadata COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/metadata.sh
-    ${CMAKE_SOURCE_DIR} ${ORBISIGHT_APP_ID} ${PROJECT_VERSION})
+    ${CMAKE_SOURCE_DIR} ${ORBISIGHT_APP_ID} ${PROJECT_VERSION} ${CMAKE_BINARY_DIR})
   add_test(NAME ManualPages COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/manual-pages.sh
     ${ORBISIGHT_GENERATED} $<TARGET_FILE:orbisight-scan> ${window})
   add_test(NAME ShellCompletions COMMAND ${CMAKE_SOURCE_DIR}/tests/desktop/completions.sh ${ORBISIGHT_GENERATED})

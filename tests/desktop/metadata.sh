@@ -3,9 +3,10 @@
 # and with the rest of the project: the launchable is the entry shipped, the release is the
 # project's version, the scan-file type is the one registered, every screenshot is one
 # scripts/screenshot writes.
-# usage: metadata.sh SOURCE_DIR APP_ID VERSION
+# With BUILD_DIR, the package's tree as installed passes appstreamcli validate-tree too.
+# usage: metadata.sh SOURCE_DIR APP_ID VERSION [BUILD_DIR]
 set -uo pipefail
-src=$1 id=$2 version=$3
+src=$1 id=$2 version=$3 build=${4:-}
 desktop=$src/data/$id.desktop metainfo=$src/data/$id.metainfo.xml
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
@@ -33,4 +34,15 @@ for name in $(sed -n 's|.*/screenshots/\([^<]*\)\.png</image>.*|\1|p' "$metainfo
   grep -Eq "(^|[ ;])shot $name( |$)" "$src/scripts/screenshot" || fail "scripts/screenshot writes no $name.png"
 done
 [ "$(grep -c '<screenshot' "$metainfo")" -ge 1 ] || fail "no screenshots"
+# On Wayland the window finds its entry by the name it gives; on X11 by its WM_CLASS, "Orbisight".
+grep -q "setDesktopFileName(QStringLiteral(\"$id\"))" "$src/src/App/main.cpp" || fail "the window does not name $id.desktop"
+grep -qx "StartupWMClass=Orbisight" "$desktop" || fail "the desktop entry names no StartupWMClass"
+
+if [ -n "$build" ]; then
+  root=$(mktemp -d)
+  trap 'rm -rf "$root"' EXIT
+  DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install"
+  appstreamcli validate-tree --no-net --explain "$root/usr" >"$root/check" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$root/check")"
+fi
 exit $failed
