@@ -3,7 +3,7 @@
 # and complete options, files after an option that takes a FILE, folders as the PATH.
 # usage: completions.sh GENERATED_DIR
 set -uo pipefail
-dir=$1
+dir=$(realpath "$1")
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 check_syntax() {   # SHELL FILE
@@ -43,6 +43,22 @@ check_bash "" --depth ""
 check_bash "" --exclude ""
 check_bash "folder" --json f
 check_bash "folder other" ""
+
+# zsh completes only in its line editor: one on a pseudo-terminal, given "--ex" and Tab.
+if command -v zsh >/dev/null; then
+  got=$(timeout 30 zsh -f -c '
+    zmodload zsh/zpty
+    zpty z zsh -f -i
+    zpty -w z "PS1=; fpath=($1 \$fpath); autoload -Uz compinit; compinit -u -d $2; print RE\"\"ADY"
+    zpty -r z line "*READY*"
+    zpty -w -n z $'"'"'orbisight-scan --ex\t\t'"'"'
+    zpty -w z $'"'"'\C-u print DO""NE'"'"'
+    zpty -r z out "*DONE*"
+    print -r -- "$out" | tr -d "\r" | grep -oE -- "--ex[a-z-]+" | sort -u | tr "\n" " "
+    zpty -d z
+  ' - "$dir" "$work/zcompdump")
+  [ "${got% }" = "--exclude --exclude-caches --exclude-from --export" ] || fail "zsh: orbisight-scan --ex<Tab>: got [$got]"
+fi
 
 if command -v fish >/dev/null; then
   got=$(fish -c "source '$dir/orbisight-scan.fish'; complete -C 'orbisight-scan --ex'" | cut -f1 | sort | tr '\n' ' ')

@@ -3,7 +3,7 @@
 # once; every option orbisight-scan's help names is one it takes.
 # usage: manual-pages.sh GENERATED_DIR ORBISIGHT_SCAN [ORBISIGHT]
 set -uo pipefail
-dir=$1
+dir=$(realpath "$1")
 command -v man >/dev/null || { echo "FAIL: man is missing"; exit 1; }
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
