@@ -110,6 +110,8 @@ int main(int argc, char** argv)
     }
     QApplication::setApplicationName(QStringLiteral("Orbisight"));
     QApplication::setOrganizationName(QStringLiteral("Orbisight"));
+    // The desktop entry's name, by which a Wayland compositor gives the window its icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.orbisight.Orbisight"));
     QApplication::setQuitOnLastWindowClosed(true);
     applyDarkAppearance(app);
     ensureIconTheme();
