@@ -2,6 +2,39 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>CollectorBar</name>
+    <message numerus="yes">
+        <location filename="../src/Views/collector/CollectorBar.cpp" line="+65" />
+        <source>· %n item(s)</source>
+        <translation><numerusform>· %n item</numerusform><numerusform>· %n items</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+243" />
+        <source>second(s) to start.</source>
+        <comment>after the seconds left, shown in the circle</comment>
+        <translation><numerusform>second to start.</numerusform><numerusform>seconds to start.</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/FindBar.cpp" line="+107" />
+        <source>%Ln match(es)</source>
+        <translation><numerusform>%Ln match</numerusform><numerusform>%Ln matches</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2" />
+        <source>%Ln folded</source>
+        <comment>matches folded into smaller objects</comment>
+        <translation><numerusform>%Ln folded</numerusform><numerusform>%Ln folded</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3" />
+        <source>%Ln small item(s) of this scan are not on this disk and can’t be searched</source>
+        <translation><numerusform>%Ln small item of this scan is not on this disk and can’t be searched</numerusform><numerusform>%Ln small items of this scan are not on this disk and can’t be searched</numerusform></translation>
+    </message>
+</context>
+<context>
     <name>Fmt</name>
     <message numerus="yes">
         <location filename="../src/Model/tree/Format.cpp" line="+18" />
@@ -73,6 +106,22 @@
         <location line="+1" />
         <source>%n year(s) ago</source>
         <translation><numerusform>%n year ago</numerusform><numerusform>%n years ago</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>LargestFilesPanel</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/LargestFilesPanel.cpp" line="+74" />
+        <source>The %n Largest Files</source>
+        <translation><numerusform>The %n Largest Files</numerusform><numerusform>The %n Largest Files</numerusform></translation>
+    </message>
+</context>
+<context>
+    <name>ServerSheet</name>
+    <message numerus="yes">
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+91" />
+        <source>The server has sent nothing for %n second(s).</source>
+        <translation><numerusform>The server has sent nothing for %n second.</numerusform><numerusform>The server has sent nothing for %n seconds.</numerusform></translation>
     </message>
 </context>
 </TS>

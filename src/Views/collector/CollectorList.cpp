@@ -27,8 +27,8 @@ class PutBackButton : public QAbstractButton {
 public:
     PutBackButton(CollectedRow* row, const QString& name) : QAbstractButton(row), row_(row)
     {
-        setToolTip(tr("Put back"));
-        setAccessibleName(tr("Put back “%1”").arg(name));
+        setToolTip(QCoreApplication::translate("PutBackButton", "Put back"));
+        setAccessibleName(QCoreApplication::translate("PutBackButton", "Put back “%1”").arg(name));
         setCursor(Qt::ArrowCursor);
         setFixedSize(14, 14);
         setFocusPolicy(Qt::NoFocus);

@@ -25,7 +25,7 @@ ServerSheet::ServerSheet(AppModel& model, QWidget* parent) : QDialog(parent), mo
     destination_->setEditable(true);
     destination_->addItems(model_.remoteScan().recentDestinations());
     destination_->lineEdit()->setPlaceholderText(tr("user@host:port, or an alias of ~/.ssh/config"));
-    path_ = new QLineEdit(tr("/"));
+    path_ = new QLineEdit(QStringLiteral("/"));
     form->addRow(tr("Server:"), destination_);
     form->addRow(tr("Folder:"), path_);
     layout->addLayout(form);

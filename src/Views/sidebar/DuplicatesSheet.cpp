@@ -30,7 +30,7 @@ QString groupTitle(const DuplicateSearch::Group& g)
 DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
     setWindowTitle(tr("Duplicates"));
-    setObjectName(tr("duplicates"));
+    setObjectName(QStringLiteral("duplicates"));
     setMinimumSize(680, 460);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, qcolor(Palette::panel));

@@ -55,7 +55,7 @@ QWidget* growthRow(AppModel& model, const Growth& g, QWidget* parent)
 GrewMostSheet::GrewMostSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
     setWindowTitle(tr("Grew Most"));
-    setObjectName(tr("grewMost"));
+    setObjectName(QStringLiteral("grewMost"));
     setMinimumWidth(640);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, qcolor(Palette::panel));
@@ -86,7 +86,7 @@ void GrewMostSheet::rebuild()
     }
     const ScanChanges& changes = model_.changes();
     const auto summary = model_.current() ? changes.summary(model_.current()->root()) : std::nullopt;
-    rows_->addWidget(label(summary ? model_.current()->title() + tr(": ") + *summary
+    rows_->addWidget(label(summary ? model_.current()->title() + QStringLiteral(": ") + *summary
                                    : tr("No previous scan of this place to compare with"),
                            Palette::dim, this));
     const std::vector<Growth> grown = changes.grewMost();

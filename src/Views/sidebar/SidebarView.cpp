@@ -171,8 +171,8 @@ protected:
             QString symbol;
             QString name;
             std::int64_t bytes;
-        } lines[] = {{QStringLiteral("●"), tr("free space"), volume_->free},
-                     {QStringLiteral("~"), tr("free + purgeable"), volume_->freePurgeable}};
+        } lines[] = {{QStringLiteral("●"), QCoreApplication::translate("FreeSpaceRows", "free space"), volume_->free},
+                     {QStringLiteral("~"), QCoreApplication::translate("FreeSpaceRows", "free + purgeable"), volume_->freePurgeable}};
         double y = 21;
         for (const auto& l : lines) {
             const QRectF box(rowPadH, y + rowPadV, width() - 2 * rowPadH, rowHeight() - 2 * rowPadV);
@@ -204,7 +204,7 @@ public:
     {
         setFixedSize(20, 20);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(tr("Reveal in File Manager"));
+        setToolTip(QCoreApplication::translate("RevealButton", "Reveal in File Manager"));
         setAttribute(Qt::WA_Hover);
     }
 
