@@ -51,6 +51,12 @@ ALLOWED = [
     (r"^(DejaVu Sans|Noto Sans|Sans Serif|monospace)$", "font family names"),
     (r"^[A-Z][A-Za-z]*\+[A-Za-z+]+$", "a shortcut in Qt's portable form"),
     (r"^(SunburstView|Fusion|Adwaita)$", "a class name, Qt's style and the icon theme: names Qt looks up"),
+    (r"^tiny item$", "the key of one of the nouns Fmt::counted writes in the user's language"),
+]
+
+# Literals of one file only: (path, pattern, reason).
+ALLOWED_IN = [
+    ("src/App/main.cpp", r"\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
 ]
 
 
@@ -137,7 +143,8 @@ def check(path, shown):
     for line, at, s in literals(text):
         if text.rfind("#include", text.rfind("\n", 0, at) + 1, at) >= 0:
             continue
-        if not user_text(s) or any(re.search(p, s) for p, _ in ALLOWED):
+        if not user_text(s) or any(re.search(p, s) for p, _ in ALLOWED) or any(
+                shown == f and re.search(p, s) for f, p, _ in ALLOWED_IN):
             continue
         calls = enclosing_calls(plain, at)
         if any(c in TRANSLATING or c in CONTEXTS for c in calls):
