@@ -56,7 +56,7 @@ ALLOWED = [
 
 # Literals of one file only: (path, pattern, reason).
 ALLOWED_IN = [
-    ("src/App/main.cpp", r"\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
+    ("src/App/main.cpp", r"\\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
 ]
 
 
