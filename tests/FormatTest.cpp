@@ -73,3 +73,14 @@ TEST(Format, FolderNameIsTheLastComponent)
     for (const auto& [path, name] : names)
         EXPECT_EQ(Fmt::folderName(path), name) << path.toStdString();
 }
+
+TEST(Format, SizesTakeTheLocalesDecimalSeparator)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Fmt::parts(1500).first, QStringLiteral("1,5"));
+    EXPECT_EQ(Fmt::parts(999999).first, QStringLiteral("1000"));
+    EXPECT_EQ(Fmt::parts(2000).first, QStringLiteral("2"));
+    QLocale::setDefault(before);
+    EXPECT_EQ(Fmt::size(1500000000), "1.5 GB");
+}

@@ -1,4 +1,5 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
+#include "Model/base/Translations.h"
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/RemoteCommand.h"
@@ -303,6 +304,7 @@ int main(int argc, char** argv)
 {
     ensureHome();   // --save without HOME keeps the scan where the window finds it
     QCoreApplication app(argc, argv);
+    installTranslations();
     // As Qt left them; decoded here so that text and bytes stay side by side.
     const std::vector<std::string> native(argv, argv + argc);
     QStringList args;

@@ -53,12 +53,12 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
 
 MainWindow::StopAnswer MainWindow::askToStop(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Orbisight"), QStringLiteral("Stop the deletion?"),
+    QMessageBox box(QMessageBox::Question, tr("Orbisight"), tr("Stop the deletion?"),
                     QMessageBox::NoButton, parent);
-    box.setInformativeText(QStringLiteral("The item being deleted now is finished first. What is not deleted yet stays "
+    box.setInformativeText(tr("The item being deleted now is finished first. What is not deleted yet stays "
                                           "where it is, and stays in the scan."));
-    QPushButton* stop = box.addButton(QStringLiteral("Stop and Quit"), QMessageBox::DestructiveRole);
-    QPushButton* wait = box.addButton(QStringLiteral("Wait"), QMessageBox::RejectRole);
+    QPushButton* stop = box.addButton(tr("Stop and Quit"), QMessageBox::DestructiveRole);
+    QPushButton* wait = box.addButton(tr("Wait"), QMessageBox::RejectRole);
     box.setDefaultButton(wait);
     box.setEscapeButton(wait);
     box.exec();
@@ -86,7 +86,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     collector.stopAtSafePoint();
-    model_.flash(QStringLiteral("Stopping the deletion after the item in hand…"), 30);
+    model_.flash(tr("Stopping the deletion after the item in hand…"), 30);
 }
 
 void MainWindow::showScreen()

@@ -9,6 +9,7 @@
 
 #include "Model/session/AppModel.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -61,7 +62,7 @@ void showAbout(QWidget* parent)
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("about"));
-    dialog->setWindowTitle(QStringLiteral("About Orbisight"));
+    dialog->setWindowTitle(QCoreApplication::translate("MainWindow", "About Orbisight"));
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(24, 20, 24, 16);
     auto* name = new QLabel(QStringLiteral("Orbisight"), dialog);
@@ -70,8 +71,8 @@ void showAbout(QWidget* parent)
     big.setWeight(QFont::DemiBold);
     name->setFont(big);
     column->addWidget(name);
-    column->addWidget(new QLabel(QStringLiteral("Version ") + QStringLiteral(ORBISIGHT_VERSION), dialog));
-    column->addWidget(new QLabel(QStringLiteral("Shows what takes the space on your disks, as rings, and helps you free it."), dialog));
+    column->addWidget(new QLabel(QCoreApplication::translate("MainWindow", "Version %1").arg(QStringLiteral(ORBISIGHT_VERSION)), dialog));
+    column->addWidget(new QLabel(QCoreApplication::translate("MainWindow", "Shows what takes the space on your disks, as rings, and helps you free it."), dialog));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     column->addWidget(buttons);
@@ -83,35 +84,35 @@ void showAbout(QWidget* parent)
 void MainWindow::buildMenus()
 {
     AppModel& m = model_;
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    commands_.scanFolder = add(file, QStringLiteral("Scan Folder…"), {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    QMenu* file = menuBar()->addMenu(tr("File"));
+    commands_.scanFolder = add(file, tr("Scan Folder…"), {QKeySequence(Qt::CTRL | Qt::Key_O)});
     connect(commands_.scanFolder, &QAction::triggered, this, [&m] { m.scanFolderPanel(); });
-    commands_.openScanFile = add(file, QStringLiteral("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+    commands_.openScanFile = add(file, tr("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
     connect(commands_.openScanFile, &QAction::triggered, this, [&m] { m.openScanFilePanel(); });
-    QAction* scanServer = add(file, QStringLiteral("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
+    QAction* scanServer = add(file, tr("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
     connect(scanServer, &QAction::triggered, this, [this, &m] { (new ServerSheet(m, this))->open(); });
-    commands_.scanHome = add(file, QStringLiteral("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
+    commands_.scanHome = add(file, tr("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
     connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
     file->addSeparator();
-    QAction* quit = add(file, QStringLiteral("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    QAction* quit = add(file, tr("Quit"), {QKeySequence(Qt::CTRL | Qt::Key_Q)});
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    QAction* preferences = add(edit, QStringLiteral("Preferences…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)});
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QAction* preferences = add(edit, tr("Preferences…"), {QKeySequence(Qt::CTRL | Qt::Key_Comma)});
     connect(preferences, &QAction::triggered, this, [this, &m] {
         PreferencesDialog dialog(m, this);
         dialog.exec();
     });
     edit->addSeparator();
-    commands_.find = add(edit, QStringLiteral("Find…"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
+    commands_.find = add(edit, tr("Find…"), {QKeySequence(Qt::CTRL | Qt::Key_F)});
     connect(commands_.find, &QAction::triggered, this, [&m] { m.finder().open(); });
     edit->addSeparator();
     // The collector from the keyboard: its list with the keyboard on the rows, and the
     // countdown with the keyboard on Stop. Delete collects, so Ctrl+Shift+Delete deletes.
-    QAction* showCollected = add(edit, QStringLiteral("Show Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
+    QAction* showCollected = add(edit, tr("Show Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)});
     connect(showCollected, &QAction::triggered, this, [this] { map_->showCollected(); });
     QAction* deleteCollected =
-        add(edit, QStringLiteral("Delete Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
+        add(edit, tr("Delete Collected Items"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete)});
     connect(deleteCollected, &QAction::triggered, this, [this] { map_->deleteCollected(); });
     const auto collectorCommands = [&m, showCollected, deleteCollected] {
         const bool can = m.screen() == Screen::map && m.collector().canRequestDelete();
@@ -123,68 +124,68 @@ void MainWindow::buildMenus()
     connect(&m, &AppModel::screenChanged, this, collectorCommands);
     collectorCommands();
 
-    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    QMenu* view = menuBar()->addMenu(tr("View"));
     view->setToolTipsVisible(true);   // a disabled command says why
-    commands_.largestFiles = add(view, QStringLiteral("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
+    commands_.largestFiles = add(view, tr("Largest Files"), {QKeySequence(Qt::CTRL | Qt::Key_L)});
     connect(commands_.largestFiles, &QAction::triggered, this, [this] { map_->largestFiles()->toggle(); });
-    commands_.colourByType = add(view, QStringLiteral("Colour by Type"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
+    commands_.colourByType = add(view, tr("Colour by Type"), {QKeySequence(Qt::CTRL | Qt::Key_T)});
     commands_.colourByType->setCheckable(true);
     connect(commands_.colourByType, &QAction::toggled, this, [&m](bool on) { m.typeLens().setShown(on); });
     connect(&m.typeLens(), &TypeLens::shownChanged, this, [this, &m] { commands_.colourByType->setChecked(m.typeLens().shown()); });
     // Ctrl+L is the largest files; Ctrl+Shift+L the list of the folder shown.
-    QAction* showList = add(view, QStringLiteral("Show as List"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
+    QAction* showList = add(view, tr("Show as List"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)});
     showList->setCheckable(true);
     connect(showList, &QAction::toggled, this, [this](bool on) { map_->showDetails(on); });
     view->addSeparator();
-    commands_.showChanges = add(view, QStringLiteral("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    commands_.showChanges = add(view, tr("Show Changes"), {QKeySequence(Qt::CTRL | Qt::Key_D)});
     commands_.showChanges->setCheckable(true);
     commands_.showChanges->setChecked(m.changes().shown());
     connect(commands_.showChanges, &QAction::toggled, this, [&m](bool on) { m.changes().setShown(on); });
-    commands_.grewMost = add(view, QStringLiteral("Grew Most…"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
+    commands_.grewMost = add(view, tr("Grew Most…"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
     connect(commands_.grewMost, &QAction::triggered, this, [this, &m] {
         auto* sheet = new GrewMostSheet(m, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     });
 
-    QMenu* go = menuBar()->addMenu(QStringLiteral("Go"));
+    QMenu* go = menuBar()->addMenu(tr("Go"));
     // The menu shows the first key, the one Linux desktops use for history; the others still work.
-    commands_.back = add(go, QStringLiteral("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
+    commands_.back = add(go, tr("Back"), {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
     connect(commands_.back, &QAction::triggered, this, [&m] { m.navigator().goBack(); });
-    commands_.forward = add(go, QStringLiteral("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
+    commands_.forward = add(go, tr("Forward"), {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
     connect(commands_.forward, &QAction::triggered, this, [&m] { m.navigator().goForward(); });
-    commands_.enclosing = add(go, QStringLiteral("Parent Folder"), {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::CTRL | Qt::Key_Up)});
+    commands_.enclosing = add(go, tr("Parent Folder"), {QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::CTRL | Qt::Key_Up)});
     connect(commands_.enclosing, &QAction::triggered, this, [&m] {
         if (m.navigator().focus() && m.navigator().focus()->parent())
             m.navigator().navigate(m.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
     });
     go->addSeparator();
-    commands_.disks = add(go, QStringLiteral("Disks and Folders"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
+    commands_.disks = add(go, tr("Disks and Folders"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)});
     connect(commands_.disks, &QAction::triggered, this, [&m] { m.showDisks(); });
 
-    QMenu* item = menuBar()->addMenu(QStringLiteral("Item"));
-    commands_.quickLook = add(item, QStringLiteral("Preview"), {QKeySequence(Qt::Key_Space)});
+    QMenu* item = menuBar()->addMenu(tr("Item"));
+    commands_.quickLook = add(item, tr("Preview"), {QKeySequence(Qt::Key_Space)});
     connect(commands_.quickLook, &QAction::triggered, this, [&m] { m.quickLook(); });
-    commands_.reveal = add(item, QStringLiteral("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    commands_.reveal = add(item, tr("Reveal in File Manager"), {QKeySequence(Qt::CTRL | Qt::Key_R)});
     connect(commands_.reveal, &QAction::triggered, this, [&m] { m.reveal(m.navigator().itemInQuestion()); });
-    commands_.collect = add(item, QStringLiteral("Collect for Deletion"),
+    commands_.collect = add(item, tr("Collect for Deletion"),
                             {QKeySequence(Qt::CTRL | Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)});
     connect(commands_.collect, &QAction::triggered, this, [&m] { m.collector().collect(m.navigator().itemInQuestion()); });
     item->addSeparator();
     // F5, as file managers refresh; Ctrl+R already reveals.
-    commands_.rescanFolder = add(item, QStringLiteral("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
+    commands_.rescanFolder = add(item, tr("Rescan Folder"), {QKeySequence(Qt::Key_F5)});
     connect(commands_.rescanFolder, &QAction::triggered, this, [&m] { m.rescanFolder(m.navigator().focus()); });
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    commands_.findDuplicates = add(tools, QStringLiteral("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
+    QMenu* tools = menuBar()->addMenu(tr("Tools"));
+    commands_.findDuplicates = add(tools, tr("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
     connect(commands_.findDuplicates, &QAction::triggered, this, [this, &m] {
         auto* sheet = new DuplicatesSheet(m, this);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     });
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    QAction* about = help->addAction(QStringLiteral("About Orbisight"));
+    QMenu* help = menuBar()->addMenu(tr("Help"));
+    QAction* about = help->addAction(tr("About Orbisight"));
     connect(about, &QAction::triggered, this, [this] { showAbout(this); });
 
     for (QMenu* menu : {file, edit, view, go, item, tools, help})
@@ -229,7 +230,7 @@ void MainWindow::updateCommands()
     const bool compared = map && model_.changes().comparison();
     commands_.showChanges->setEnabled(compared);
     commands_.grewMost->setEnabled(compared);
-    const QString why = compared ? QString() : model_.changes().refusal().value_or(QStringLiteral("needs a second scan of this folder"));
+    const QString why = compared ? QString() : model_.changes().refusal().value_or(tr("needs a second scan of this folder"));
     commands_.showChanges->setToolTip(why);
     commands_.grewMost->setToolTip(why);
     commands_.find->setEnabled(map);

@@ -5,6 +5,7 @@
 #include "Model/walk/HomeFolder.h"
 #include "Model/deletion/Permissions.h"
 #include "Model/store/ScanStore.h"
+#include "Model/base/Translations.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Platform/AskpassDialog.h"
 #include "Platform/LinuxDesktop.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
     requireDisplay(argc, argv);
     ensureHome();
     QApplication app(argc, argv);
+    installTranslations();
     if (std::getenv(RemoteCommand::askpassMark) && argc == 2) {   // ssh asks a question of a server scan
         applyDarkAppearance(app);
         return answerSshQuestion(QString::fromLocal8Bit(argv[1]));

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #endif
 
+#include "Model/base/Translations.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    // The tests run without LANG, so this is the English catalogue with its plural forms.
+    installTranslations();
     return RUN_ALL_TESTS();
 }

@@ -181,12 +181,12 @@ BreadcrumbBar::BreadcrumbBar(AppModel& model, QWidget* parent) : QWidget(parent)
         b->setFocusPolicy(Qt::NoFocus);
     back_->setObjectName(QStringLiteral("back"));
     forward_->setObjectName(QStringLiteral("forward"));
-    back_->setAccessibleName(QStringLiteral("Back"));
-    forward_->setAccessibleName(QStringLiteral("Forward"));
+    back_->setAccessibleName(tr("Back"));
+    forward_->setAccessibleName(tr("Forward"));
     connect(back_, &QAbstractButton::clicked, this, [this] { model_.navigator().goBack(); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { model_.navigator().goForward(); });
 
-    disks_ = new Crumb(QStringLiteral("Disks and Folders"), Crumb::Position::first, Crumb::Role::other,
+    disks_ = new Crumb(tr("Disks and Folders"), Crumb::Position::first, Crumb::Role::other,
                        Crumb::Emphasis::primary, [this] { model_.showDisks(); }, this);
     dragArea_ = new DragArea(this);
 

@@ -4,6 +4,8 @@
 #include "Model/tree/Format.h"
 #include "Model/tree/SmallerObjects.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString shareText(std::int64_t bytes, std::int64_t whole)
@@ -28,7 +30,7 @@ QString segmentTip(const AppModel& model, const HoverTarget& target)
     const ScanChanges& changes = model.changes();
     if (target.kind() == HoverTarget::Kind::smaller) {
         const SmallerObjects::Smaller small = SmallerObjects::of(*subject, *focus);
-        name = QStringLiteral("smaller objects in “") + subject->displayName() + QStringLiteral("”");
+        name = QCoreApplication::translate("SegmentTip", "smaller objects in “%1”").arg(subject->displayName());
         bytes = small.bytes;
         if (changes.shown())
             change = changes.ofSmallItems(subject);
@@ -37,11 +39,12 @@ QString segmentTip(const AppModel& model, const HoverTarget& target)
     }
     QString tip = QStringLiteral("<b>") + name.toHtmlEscaped() + QStringLiteral("</b><br>") + Fmt::size(bytes);
     if (target.kind() != HoverTarget::Kind::center)
-        tip += QStringLiteral(" · ") + shareText(bytes, focus->size()) + QStringLiteral(" of “")
-               + focus->displayName().toHtmlEscaped() + QStringLiteral("”");
+        tip += QStringLiteral(" · ")
+               + QCoreApplication::translate("SegmentTip", "%1 of “%2”", "a share of a folder: 12% of “Music”")
+                     .arg(shareText(bytes, focus->size()), focus->displayName().toHtmlEscaped());
     if (changes.shown()) {
         const std::optional<QString> text = change ? changeText(*change) : std::nullopt;
-        tip += QStringLiteral("<br>") + (text ? *text + QStringLiteral(" since the previous scan") : QStringLiteral("no change"));
+        tip += QStringLiteral("<br>") + (text ? QCoreApplication::translate("SegmentTip", "%1 since the previous scan").arg(*text) : QCoreApplication::translate("SegmentTip", "no change"));
     }
     return tip;
 }

@@ -27,7 +27,7 @@ SunburstView::SunburstView(AppModel& model, QWidget* mapSpace, QWidget* parent)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Ring chart"));
+    setAccessibleName(tr("Ring chart"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     clock_->setTimerType(Qt::PreciseTimer);
     clock_->setInterval(1000 / 60);
@@ -219,7 +219,7 @@ void SunburstView::fillMenu(QMenu& menu)
     if (AppModel::isItem(node)) {
         addNodeMenuItems(menu, model_, node);
     } else if (model_.navigator().focus() && model_.navigator().focus()->parent()) {
-        menu.addAction(QStringLiteral("Zoom Out"), this, [this] {
+        menu.addAction(tr("Zoom Out"), this, [this] {
             if (model_.navigator().focus() && model_.navigator().focus()->parent())
                 model_.navigator().navigate(model_.navigator().focus()->parent(), Navigator::History::record, Navigator::Motion::animated);
         });

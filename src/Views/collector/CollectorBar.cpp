@@ -7,6 +7,7 @@
 #include "Views/collector/ItemDrag.h"
 #include "Views/controls/Style.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetricsF>
@@ -61,7 +62,7 @@ void stackJustAbove(QWidget* widget, QWidget* holder, QWidget* space)
 }
 QString itemsText(std::size_t n)
 {
-    return QStringLiteral("· %1 item%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+    return QCoreApplication::translate("CollectorBar", "· %n item(s)", nullptr, int(n));
 }
 
 } // namespace
@@ -218,8 +219,8 @@ void CollectorCircle::paintEvent(QPaintEvent*)
 
 CollectorBar::CollectorBar(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace), circle_(new CollectorCircle(this)),
-      deleteButton_(new PillButton(QStringLiteral("Delete"), qcolor(Palette::danger), PillSize::small, PillCorners::round, this)),
-      stopButton_(new PillButton(QStringLiteral("Stop"), white(0.22), PillSize::small, PillCorners::round, this)), countdown_(new QTimer(this))
+      deleteButton_(new PillButton(tr("Delete"), qcolor(Palette::danger), PillSize::small, PillCorners::round, this)),
+      stopButton_(new PillButton(tr("Stop"), white(0.22), PillSize::small, PillCorners::round, this)), countdown_(new QTimer(this))
 {
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -289,15 +290,13 @@ void CollectorBar::sync()
         s.spacing = 8;
         if (empty) {
             content = {CollectorCircle::Content::Kind::dot, {}, {}, qcolor(Palette::accent)};
-            add(targeted ? QStringLiteral("Release to collect") : QStringLiteral("Drag and drop files here to collect them"),
+            add(targeted ? tr("Release to collect") : tr("Drag and drop files here to collect them"),
                 dim);
         } else {
             content = {CollectorCircle::Content::Kind::text, num, systemFont(12, QFont::Medium), qcolor(Palette::text), unit};
-            add(QStringLiteral("collected"), dim);
+            add(tr("collected"), dim);
             if (sharesBlocks)
-                add(QStringLiteral("about ") + Fmt::size(freeable)
-                        + QStringLiteral(" will be freed: the rest is shared with other files"),
-                    dim);
+                add(tr("about %1 will be freed: the rest is shared with other files").arg(Fmt::size(freeable)), dim);
             add(itemsText(model_.collector().items().size()), qcolor(Palette::faint));
             s.chevron = true;
             s.chevronDown = model_.collector().expanded();
@@ -312,27 +311,25 @@ void CollectorBar::sync()
         content = {CollectorCircle::Content::Kind::text, QString::number(whole), systemFont(18, QFont::Light),
                    qcolor(Palette::text)};
         s.spacing = 4;
-        add(whole == 1 ? QStringLiteral("second to start.") : QStringLiteral("seconds to start."), dim);
+        add(tr("second(s) to start.", "after the seconds left, shown in the circle", whole), dim);
         if (model_.collector().deleteForever()) {
-            add(QStringLiteral("The files will be"), dim);
-            add(QStringLiteral("deleted forever!"), brightened(Palette::danger, 0.15));
+            add(tr("The files will be", "followed by: deleted forever!"), dim);
+            add(tr("deleted forever!"), brightened(Palette::danger, 0.15));
             if (sharesBlocks)
-                add(QStringLiteral("About ") + Fmt::size(freeable) + QStringLiteral(" will be freed."), dim);
+                add(tr("About %1 will be freed.").arg(Fmt::size(freeable)), dim);
         } else if (sharesBlocks) {
-            add(num + QLatin1Char(' ') + unit + QStringLiteral(" will go to the Trash, about ") + Fmt::size(freeable)
-                    + QStringLiteral(" of it freed once the Trash is emptied."),
+            add(tr("%1 %2 will go to the Trash, about %3 of it freed once the Trash is emptied.")
+                    .arg(num, unit, Fmt::size(freeable)),
                 dim);
         } else {
-            add(num + QLatin1Char(' ') + unit + QStringLiteral(" will go to the Trash."), dim);
+            add(tr("%1 %2 will go to the Trash.", "a size and its unit").arg(num, unit), dim);
         }
         break;
     }
     case Deletion::Kind::running: {
         // Truncated, with a hair of tolerance so that 0.29 reads 29 % and not 28 %.
         const int percent = int(std::floor(deletion.fraction * 100 + 1e-9));
-        add((model_.collector().deleteForever() ? QStringLiteral("Deleting") : QStringLiteral("Moving to the Trash"))
-                + QStringLiteral("… ") + QString::number(percent) + QStringLiteral("%"),
-            dim);
+        add((model_.collector().deleteForever() ? tr("Deleting… %1%") : tr("Moving to the Trash… %1%")).arg(percent), dim);
         break;
     }
     }
@@ -356,7 +353,7 @@ void CollectorBar::sync()
     }
     shown_ = s;
     // A screen reader hears what the bar shows: the count and total, or the countdown's seconds.
-    setAccessibleName(QStringLiteral("Collector"));
+    setAccessibleName(tr("Collector"));
     QString circleSays;
     if (content.kind == CollectorCircle::Content::Kind::text)
         circleSays = content.text + (content.unit.isEmpty() ? QString() : QLatin1Char(' ') + content.unit) + QLatin1Char(' ');

@@ -7,6 +7,7 @@
 #include "Views/controls/Style.h"
 #include "Views/controls/Symbols.h"
 
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFontMetricsF>
@@ -26,8 +27,8 @@ class PutBackButton : public QAbstractButton {
 public:
     PutBackButton(CollectedRow* row, const QString& name) : QAbstractButton(row), row_(row)
     {
-        setToolTip(QStringLiteral("Put back"));
-        setAccessibleName(QStringLiteral("Put back “") + name + QStringLiteral("”"));
+        setToolTip(QCoreApplication::translate("PutBackButton", "Put back"));
+        setAccessibleName(QCoreApplication::translate("PutBackButton", "Put back “%1”").arg(name));
         setCursor(Qt::ArrowCursor);
         setFixedSize(14, 14);
         setFocusPolicy(Qt::NoFocus);
@@ -100,15 +101,15 @@ std::unique_ptr<QMenu> CollectedRow::makeMenu()
             return static_cast<FSNode*>(nullptr);
         return self->model_.collector().isCollected(self->node_) ? self->node_ : nullptr;
     };
-    menu->addAction(QStringLiteral("Put Back"), [self, collected] {
+    menu->addAction(QCoreApplication::translate("CollectorList", "Put Back"), [self, collected] {
         if (FSNode* n = collected())
             self->model_.collector().uncollect(n);
     });
-    menu->addAction(QStringLiteral("Reveal in File Manager"), [self, collected] {
+    menu->addAction(QCoreApplication::translate("CollectorList", "Reveal in File Manager"), [self, collected] {
         if (FSNode* n = collected())
             self->model_.reveal(n);
     });
-    menu->addAction(QStringLiteral("Preview"), [self, collected] {
+    menu->addAction(QCoreApplication::translate("CollectorList", "Preview"), [self, collected] {
         if (FSNode* n = collected())
             self->model_.preview(n);
     });
@@ -162,8 +163,8 @@ constexpr int footerHeight = 20;
 CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace), scroll_(new QScrollArea(this)), rowsHolder_(new QWidget),
       rowsLayout_(new QVBoxLayout(rowsHolder_)),
-      checkBox_(new CheckBox(QStringLiteral("Delete immediately (skip the Trash)"), this)),
-      putAllBack_(new PillButton(QStringLiteral("Put All Back"), white(0.14), PillSize::small, PillCorners::round, this))
+      checkBox_(new CheckBox(tr("Delete immediately (skip the Trash)"), this)),
+      putAllBack_(new PillButton(tr("Put All Back"), white(0.14), PillSize::small, PillCorners::round, this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
@@ -185,7 +186,7 @@ CollectorList::CollectorList(AppModel& model, QWidget* mapSpace, QWidget* parent
     // The scroll area is no stop of its own; the rows are one, the checkbox and the button others.
     scroll_->setFocusPolicy(Qt::NoFocus);
     rowsHolder_->setFocusPolicy(Qt::StrongFocus);
-    rowsHolder_->setAccessibleName(QStringLiteral("Collected items"));
+    rowsHolder_->setAccessibleName(tr("Collected items"));
     rowsHolder_->installEventFilter(this);
     for (QAbstractButton* button : {checkBox_, static_cast<QAbstractButton*>(putAllBack_)}) {
         button->setFocusPolicy(Qt::TabFocus);

@@ -5,6 +5,7 @@
 #include "Views/chart/Sunburst.h"
 #include "Views/chart/SunburstView.h"
 
+#include <QCoreApplication>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -17,14 +18,15 @@ QString spokenItem(const FSNode* node, const FSNode* whole)
 {
     if (!node)
         return {};
-    const QString kind = node->kind() == FSNode::Kind::hidden ? QStringLiteral("space the scan could not reach")
-                         : node->isDir()                      ? QStringLiteral("folder")
-                                                              : QStringLiteral("file");
+    const QString kind = node->kind() == FSNode::Kind::hidden ? QCoreApplication::translate("Accessible", "space the scan could not reach")
+                         : node->isDir()                      ? QCoreApplication::translate("Accessible", "folder")
+                                                              : QCoreApplication::translate("Accessible", "file");
     QString spoken = node->displayName() + QStringLiteral(", ") + kind + QStringLiteral(", ") + Fmt::size(node->size());
     if (whole && whole != node && whole->size() > 0) {
         const double percent = 100.0 * double(node->size()) / double(whole->size());
-        const QString share = percent < 1 ? QStringLiteral("under 1 %") : QString::number(std::lround(percent)) + QStringLiteral(" %");
-        spoken += QStringLiteral(", ") + share + QStringLiteral(" of ") + whole->displayName();
+        const QString share = percent < 1 ? QCoreApplication::translate("Accessible", "under 1 %")
+                                           : QCoreApplication::translate("Accessible", "%1 %", "a share in percent").arg(std::lround(percent));
+        spoken += QStringLiteral(", ") + QCoreApplication::translate("Accessible", "%1 of %2", "a share of a folder").arg(share, whole->displayName());
     }
     return spoken;
 }
@@ -118,7 +120,8 @@ public:
     {
         const FSNode* focus = model() ? model()->navigator().focus() : nullptr;
         if (t == QAccessible::Name)
-            return focus ? QStringLiteral("Ring chart of ") + focus->displayName() : QStringLiteral("Ring chart");
+            return focus ? QCoreApplication::translate("Accessible", "Ring chart of %1").arg(focus->displayName())
+                         : QCoreApplication::translate("Accessible", "Ring chart");
         if (t == QAccessible::Description)
             return focus ? spokenItem(focus, nullptr) : QString();
         return QAccessibleWidget::text(t);

@@ -13,22 +13,22 @@
 
 PreferencesDialog::PreferencesDialog(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
-    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowTitle(tr("Preferences"));
     const ScanRules& rules = model.scanRules();
 
     patterns_ = new QPlainTextEdit(ScanRules::linesFromPatterns(rules.excludes), this);
     patterns_->setPlaceholderText(QStringLiteral("*.tmp\nnode_modules\n.cache"));
-    patterns_->setAccessibleName(QStringLiteral("Leave out"));
+    patterns_->setAccessibleName(tr("Leave out"));
     patterns_->setTabChangesFocus(true);
-    auto* patternsHelp = new QLabel(QStringLiteral("One pattern a line, matched against names and paths below the scanned "
+    auto* patternsHelp = new QLabel(tr("One pattern a line, matched against names and paths below the scanned "
                                                    "folder; * and ? are wildcards."),
                                     this);
     patternsHelp->setWordWrap(true);
-    caches_ = new QCheckBox(QStringLiteral("Leave out folders tagged as caches (CACHEDIR.TAG)"), this);
+    caches_ = new QCheckBox(tr("Leave out folders tagged as caches (CACHEDIR.TAG)"), this);
     caches_->setChecked(rules.excludeCaches);
 
-    diskUsage_ = new QRadioButton(QStringLiteral("Disk usage"), this);
-    apparentSize_ = new QRadioButton(QStringLiteral("Apparent size"), this);
+    diskUsage_ = new QRadioButton(tr("Disk usage"), this);
+    apparentSize_ = new QRadioButton(tr("Apparent size"), this);
     auto* measure = new QButtonGroup(this);
     measure->addButton(diskUsage_);
     measure->addButton(apparentSize_);
@@ -38,11 +38,11 @@ PreferencesDialog::PreferencesDialog(AppModel& model, QWidget* parent) : QDialog
     measures->addWidget(apparentSize_);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Leave out:"), patterns_);
+    form->addRow(tr("Leave out:"), patterns_);
     form->addRow(QString(), patternsHelp);
     form->addRow(QString(), caches_);
-    form->addRow(QStringLiteral("Measure:"), measures);
-    note_ = new QLabel(QStringLiteral("New scans and rescans use these rules; the scans already made keep theirs, "
+    form->addRow(tr("Measure:"), measures);
+    note_ = new QLabel(tr("New scans and rescans use these rules; the scans already made keep theirs, "
                                       "and a folder rescanned within a scan keeps that scan's rules."),
                        this);
     note_->setWordWrap(true);

@@ -5,6 +5,7 @@
 #include "Views/controls/Style.h"
 #include "Views/controls/Symbols.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -83,9 +84,9 @@ void CapacityView::setVolume(const VolumeInfo& volume)
 void CapacityView::applyVolume()
 {
     const VolumeInfo& volume = volume_;
-    setToolTip(Fmt::size(std::max<std::int64_t>(volume.total - volume.free, 0)) + QStringLiteral(" used of ")
-               + Fmt::size(volume.total) + QStringLiteral(" \u00B7 ") + Fmt::size(volume.freePurgeable)
-               + QStringLiteral(" available"));
+    setToolTip(tr("%1 used of %2 \u00B7 %3 available")
+                   .arg(Fmt::size(std::max<std::int64_t>(volume.total - volume.free, 0)), Fmt::size(volume.total),
+                        Fmt::size(volume.freePurgeable)));
     updateGeometry();
     update();
 }
@@ -147,16 +148,14 @@ double ScanProgressView::filledWidth(const ActiveScan& scan)
 
 QString ScanProgressView::countText() const
 {
-    return QStringLiteral("scanning\u2026 ") + Fmt::counted(scan_.items) + QStringLiteral(" \u00B7 ")
-         + Fmt::size(scan_.bytes);
+    return tr("scanning\u2026 %1 \u00B7 %2", "a count of items and their size").arg(Fmt::counted(scan_.items), Fmt::size(scan_.bytes));
 }
 
 std::optional<QString> ScanProgressView::stalledText() const
 {
     if (!scan_.stalled)
         return std::nullopt;
-    return QStringLiteral("Waiting for \u201C") + IconCache::displayName(*scan_.stalled)
-         + QStringLiteral("\u201D to respond");
+    return tr("Waiting for \u201C%1\u201D to respond").arg(IconCache::displayName(*scan_.stalled));
 }
 
 QStringList ScanProgressView::stalledLines() const
@@ -268,7 +267,7 @@ void ScanProgressView::hideEvent(QHideEvent* event)
 namespace {
 constexpr int spokes = 12;
 QFont loadingFont() { return systemFont(11.5); }
-const QString loadingText = QStringLiteral("Loading last scan\u2026");
+QString loadingText() { return QCoreApplication::translate("LoadingSaved", "Loading last scan\u2026"); }
 }
 
 LoadingSaved::LoadingSaved(QWidget* parent) : QWidget(parent)
@@ -285,7 +284,7 @@ LoadingSaved::LoadingSaved(QWidget* parent) : QWidget(parent)
 QSize LoadingSaved::sizeHint() const
 {
     const QFontMetricsF fm(loadingFont());
-    return {int(std::ceil(spinnerSize + 6 + fm.horizontalAdvance(loadingText))),
+    return {int(std::ceil(spinnerSize + 6 + fm.horizontalAdvance(loadingText()))),
             int(std::ceil(std::max(spinnerSize, fm.height())))};
 }
 
@@ -305,7 +304,7 @@ void LoadingSaved::paintEvent(QPaintEvent*)
     p.setFont(loadingFont());
     p.setPen(qcolor(Palette::dim));
     p.drawText(QRectF(spinnerSize + 6, 0, width() - spinnerSize - 6, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               loadingText);
+               loadingText());
 }
 
 void LoadingSaved::showEvent(QShowEvent* event)

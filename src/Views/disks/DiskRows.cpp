@@ -101,7 +101,7 @@ ChevronMenuButton::ChevronMenuButton(QSize size, double symbolSize, Fill fill, Q
 {
     setFixedSize(size);
     setFocusPolicy(Qt::TabFocus);
-    setAccessibleName(QStringLiteral("More"));
+    setAccessibleName(tr("More"));
     connect(this, &QAbstractButton::clicked, this, &ChevronMenuButton::popUp);
 }
 
@@ -189,10 +189,10 @@ QString DiskRow::detail() const
     if (const auto r = summary()) {
         text += separator + scannedAgo(r->date);
         if (r->importedFrom)
-            text += separator + QStringLiteral("imported from ") + *r->importedFrom;
+            text += separator + tr("imported from %1").arg(*r->importedFrom);
     }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(key_))
-        text += separator + QStringLiteral("could not be read: ") + unreadable.at(key_);
+        text += separator + tr("could not be read: %1").arg(unreadable.at(key_));
     return text;
 }
 
@@ -232,7 +232,7 @@ void DiskRow::rebuildTrailing()
     auto addMenu = [&] {
         menuButton_ = new ChevronMenuButton(QSize(22, int(PillButton::pillHeight)), 10,
                                             [this](QMenu& menu) { fillMenu(menu); }, trailing_);
-        menuButton_->setAccessibleName(QStringLiteral("More for “") + name() + QStringLiteral("”"));
+        menuButton_->setAccessibleName(tr("More for “%1”").arg(name()));
         box->addWidget(menuButton_);
     };
     auto addCapacity = [&] {
@@ -246,7 +246,7 @@ void DiskRow::rebuildTrailing()
     case PathState::scanning: {
         progress_ = new ScanProgressView(*model_.active(), trailing_);
         box->addWidget(progress_, 0, Qt::AlignVCenter);
-        auto* cancel = new PillButton(QStringLiteral("Cancel"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        auto* cancel = new PillButton(tr("Cancel"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(cancel, &QAbstractButton::clicked, this, [model] { model->cancelScan(); });
         box->addWidget(cancel, 0, Qt::AlignVCenter);
         break;
@@ -258,7 +258,7 @@ void DiskRow::rebuildTrailing()
             sizeLabel_ = styledLabel(QString(), systemFont(12.5, QFont::Medium), qcolor(Palette::dim), trailing_);
             box->addWidget(sizeLabel_, 0, Qt::AlignVCenter);
         }
-        showButton_ = new PillButton(QStringLiteral("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
+        showButton_ = new PillButton(tr("Show"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, trailing_);
         connect(showButton_, &QAbstractButton::clicked, this, [model, key] { model->show(key); });
         box->addWidget(showButton_, 0, Qt::AlignVCenter);
         addMenu();
@@ -270,10 +270,10 @@ void DiskRow::rebuildTrailing()
         break;
     case PathState::unreadable: {
         addCapacity();
-        auto* remove = new PillButton(QStringLiteral("Remove"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        auto* remove = new PillButton(tr("Remove"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(remove, &QAbstractButton::clicked, this, [model, key] { model->forget(key); });
         box->addWidget(remove, 0, Qt::AlignVCenter);
-        scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+        scanButton_ = new PillButton(tr("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
         connect(scanButton_, &QAbstractButton::clicked, this, [model, path, volume] { model->startScan(path, volume); });
         box->addWidget(scanButton_, 0, Qt::AlignVCenter);
         break;
@@ -281,7 +281,7 @@ void DiskRow::rebuildTrailing()
     case PathState::unscanned:
         if (volume_) {
             addCapacity();
-            scanButton_ = new PillButton(QStringLiteral("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
+            scanButton_ = new PillButton(tr("Scan"), white(0.16), PillSize::regular, PillCorners::round, trailing_);
             connect(scanButton_, &QAbstractButton::clicked, this,
                     [model, path, volume] { model->startScan(path, volume); });
             box->addWidget(scanButton_, 0, Qt::AlignVCenter);
@@ -315,18 +315,18 @@ void DiskRow::fillMenu(QMenu& menu)
     const bool hasResult = summary().has_value();
     if (hasResult) {
         // An import is not walked again: its path is scanned here, a scan of its own row.
-        QAction* rescan = menu.addAction(ScanKey::imported(key) ? QStringLiteral("Scan This Folder") : QStringLiteral("Rescan"),
+        QAction* rescan = menu.addAction(ScanKey::imported(key) ? tr("Scan This Folder") : tr("Rescan"),
                                          [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
     if (hasResult)
-        menu.addAction(QStringLiteral("Reveal in File Manager"), [model, key] { model->revealScan(key); });
+        menu.addAction(tr("Reveal in File Manager"), [model, key] { model->revealScan(key); });
     else
-        menu.addAction(QStringLiteral("Reveal in File Manager"),
+        menu.addAction(tr("Reveal in File Manager"),
                        [model, native = QFile::encodeName(path).toStdString()] { model->revealPath(native); });
     if (hasResult) {
         menu.addSeparator();
-        QAction* forget = menu.addAction(volume ? QStringLiteral("Discard Results") : QStringLiteral("Remove from List"),
+        QAction* forget = menu.addAction(volume ? tr("Discard Results") : tr("Remove from List"),
                                          [model, key] { model->forget(key); });
         // The scan on screen cannot be forgotten while its items are being deleted.
         forget->setEnabled(model->canForget(key));

@@ -10,6 +10,7 @@
 #include "Views/controls/Symbols.h"
 #include "Views/controls/ToastView.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -67,18 +68,18 @@ private:
 std::vector<ScanFolderButton::Place> ScanFolderButton::places()
 {
     const QString home = QDir::homePath();
-    std::vector<Place> out{{QStringLiteral("Home"), home}};
+    std::vector<Place> out{{tr("Home"), home}};
     const std::pair<const char*, QStandardPaths::StandardLocation> folders[] = {
-        {"Desktop", QStandardPaths::DesktopLocation},   {"Documents", QStandardPaths::DocumentsLocation},
-        {"Downloads", QStandardPaths::DownloadLocation}, {"Music", QStandardPaths::MusicLocation},
-        {"Pictures", QStandardPaths::PicturesLocation}, {"Videos", QStandardPaths::MoviesLocation},
+        {QT_TR_NOOP("Desktop"), QStandardPaths::DesktopLocation},   {QT_TR_NOOP("Documents"), QStandardPaths::DocumentsLocation},
+        {QT_TR_NOOP("Downloads"), QStandardPaths::DownloadLocation}, {QT_TR_NOOP("Music"), QStandardPaths::MusicLocation},
+        {QT_TR_NOOP("Pictures"), QStandardPaths::PicturesLocation}, {QT_TR_NOOP("Videos"), QStandardPaths::MoviesLocation},
     };
     for (const auto& [title, location] : folders) {
         const QString path = QDir::cleanPath(QStandardPaths::writableLocation(location));
         // A folder the user turned off points at the home folder itself; it is listed once.
         if (path.isEmpty() || path == home || !QFileInfo(path).isDir())
             continue;
-        out.push_back({QString::fromLatin1(title), path});
+        out.push_back({tr(title), path});
     }
     return out;
 }
@@ -88,7 +89,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    pill_ = new PillButton(QStringLiteral("Scan Folder\u2026"), white(0.12), PillSize::regular, PillCorners::trailingFlat, this);
+    pill_ = new PillButton(tr("Scan Folder\u2026"), white(0.12), PillSize::regular, PillCorners::trailingFlat, this);
     AppModel* m = &model;
     connect(pill_, &QAbstractButton::clicked, this, [m] { m->scanFolderPanel(); });
     row->addWidget(pill_);
@@ -98,10 +99,10 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
             menu.addAction(place.title, [m, path] { m->startScan(path); });
         }
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Choose\u2026"), [m] { m->scanFolderPanel(); });
+        menu.addAction(tr("Choose\u2026"), [m] { m->scanFolderPanel(); });
     }, this);
     menuButton_->setBackground(white(0.12), 0, PillButton::radius);
-    menuButton_->setAccessibleName(QStringLiteral("Places to scan"));
+    menuButton_->setAccessibleName(tr("Places to scan"));
     row->addWidget(menuButton_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -110,7 +111,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
 
 namespace {
 QFont creditFont() { return systemFont(12); }
-const QString creditLead = QStringLiteral("Free from");
+QString creditLead() { return QCoreApplication::translate("MakerCredit", "Free from", "followed by the program's name"); }
 const QString creditName = QStringLiteral("Orbisight");
 constexpr double creditGap = 4;
 constexpr double arrowSize = 9;
@@ -118,8 +119,8 @@ constexpr double arrowSize = 9;
 
 MakerCredit::MakerCredit(QWidget* parent) : QWidget(parent)
 {
-    setToolTip(QStringLiteral("Orbisight is free and keeps your scans on this computer."));
-    setAccessibleName(QStringLiteral("Free from Orbisight: help page"));
+    setToolTip(tr("Orbisight is free and keeps your scans on this computer."));
+    setAccessibleName(tr("Free from Orbisight: help page"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
@@ -132,9 +133,9 @@ void openHelp(AppModel& model, const QUrl& page)
     // A page that is not installed, or no application to show it, is said; the click never
     // just does nothing.
     if (page.isLocalFile() && !QFileInfo::exists(page.toLocalFile()))
-        model.flash(QStringLiteral("The help page is not installed (") + page.toLocalFile() + QStringLiteral(")."), 7);
+        model.flash(QCoreApplication::translate("DisksView", "The help page is not installed (%1).").arg(page.toLocalFile()), 7);
     else if (!QDesktopServices::openUrl(page))
-        model.flash(QStringLiteral("Could not open the help page: no application is set to open it."), 7);
+        model.flash(QCoreApplication::translate("DisksView", "Could not open the help page: no application is set to open it."), 7);
 }
 
 QColor MakerCredit::nameColor() const { return qcolor(hovered_ ? Palette::text : Palette::accentText); }
@@ -142,7 +143,7 @@ QColor MakerCredit::nameColor() const { return qcolor(hovered_ ? Palette::text :
 QSize MakerCredit::sizeHint() const
 {
     const QFontMetricsF fm(creditFont());
-    const double w = fm.horizontalAdvance(creditLead) + creditGap + fm.horizontalAdvance(creditName) + creditGap
+    const double w = fm.horizontalAdvance(creditLead()) + creditGap + fm.horizontalAdvance(creditName) + creditGap
                    + arrowSize;
     return {int(std::ceil(w)), int(std::ceil(fm.height()))};
 }
@@ -155,9 +156,9 @@ void MakerCredit::paintEvent(QPaintEvent*)
     p.setFont(creditFont());
     double x = 0;
     p.setPen(qcolor(Palette::faint));
-    p.drawText(QRectF(x, 0, fm.horizontalAdvance(creditLead) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-               creditLead);
-    x += fm.horizontalAdvance(creditLead) + creditGap;
+    p.drawText(QRectF(x, 0, fm.horizontalAdvance(creditLead()) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               creditLead());
+    x += fm.horizontalAdvance(creditLead()) + creditGap;
     p.setPen(nameColor());
     p.drawText(QRectF(x, 0, fm.horizontalAdvance(creditName) + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
                creditName);
@@ -232,14 +233,14 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     // Header: the title with the refresh button on its baseline.
     auto* header = new QHBoxLayout;
     header->setSpacing(10);
-    QLabel* title = styledLabel(QStringLiteral("Disks and Folders"), systemFont(26, QFont::DemiBold),
+    QLabel* title = styledLabel(tr("Disks and Folders"), systemFont(26, QFont::DemiBold),
                           qcolor(Palette::text), column);
     header->addWidget(title, 0, Qt::AlignBottom);
     header->addStretch(1);
     refresh_ = new SymbolButton(Symbol::arrowClockwise, QSize(22, 22), 16, 1.2, column);
     refresh_->setCursor(Qt::PointingHandCursor);
-    refresh_->setToolTip(QStringLiteral("Refresh disks"));
-    refresh_->setAccessibleName(QStringLiteral("Refresh disks"));
+    refresh_->setToolTip(tr("Refresh disks"));
+    refresh_->setAccessibleName(tr("Refresh disks"));
     connect(refresh_, &QAbstractButton::clicked, this, [this] { model_.refreshVolumes(); });
     auto* refreshBox = new QVBoxLayout;
     const int descent = int(std::round(QFontMetricsF(title->font()).descent()));
@@ -258,7 +259,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     bottom->setSpacing(10);
     scanFolder_ = new ScanFolderButton(model_, column);
     bottom->addWidget(scanFolder_, 0, Qt::AlignVCenter);
-    bottom->addWidget(styledLabel(QStringLiteral("or drop a folder here"), systemFont(12), qcolor(Palette::faint), column), 0,
+    bottom->addWidget(styledLabel(tr("or drop a folder here"), systemFont(12), qcolor(Palette::faint), column), 0,
                       Qt::AlignVCenter);
     bottom->addStretch(1);
     credit_ = new MakerCredit(column);

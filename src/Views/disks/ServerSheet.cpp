@@ -14,20 +14,20 @@
 
 ServerSheet::ServerSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
-    setWindowTitle(QStringLiteral("Scan a Server"));
+    setWindowTitle(tr("Scan a Server"));
     setMinimumWidth(460);
     auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(QStringLiteral("Scan a folder on a server through ssh. Nothing needs to be installed there."));
+    auto* heading = new QLabel(tr("Scan a folder on a server through ssh. Nothing needs to be installed there."));
     heading->setWordWrap(true);
     layout->addWidget(heading);
     auto* form = new QFormLayout;
     destination_ = new QComboBox;
     destination_->setEditable(true);
     destination_->addItems(model_.remoteScan().recentDestinations());
-    destination_->lineEdit()->setPlaceholderText(QStringLiteral("user@host:port, or an alias of ~/.ssh/config"));
+    destination_->lineEdit()->setPlaceholderText(tr("user@host:port, or an alias of ~/.ssh/config"));
     path_ = new QLineEdit(QStringLiteral("/"));
-    form->addRow(QStringLiteral("Server:"), destination_);
-    form->addRow(QStringLiteral("Folder:"), path_);
+    form->addRow(tr("Server:"), destination_);
+    form->addRow(tr("Folder:"), path_);
     layout->addLayout(form);
     status_ = new QLabel;
     status_->setWordWrap(true);
@@ -35,10 +35,10 @@ ServerSheet::ServerSheet(AppModel& model, QWidget* parent) : QDialog(parent), mo
     layout->addWidget(status_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    waitButton_ = new QPushButton(QStringLiteral("Keep Waiting"));
-    stopButton_ = new QPushButton(QStringLiteral("Stop"));
-    auto* close = new QPushButton(QStringLiteral("Close"));
-    scanButton_ = new QPushButton(QStringLiteral("Scan"));
+    waitButton_ = new QPushButton(tr("Keep Waiting"));
+    stopButton_ = new QPushButton(tr("Stop"));
+    auto* close = new QPushButton(tr("Close"));
+    scanButton_ = new QPushButton(tr("Scan"));
     scanButton_->setDefault(true);
     for (QPushButton* b : {waitButton_, stopButton_, close, scanButton_})
         buttons->addWidget(b);
@@ -75,12 +75,12 @@ void ServerSheet::refresh()
     const StreamCounters::Poll p = remote.progress();
     switch (state) {
     case RemoteScan::State::idle:
-        status_->setText(started_ ? QStringLiteral("Finished: the scan opens in the window.") : QString());
+        status_->setText(started_ ? tr("Finished: the scan opens in the window.") : QString());
         if (started_)
             accept();
         break;
     case RemoteScan::State::connecting:
-        status_->setText(QStringLiteral("Connecting to %1…").arg(remote.destination()));
+        status_->setText(tr("Connecting to %1…").arg(remote.destination()));
         break;
     case RemoteScan::State::reading:
     case RemoteScan::State::stalled: {
@@ -88,12 +88,12 @@ void ServerSheet::refresh()
         if (!p.current.isEmpty())
             text += QStringLiteral("\n") + p.current;
         if (state == RemoteScan::State::stalled)
-            text += QStringLiteral("\nThe server has sent nothing for %1 seconds.").arg(int(p.idleSeconds));
+            text += QLatin1Char('\n') + tr("The server has sent nothing for %n second(s).", nullptr, int(p.idleSeconds));
         status_->setText(text);
         break;
     }
     case RemoteScan::State::failed:
-        status_->setText(QStringLiteral("Could not scan: ") + remote.problem());
+        status_->setText(tr("Could not scan: %1").arg(remote.problem()));
         started_ = false;
         break;
     }

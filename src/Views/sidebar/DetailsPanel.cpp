@@ -16,7 +16,7 @@
 DetailsPanel::DetailsPanel(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("details"));
-    setAccessibleName(QStringLiteral("Details list"));
+    setAccessibleName(tr("Details list"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 12, 10, 10);
     column->setSpacing(4);
@@ -129,14 +129,13 @@ void DetailsPanel::refresh()
     }
     heading_->setText(folder->displayName());
     const FolderEntries& e = read.entries();
-    QString status = Fmt::counted(std::int64_t(e.entries.size())) + QStringLiteral(" · ") + Fmt::size(folder->size());
+    QString status = tr("%1 · %2").arg(Fmt::counted(std::int64_t(e.entries.size())), Fmt::size(folder->size()));
     if (read.reading())
-        status += QStringLiteral(" · reading the disk…");
+        status = tr("%1 · reading the disk…").arg(status);
     else if (e.fromDisk)
-        status += QStringLiteral(" · ") + Fmt::count(e.folded) + QStringLiteral(" folded · ") + Fmt::count(e.changed)
-                + QStringLiteral(" changed since the scan");
+        status = tr("%1 · %2 folded · %3 changed since the scan").arg(status, Fmt::count(e.folded), Fmt::count(e.changed));
     status_->setText(status);
-    table_->setAccessibleName(QStringLiteral("Details of “") + folder->displayName() + QStringLiteral("”"));
+    table_->setAccessibleName(tr("Details of “%1”").arg(folder->displayName()));
     if (!table_->currentIndex().isValid() && sorted_->rowCount() > 0)
         table_->setCurrentIndex(sorted_->index(0, 0));
 }

@@ -4,6 +4,7 @@
 #include "Model/tree/Format.h"
 #include "Views/controls/Style.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,15 +21,15 @@ constexpr int nodeRole = Qt::UserRole + 1;
 QString groupTitle(const DuplicateSearch::Group& g)
 {
     const QString copies = QStringLiteral("%1 × %2").arg(Fmt::size(g.size)).arg(g.copies.size());
-    return g.shared ? copies + QStringLiteral(" — already shared, no waste")
-                    : copies + QStringLiteral(" — %1 to free").arg(Fmt::size(g.waste()));
+    return g.shared ? QCoreApplication::translate("DuplicatesSheet", "%1 — already shared, no waste").arg(copies)
+                    : QCoreApplication::translate("DuplicatesSheet", "%1 — %2 to free").arg(copies, Fmt::size(g.waste()));
 }
 
 }   // namespace
 
 DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
-    setWindowTitle(QStringLiteral("Duplicates"));
+    setWindowTitle(tr("Duplicates"));
     setObjectName(QStringLiteral("duplicates"));
     setMinimumSize(680, 460);
     QPalette pal = palette();
@@ -42,18 +43,18 @@ DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(par
     column->addWidget(status_);
     tree_ = new QTreeWidget(this);
     tree_->setColumnCount(2);
-    tree_->setHeaderLabels({QStringLiteral("Copies"), QStringLiteral("Size")});
+    tree_->setHeaderLabels({tr("Copies"), tr("Size")});
     tree_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     tree_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     tree_->header()->setStretchLastSection(false);
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree_->setAccessibleName(QStringLiteral("Duplicate files"));
+    tree_->setAccessibleName(tr("Duplicate files"));
     column->addWidget(tree_, 1);
     auto* buttons = new QHBoxLayout;
-    again_ = new QPushButton(QStringLiteral("Find Again"), this);
-    cancel_ = new QPushButton(QStringLiteral("Stop"), this);
-    collect_ = new QPushButton(QStringLiteral("Collect for Deletion"), this);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    again_ = new QPushButton(tr("Find Again"), this);
+    cancel_ = new QPushButton(tr("Stop"), this);
+    collect_ = new QPushButton(tr("Collect for Deletion"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     buttons->addWidget(again_);
     buttons->addWidget(cancel_);
     buttons->addStretch(1);
@@ -62,7 +63,7 @@ DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(par
     column->addLayout(buttons);
 
     confirm_ = [this](const QString& question) {
-        return QMessageBox::question(this, QStringLiteral("Collect Every Copy?"), question) == QMessageBox::Yes;
+        return QMessageBox::question(this, tr("Collect Every Copy?"), question) == QMessageBox::Yes;
     };
     DuplicateSearch& search = model_.duplicates();
     connect(again_, &QPushButton::clicked, this, [&search] { search.start(); });
@@ -104,7 +105,7 @@ void DuplicatesSheet::rebuild()
             if (!can)
                 row->setForeground(0, qcolor(Palette::faint));
             if (!c.node)
-                row->setToolTip(0, QStringLiteral("Not an item of its own in the scan (a small file, or changed since)"));
+                row->setToolTip(0, tr("Not an item of its own in the scan (a small file, or changed since)"));
         }
         top->setExpanded(true);
     }
@@ -116,20 +117,20 @@ void DuplicatesSheet::showProgress()
     const DuplicateSearch& s = model_.duplicates();
     const bool running = s.state() == DuplicateSearch::State::running;
     if (running) {
-        status_->setText(QStringLiteral("Reading files: %1 of %2…").arg(Fmt::size(s.bytesRead()), Fmt::size(s.bytesToRead())));
+        status_->setText(tr("Reading files: %1 of %2…").arg(Fmt::size(s.bytesRead()), Fmt::size(s.bytesToRead())));
     } else {
         std::int64_t waste = 0;
         for (const DuplicateSearch::Group& g : s.groups())
             waste += g.waste();
-        QString text = s.groups().empty() ? QStringLiteral("No duplicate files.")
-                                          : QStringLiteral("%1 in %2 of duplicates could be freed.")
+        QString text = s.groups().empty() ? tr("No duplicate files.")
+                                          : tr("%1 in %2 of duplicates could be freed.", "a size, in a count of groups")
                                                 .arg(Fmt::size(waste), Fmt::counted(std::int64_t(s.groups().size()), QStringLiteral("group")));
         if (s.state() == DuplicateSearch::State::cancelled)
-            text = QStringLiteral("Stopped before the end.");
+            text = tr("Stopped before the end.");
         if (s.unreadable() > 0)
-            text += QStringLiteral(" %1 could not be read.").arg(Fmt::counted(s.unreadable(), QStringLiteral("item")));
+            text += QLatin1Char(' ') + tr("%1 could not be read.", "a count of items").arg(Fmt::counted(s.unreadable(), QStringLiteral("item")));
         if (s.changed() > 0)
-            text += QStringLiteral(" %1 changed while read and left out.").arg(Fmt::counted(s.changed(), QStringLiteral("file")));
+            text += QLatin1Char(' ') + tr("%1 changed while read and left out.", "a count of files").arg(Fmt::counted(s.changed(), QStringLiteral("file")));
         status_->setText(text);
     }
     again_->setEnabled(!running);
@@ -147,7 +148,7 @@ void DuplicatesSheet::collectChosen()
         if (!model_.canCollect(node))
             continue;
         if (model_.duplicates().takesLastCopy(node)
-            && !confirm_(QStringLiteral("“%1” is the last copy of its group not yet collected. Collect it too, so that "
+            && !confirm_(tr("“%1” is the last copy of its group not yet collected. Collect it too, so that "
                                         "no copy is left?")
                              .arg(node->name())))
             continue;

@@ -6,6 +6,8 @@
 #include "Views/sidebar/NodeMenu.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QLocale>
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
@@ -29,28 +31,28 @@ void addEntryMenuItems(QMenu& menu, AppModel& model, const FSNode& folder, const
     }
     const std::string path = entryPath(folder, entry);
     QPointer<AppModel> m(&model);
-    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [m, path] {
+    menu.addAction(QCoreApplication::translate("EntryRows", "Reveal in File Manager"), &menu, [m, path] {
         if (m)
             m->revealPath(path);
     });
-    menu.addAction(QStringLiteral("Open"), &menu, [m, path] {
+    menu.addAction(QCoreApplication::translate("EntryRows", "Open"), &menu, [m, path] {
         if (m)
             m->openPath(path);
     });
-    menu.addAction(QStringLiteral("Copy Path"), &menu, [m, path] {
+    menu.addAction(QCoreApplication::translate("EntryRows", "Copy Path"), &menu, [m, path] {
         QGuiApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(path)));
         if (m)
-            m->flash(QStringLiteral("Path copied"), 3.5);
+            m->flash(QCoreApplication::translate("EntryRows", "Path copied"), 3.5);
     });
     menu.addSeparator();
     // A deletion removes exactly the items as scanned, checked by the identity the scan kept;
     // of a folded item it kept none, so it is refused with what to do instead.
     const QString name = entry.name;
-    menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, name] {
+    menu.addAction(QCoreApplication::translate("EntryRows", "Collect for Deletion"), &menu, [m, name] {
         if (m)
-            m->flash(QStringLiteral("“") + name
-                         + QStringLiteral("” was counted in its folder’s smaller objects, so the scan kept nothing to check "
-                                          "it by before deleting. Rescan its folder to collect it."),
+            m->flash(QCoreApplication::translate("EntryRows", "“%1” was counted in its folder’s smaller objects, so the scan kept nothing to check "
+                                                   "it by before deleting. Rescan its folder to collect it.")
+                         .arg(name),
                      8);
     });
 }
@@ -79,15 +81,16 @@ namespace {
 QString kindOf(const FolderEntry& e)
 {
     const bool folder = e.node ? e.node->isDir() : e.now && e.now->folder;
-    return folder ? QStringLiteral("folder") : QStringLiteral("file");
+    return folder ? QCoreApplication::translate("EntryRows", "folder") : QCoreApplication::translate("EntryRows", "file");
 }
 
 QString stateOf(const FolderEntry& e)
 {
-    QString s = e.node ? (e.node->isDir() ? QStringLiteral("folder") : QStringLiteral("file"))
-                       : kindOf(e) + QStringLiteral(" folded into smaller objects");
+    QString s = e.node ? kindOf(e) : QCoreApplication::translate("EntryRows", "%1 folded into smaller objects").arg(kindOf(e));
     if (e.changed)
-        s += e.now ? QStringLiteral(" · changed since the scan") : QStringLiteral(" · gone since the scan");
+        s = (e.now ? QCoreApplication::translate("EntryRows", "%1 · changed since the scan")
+                   : QCoreApplication::translate("EntryRows", "%1 · gone since the scan"))
+                .arg(s);
     return s;
 }
 
@@ -144,11 +147,14 @@ Qt::ItemFlags DetailsRows::flags(const QModelIndex& index) const
 
 QVariant DetailsRows::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const char* const titles[] = {"Name", "Size", "Share", "Items", "Modified", "Apparent Size", "Links"};
+    static const char* const titles[] = {QT_TRANSLATE_NOOP("EntryRows", "Name"), QT_TRANSLATE_NOOP("EntryRows", "Size"),
+                                         QT_TRANSLATE_NOOP("EntryRows", "Share"), QT_TRANSLATE_NOOP("EntryRows", "Items"),
+                                         QT_TRANSLATE_NOOP("EntryRows", "Modified"), QT_TRANSLATE_NOOP("EntryRows", "Apparent Size"),
+                                         QT_TRANSLATE_NOOP("EntryRows", "Links")};
     if (orientation != Qt::Horizontal || section < 0 || section >= int(Column::columns))
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return QString::fromLatin1(titles[section]);
+        return QCoreApplication::translate("EntryRows", titles[section]);
     if (role == Qt::TextAlignmentRole)
         return int(section == name ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -189,7 +195,7 @@ QString DetailsRows::text(const FolderEntry& e, int column) const
         return n ? Fmt::count(*n) : QStringLiteral("—");
     }
     case modified:
-        return e.now ? QDateTime::fromSecsSinceEpoch(e.now->modified).toString(QStringLiteral("yyyy-MM-dd HH:mm")) : unknown;
+        return e.now ? QDateTime::fromSecsSinceEpoch(e.now->modified).toString(QLocale().dateTimeFormat(QLocale::ShortFormat)) : unknown;
     case apparent:
         return e.now ? Fmt::size(e.now->apparent) : unknown;
     case links:

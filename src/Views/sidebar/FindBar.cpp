@@ -16,17 +16,17 @@
 FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("findBar"));
-    setAccessibleName(QStringLiteral("Find"));
+    setAccessibleName(tr("Find"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 10);
     column->setSpacing(8);
     field_ = new QLineEdit(this);
-    field_->setPlaceholderText(QStringLiteral("Find by name (* and ? match any text and one character)"));
-    field_->setAccessibleName(QStringLiteral("Find by name"));
+    field_->setPlaceholderText(tr("Find by name (* and ? match any text and one character)"));
+    field_->setAccessibleName(tr("Find by name"));
     field_->setClearButtonEnabled(true);
     // Qt's clear button has an icon and no words; a screen reader needs them.
     for (QToolButton* clear : field_->findChildren<QToolButton*>())
-        clear->setAccessibleName(QStringLiteral("Clear search"));
+        clear->setAccessibleName(tr("Clear search"));
     field_->setFont(systemFont(14));
     field_->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 7px;"
                                          " padding: 6px 8px; selection-background-color: %4; }"
@@ -37,7 +37,7 @@ FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(
     status_ = styledLabel(QString(), systemFont(11), qcolor(Palette::dim), this);
     column->addWidget(status_);
     results_ = new NodeList(model_, mapSpace, this);
-    results_->setAccessibleName(QStringLiteral("Matches"));
+    results_->setAccessibleName(tr("Matches"));
     results_->setFocusPolicy(Qt::NoFocus);   // the field keeps the keyboard; Up and Down move the choice
     column->addWidget(results_, 1);
     results_->setActivate([this](FSNode* node) {
@@ -45,11 +45,11 @@ FindBar::FindBar(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(
         model_.finder().choose(int(std::find(nodes.begin(), nodes.end(), node) - nodes.begin()));
         model_.finder().goToChosen();
     });
-    foldedHeading_ = styledLabel(QStringLiteral("Folded into smaller objects"), systemFont(11, QFont::DemiBold),
+    foldedHeading_ = styledLabel(tr("Folded into smaller objects"), systemFont(11, QFont::DemiBold),
                                  qcolor(Palette::faint), this);
     column->addWidget(foldedHeading_);
     folded_ = new FoldedList(model_, this);
-    folded_->setAccessibleName(QStringLiteral("Matches folded into smaller objects"));
+    folded_->setAccessibleName(tr("Matches folded into smaller objects"));
     folded_->setFocusPolicy(Qt::NoFocus);
     column->addWidget(folded_, 1);
     connect(folded_, &QListView::clicked, this, [this](const QModelIndex& index) {
@@ -100,25 +100,24 @@ void FindBar::showMatches()
     const auto foldedCount = std::int64_t(f.folded().matches.size());
     QString status;
     if (f.text().isEmpty())
-        status = QStringLiteral("Type a name, or part of one");
+        status = tr("Type a name, or part of one");
     else if ((f.searching() || f.searchingDisk()) && count == 0)
-        status = QStringLiteral("Searching…");
+        status = tr("Searching…");
     else
-        status = count == 0   ? QStringLiteral("Nothing found")
-                 : count == 1 ? QStringLiteral("1 match")
-                              : Fmt::count(count) + QStringLiteral(" matches");
+        status = count == 0 ? tr("Nothing found") : tr("%Ln match(es)", nullptr, int(count));
     if (!f.text().isEmpty() && foldedCount > 0)
-        status += QStringLiteral(" · ") + Fmt::count(foldedCount) + QStringLiteral(" folded");
+        status += QStringLiteral(" · ") + tr("%Ln folded", "matches folded into smaller objects", int(foldedCount));
     if (!f.text().isEmpty() && f.folded().unsearchable > 0)
-        status += QStringLiteral(" · ") + Fmt::count(f.folded().unsearchable)
-                  + QStringLiteral(" small items of this scan are not on this disk and can’t be searched");
+        status += QStringLiteral(" · ")
+                  + tr("%Ln small item(s) of this scan are not on this disk and can’t be searched", nullptr,
+                       int(f.folded().unsearchable));
     status_->setText(status);
     status_->setWordWrap(true);
     results_->setVisible(count - foldedCount > 0);
     // The disk is read after the tree: its answer comes later, under its own heading.
     const bool reading = !f.text().isEmpty() && f.searchingDisk();
-    foldedHeading_->setText(reading && foldedCount == 0 ? QStringLiteral("Searching the disk for small items…")
-                                                        : QStringLiteral("Folded into smaller objects"));
+    foldedHeading_->setText(reading && foldedCount == 0 ? tr("Searching the disk for small items…")
+                                                        : tr("Folded into smaller objects"));
     foldedHeading_->setVisible(foldedCount > 0 || reading);
     folded_->setVisible(foldedCount > 0);
     showChoice();

@@ -39,12 +39,12 @@ QVariant FoldedRows::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return m->name;
     case NodeRows::pathRole:
-        return QStringLiteral("in smaller objects of ") + (folder.isEmpty() ? QStringLiteral("the scanned folder") : folder);
+        return folder.isEmpty() ? tr("in smaller objects of the scanned folder") : tr("in smaller objects of %1").arg(folder);
     case NodeRows::sizeRole:
         return Fmt::size(m->size);
     case Qt::AccessibleTextRole:
-        return QStringLiteral("%1, %2 folded into smaller objects, %3")
-            .arg(m->name, m->examined.folder ? QStringLiteral("folder") : QStringLiteral("file"), Fmt::size(m->size));
+        return (m->examined.folder ? tr("%1, folder folded into smaller objects, %2") : tr("%1, file folded into smaller objects, %2"))
+            .arg(m->name, Fmt::size(m->size));
     default:
         return {};
     }
@@ -85,20 +85,20 @@ void FoldedList::contextMenuEvent(QContextMenuEvent* event)
     const std::string path = foldedPath(model_, *match);
     QPointer<AppModel> m(&model_);
     QMenu menu;
-    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [m, path] {
+    menu.addAction(tr("Reveal in File Manager"), &menu, [m, path] {
         if (m)
             m->revealPath(path);
     });
-    menu.addAction(QStringLiteral("Copy Path"), &menu, [m, path] {
+    menu.addAction(tr("Copy Path"), &menu, [m, path] {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(path));
         if (m)
-            m->flash(QStringLiteral("Path copied"), 3.5);
+            m->flash(tr("Path copied"), 3.5);
     });
     menu.addSeparator();
     // The scan kept no identity of a folded item, so nothing could check before deleting
     // that the path still names the item scanned: it is not collected alone.
-    QAction* collect = menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [] {});
+    QAction* collect = menu.addAction(tr("Collect for Deletion"), &menu, [] {});
     collect->setEnabled(false);
-    collect->setToolTip(QStringLiteral("Folded items are collected with their folder"));
+    collect->setToolTip(tr("Folded items are collected with their folder"));
     menu.exec(event->globalPos());
 }

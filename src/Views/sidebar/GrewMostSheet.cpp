@@ -4,6 +4,7 @@
 #include "Model/tree/Format.h"
 #include "Views/controls/Style.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,9 +44,9 @@ QWidget* growthRow(AppModel& model, const Growth& g, QWidget* parent)
         line->addWidget(b);
         return b;
     };
-    button(QStringLiteral("Reveal"), [&model, node] { model.reveal(node); });
-    button(QStringLiteral("Open"), [&model, node] { model.openItem(node); });
-    button(QStringLiteral("Collect"), [&model, node] { model.collector().collect(node); })->setEnabled(model.canCollect(node));
+    button(QCoreApplication::translate("GrewMostSheet", "Reveal"), [&model, node] { model.reveal(node); });
+    button(QCoreApplication::translate("GrewMostSheet", "Open"), [&model, node] { model.openItem(node); });
+    button(QCoreApplication::translate("GrewMostSheet", "Collect"), [&model, node] { model.collector().collect(node); })->setEnabled(model.canCollect(node));
     return row;
 }
 
@@ -53,7 +54,7 @@ QWidget* growthRow(AppModel& model, const Growth& g, QWidget* parent)
 
 GrewMostSheet::GrewMostSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
 {
-    setWindowTitle(QStringLiteral("Grew Most"));
+    setWindowTitle(tr("Grew Most"));
     setObjectName(QStringLiteral("grewMost"));
     setMinimumWidth(640);
     QPalette pal = palette();
@@ -66,7 +67,7 @@ GrewMostSheet::GrewMostSheet(AppModel& model, QWidget* parent) : QDialog(parent)
     rows_->setSpacing(2);
     column->addLayout(rows_);
     column->addStretch(1);
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     column->addWidget(close, 0, Qt::AlignRight);
 
@@ -86,11 +87,11 @@ void GrewMostSheet::rebuild()
     const ScanChanges& changes = model_.changes();
     const auto summary = model_.current() ? changes.summary(model_.current()->root()) : std::nullopt;
     rows_->addWidget(label(summary ? model_.current()->title() + QStringLiteral(": ") + *summary
-                                   : QStringLiteral("No previous scan of this place to compare with"),
+                                   : tr("No previous scan of this place to compare with"),
                            Palette::dim, this));
     const std::vector<Growth> grown = changes.grewMost();
     if (summary && grown.empty())
-        rows_->addWidget(label(QStringLiteral("Nothing grew"), Palette::faint, this));
+        rows_->addWidget(label(tr("Nothing grew"), Palette::faint, this));
     for (const Growth& g : grown)
         rows_->addWidget(growthRow(model_, g, this));
 }

@@ -16,19 +16,19 @@ LargestFilesPanel::LargestFilesPanel(AppModel& model, QWidget* mapSpace, QWidget
     : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("largestFiles"));
-    setAccessibleName(QStringLiteral("Largest Files"));
+    setAccessibleName(tr("Largest Files"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 10);
     column->setSpacing(4);
-    heading_ = styledLabel(QStringLiteral("Largest Files"), systemFont(15, QFont::DemiBold), qcolor(Palette::text), this);
+    heading_ = styledLabel(tr("Largest Files"), systemFont(15, QFont::DemiBold), qcolor(Palette::text), this);
     column->addWidget(heading_);
     // In the decimal units of every other size on screen.
-    column->addWidget(styledLabel(QStringLiteral("Files under %1 are counted in their folders")
+    column->addWidget(styledLabel(tr("Files under %1 are counted in their folders")
                                       .arg(Fmt::size(FolderSum::smallThreshold)),
                                   systemFont(11), qcolor(Palette::dim), this));
     column->addSpacing(4);
     list_ = new NodeList(model_, mapSpace, this);
-    list_->setAccessibleName(QStringLiteral("Largest files"));
+    list_->setAccessibleName(tr("Largest files"));
     column->addWidget(list_, 1);
     list_->setActivate([this](FSNode* file) {
         if (file->insideDetached())
@@ -71,8 +71,7 @@ void LargestFilesPanel::refresh()
     }
     const std::vector<FSNode*> files = largestFiles(*shown->root(), listed, model_.collector().items());
     list_->rows().setNodes(shown->tree(), shown->root(), files);
-    heading_->setText(files.size() < std::size_t(listed) ? QStringLiteral("Largest Files")
-                                                         : QStringLiteral("The %1 Largest Files").arg(listed));
+    heading_->setText(files.size() < std::size_t(listed) ? tr("Largest Files") : tr("The %n Largest Files", nullptr, listed));
 }
 
 void LargestFilesPanel::keyPressEvent(QKeyEvent* event)

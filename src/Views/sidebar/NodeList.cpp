@@ -88,7 +88,7 @@ QVariant NodeRows::data(const QModelIndex& index, int role) const
         return n->name();
     case pathRole: {
         const QString below = pathBelow(n->parent(), root_);
-        return below.isEmpty() ? QStringLiteral("in the scanned folder") : QStringLiteral("in ") + below;
+        return below.isEmpty() ? tr("in the scanned folder") : tr("in %1", "in a folder").arg(below);
     }
     case sizeRole:
         return Fmt::size(n->size());

@@ -2,6 +2,7 @@
 
 #include "Model/session/AppModel.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 
@@ -11,37 +12,37 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         return;
     // The menu may outlive a model that goes away while it is open.
     QPointer<AppModel> m(&model);
-    menu.addAction(QStringLiteral("Reveal in File Manager"), &menu, [m, node] {
+    menu.addAction(QCoreApplication::translate("NodeMenu", "Reveal in File Manager"), &menu, [m, node] {
         if (m)
             m->reveal(node);
     });
-    menu.addAction(QStringLiteral("Open"), &menu, [m, node] {
+    menu.addAction(QCoreApplication::translate("NodeMenu", "Open"), &menu, [m, node] {
         if (m)
             m->openItem(node);
     });
-    menu.addAction(QStringLiteral("Preview"), &menu, [m, node] {
+    menu.addAction(QCoreApplication::translate("NodeMenu", "Preview"), &menu, [m, node] {
         if (m)
             m->preview(node);
     });
     if (node->isDir()) {
-        menu.addAction(QStringLiteral("Zoom In"), &menu, [m, node] {
+        menu.addAction(QCoreApplication::translate("NodeMenu", "Zoom In"), &menu, [m, node] {
             if (m)
                 m->navigator().navigate(node, Navigator::History::record, Navigator::Motion::animated);
         });
     }
-    menu.addAction(QStringLiteral("Copy Path"), &menu, [m, node] {
+    menu.addAction(QCoreApplication::translate("NodeMenu", "Copy Path"), &menu, [m, node] {
         if (m)
             m->copyPath(node);
     });
     if (node->isDir()) {
-        QAction* rescan = menu.addAction(QStringLiteral("Rescan Folder"), &menu, [m, node] {
+        QAction* rescan = menu.addAction(QCoreApplication::translate("NodeMenu", "Rescan Folder"), &menu, [m, node] {
             if (m)
                 m->rescanFolder(node);
         });
         rescan->setEnabled(model.canStartScan());
     }
     menu.addSeparator();
-    QAction* collect = menu.addAction(QStringLiteral("Collect for Deletion"), &menu, [m, node] {
+    QAction* collect = menu.addAction(QCoreApplication::translate("NodeMenu", "Collect for Deletion"), &menu, [m, node] {
         if (m)
             m->collector().collect(node);
     });

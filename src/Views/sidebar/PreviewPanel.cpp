@@ -4,6 +4,7 @@
 #include "Model/tree/Format.h"
 #include "Views/controls/Style.h"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QFile>
@@ -206,7 +207,7 @@ PreviewPanel::Contents readItem(const std::string& path, const QString& name, bo
     return contents;
 }
 
-QString kindOf(const QMimeType& mime, bool folder) { return folder ? QStringLiteral("Folder") : mime.comment(); }
+QString kindOf(const QMimeType& mime, bool folder) { return folder ? QCoreApplication::translate("PreviewPanel", "Folder") : mime.comment(); }
 
 } // namespace
 
@@ -232,7 +233,7 @@ void PreviewPanel::load(const FSNode& node)
     const QMimeType guess = QMimeDatabase().mimeTypeForFile(name_, QMimeDatabase::MatchExtension);
     mode_ = Mode::loading;
     icon_ = iconFor(guess, folder_);
-    details_ = QStringList{name_, sizeText_, kindOf(guess, folder_), QStringLiteral("Loading\u2026")};
+    details_ = QStringList{name_, sizeText_, kindOf(guess, folder_), tr("Loading\u2026")};
     update();
 
     const auto reading = [mailbox = mailbox_, generation, path = path_, name = name_, folder = folder_] {
@@ -269,7 +270,7 @@ void PreviewPanel::present(std::uint64_t generation, const Contents& contents)
         details_ = QStringList{name_, sizeText_, kindOf(mime, folder_)};
         if (contents.modifiedMs) {
             const QDateTime modified = QDateTime::fromMSecsSinceEpoch(*contents.modifiedMs);
-            details_ << QStringLiteral("Modified ") + QLocale().toString(modified, QLocale::ShortFormat);
+            details_ << tr("Modified %1").arg(QLocale().toString(modified, QLocale::ShortFormat));
         }
     }
     update();

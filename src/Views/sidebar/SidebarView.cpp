@@ -10,6 +10,7 @@
 #include "Views/chart/SunburstView.h"
 #include "Views/controls/Symbols.h"
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -131,7 +132,7 @@ protected:
         if (content_->change) {
             const QString& change = *content_->change;
             p.setPen(qcolor(change.startsWith(QChar(0x2212)) ? Palette::shrinkage
-                            : change.startsWith(QLatin1String("no change")) ? Palette::dim
+                            : change.startsWith(QCoreApplication::translate("ScanChanges", "no change")) ? Palette::dim
                                                                              : Palette::growth));
             p.drawText(sub.translated(0, sub.height() + 2), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        p.fontMetrics().elidedText(change, Qt::ElideRight, qFloor(sub.width())));
@@ -170,8 +171,8 @@ protected:
             QString symbol;
             QString name;
             std::int64_t bytes;
-        } lines[] = {{QStringLiteral("●"), QStringLiteral("free space"), volume_->free},
-                     {QStringLiteral("~"), QStringLiteral("free + purgeable"), volume_->freePurgeable}};
+        } lines[] = {{QStringLiteral("●"), QCoreApplication::translate("FreeSpaceRows", "free space"), volume_->free},
+                     {QStringLiteral("~"), QCoreApplication::translate("FreeSpaceRows", "free + purgeable"), volume_->freePurgeable}};
         double y = 21;
         for (const auto& l : lines) {
             const QRectF box(rowPadH, y + rowPadV, width() - 2 * rowPadH, rowHeight() - 2 * rowPadV);
@@ -203,7 +204,7 @@ public:
     {
         setFixedSize(20, 20);
         setCursor(Qt::PointingHandCursor);
-        setToolTip(QStringLiteral("Reveal in File Manager"));
+        setToolTip(QCoreApplication::translate("RevealButton", "Reveal in File Manager"));
         setAttribute(Qt::WA_Hover);
     }
 
@@ -248,7 +249,7 @@ void UnreadableFolderRow::reveal() { model_.revealPath(row_.path); }
 
 void UnreadableFolderRow::fillMenu(QMenu& menu)
 {
-    menu.addAction(QStringLiteral("Reveal in File Manager"), this, &UnreadableFolderRow::reveal);
+    menu.addAction(tr("Reveal in File Manager"), this, &UnreadableFolderRow::reveal);
 }
 
 void UnreadableFolderRow::contextMenuEvent(QContextMenuEvent* e)
@@ -484,7 +485,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
 {
     setFixedWidth(sidebarWidth);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Sidebar"));
+    setAccessibleName(tr("Sidebar"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -552,8 +553,8 @@ void SidebarView::showRescan()
     const auto& running = model_.folderRefresh().running();
     rescanning_->setVisible(running.has_value());
     if (running)
-        rescanning_->setText(QStringLiteral("Rescanning “") + running->folder->displayName() + QStringLiteral("” · ")
-                             + Fmt::counted(running->items) + QStringLiteral(" · Esc stops"));
+        rescanning_->setText(tr("Rescanning “%1” · %2 · Esc stops", "a folder, a count of items")
+                                 .arg(running->folder->displayName(), Fmt::counted(running->items)));
 }
 
 std::vector<SidebarRow*> SidebarView::rows() const

@@ -17,7 +17,7 @@
 SmallItemsPanel::SmallItemsPanel(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("smallItems"));
-    setAccessibleName(QStringLiteral("Smaller objects"));
+    setAccessibleName(tr("Smaller objects"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 10);
     column->setSpacing(4);
@@ -93,16 +93,15 @@ void SmallItemsPanel::refresh()
     const FSNode* folder = read.folder();
     if (!folder)
         return;
-    heading_->setText(QStringLiteral("Smaller objects in “") + folder->displayName() + QStringLiteral("”"));
+    heading_->setText(tr("Smaller objects in “%1”").arg(folder->displayName()));
     const FolderEntries& e = read.entries();
     QString status = Fmt::counted(std::int64_t(e.entries.size()));
     if (read.reading())
-        status += QStringLiteral(" · reading the disk…");
+        status = tr("%1 · reading the disk…").arg(status);
     else if (e.fromDisk)
-        status += QStringLiteral(" · ") + Fmt::count(e.changed) + QStringLiteral(" changed since the scan");
+        status = tr("%1 · %2 changed since the scan").arg(status, Fmt::count(e.changed));
     else if (folder->smallCount() > 0)
-        status += QStringLiteral(" · the disk is not here: ") + Fmt::counted(folder->smallCount(), QStringLiteral("tiny item"))
-                + QStringLiteral(" not listed");
+        status = tr("%1 · the disk is not here: %2 not listed").arg(status, Fmt::counted(folder->smallCount(), QStringLiteral("tiny item")));
     status_->setText(status);
     list_->setAccessibleName(heading_->text());
 }

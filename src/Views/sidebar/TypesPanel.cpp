@@ -24,23 +24,23 @@ const QMarginsF frame(8, 4, 16, 8);
 TypesPanel::TypesPanel(AppModel& model, QWidget* mapSpace, QWidget* parent) : QWidget(parent), model_(model)
 {
     setObjectName(QStringLiteral("typesPanel"));
-    setAccessibleName(QStringLiteral("By Type"));
+    setAccessibleName(tr("By Type"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(left, top, right, 14);
     column->setSpacing(4);
-    heading_ = styledLabel(QStringLiteral("By Type"), systemFont(13, QFont::DemiBold), qcolor(Palette::text), this);
+    heading_ = styledLabel(tr("By Type"), systemFont(13, QFont::DemiBold), qcolor(Palette::text), this);
     heading_->setFixedHeight(headingHeight);
     column->addWidget(heading_);
     column->addSpacing(fileTypeCount * rowHeight + 4);   // the rows are painted
     auto* listRow = new QHBoxLayout;
     listHeading_ = styledLabel(QString(), systemFont(11), qcolor(Palette::dim), this);
     listRow->addWidget(listHeading_, 1);
-    collectAll_ = new PillButton(QStringLiteral("Collect All"), qcolor(Palette::danger), PillSize::small,
+    collectAll_ = new PillButton(tr("Collect All"), qcolor(Palette::danger), PillSize::small,
                                  PillCorners::round, this);
     listRow->addWidget(collectAll_);
     column->addLayout(listRow);
     list_ = new NodeList(model_, mapSpace, this);
-    list_->setAccessibleName(QStringLiteral("Largest files of the chosen type"));
+    list_->setAccessibleName(tr("Largest files of the chosen type"));
     column->addWidget(list_, 1);
     list_->setActivate([this](FSNode* file) {
         if (file->insideDetached())
@@ -87,12 +87,12 @@ void TypesPanel::refresh()
 {
     const FSNode* focus = model_.navigator().focus();
     const TypeLens& lens = model_.typeLens();
-    heading_->setText(focus ? QStringLiteral("By Type in %1").arg(focus->displayName()) : QStringLiteral("By Type"));
+    heading_->setText(focus ? tr("By Type in %1").arg(focus->displayName()) : tr("By Type"));
     const std::shared_ptr<ScanResult> shown = model_.current();
     const bool listing = lens.shown() && lens.chosen() && shown && focus;
     std::vector<FSNode*> files = listing ? lens.largestChosen(*focus, listed) : std::vector<FSNode*>{};
     list_->rows().setNodes(listing ? shown->tree() : nullptr, shown ? shown->root() : nullptr, files);
-    listHeading_->setText(listing ? QStringLiteral("Largest %1 files").arg(FileTypes::label(*lens.chosen()))
+    listHeading_->setText(listing ? tr("Largest %1 files").arg(FileTypes::label(*lens.chosen()))
                                   : QString());
     listHeading_->setVisible(listing);
     list_->setVisible(listing);

@@ -1,0 +1,1566 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>Accessible</name>
+    <message>
+        <location filename="../src/Views/controls/Accessible.cpp" line="+21"/>
+        <source>space the scan could not reach</source>
+        <translation>Platz, den der Scan nicht erreichen konnte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>under 1 %</source>
+        <translation>unter 1 %</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 %</source>
+        <comment>a share in percent</comment>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 of %2</source>
+        <comment>a share of a folder</comment>
+        <translation>%1 von %2</translation>
+    </message>
+    <message>
+        <location line="+94"/>
+        <source>Ring chart of %1</source>
+        <translation>Ringdiagramm von %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ring chart</source>
+        <translation>Ringdiagramm</translation>
+    </message>
+</context>
+<context>
+    <name>BreadcrumbBar</name>
+    <message>
+        <location filename="../src/Views/chart/BreadcrumbBar.cpp" line="+184"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Disks and Folders</source>
+        <translation>Datenträger und Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>CapacityView</name>
+    <message>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+87"/>
+        <source>%1 used of %2 · %3 available</source>
+        <translation>%1 von %2 belegt · %3 verfügbar</translation>
+    </message>
+</context>
+<context>
+    <name>ChevronMenuButton</name>
+    <message>
+        <location filename="../src/Views/disks/DiskRows.cpp" line="+104"/>
+        <source>More</source>
+        <translation>Mehr</translation>
+    </message>
+</context>
+<context>
+    <name>CollectorBar</name>
+    <message numerus="yes">
+        <location filename="../src/Views/collector/CollectorBar.cpp" line="+65"/>
+        <source>· %n item(s)</source>
+        <translation>
+            <numerusform>· %n Objekt</numerusform>
+            <numerusform>· %n Objekte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+157"/>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>Release to collect</source>
+        <translation>Loslassen zum Sammeln</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Drag and drop files here to collect them</source>
+        <translation>Dateien hierher ziehen, um sie zu sammeln</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>collected</source>
+        <translation>gesammelt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>about %1 will be freed: the rest is shared with other files</source>
+        <translation>etwa %1 werden frei: der Rest wird mit anderen Dateien geteilt</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+15"/>
+        <source>second(s) to start.</source>
+        <comment>after the seconds left, shown in the circle</comment>
+        <translation>
+            <numerusform>Sekunde bis zum Start.</numerusform>
+            <numerusform>Sekunden bis zum Start.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The files will be</source>
+        <comment>followed by: deleted forever!</comment>
+        <translation>Die Dateien werden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>deleted forever!</source>
+        <translation>für immer gelöscht!</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>About %1 will be freed.</source>
+        <translation>Etwa %1 werden frei.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 %2 will go to the Trash, about %3 of it freed once the Trash is emptied.</source>
+        <translation>%1 %2 kommen in den Papierkorb, davon werden etwa %3 frei, sobald der Papierkorb geleert ist.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 %2 will go to the Trash.</source>
+        <comment>a size and its unit</comment>
+        <translation>%1 %2 kommen in den Papierkorb.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Deleting… %1%</source>
+        <translation>Löschen … %1 %</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Moving to the Trash… %1%</source>
+        <translation>In den Papierkorb … %1 %</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Collector</source>
+        <translation>Sammler</translation>
+    </message>
+</context>
+<context>
+    <name>CollectorList</name>
+    <message>
+        <location filename="../src/Views/collector/CollectorList.cpp" line="+104"/>
+        <source>Put Back</source>
+        <translation>Zurücklegen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Delete immediately (skip the Trash)</source>
+        <translation>Sofort löschen (ohne Papierkorb)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Put All Back</source>
+        <translation>Alle zurücklegen</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Collected items</source>
+        <translation>Gesammelte Objekte</translation>
+    </message>
+</context>
+<context>
+    <name>DetailsPanel</name>
+    <message>
+        <location filename="../src/Views/sidebar/DetailsPanel.cpp" line="+19"/>
+        <source>Details list</source>
+        <translation>Detailliste</translation>
+    </message>
+    <message>
+        <location line="+113"/>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 · reading the disk…</source>
+        <translation>%1 · Datenträger wird gelesen …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 · %2 folded · %3 changed since the scan</source>
+        <translation>%1 · %2 zusammengefasst · %3 seit dem Scan geändert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Details of “%1”</source>
+        <translation>Details von „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>DiskRow</name>
+    <message>
+        <location filename="../src/Views/disks/DiskRows.cpp" line="+88"/>
+        <source>imported from %1</source>
+        <translation>importiert aus %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>could not be read: %1</source>
+        <translation>nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>More for “%1”</source>
+        <translation>Mehr zu „%1“</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Show</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+8"/>
+        <source>Scan</source>
+        <translation>Scannen</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Scan This Folder</source>
+        <translation>Diesen Ordner scannen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Rescan</source>
+        <translation>Neu scannen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+2"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Discard Results</source>
+        <translation>Ergebnisse verwerfen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Remove from List</source>
+        <translation>Aus der Liste entfernen</translation>
+    </message>
+</context>
+<context>
+    <name>DisksView</name>
+    <message>
+        <location filename="../src/Views/disks/DisksView.cpp" line="+136"/>
+        <source>The help page is not installed (%1).</source>
+        <translation>Die Hilfeseite ist nicht installiert (%1).</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Could not open the help page: no application is set to open it.</source>
+        <translation>Die Hilfeseite ließ sich nicht öffnen: Kein Programm ist dafür eingestellt.</translation>
+    </message>
+    <message>
+        <location line="+98"/>
+        <source>Disks and Folders</source>
+        <translation>Datenträger und Ordner</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+1"/>
+        <source>Refresh disks</source>
+        <translation>Datenträger aktualisieren</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>or drop a folder here</source>
+        <translation>oder einen Ordner hier ablegen</translation>
+    </message>
+</context>
+<context>
+    <name>DuplicatesSheet</name>
+    <message>
+        <location filename="../src/Views/sidebar/DuplicatesSheet.cpp" line="+24"/>
+        <source>%1 — already shared, no waste</source>
+        <translation>%1 — schon geteilt, keine Verschwendung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 — %2 to free</source>
+        <translation>%1 — %2 freizugeben</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Duplicates</source>
+        <translation>Duplikate</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Copies</source>
+        <translation>Kopien</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Duplicate files</source>
+        <translation>Doppelte Dateien</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Find Again</source>
+        <translation>Erneut suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Collect for Deletion</source>
+        <translation>Zum Löschen sammeln</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Collect Every Copy?</source>
+        <translation>Jede Kopie sammeln?</translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <source>Not an item of its own in the scan (a small file, or changed since)</source>
+        <translation>Kein eigenes Objekt im Scan (eine kleine Datei oder seither geändert)</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Reading files: %1 of %2…</source>
+        <translation>Dateien werden gelesen: %1 von %2 …</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No duplicate files.</source>
+        <translation>Keine doppelten Dateien.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 in %2 of duplicates could be freed.</source>
+        <comment>a size, in a count of groups</comment>
+        <translation>%1 in %2 von Duplikaten ließen sich freigeben.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Stopped before the end.</source>
+        <translation>Vor dem Ende gestoppt.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 could not be read.</source>
+        <comment>a count of items</comment>
+        <translation>%1 nicht lesbar.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 changed while read and left out.</source>
+        <comment>a count of files</comment>
+        <translation>%1 beim Lesen geändert und ausgelassen.</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>“%1” is the last copy of its group not yet collected. Collect it too, so that no copy is left?</source>
+        <translation>„%1“ ist die letzte noch nicht gesammelte Kopie ihrer Gruppe. Auch sie sammeln, sodass keine Kopie übrig bleibt?</translation>
+    </message>
+</context>
+<context>
+    <name>EntryRows</name>
+    <message>
+        <location filename="../src/Views/sidebar/EntryRows.cpp" line="+34"/>
+        <source>Reveal in File Manager</source>
+        <translation>Im Dateimanager zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Copy Path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Path copied</source>
+        <translation>Pfad kopiert</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Collect for Deletion</source>
+        <translation>Zum Löschen sammeln</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” was counted in its folder’s smaller objects, so the scan kept nothing to check it by before deleting. Rescan its folder to collect it.</source>
+        <translation>„%1“ wurde in den kleineren Objekten seines Ordners gezählt, daher hat der Scan nichts behalten, womit es vor dem Löschen geprüft werden kann. Scannen Sie seinen Ordner erneut, um es zu sammeln.</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>file</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 folded into smaller objects</source>
+        <translation>%1, in kleinere Objekte zusammengefasst</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 · changed since the scan</source>
+        <translation>%1 · seit dem Scan geändert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 · gone since the scan</source>
+        <translation>%1 · seit dem Scan verschwunden</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Size</source>
+        <translation>Größe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Share</source>
+        <translation>Anteil</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Items</source>
+        <translation>Objekte</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Modified</source>
+        <translation>Geändert</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Apparent Size</source>
+        <translation>Scheinbare Größe</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Links</source>
+        <translation>Links</translation>
+    </message>
+</context>
+<context>
+    <name>FileTypes</name>
+    <message>
+        <location filename="../src/Model/tree/FileTypes.cpp" line="+94"/>
+        <source>Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Documents</source>
+        <translation>Dokumente</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Archives &amp; Disk Images</source>
+        <translation>Archive &amp; Abbilder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Caches &amp; Build Output</source>
+        <translation>Caches &amp; Build-Ausgaben</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Other</source>
+        <translation>Sonstiges</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <location filename="../src/Views/sidebar/FindBar.cpp" line="+19"/>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Find by name (* and ? match any text and one character)</source>
+        <translation>Nach Namen suchen (* und ? passen auf beliebigen Text und ein Zeichen)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find by name</source>
+        <translation>Nach Namen suchen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Clear search</source>
+        <translation>Suche leeren</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Matches</source>
+        <translation>Treffer</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <location line="+72"/>
+        <source>Folded into smaller objects</source>
+        <translation>In kleinere Objekte gefaltet</translation>
+    </message>
+    <message>
+        <location line="-68"/>
+        <source>Matches folded into smaller objects</source>
+        <translation>In kleinere Objekte gefaltete Treffer</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Type a name, or part of one</source>
+        <translation>Einen Namen oder einen Teil davon eingeben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Searching…</source>
+        <translation>Suche läuft …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nothing found</source>
+        <translation>Nichts gefunden</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+0"/>
+        <source>%Ln match(es)</source>
+        <translation>
+            <numerusform>%Ln Treffer</numerusform>
+            <numerusform>%Ln Treffer</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln folded</source>
+        <comment>matches folded into smaller objects</comment>
+        <translation>
+            <numerusform>%Ln gefaltet</numerusform>
+            <numerusform>%Ln gefaltet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln small item(s) of this scan are not on this disk and can’t be searched</source>
+        <translation>
+            <numerusform>%Ln kleines Objekt dieses Scans ist nicht auf diesem Datenträger und kann nicht durchsucht werden</numerusform>
+            <numerusform>%Ln kleine Objekte dieses Scans sind nicht auf diesem Datenträger und können nicht durchsucht werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Searching the disk for small items…</source>
+        <translation>Datenträger wird nach kleinen Objekten durchsucht …</translation>
+    </message>
+</context>
+<context>
+    <name>Fmt</name>
+    <message>
+        <location filename="../src/Model/tree/Format.cpp" line="+13"/>
+        <source>KB</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>GB</source>
+        <translation>GB</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>TB</source>
+        <translation>TB</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>PB</source>
+        <translation>PB</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>byte(s)</source>
+        <comment>the unit after a number of bytes</comment>
+        <translation>
+            <numerusform>Byte</numerusform>
+            <numerusform>Byte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+36"/>
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n Objekt</numerusform>
+            <numerusform>%n Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n tiny item(s)</source>
+        <translation>
+            <numerusform>%n winziges Objekt</numerusform>
+            <numerusform>%n winzige Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n Datei</numerusform>
+            <numerusform>%n Dateien</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n folder(s)</source>
+        <translation>
+            <numerusform>%n Ordner</numerusform>
+            <numerusform>%n Ordner</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n group(s)</source>
+        <translation>
+            <numerusform>%n Gruppe</numerusform>
+            <numerusform>%n Gruppen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n exclusion(s)</source>
+        <translation>
+            <numerusform>%n Ausschluss</numerusform>
+            <numerusform>%n Ausschlüsse</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+38"/>
+        <source>%n second(s) ago</source>
+        <translation>
+            <numerusform>vor %n Sekunde</numerusform>
+            <numerusform>vor %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>vor %n Minute</numerusform>
+            <numerusform>vor %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>vor %n Stunde</numerusform>
+            <numerusform>vor %n Stunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>vor %n Tag</numerusform>
+            <numerusform>vor %n Tagen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n week(s) ago</source>
+        <translation>
+            <numerusform>vor %n Woche</numerusform>
+            <numerusform>vor %n Wochen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n month(s) ago</source>
+        <translation>
+            <numerusform>vor %n Monat</numerusform>
+            <numerusform>vor %n Monaten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n year(s) ago</source>
+        <translation>
+            <numerusform>vor %n Jahr</numerusform>
+            <numerusform>vor %n Jahren</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>scanned just now</source>
+        <translation>gerade eben gescannt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>scanned %1</source>
+        <comment>%1 is a time ago: scanned 5 minutes ago</comment>
+        <translation>gescannt %1</translation>
+    </message>
+</context>
+<context>
+    <name>FoldedList</name>
+    <message>
+        <location filename="../src/Views/sidebar/FoldedRows.cpp" line="+88"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Copy Path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Path copied</source>
+        <translation>Pfad kopiert</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Collect for Deletion</source>
+        <translation>Zum Löschen sammeln</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Folded items are collected with their folder</source>
+        <translation>Gefaltete Objekte werden mit ihrem Ordner gesammelt</translation>
+    </message>
+</context>
+<context>
+    <name>FoldedRows</name>
+    <message>
+        <location line="-60"/>
+        <source>in smaller objects of the scanned folder</source>
+        <translation>in kleineren Objekten des gescannten Ordners</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>in smaller objects of %1</source>
+        <translation>in kleineren Objekten von %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1, folder folded into smaller objects, %2</source>
+        <translation>%1, Ordner, in kleinere Objekte gefaltet, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1, file folded into smaller objects, %2</source>
+        <translation>%1, Datei, in kleinere Objekte gefaltet, %2</translation>
+    </message>
+</context>
+<context>
+    <name>FreeSpaceRows</name>
+    <message>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+174"/>
+        <source>free space</source>
+        <translation>freier Platz</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>free + purgeable</source>
+        <translation>frei + löschbar</translation>
+    </message>
+</context>
+<context>
+    <name>GrewMostSheet</name>
+    <message>
+        <location filename="../src/Views/sidebar/GrewMostSheet.cpp" line="+47"/>
+        <source>Reveal</source>
+        <translation>Zeigen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Collect</source>
+        <translation>Sammeln</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Grew Most</source>
+        <translation>Am meisten gewachsen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>No previous scan of this place to compare with</source>
+        <translation>Kein früherer Scan dieses Orts zum Vergleichen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Nothing grew</source>
+        <translation>Nichts ist gewachsen</translation>
+    </message>
+</context>
+<context>
+    <name>LargestFilesPanel</name>
+    <message>
+        <location filename="../src/Views/sidebar/LargestFilesPanel.cpp" line="+19"/>
+        <location line="+4"/>
+        <location line="+51"/>
+        <source>Largest Files</source>
+        <translation>Größte Dateien</translation>
+    </message>
+    <message>
+        <location line="-48"/>
+        <source>Files under %1 are counted in their folders</source>
+        <translation>Dateien unter %1 zählen in ihren Ordnern</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Largest files</source>
+        <translation>Größte Dateien</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+43"/>
+        <source>The %n Largest Files</source>
+        <translation>
+            <numerusform>Die größte Datei</numerusform>
+            <numerusform>Die %n größten Dateien</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LoadingSaved</name>
+    <message>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+183"/>
+        <source>Loading last scan…</source>
+        <translation>Letzter Scan wird geladen …</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <location filename="../src/App/MainWindow.cpp" line="+56"/>
+        <source>Orbisight</source>
+        <translation>Orbisight</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Stop the deletion?</source>
+        <translation>Das Löschen stoppen?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The item being deleted now is finished first. What is not deleted yet stays where it is, and stays in the scan.</source>
+        <translation>Das Objekt, das gerade gelöscht wird, wird noch fertig gelöscht. Was noch nicht gelöscht ist, bleibt, wo es ist, und bleibt im Scan.</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Stop and Quit</source>
+        <translation>Stoppen und beenden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wait</source>
+        <translation>Warten</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Stopping the deletion after the item in hand…</source>
+        <translation>Das Löschen stoppt nach dem laufenden Objekt …</translation>
+    </message>
+    <message>
+        <location filename="../src/App/Menus.cpp" line="+65"/>
+        <location line="+123"/>
+        <source>About Orbisight</source>
+        <translation>Über Orbisight</translation>
+    </message>
+    <message>
+        <location line="-114"/>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Shows what takes the space on your disks, as rings, and helps you free it.</source>
+        <translation>Zeigt als Ringe, was den Platz auf Ihren Datenträgern belegt, und hilft, ihn freizugeben.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scan Folder…</source>
+        <translation>Ordner scannen …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Open Scan File…</source>
+        <translation>Scan-Datei öffnen …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scan a Server…</source>
+        <translation>Server scannen …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scan Home Folder</source>
+        <translation>Persönlichen Ordner scannen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Preferences…</source>
+        <translation>Einstellungen …</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Find…</source>
+        <translation>Suchen …</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Show Collected Items</source>
+        <translation>Gesammelte Objekte zeigen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Delete Collected Items</source>
+        <translation>Gesammelte Objekte löschen</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>View</source>
+        <translation>Ansicht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Largest Files</source>
+        <translation>Größte Dateien</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Colour by Type</source>
+        <translation>Nach Typ färben</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Show as List</source>
+        <translation>Als Liste zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Show Changes</source>
+        <translation>Änderungen zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Grew Most…</source>
+        <translation>Am meisten gewachsen …</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Go</source>
+        <translation>Gehe zu</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Forward</source>
+        <translation>Vor</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Parent Folder</source>
+        <translation>Übergeordneter Ordner</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Disks and Folders</source>
+        <translation>Datenträger und Ordner</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Item</source>
+        <translation>Objekt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Collect for Deletion</source>
+        <translation>Zum Löschen sammeln</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Rescan Folder</source>
+        <translation>Ordner neu scannen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Tools</source>
+        <translation>Werkzeuge</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Find Duplicates…</source>
+        <translation>Duplikate suchen …</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>needs a second scan of this folder</source>
+        <translation>braucht einen zweiten Scan dieses Ordners</translation>
+    </message>
+</context>
+<context>
+    <name>MakerCredit</name>
+    <message>
+        <location filename="../src/Views/disks/DisksView.cpp" line="-148"/>
+        <source>Free from</source>
+        <comment>followed by the program&apos;s name</comment>
+        <translation>Frei von</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Orbisight is free and keeps your scans on this computer.</source>
+        <translation>Orbisight ist frei und behält Ihre Scans auf diesem Rechner.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Free from Orbisight: help page</source>
+        <translation>Frei von Orbisight: Hilfeseite</translation>
+    </message>
+</context>
+<context>
+    <name>NodeMenu</name>
+    <message>
+        <location filename="../src/Views/sidebar/NodeMenu.cpp" line="+15"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Zoom In</source>
+        <translation>Hineinzoomen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Copy Path</source>
+        <translation>Pfad kopieren</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Rescan Folder</source>
+        <translation>Ordner neu scannen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Collect for Deletion</source>
+        <translation>Zum Löschen sammeln</translation>
+    </message>
+</context>
+<context>
+    <name>NodeRows</name>
+    <message>
+        <location filename="../src/Views/sidebar/NodeList.cpp" line="+91"/>
+        <source>in the scanned folder</source>
+        <translation>im gescannten Ordner</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>in %1</source>
+        <comment>in a folder</comment>
+        <translation>in %1</translation>
+    </message>
+</context>
+<context>
+    <name>PreferencesDialog</name>
+    <message>
+        <location filename="../src/Views/controls/PreferencesDialog.cpp" line="+16"/>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Leave out</source>
+        <translation>Auslassen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>One pattern a line, matched against names and paths below the scanned folder; * and ? are wildcards.</source>
+        <translation>Ein Muster je Zeile, verglichen mit Namen und Pfaden unter dem gescannten Ordner; * und ? sind Platzhalter.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Leave out folders tagged as caches (CACHEDIR.TAG)</source>
+        <translation>Als Cache markierte Ordner auslassen (CACHEDIR.TAG)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Disk usage</source>
+        <translation>Belegung auf dem Datenträger</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Apparent size</source>
+        <translation>Scheinbare Größe</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Leave out:</source>
+        <translation>Auslassen:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Measure:</source>
+        <translation>Messen:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>New scans and rescans use these rules; the scans already made keep theirs, and a folder rescanned within a scan keeps that scan&apos;s rules.</source>
+        <translation>Neue Scans und erneute Scans folgen diesen Regeln; schon gemachte Scans behalten ihre, und ein innerhalb eines Scans neu gescannter Ordner behält die Regeln dieses Scans.</translation>
+    </message>
+</context>
+<context>
+    <name>PreviewPanel</name>
+    <message>
+        <location filename="../src/Views/sidebar/PreviewPanel.cpp" line="+210"/>
+        <source>Folder</source>
+        <translation>Ordner</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Loading…</source>
+        <translation>Wird geladen …</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Modified %1</source>
+        <translation>Geändert %1</translation>
+    </message>
+</context>
+<context>
+    <name>PutBackButton</name>
+    <message>
+        <location filename="../src/Views/collector/CollectorList.cpp" line="-159"/>
+        <source>Put back</source>
+        <translation>Zurücklegen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Put back “%1”</source>
+        <translation>„%1“ zurücklegen</translation>
+    </message>
+</context>
+<context>
+    <name>RevealButton</name>
+    <message>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+32"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>ScanChanges</name>
+    <message>
+        <location line="-72"/>
+        <source>no change</source>
+        <translation>keine Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFolderButton</name>
+    <message>
+        <location filename="../src/Views/disks/DisksView.cpp" line="-52"/>
+        <source>Home</source>
+        <translation>Persönlicher Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Desktop</source>
+        <translation>Schreibtisch</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Documents</source>
+        <translation>Dokumente</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Downloads</source>
+        <translation>Downloads</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Music</source>
+        <translation>Musik</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Videos</source>
+        <translation>Videos</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Scan Folder…</source>
+        <translation>Ordner scannen …</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Choose…</source>
+        <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Places to scan</source>
+        <translation>Orte zum Scannen</translation>
+    </message>
+</context>
+<context>
+    <name>ScanProgressView</name>
+    <message>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="-119"/>
+        <source>scanning… %1 · %2</source>
+        <comment>a count of items and their size</comment>
+        <translation>Scan läuft … %1 · %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Waiting for “%1” to respond</source>
+        <translation>Warten auf Antwort von „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>SegmentTip</name>
+    <message>
+        <location filename="../src/Views/chart/SegmentTip.cpp" line="+33"/>
+        <source>smaller objects in “%1”</source>
+        <translation>kleinere Objekte in „%1“</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 of “%2”</source>
+        <comment>a share of a folder: 12% of “Music”</comment>
+        <translation>%1 von „%2“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 since the previous scan</source>
+        <translation>%1 seit dem vorigen Scan</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>no change</source>
+        <translation>keine Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ServerSheet</name>
+    <message>
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+17"/>
+        <source>Scan a Server</source>
+        <translation>Server scannen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Scan a folder on a server through ssh. Nothing needs to be installed there.</source>
+        <translation>Einen Ordner auf einem Server über ssh scannen. Dort muss nichts installiert sein.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>user@host:port, or an alias of ~/.ssh/config</source>
+        <translation>benutzer@host:port oder ein Alias aus ~/.ssh/config</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Folder:</source>
+        <translation>Ordner:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Keep Waiting</source>
+        <translation>Weiter warten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scan</source>
+        <translation>Scannen</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Finished: the scan opens in the window.</source>
+        <translation>Fertig: Der Scan öffnet sich im Fenster.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Connecting to %1…</source>
+        <translation>Verbindung zu %1 …</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>The server has sent nothing for %n second(s).</source>
+        <translation>
+            <numerusform>Der Server hat seit %n Sekunde nichts gesendet.</numerusform>
+            <numerusform>Der Server hat seit %n Sekunden nichts gesendet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Could not scan: %1</source>
+        <translation>Scannen nicht möglich: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarView</name>
+    <message>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+353"/>
+        <source>Sidebar</source>
+        <translation>Seitenleiste</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Rescanning “%1” · %2 · Esc stops</source>
+        <comment>a folder, a count of items</comment>
+        <translation>„%1“ wird neu gescannt · %2 · Esc stoppt</translation>
+    </message>
+</context>
+<context>
+    <name>SmallItemsPanel</name>
+    <message>
+        <location filename="../src/Views/sidebar/SmallItemsPanel.cpp" line="+20"/>
+        <source>Smaller objects</source>
+        <translation>Kleinere Objekte</translation>
+    </message>
+    <message>
+        <location line="+76"/>
+        <source>Smaller objects in “%1”</source>
+        <translation>Kleinere Objekte in „%1“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 · reading the disk…</source>
+        <translation>%1 · Datenträger wird gelesen …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 · %2 changed since the scan</source>
+        <translation>%1 · %2 seit dem Scan geändert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 · the disk is not here: %2 not listed</source>
+        <translation>%1 · der Datenträger ist nicht da: %2 nicht aufgeführt</translation>
+    </message>
+</context>
+<context>
+    <name>SunburstView</name>
+    <message>
+        <location filename="../src/Views/chart/SunburstView.cpp" line="+30"/>
+        <source>Ring chart</source>
+        <translation>Ringdiagramm</translation>
+    </message>
+    <message>
+        <location line="+192"/>
+        <source>Zoom Out</source>
+        <translation>Herauszoomen</translation>
+    </message>
+</context>
+<context>
+    <name>TypesPanel</name>
+    <message>
+        <location filename="../src/Views/sidebar/TypesPanel.cpp" line="+27"/>
+        <location line="+4"/>
+        <location line="+59"/>
+        <source>By Type</source>
+        <translation>Nach Typ</translation>
+    </message>
+    <message>
+        <location line="-52"/>
+        <source>Collect All</source>
+        <translation>Alle sammeln</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Largest files of the chosen type</source>
+        <translation>Größte Dateien des gewählten Typs</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>By Type in %1</source>
+        <translation>Nach Typ in %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Largest %1 files</source>
+        <translation>Größte Dateien: %1</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadableFolderRow</name>
+    <message>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="-304"/>
+        <source>Reveal in File Manager</source>
+        <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+</context>
+</TS>

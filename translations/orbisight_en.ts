@@ -1,0 +1,190 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>CollectorBar</name>
+    <message numerus="yes">
+        <location filename="../src/Views/collector/CollectorBar.cpp" line="+65"/>
+        <source>· %n item(s)</source>
+        <translation>
+            <numerusform>· %n item</numerusform>
+            <numerusform>· %n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+249"/>
+        <source>second(s) to start.</source>
+        <comment>after the seconds left, shown in the circle</comment>
+        <translation>
+            <numerusform>second to start.</numerusform>
+            <numerusform>seconds to start.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/FindBar.cpp" line="+107"/>
+        <source>%Ln match(es)</source>
+        <translation>
+            <numerusform>%Ln match</numerusform>
+            <numerusform>%Ln matches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln folded</source>
+        <comment>matches folded into smaller objects</comment>
+        <translation>
+            <numerusform>%Ln folded</numerusform>
+            <numerusform>%Ln folded</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln small item(s) of this scan are not on this disk and can’t be searched</source>
+        <translation>
+            <numerusform>%Ln small item of this scan is not on this disk and can’t be searched</numerusform>
+            <numerusform>%Ln small items of this scan are not on this disk and can’t be searched</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Fmt</name>
+    <message numerus="yes">
+        <location filename="../src/Model/tree/Format.cpp" line="+18"/>
+        <source>byte(s)</source>
+        <comment>the unit after a number of bytes</comment>
+        <translation>
+            <numerusform>byte</numerusform>
+            <numerusform>bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+36"/>
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n tiny item(s)</source>
+        <translation>
+            <numerusform>%n tiny item</numerusform>
+            <numerusform>%n tiny items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n file(s)</source>
+        <translation>
+            <numerusform>%n file</numerusform>
+            <numerusform>%n files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n folder(s)</source>
+        <translation>
+            <numerusform>%n folder</numerusform>
+            <numerusform>%n folders</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n group(s)</source>
+        <translation>
+            <numerusform>%n group</numerusform>
+            <numerusform>%n groups</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n exclusion(s)</source>
+        <translation>
+            <numerusform>%n exclusion</numerusform>
+            <numerusform>%n exclusions</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+38"/>
+        <source>%n second(s) ago</source>
+        <translation>
+            <numerusform>%n second ago</numerusform>
+            <numerusform>%n seconds ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n minute(s) ago</source>
+        <translation>
+            <numerusform>%n minute ago</numerusform>
+            <numerusform>%n minutes ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n hour(s) ago</source>
+        <translation>
+            <numerusform>%n hour ago</numerusform>
+            <numerusform>%n hours ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n day(s) ago</source>
+        <translation>
+            <numerusform>%n day ago</numerusform>
+            <numerusform>%n days ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n week(s) ago</source>
+        <translation>
+            <numerusform>%n week ago</numerusform>
+            <numerusform>%n weeks ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n month(s) ago</source>
+        <translation>
+            <numerusform>%n month ago</numerusform>
+            <numerusform>%n months ago</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n year(s) ago</source>
+        <translation>
+            <numerusform>%n year ago</numerusform>
+            <numerusform>%n years ago</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LargestFilesPanel</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/LargestFilesPanel.cpp" line="+74"/>
+        <source>The %n Largest Files</source>
+        <translation>
+            <numerusform>The %n Largest Files</numerusform>
+            <numerusform>The %n Largest Files</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ServerSheet</name>
+    <message numerus="yes">
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+91"/>
+        <source>The server has sent nothing for %n second(s).</source>
+        <translation>
+            <numerusform>The server has sent nothing for %n second.</numerusform>
+            <numerusform>The server has sent nothing for %n seconds.</numerusform>
+        </translation>
+    </message>
+</context>
+</TS>
