@@ -1,5 +1,6 @@
 // The collector, item dragging and the deletion countdown with its background work.
 #include "Model/deletion/Collector.h"
+#include "Model/deletion/Removability.h"
 
 #include "Model/tree/Subtrees.h"
 #include "Model/tree/Format.h"
@@ -114,6 +115,9 @@ QString Collector::checkOnDisk(const std::string& path, const QString& name, con
     const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     if (Permissions::isProtected(QFile::decodeName(QByteArray::fromStdString(path))))
         return protectedNotice(name);
+    // A scan made as administrator holds items only root may remove.
+    if (const auto refused = Removability::refusal(path, name))
+        return *refused;
     switch (files.find(path, identity)) {
     case ItemIdentity::Found::same:
         return {};

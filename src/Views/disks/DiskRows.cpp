@@ -190,6 +190,8 @@ QString DiskRow::detail() const
         text += separator + scannedAgo(r->date);
         if (r->importedFrom)
             text += separator + QStringLiteral("imported from ") + *r->importedFrom;
+        if (r->asAdministrator)
+            text += separator + AdminScan::mark;
     }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(key_))
         text += separator + QStringLiteral("could not be read: ") + unreadable.at(key_);
@@ -319,6 +321,10 @@ void DiskRow::fillMenu(QMenu& menu)
                                          [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
+    // Reads the folders only root can read, without running the window as root.
+    QAction* asAdmin = menu.addAction(QStringLiteral("Scan as Administrator…"),
+                                      [model, path = ScanKey::path(key)] { model->scanAsAdministrator(path); });
+    asAdmin->setEnabled(model->canStartScan());
     if (hasResult)
         menu.addAction(QStringLiteral("Reveal in File Manager"), [model, key] { model->revealScan(key); });
     else

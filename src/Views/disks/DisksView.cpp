@@ -99,6 +99,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
         }
         menu.addSeparator();
         menu.addAction(QStringLiteral("Choose\u2026"), [m] { m->scanFolderPanel(); });
+        menu.addAction(QStringLiteral("Scan as Administrator\u2026"), [m] { m->scanAsAdministratorPanel(); });
     }, this);
     menuButton_->setBackground(white(0.12), 0, PillButton::radius);
     menuButton_->setAccessibleName(QStringLiteral("Places to scan"));
