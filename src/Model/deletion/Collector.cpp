@@ -153,6 +153,12 @@ void Collector::collect(FSNode* node)
     // Only the very item scanned may be deleted, not whatever has its name now: the scan
     // must have kept what it saw of it.
     const auto identity = ItemIdentity::scanned(*node, *shown->tree(), shown->rules().measure == ScanRules::Measure::apparentSize);
+    if (!identity && shown->rules().asAdministrator) {
+        // The privileged scanner's stream names and sizes items, it does not identify them.
+        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” cannot be collected from a scan made as administrator: "
+                                                                       "scan its folder as yourself to delete it"), 5);
+        return;
+    }
     if (!identity) {
         host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” was saved by an older version: rescan its folder to delete it"), 5);
         return;
