@@ -1,5 +1,6 @@
 #include "Model/deletion/Removability.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -36,7 +37,8 @@ std::optional<QString> refusal(const std::string& path, const QString& name)
         return std::nullopt;
     const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     const uid_t me = ::geteuid();
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    // Only a refusal by rights: a read-only volume or another fault is told by the removal itself.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
         if (item.st_uid != me)
             return quoted + QStringLiteral(" cannot be deleted by you: it is owned by ") + ownerName(item.st_uid);
         return quoted + QStringLiteral(" cannot be deleted by you: its folder is owned by ") + ownerName(parent.st_uid);
