@@ -208,16 +208,19 @@ void click(QWidget* w)
 
 const QString v1 = QStringLiteral("/vol/one"), v2 = QStringLiteral("/vol/two"), v3 = QStringLiteral("/vol/three");
 const QString f1 = QStringLiteral("/data/alpha"), f2 = QStringLiteral("/data/beta");
-const QStringList fullMenuVolume{QStringLiteral("Rescan"), QStringLiteral("Reveal in File Manager"), QStringLiteral("-"),
-                                 QStringLiteral("Discard Results")};
-const QStringList fullMenuFolder{QStringLiteral("Rescan"), QStringLiteral("Reveal in File Manager"), QStringLiteral("-"),
-                                 QStringLiteral("Remove from List")};
-const QStringList shortMenu{QStringLiteral("Reveal in File Manager")};
+const QStringList fullMenuVolume{QStringLiteral("Rescan"), QStringLiteral("Scan as Administrator…"), QStringLiteral("Reveal in File Manager"),
+                                 QStringLiteral("-"), QStringLiteral("Discard Results")};
+const QStringList fullMenuFolder{QStringLiteral("Rescan"), QStringLiteral("Scan as Administrator…"), QStringLiteral("Reveal in File Manager"),
+                                 QStringLiteral("-"), QStringLiteral("Remove from List")};
+const QStringList shortMenu{QStringLiteral("Scan as Administrator…"), QStringLiteral("Reveal in File Manager")};
 
 // A full menu while another walk runs: Rescan is shown but off.
+// Every entry that would start a walk is off while one runs.
 QStringList whileScanning(QStringList menu)
 {
-    menu[0] += QStringLiteral(" (off)");
+    for (QString& item : menu)
+        if (item == QLatin1String("Rescan") || item == QStringLiteral("Scan as Administrator…"))
+            item += QStringLiteral(" (off)");
     return menu;
 }
 
@@ -247,10 +250,10 @@ TEST(DisksViewTest, EachRowStateShowsItsRightHandPartAndMenu)
         {"scanning a volume", false, v2,
          {{v1, {"capacity", "Show", "menu"}, whileScanning(fullMenuVolume)},   // one walk at a time
           {v2, {"progress", "Cancel"}, {}},
-          {v3, {"capacity", "Scan (off)", "menu"}, shortMenu},
+          {v3, {"capacity", "Scan (off)", "menu"}, whileScanning(shortMenu)},
           {f1, {size, "Show", "menu"}, whileScanning(fullMenuFolder)}}},
         {"rescanning a folder", false, f1,
-         {{v2, {"capacity", "Scan (off)", "menu"}, shortMenu}, {f1, {"progress", "Cancel"}, {}}}},
+         {{v2, {"capacity", "Scan (off)", "menu"}, whileScanning(shortMenu)}, {f1, {"progress", "Cancel"}, {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -621,7 +624,7 @@ TEST(DisksViewTest, PlacesMenuListsTheUserFoldersThatExist)
     {
         DisksScreen s({volume(v1, "One")});
         ChevronMenuButton* places = s.view->scanFolderButton()->menuButton();
-        EXPECT_EQ(menuItems(places), (QStringList{"Home", "Documents", "Music", "-", QStringLiteral("Choose\u2026")}));
+        EXPECT_EQ(menuItems(places), (QStringList{"Home", "Documents", "Music", "-", QStringLiteral("Choose\u2026"), QStringLiteral("Scan as Administrator\u2026")}));
         triggerMenuItem(places, QStringLiteral("Music"));
         ASSERT_TRUE(s.model->active());
         EXPECT_EQ(s.model->active()->path, home.filePath(QStringLiteral("Music")));

@@ -16,6 +16,7 @@
 #include "ChangesReport.h"
 #include "DuplicatesReport.h"
 #include "LargestReport.h"
+#include "PrivilegedRun.h"
 #include "RemoteScanRun.h"
 #include "ScanReport.h"
 #include "ToolOptions.h"
@@ -302,11 +303,19 @@ int importExport(const Options& o)
 
 int main(int argc, char** argv)
 {
+    // As given; decoded below so that text and bytes stay side by side.
+    const std::vector<std::string> native(argv, argv + argc);
+    // With root's rights on the user's behalf it only reads and streams, whatever it is asked;
+    // checked before anything else runs, Qt included.
+    if (PrivilegedRun::elevated()) {
+        if (const auto refused = PrivilegedRun::refusal(native))
+            fail(2, *refused + QStringLiteral(" when run as administrator"));
+        PrivilegedRun::endWithReader();
+        QCoreApplication::setSetuidAllowed(true);   // what it may do is checked just above
+    }
     ensureHome();   // --save without HOME keeps the scan where the window finds it
     QCoreApplication app(argc, argv);
     installTranslations();
-    // As Qt left them; decoded here so that text and bytes stay side by side.
-    const std::vector<std::string> native(argv, argv + argc);
     QStringList args;
     for (const std::string& a : native)
         args.append(QFile::decodeName(QByteArray::fromStdString(a)));

@@ -241,7 +241,7 @@
         <translation>importiert aus %1</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>could not be read: %1</source>
         <translation>nicht lesbar: %1</translation>
     </message>
@@ -283,6 +283,11 @@
     </message>
     <message>
         <location line="+5"/>
+        <source>Scan as Administrator…</source>
+        <translation>Als Administrator scannen …</translation>
+    </message>
+    <message>
+        <location line="+4"/>
         <location line="+2"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
@@ -301,7 +306,7 @@
 <context>
     <name>DisksView</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="+136"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="+137"/>
         <source>The help page is not installed (%1).</source>
         <translation>Die Hilfeseite ist nicht installiert (%1).</translation>
     </message>
@@ -854,7 +859,7 @@
 <context>
     <name>FreeSpaceRows</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+174"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+176"/>
         <source>free space</source>
         <translation>freier Platz</translation>
     </message>
@@ -1311,7 +1316,7 @@
 <context>
     <name>ScanFolderButton</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="-52"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="-53"/>
         <source>Home</source>
         <translation>Persönlicher Ordner</translation>
     </message>
@@ -1354,6 +1359,11 @@
         <location line="+10"/>
         <source>Choose…</source>
         <translation>Auswählen …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Scan as Administrator…</source>
+        <translation>Als Administrator scannen …</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -1473,7 +1483,7 @@
 <context>
     <name>SidebarView</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+353"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+368"/>
         <source>Sidebar</source>
         <translation>Seitenleiste</translation>
     </message>
@@ -1558,9 +1568,17 @@
 <context>
     <name>UnreadableFolderRow</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="-304"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="-319"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>UnreadableSection</name>
+    <message>
+        <location line="+53"/>
+        <source>Scan again as administrator</source>
+        <translation>Erneut als Administrator scannen</translation>
     </message>
 </context>
 </TS>

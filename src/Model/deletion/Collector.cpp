@@ -1,5 +1,6 @@
 // The collector, item dragging and the deletion countdown with its background work.
 #include "Model/deletion/Collector.h"
+#include "Model/deletion/Removability.h"
 
 #include "Model/tree/Subtrees.h"
 #include "Model/tree/Format.h"
@@ -114,6 +115,9 @@ QString Collector::checkOnDisk(const std::string& path, const QString& name, con
     const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     if (Permissions::isProtected(QFile::decodeName(QByteArray::fromStdString(path))))
         return protectedNotice(name);
+    // A scan made as administrator holds items only root may remove.
+    if (const auto refused = Removability::refusal(path, name))
+        return *refused;
     switch (files.find(path, identity)) {
     case ItemIdentity::Found::same:
         return {};
@@ -149,6 +153,12 @@ void Collector::collect(FSNode* node)
     // Only the very item scanned may be deleted, not whatever has its name now: the scan
     // must have kept what it saw of it.
     const auto identity = ItemIdentity::scanned(*node, *shown->tree(), shown->rules().measure == ScanRules::Measure::apparentSize);
+    if (!identity && shown->rules().asAdministrator) {
+        // The privileged scanner's stream names and sizes items, it does not identify them.
+        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” cannot be collected from a scan made as administrator: "
+                                                                       "scan its folder as yourself to delete it"), 5);
+        return;
+    }
     if (!identity) {
         host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” was saved by an older version: rescan its folder to delete it"), 5);
         return;

@@ -143,6 +143,15 @@ int StreamChild::wait()
 {
     if (status_ >= 0 || pid_ <= 0)
         return status_;
+    {
+        // A child with rights other than ours (pkexec's program) ignores our signals: it ends
+        // when it finds nobody reads its output.
+        std::lock_guard guard(lock_);
+        if (stopAsked_ && output_ >= 0) {
+            ::close(output_);
+            output_ = -1;
+        }
+    }
     int raw = 0;
     bool killed = false;
     for (;;) {

@@ -61,6 +61,7 @@ void AppModel::relayParts()
     connect(&held_, &HeldScans::scansChanged, this, &AppModel::scansChanged);
     connect(&held_, &HeldScans::foldersChanged, this, &AppModel::folderScansChanged);
     connect(&walk_, &ScanWalk::activeChanged, this, &AppModel::activeChanged);
+    connect(&adminScan_, &AdminScan::runningChanged, this, &AppModel::activeChanged);   // whether a scan may start
     connect(&previewed_, &PreviewedItem::changed, this, &AppModel::previewedChanged);
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
@@ -148,6 +149,9 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
 
 void AppModel::rescan(const QString& key, std::optional<VolumeInfo> volume)
 {
+    // A scan made as administrator is made so again.
+    if (const auto summary = summaryOf(key); summary && summary->asAdministrator)
+        return scanAsAdministrator(ScanKey::path(key));
     // A whole scan walked again is a new scan, made by the rules the preferences hold now; an
     // import's path is scanned here, an ordinary scan beside the import.
     startScan(ScanKey::path(key), std::move(volume));
@@ -332,6 +336,26 @@ void AppModel::scanFolderPanel()
 {
     if (auto folder = services_.desktop.chooseFolder())
         startScan(*folder);
+}
+
+void AppModel::scanAsAdministratorPanel()
+{
+    if (auto folder = services_.desktop.chooseFolder())
+        scanAsAdministrator(*folder);
+}
+
+void AppModel::scanAsAdministrator(const QString& requested)
+{
+    if (!canStartScan())
+        return;
+    const QString path = RootPath::clean(requested);
+    if (current_ && ScanKey::of(*current_) == path && !collector_.deletion().isIdle()) {
+        flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
+        return;
+    }
+    acted();
+    const auto known = held_.find(path);
+    adminScan_.start(path, known ? known->root()->nativePath() : QFile::encodeName(path).toStdString(), scanRules_);
 }
 
 // ---- What the collector and the saved-scan restore ask -------------------------------

@@ -30,6 +30,7 @@
 #include "Model/changes/ScanChanges.h"
 #include "Model/interchange/ScanFileOpening.h"
 #include "Model/session/RemoteScan.h"
+#include "Model/session/AdminScan.h"
 #include "Model/store/ScanKey.h"
 #include "Model/walk/ScanResult.h"
 #include "Model/walk/ScanRules.h"
@@ -135,6 +136,10 @@ public:
     // The file the user picks, opened so.
     // Scans of a folder on a server (the Scan a Server… sheet).
     RemoteScan& remoteScan() { return remoteScan_; }
+    // Scans `path` (a folder; the chooser's, with the panel) with root's rights, through polkit.
+    void scanAsAdministrator(const QString& path);
+    void scanAsAdministratorPanel();
+    AdminScan& adminScan() { return adminScan_; }
     void openScanFilePanel()
     {
         if (auto file = services_.desktop.chooseFile())
@@ -153,7 +158,7 @@ public:
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
     // Whether `startScan` would start a walk now: one walk at a time, a folder's rescan included.
-    bool canStartScan() const override { return !active() && !rescan_.running(); }
+    bool canStartScan() const override { return !active() && !rescan_.running() && !adminScan_.running(); }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& key) const { return canChangeScan() || !current_ || ScanKey::of(*current_) != key; }
@@ -269,6 +274,7 @@ private:
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
     RemoteScan remoteScan_{services_.scheduler, services_.preferences, *this};
+    AdminScan adminScan_{services_.scheduler, *this, services_.privileged, [this](const QString& path) { return volumeAt(path); }};
     ScanChanges changes_;
     Finder finder_;
     ScanSaving saving_;

@@ -4,10 +4,12 @@
 
 #include "Model/base/DesktopServices.h"
 #include "Model/deletion/FileOperations.h"
+#include "Model/interchange/PrivilegedRunner.h"
 #include "Model/store/ScanStore.h"
 #include "Model/walk/Volumes.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Whether asking `loadVolumes` can keep the caller waiting. The live list waits up to
@@ -27,4 +29,6 @@ struct Services {
     VolumeListing volumeListing = VolumeListing::mayWait;
     // Without one, what others save is noticed by the periodic check of the index alone.
     StoreWatch* storeWatch = nullptr;
+    // How orbisight-scan is run with root's rights for a scan as administrator.
+    std::shared_ptr<const PrivilegedRunner> privileged = std::make_shared<Pkexec>();
 };

@@ -1,5 +1,6 @@
 #include "Model/session/SidebarContent.h"
 
+#include "Model/session/AdminScan.h"
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
 #include "Model/tree/SharedText.h"
@@ -179,6 +180,8 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         // heading's one line has no room for both.
         if (current->importedFrom())
             c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
+        if (current->rules().asAdministrator)
+            c.subtitle += QStringLiteral(" · ") + AdminScan::mark;
         c.unreadable = unreadableList(model);
         // How the scan measured: a scan by other rules reads differently from one by the defaults.
         const ScanRules& rules = current->rules();

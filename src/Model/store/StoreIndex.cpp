@@ -67,6 +67,10 @@ std::optional<ScanRules> decodeRules(const QJsonObject& o)
     if (!caches.isUndefined() && !caches.isBool())
         return std::nullopt;
     rules.excludeCaches = caches.toBool(false);
+    const QJsonValue administrator = o.value(QLatin1String("asAdministrator"));
+    if (!administrator.isUndefined() && !administrator.isBool())
+        return std::nullopt;
+    rules.asAdministrator = administrator.toBool(false);
     if (measure.isUndefined() || measure == QLatin1String("diskUsage"))
         rules.measure = ScanRules::Measure::diskUsage;
     else if (measure == QLatin1String("apparentSize"))
@@ -89,6 +93,8 @@ QString encodeRules(const ScanRules& rules)
         out += QStringLiteral(",\"excludeCaches\":true");
     if (rules.measure == ScanRules::Measure::apparentSize)
         out += QStringLiteral(",\"measure\":\"apparentSize\"");
+    if (rules.asAdministrator)
+        out += QStringLiteral(",\"asAdministrator\":true");
     return out;
 }
 
@@ -108,7 +114,7 @@ std::optional<Previous> decodePrevious(const QJsonValue& value)
 const QStringList& knownKeys()
 {
     static const QStringList keys{"path", "title", "date", "volumePath", "size", "unreadable", "scannedBytes", "file",
-                                  "excludes", "excludeCaches", "measure", "importedFrom", "previous", "id"};
+                                  "excludes", "excludeCaches", "measure", "asAdministrator", "importedFrom", "previous", "id"};
     return keys;
 }
 

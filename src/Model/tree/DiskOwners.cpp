@@ -169,11 +169,14 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
         const std::int64_t growth = carrierWent[i] ? charged : charged - f.charged;
         saved += f.allocated - charged;
         if (carrierWent[i]) {
-            // A folded name is known by its folder only: its path names a place inside it.
-            const std::string below = pathBelowRoot(f.carrier);
-            tree.hardLinks()[f.ino] = f.carrier->isDir() ? (below.empty() ? below : below + '/') : below;
-            if (!f.carrier->isDir())
+            // A folded name is known by its folder only, and the record holds names: the file
+            // leaves it, and a walk that meets one of its names again settles its carrier anew.
+            if (f.carrier->isDir()) {
+                tree.hardLinks().erase(f.ino);
+            } else {
+                tree.hardLinks()[f.ino] = pathBelowRoot(f.carrier);
                 f.carrier->setExtraLink(false);
+            }
         }
         if (f.carrier->isDir())
             f.carrier->setSmall(std::max<std::int64_t>(f.carrier->smallSize() + growth, 0), f.carrier->smallCount());

@@ -21,6 +21,9 @@ struct ScanRules {
     // Leave out folders tagged by a valid CACHEDIR.TAG.
     bool excludeCaches = false;
     Measure measure = Measure::diskUsage;
+    // Walked by orbisight-scan with root's rights (through polkit), every folder read; a rescan
+    // asks for them again. Never a preference: each such scan is asked for.
+    bool asAdministrator = false;
 
     bool operator==(const ScanRules&) const = default;
 

@@ -190,6 +190,8 @@ QString DiskRow::detail() const
         text += separator + scannedAgo(r->date);
         if (r->importedFrom)
             text += separator + tr("imported from %1").arg(*r->importedFrom);
+        if (r->asAdministrator)
+            text += separator + AdminScan::mark;
     }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(key_))
         text += separator + tr("could not be read: %1").arg(unreadable.at(key_));
@@ -319,6 +321,10 @@ void DiskRow::fillMenu(QMenu& menu)
                                          [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
+    // Reads the folders only root can read, without running the window as root.
+    QAction* asAdmin = menu.addAction(tr("Scan as Administrator…"),
+                                      [model, path = ScanKey::path(key)] { model->scanAsAdministrator(path); });
+    asAdmin->setEnabled(model->canStartScan());
     if (hasResult)
         menu.addAction(tr("Reveal in File Manager"), [model, key] { model->revealScan(key); });
     else

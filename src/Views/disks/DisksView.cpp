@@ -100,6 +100,7 @@ ScanFolderButton::ScanFolderButton(AppModel& model, QWidget* parent) : QWidget(p
         }
         menu.addSeparator();
         menu.addAction(tr("Choose\u2026"), [m] { m->scanFolderPanel(); });
+        menu.addAction(tr("Scan as Administrator\u2026"), [m] { m->scanAsAdministratorPanel(); });
     }, this);
     menuButton_->setBackground(white(0.12), 0, PillButton::radius);
     menuButton_->setAccessibleName(tr("Places to scan"));

@@ -1,4 +1,5 @@
 #include "Views/sidebar/SidebarView.h"
+#include "Views/controls/Controls.h"
 #include "Views/sidebar/TypesPanel.h"
 
 #include "Model/session/AppModel.h"
@@ -22,6 +23,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -301,6 +303,18 @@ UnreadableSection::UnreadableSection(AppModel& model, QWidget* parent) : QWidget
     more_ = styledLabel({}, systemFont(11), qcolor(Palette::faint), this);
     more_->setContentsMargins(int(rowPadH + 2 + 7 + rowSpacing), 4, 0, 0);
     column_->addWidget(more_);
+    // What root alone can read, read through polkit: the window itself never runs as root.
+    asAdministrator_ = new PillButton(tr("Scan again as administrator"), white(0.12), PillSize::regular,
+                                      PillCorners::round, this);
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(int(rowPadH), 8, 0, 4);
+    line->addWidget(asAdministrator_);
+    line->addStretch();
+    column_->addLayout(line);
+    connect(asAdministrator_, &QAbstractButton::clicked, this, [this] {
+        if (const auto& current = model_.current())
+            model_.scanAsAdministrator(current->path());
+    });
 }
 
 void UnreadableSection::paintEvent(QPaintEvent*)
@@ -330,6 +344,9 @@ void UnreadableSection::setList(const std::optional<UnreadableList>& list)
     more_->setText(list && list->more > 0 ? QStringLiteral("and ") + Fmt::count(list->more) + QStringLiteral(" more")
                                           : QString());
     more_->setVisible(list && list->more > 0);
+    const auto& current = model_.current();
+    asAdministrator_->setVisible(current && !current->importedFrom() && !current->rules().asAdministrator);
+    asAdministrator_->setEnabled(model_.canStartScan());
     setVisible(list.has_value());
 }
 

@@ -56,6 +56,8 @@ public:
     std::vector<UnreadableFolderRow*> rows() const;
     // "and N more", shown only when some are not listed.
     QLabel* more() const { return more_; }
+    // "Scan again as administrator", for a scan made here without root's rights.
+    QAbstractButton* asAdministrator() const { return asAdministrator_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -66,6 +68,7 @@ private:
     QVBoxLayout* column_;
     std::vector<UnreadableFolderRow*> rows_;   // a pool, like the sidebar's rows
     QLabel* more_;
+    QAbstractButton* asAdministrator_;
 };
 
 

@@ -1,0 +1,53 @@
+#include "Model/deletion/Removability.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace Removability {
+
+namespace {
+
+QString ownerName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("user %1").arg(uid);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+} // namespace
+
+std::optional<QString> refusal(const std::string& path, const QString& name)
+{
+    const std::string folder = folderOf(path);
+    struct stat item {}, parent {};
+    if (::lstat(path.c_str(), &item) != 0 || ::stat(folder.c_str(), &parent) != 0)
+        return std::nullopt;
+    const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
+    const uid_t me = ::geteuid();
+    // Only a refusal by rights: a read-only volume or another fault is told by the removal itself.
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
+        if (item.st_uid != me)
+            return quoted + QStringLiteral(" cannot be deleted by you: it is owned by ") + ownerName(item.st_uid);
+        return quoted + QStringLiteral(" cannot be deleted by you: its folder is owned by ") + ownerName(parent.st_uid);
+    }
+    // In a sticky folder only the item's owner, the folder's owner or root removes it.
+    if ((parent.st_mode & S_ISVTX) && me != 0 && item.st_uid != me && parent.st_uid != me)
+        return quoted + QStringLiteral(" cannot be deleted by you: it is owned by ") + ownerName(item.st_uid)
+             + QStringLiteral(" in a folder where only owners delete");
+    return std::nullopt;
+}
+
+} // namespace Removability

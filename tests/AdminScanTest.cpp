@@ -1,0 +1,334 @@
+// The scan as administrator: orbisight-scan run with root's rights reads what only root can
+// and streams it to the window, which runs as the user; run so, the scanner refuses anything
+// but reading; polkit's action is valid; the user's notice when the password is not given.
+
+#include "FakeServices.h"
+#include "TempTree.h"
+#include "TestTrees.h"
+
+#include "Model/interchange/PrivilegedRunner.h"
+#include "Model/session/AdminScan.h"
+#include "Model/session/AppModel.h"
+#include "Model/session/SidebarContent.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+QString scanner() { return QStringLiteral(ORBISIGHT_SCAN_BIN); }
+
+std::string toast(const AppModel& m) { return m.toast() ? m.toast()->toStdString() : "(no notice)"; }
+
+FSNode* at(FSNode* n, std::initializer_list<std::string_view> path)
+{
+    for (std::string_view name : path)
+        n = n ? child(n, name) : nullptr;
+    return n;
+}
+
+QString subtitle(const AppModel& m) { return sidebarContent(m, m.current()->root(), std::nullopt).subtitle; }
+
+struct Ran {
+    int status = -1;
+    QByteArray out, err;
+};
+
+Ran run(const QString& program, const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// A copy of `program` that runs as root whoever starts it, in a folder everyone may enter.
+class SetuidCopy {
+public:
+    explicit SetuidCopy(const QString& program)
+    {
+        ::chmod(dir_.path().toLocal8Bit().constData(), 0755);
+        path_ = dir_.filePath(QFileInfo(program).fileName());
+        ok_ = QFile::copy(program, path_) && ::chown(path_.toLocal8Bit().constData(), 0, 0) == 0
+           && ::chmod(path_.toLocal8Bit().constData(), 04755) == 0;
+    }
+    bool ok() const { return ok_; }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir dir_{QStringLiteral("/tmp/orbisight-setuid-XXXXXX")};
+    QString path_;
+    bool ok_ = false;
+};
+
+// pkexec's stand-in: a set-user-ID root setpriv that only execs its arguments as root, with
+// PKEXEC_UID set as pkexec sets it. How pkexec's answers are read stays Pkexec's.
+class StandIn : public Pkexec {
+public:
+    explicit StandIn(std::string setpriv) : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN), setpriv_(std::move(setpriv)) {}
+    Prepared prepare(const std::vector<std::string>& argv) const override
+    {
+        StreamChild::Command command;
+        command.argv = {setpriv_, "--reuid=0", "--regid=0", "--clear-groups", "--"};
+        command.argv.insert(command.argv.end(), argv.begin(), argv.end());
+        command.extraEnv = {"PKEXEC_UID=" + std::to_string(::getuid())};
+        return {std::move(command), {}};
+    }
+
+private:
+    std::string setpriv_;
+};
+
+// A stand-in whose password dialog is always dismissed or refused: pkexec's exit status.
+class Refusing : public Pkexec {
+public:
+    Refusing(int status, std::string words) : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN), status_(status), words_(std::move(words)) {}
+    Prepared prepare(const std::vector<std::string>&) const override
+    {
+        StreamChild::Command command;
+        command.argv = {"/bin/sh", "-c", "echo \"$1\" >&2; exit $0", std::to_string(status_), words_};
+        return {std::move(command), {}};
+    }
+
+private:
+    int status_;
+    std::string words_;
+};
+
+} // namespace
+
+// Run with rights that are not its caller's, orbisight-scan reads and streams only: every
+// option that writes or reads a file is refused, and every path that is not an absolute folder.
+TEST(AdminScanTool, RefusesAllButReadingWhenElevated)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("inside")));
+    QFile file(folder + QStringLiteral("/plain.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    struct Case {
+        QStringList args;
+        bool allowed;
+    };
+    const QList<Case> cases{
+        {{QStringLiteral("--export"), QStringLiteral("-"), folder}, true},
+        {{QStringLiteral("--quiet"), QStringLiteral("--exclude=*.log"), QStringLiteral("--exclude-caches"),
+          QStringLiteral("--apparent-size"), QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("--"), folder},
+         true},
+        {{QStringLiteral("--export"), folder + QStringLiteral("/out.json"), folder}, false},
+        {{QStringLiteral("--export=") + folder + QStringLiteral("/out.json"), folder}, false},
+        {{QStringLiteral("--save"), folder}, false},
+        {{QStringLiteral("--save"), QStringLiteral("--export"), QStringLiteral("-"), folder}, false},
+        {{QStringLiteral("--import"), folder + QStringLiteral("/plain.txt")}, false},
+        {{QStringLiteral("--read"), folder + QStringLiteral("/plain.txt")}, false},
+        {{QStringLiteral("--exclude-from"), QStringLiteral("/etc/shadow"), QStringLiteral("--export"), QStringLiteral("-"), folder}, false},
+        {{QStringLiteral("--json"), folder}, false},
+        {{QStringLiteral("--volumes")}, false},
+        {{folder}, false},
+        {{QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("inside")}, false},
+        {{QStringLiteral("--export"), QStringLiteral("-"), folder + QStringLiteral("/plain.txt")}, false},
+        {{QStringLiteral("--export"), QStringLiteral("-"), folder, folder}, false},
+        {{QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("ssh://host/x")}, false},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PKEXEC_UID"), QStringLiteral("1000"));
+    const QString written = folder + QStringLiteral("/out.json");
+    for (const Case& c : cases) {
+        const Ran r = run(scanner(), c.args, env);
+        EXPECT_EQ(r.status, c.allowed ? 0 : 2) << c.args.join(QLatin1Char(' ')).toStdString() << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out.startsWith('['), c.allowed) << c.args.join(QLatin1Char(' ')).toStdString();
+        if (!c.allowed) {
+            EXPECT_TRUE(r.err.contains("when run as administrator")) << r.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(written));
+    }
+    // The same without PKEXEC_UID is an ordinary run.
+    EXPECT_EQ(run(scanner(), {QStringLiteral("--quiet"), QStringLiteral("--export"), written, folder}).status, 0);
+    EXPECT_TRUE(QFile::exists(written));
+}
+
+// A set-user-ID copy (real and effective users differ) refuses the same way.
+TEST(AdminScanTool, RefusesWritingWhenRealAndEffectiveUsersDiffer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a set-user-ID root copy needs root";
+    SetuidCopy copy(scanner());
+    ASSERT_TRUE(copy.ok());
+    const QStringList asNobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                               QStringLiteral("--"), copy.path()};
+    const Ran saved = run(QStringLiteral("setpriv"), asNobody + QStringList{QStringLiteral("--save"), QStringLiteral("/tmp")});
+    EXPECT_EQ(saved.status, 2) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains("when run as administrator")) << saved.err.toStdString();
+    const Ran exported = run(QStringLiteral("setpriv"),
+                             asNobody + QStringList{QStringLiteral("--quiet"), QStringLiteral("--export"), QStringLiteral("-"), QStringLiteral("/usr/share/polkit-1")});
+    EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.startsWith('['));
+}
+
+// The action polkit reads is valid against polkit's own DTD and names the installed scanner.
+TEST(AdminScanPolicy, IsValidAndNamesTheInstalledScanner)
+{
+    const QString dtd = QStringLiteral("/usr/share/polkit-1/policyconfig-1.dtd");
+    const QString policy = QFileInfo(scanner()).absolutePath() + QStringLiteral("/org.orbisight.scan.policy");
+    if (!QFile::exists(dtd) || QProcess::execute(QStringLiteral("xmllint"), {QStringLiteral("--version")}) != 0)
+        GTEST_SKIP() << "polkit's DTD (polkitd) or xmllint (libxml2-utils) is missing";
+    const Ran checked = run(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--dtdvalid"), dtd, policy});
+    EXPECT_EQ(checked.status, 0) << checked.err.toStdString();
+    QFile f(policy);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("<annotate key=\"org.freedesktop.policykit.exec.path\">" + QByteArray::fromStdString(Pkexec::installedScanner())
+                              + "</annotate>"));
+    EXPECT_EQ(text.count("<action "), 1);
+    EXPECT_EQ(text.count("auth_admin_keep"), 3);
+    EXPECT_TRUE(Pkexec::installedScanner().starts_with('/'));
+}
+
+// The arguments are fixed: the scanner by its absolute path, --export -, the scan's rules, the folder.
+TEST(AdminScanCommand, RunsTheScannerByItsPathWithTheRules)
+{
+    ScanRules rules;
+    rules.excludes = {"*.log", "--save"};
+    rules.excludeCaches = true;
+    rules.measure = ScanRules::Measure::apparentSize;
+    const Pkexec pkexec;
+    EXPECT_EQ(pkexec.scanArguments("/var/lib", rules),
+              (std::vector<std::string>{Pkexec::installedScanner(), "--quiet", "--export", "-", "--exclude=*.log", "--exclude=--save",
+                                        "--exclude-caches", "--apparent-size", "--", "/var/lib"}));
+    const Pkexec missing("/nonexistent/pkexec");
+    const PrivilegedRunner::Prepared prepared = missing.prepare(pkexec.scanArguments("/", {}));
+    EXPECT_FALSE(prepared.command);
+    EXPECT_TRUE(prepared.missing.contains(QStringLiteral("“pkexec” and “polkitd”"))) << prepared.missing.toStdString();
+}
+
+// A password dialog dismissed or refused, or no agent to ask, is a notice naming it; nothing
+// is scanned or kept.
+TEST(AdminScanFlow, ARefusedPasswordIsANotice)
+{
+    struct Case {
+        int status;
+        const char* words;
+        const char* notice;
+    };
+    for (const Case c : {Case{126, "", "Scan as administrator cancelled"},
+                         Case{127, "Error executing command as another user: Not authorized", "Not allowed to scan as administrator"},
+                         Case{127, "Error executing command as another user: No authentication agent found.", "No polkit agent is running"}}) {
+        FakeWorld w;
+        Services services = w.services();
+        services.privileged = std::make_shared<Refusing>(c.status, c.words);
+        AppModel m(services, QStringList{QStringLiteral("orbisight")});
+        m.scanAsAdministrator(QStringLiteral("/usr"));
+        EXPECT_FALSE(m.canStartScan());
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.adminScan().running(); }));
+        w.scheduler.runUntil([&] { return m.toast() && m.toast()->startsWith(QLatin1String(c.notice)); }, 2000);
+        EXPECT_TRUE(m.toast() && m.toast()->startsWith(QLatin1String(c.notice))) << toast(m);
+        EXPECT_FALSE(m.current());
+        EXPECT_TRUE(m.canStartScan());
+    }
+}
+
+// The window's model runs as nobody; the scanner runs as root through the stand-in. Root's
+// folder is in the admin scan (its total is root's du), not in the ordinary one; the file only
+// root may remove is refused before any countdown, the user's own file is collected.
+TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
+{
+    const QByteArray given = qgetenv("ORBISIGHT_ADMIN_TREE");
+    if (given.isEmpty()) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "the privileged side needs root";
+        TempTree t;
+        t.folder("secret", 0700);
+        t.file("secret/big.bin", 5'000'000);
+        t.folder("mine");
+        t.file("mine/own.bin", 600'000);
+        t.file("open.txt", 20'000);
+        t.folder("public");
+        t.file("public/root.bin", 600'000);
+        ASSERT_EQ(::chown(t.at("mine").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(t.at("mine/own.bin").c_str(), nobody, nobody), 0);
+        SetuidCopy setpriv(QStringLiteral("/usr/bin/setpriv"));
+        ASSERT_TRUE(setpriv.ok());
+        const Ran du = run(QStringLiteral("du"), {QStringLiteral("-sxB1"), QString::fromStdString(t.root())});
+        ASSERT_EQ(du.status, 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+        env.insert(QStringLiteral("ORBISIGHT_ADMIN_TREE"), QString::fromStdString(t.root()));
+        env.insert(QStringLiteral("ORBISIGHT_ADMIN_DU"), QString::fromLatin1(du.out.split('\t').first()));
+        env.insert(QStringLiteral("ORBISIGHT_ADMIN_STANDIN"), setpriv.path());
+        const Ran child = run(QStringLiteral("setpriv"),
+                              {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                               QStringLiteral("--"), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                               QStringLiteral("--gtest_filter=AdminScanFlow.ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove")},
+                              env);
+        EXPECT_EQ(child.status, 0) << child.out.toStdString() << child.err.toStdString();
+        EXPECT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << child.out.toStdString();
+        return;
+    }
+    ASSERT_NE(::geteuid(), 0u);
+    const QString root = QString::fromLocal8Bit(given);
+    const std::int64_t du = qgetenv("ORBISIGHT_ADMIN_DU").toLongLong();
+    ASSERT_GT(du, 5'000'000);
+    qputenv("XDG_DATA_HOME", QDir::tempPath().toLocal8Bit() + "/orbisight-admin-data-" + QByteArray::number(::getpid()));
+    FakeWorld w;
+    Services services = w.services();
+    services.privileged = std::make_shared<StandIn>(qgetenv("ORBISIGHT_ADMIN_STANDIN").toStdString());
+    AppModel m(services, QStringList{QStringLiteral("orbisight")});
+
+    m.scanAsAdministrator(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.adminScan().running() && m.current(); })) << toast(m);
+    const std::shared_ptr<ScanResult> admin = m.current();
+    EXPECT_EQ(admin->root()->size(), du);
+    EXPECT_TRUE(admin->rules().asAdministrator);
+    EXPECT_EQ(admin->unreadable(), 0);
+    EXPECT_TRUE(subtitle(m).contains(AdminScan::mark)) << subtitle(m).toStdString();
+    const auto summary = m.summaryOf(root);
+    ASSERT_TRUE(summary);
+    EXPECT_TRUE(summary->asAdministrator);
+
+    // The stream carries no identity for its items: none is collected, with a notice saying why.
+    FSNode* secret = at(admin->root(), {"secret", "big.bin"});
+    ASSERT_TRUE(secret);
+    m.collector().collect(secret);
+    EXPECT_TRUE(m.collector().items().empty());
+    EXPECT_TRUE(m.toast() && m.toast()->contains(QLatin1String("made as administrator"))) << toast(m);
+
+    m.startScan(root);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.active() && m.current() != admin; }));
+    const std::shared_ptr<ScanResult> ordinary = m.current();
+    EXPECT_LT(ordinary->root()->size(), du);
+    EXPECT_FALSE(ordinary->rules().asAdministrator);
+    EXPECT_EQ(ordinary->unreadable(), 1);
+
+    // A file only root may remove is refused before any countdown, naming its owner; the
+    // user's own file is collected.
+    FSNode* rootOwned = at(ordinary->root(), {"public", "root.bin"});
+    ASSERT_TRUE(rootOwned) << [&] {
+        std::string names;
+        for (FSNode* c : ordinary->root()->children())
+            names += c->name().toStdString() + " ";
+        return names + toast(m);
+    }();
+    m.collector().collect(rootOwned);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
+    EXPECT_TRUE(m.collector().items().empty());
+    EXPECT_TRUE(m.collector().deletion().isIdle());
+    EXPECT_TRUE(m.toast() && m.toast()->contains(QLatin1String("owned by root"))) << toast(m);
+    FSNode* own = at(ordinary->root(), {"mine", "own.bin"});
+    ASSERT_TRUE(own);
+    m.collector().collect(own);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
+    EXPECT_EQ(m.collector().items(), std::vector<FSNode*>{own});
+    m.collector().putAllBack();
+}
