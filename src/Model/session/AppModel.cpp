@@ -218,7 +218,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     const std::shared_ptr<ScanResult> old = current_;
     auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
                                                std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date(),
-                                               std::nullopt, old->rules(), old->importedFrom(), old->id());
+                                               std::nullopt, old->rules(), old->importedFrom(), old->id(), old->server());
     held_.replace(old, result);
     replace(current_, result, &AppModel::currentChanged);
     dropGoneNodes();
@@ -309,7 +309,7 @@ void AppModel::forget(const QString& key)
     savedScans_.forget(key);
     held_.unlist(key);
     const QString path = ScanKey::path(key);
-    services_.store.remove(path, ScanKey::imported(key), saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
+    services_.store.forget(key, saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
         return QStringLiteral("“") + name + QStringLiteral("” could not be removed from the saved scans: ") + reason;
     }));
 }

@@ -31,9 +31,9 @@ std::optional<QString> HeldScans::refusalToKeep(const ScanResult& result, const 
 std::optional<ScanSummary> HeldScans::summaryOf(const QString& key, const Listed& listed) const
 {
     if (const auto held = scans_.find(key); held != scans_.end())
-        return ScanSummary{held->second->date(), held->second->root()->size(), held->second->importedFrom()};
+        return ScanSummary{held->second->date(), held->second->root()->size(), held->second->importedFrom(), held->second->server()};
     if (const auto saved = listed.find(key); saved != listed.end())
-        return ScanSummary{saved->second.date, saved->second.size, saved->second.importedFrom};
+        return ScanSummary{saved->second.date, saved->second.size, saved->second.importedFrom, saved->second.server};
     return std::nullopt;
 }
 

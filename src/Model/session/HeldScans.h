@@ -21,6 +21,7 @@ struct ScanSummary {
     QDateTime date;
     std::int64_t size = 0;
     std::optional<QString> importedFrom;
+    std::optional<ScanServer> server;
 };
 
 class HeldScans : public Observable {

@@ -1,5 +1,6 @@
 #include "Model/session/RemoteScan.h"
 
+#include "Model/interchange/ServerScan.h"
 #include "Model/store/ScanStore.h"
 #include "Model/walk/ScanResult.h"
 
@@ -50,6 +51,7 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     }
     const QString folder = path.trimmed().isEmpty() ? QStringLiteral("/") : path.trimmed();
     target_ = *parsed;
+    rules_ = rules;
     destination_ = parsed->spelled();
     program_.clear();
     problem_.clear();
@@ -117,23 +119,12 @@ void RemoteScan::finished(StreamScan::Outcome outcome)
         setState(State::idle);
         return;
     }
-    if (!outcome.imported) {
+    const std::shared_ptr<ScanResult> result = ServerScan::result(target_, outcome, rules_);
+    if (!result) {
         problem_ = outcome.error;
         setState(State::failed);
         return;
     }
-    const std::shared_ptr<FSTree> tree = outcome.imported->tree;
-    const std::string& root = outcome.announced->root;
-    const QString path = QString::fromUtf8(root.data(), qsizetype(root.size()));
-    const QString key = RemoteFolder::key(target_, outcome.announced->user, root);
-    const QString title = scanTitle(path, std::nullopt);
-    tree->setTitle(tree->root(), title);
-    const UnreadableFolders& unreadable = outcome.imported->unreadableFolders;
-    // Marked as read from the server: nothing of it is deleted here or walked again.
-    auto result = std::make_shared<ScanResult>(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
-                                               QDateTime::currentDateTimeUtc(), unreadable, ScanRules(),
-                                               QString::fromLatin1(RemoteFolder::scheme) + RemoteFolder::hostOfKey(key)
-                                                   + QStringLiteral(" with ") + program_);
     setState(State::idle);
     // Encoded off the window's thread, as a finished walk is.
     QPointer<RemoteScan> self(this);

@@ -59,6 +59,7 @@ private:
     State state_ = State::idle;
     QString program_, problem_, destination_;
     SshDestination target_;
+    ScanRules rules_;
     double waitedUntil_ = stallSeconds;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

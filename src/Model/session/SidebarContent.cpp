@@ -1,5 +1,6 @@
 #include "Model/session/SidebarContent.h"
 
+#include "Model/interchange/ServerScan.h"
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
 #include "Model/tree/SharedText.h"
@@ -154,7 +155,9 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     if (!s->parent() && current && current->root() == s) {
         // Where the scan came from matters more here than its path, which its row shows: the
         // heading's one line has no room for both.
-        if (current->importedFrom())
+        if (const auto& server = current->server())
+            c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · ") + ServerScan::origin(*server);
+        else if (current->importedFrom())
             c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
         c.unreadable = unreadableList(model);
         // How the scan measured: a scan by other rules reads differently from one by the defaults.

@@ -1,5 +1,7 @@
 #include "Views/disks/DiskRows.h"
 
+#include "Model/interchange/ServerScan.h"
+#include "Model/store/ScanKey.h"
 #include "Model/tree/Format.h"
 #include "Views/controls/Controls.h"
 #include "Views/disks/DiskPanels.h"
@@ -181,14 +183,23 @@ void DiskRow::replaceVolume(const VolumeInfo& volume)
 
 std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(key_); }
 
-QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
+QString DiskRow::name() const
+{
+    if (const QString server = ScanKey::server(key_); !server.isEmpty())
+        return IconCache::displayName(path_) + QStringLiteral(" on ") + ServerScan::hostName({server, {}});
+    return volume_ ? volume_->name : IconCache::displayName(path_);
+}
 
 QString DiskRow::detail() const
 {
-    QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
+    // A server's folder is named as scp names it: its home is not ours.
+    const QString server = ScanKey::server(key_);
+    QString text = volume_ ? volume_->subtitle() : server.isEmpty() ? Fmt::tildePath(path_) : ServerScan::hostName({server, {}}) + QLatin1Char(':') + path_;
     if (const auto r = summary()) {
         text += separator + scannedAgo(r->date);
-        if (r->importedFrom)
+        if (r->server)
+            text += separator + QStringLiteral("with ") + r->server->program;
+        else if (r->importedFrom)
             text += separator + QStringLiteral("imported from ") + *r->importedFrom;
     }
     else if (const auto& unreadable = model_.savedScans().unreadable(); unreadable.count(key_))
