@@ -7,15 +7,9 @@ QString importedFrom(const ScanServer& server)
     return QString::fromLatin1(RemoteFolder::scheme) + server.destination + QStringLiteral(" with ") + server.program;
 }
 
-QString hostName(const ScanServer& server)
-{
-    const QString& d = server.destination;
-    return d.mid(d.lastIndexOf(QLatin1Char('@')) + 1);
-}
-
 QString origin(const ScanServer& server)
 {
-    return QStringLiteral("scanned on ") + hostName(server) + QStringLiteral(" with ") + server.program;
+    return QStringLiteral("scanned on ") + server.host() + QStringLiteral(" with ") + server.program;
 }
 
 std::shared_ptr<ScanResult> result(const SshDestination& destination, const StreamScan::Outcome& outcome,

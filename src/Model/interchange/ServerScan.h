@@ -15,8 +15,6 @@ namespace ServerScan {
 
 // What older versions, which know no server, show it as: "ssh://user@host with ncdu".
 QString importedFrom(const ScanServer& server);
-// The server's name as the window shows it: "orbitest", "orbitest:2222" (the user left out).
-QString hostName(const ScanServer& server);
 // What the scan's heading and row say of where it came from: "scanned on orbitest with ncdu".
 QString origin(const ScanServer& server);
 // Nothing unless the stream was complete and announced.

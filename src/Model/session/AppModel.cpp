@@ -149,8 +149,12 @@ void AppModel::startScan(const QString& requested, std::optional<VolumeInfo> vol
 void AppModel::rescan(const QString& key, std::optional<VolumeInfo> volume)
 {
     // A whole scan walked again is a new scan, made by the rules the preferences hold now; an
-    // import's path is scanned here, an ordinary scan beside the import.
-    startScan(ScanKey::path(key), std::move(volume));
+    // import's path is scanned here, an ordinary scan beside the import; a server's folder is
+    // read from the server again.
+    if (ScanKey::onServer(key))
+        remoteScan_.rescan(key, scanRules_);
+    else
+        startScan(ScanKey::path(key), std::move(volume));
 }
 
 void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)

@@ -5,10 +5,12 @@
 #include "Model/base/DesktopServices.h"
 #include "Model/session/Notice.h"
 #include "Model/tree/FSNode.h"
+#include "Model/walk/ScanServer.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class ItemActions : public QObject {
@@ -26,7 +28,8 @@ public:
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path);
     void open(FSNode* node);
-    void copyPath(FSNode* node);
+    // For an item of a server's scan: "user@host:path", as scp takes it.
+    void copyPath(FSNode* node, const std::optional<ScanServer>& server = std::nullopt);
 
 private:
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.

@@ -1,9 +1,11 @@
 #include "Model/session/RemoteScan.h"
 
 #include "Model/interchange/ServerScan.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanStore.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 
@@ -72,6 +74,12 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     });
     ticks_ = scheduler_.every(0.1, [this] { tick(); });
     return true;
+}
+
+bool RemoteScan::rescan(const QString& key, const ScanRules& rules)
+{
+    return ScanKey::onServer(key)
+        && start(ScanKey::server(key), ScanKey::path(key), rules, QCoreApplication::applicationFilePath().toStdString());
 }
 
 void RemoteScan::stop()

@@ -29,6 +29,8 @@ public:
     // Starts a scan of `path` on `destination` (as typed); false with `problem()` set when the
     // destination is not one. `askpass`: the program ssh runs to ask its questions.
     bool start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass);
+    // Scans the folder of the server's scan `key` (ScanKey) again, asking through this program.
+    bool rescan(const QString& key, const ScanRules& rules);
     void stop();
     // After a stall notice: the server is given another `stallSeconds`.
     void keepWaiting();

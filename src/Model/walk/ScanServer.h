@@ -7,5 +7,8 @@
 struct ScanServer {
     QString destination;
     QString program;
+
+    // "orbitest", "orbitest:2222": the user left out.
+    QString host() const { return destination.mid(destination.lastIndexOf(QLatin1Char('@')) + 1); }
     bool operator==(const ScanServer&) const = default;
 };

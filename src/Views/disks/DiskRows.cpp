@@ -1,6 +1,5 @@
 #include "Views/disks/DiskRows.h"
 
-#include "Model/interchange/ServerScan.h"
 #include "Model/store/ScanKey.h"
 #include "Model/tree/Format.h"
 #include "Views/controls/Controls.h"
@@ -186,7 +185,7 @@ std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(ke
 QString DiskRow::name() const
 {
     if (const QString server = ScanKey::server(key_); !server.isEmpty())
-        return IconCache::displayName(path_) + QStringLiteral(" on ") + ServerScan::hostName({server, {}});
+        return IconCache::displayName(path_) + QStringLiteral(" on ") + ScanServer{server, {}}.host();
     return volume_ ? volume_->name : IconCache::displayName(path_);
 }
 
@@ -194,7 +193,7 @@ QString DiskRow::detail() const
 {
     // A server's folder is named as scp names it: its home is not ours.
     const QString server = ScanKey::server(key_);
-    QString text = volume_ ? volume_->subtitle() : server.isEmpty() ? Fmt::tildePath(path_) : ServerScan::hostName({server, {}}) + QLatin1Char(':') + path_;
+    QString text = volume_ ? volume_->subtitle() : server.isEmpty() ? Fmt::tildePath(path_) : ScanServer{server, {}}.host() + QLatin1Char(':') + path_;
     if (const auto r = summary()) {
         text += separator + scannedAgo(r->date);
         if (r->server)
@@ -326,11 +325,14 @@ void DiskRow::fillMenu(QMenu& menu)
     const bool hasResult = summary().has_value();
     if (hasResult) {
         // An import is not walked again: its path is scanned here, a scan of its own row.
+        // A server's folder is scanned there again, over ssh.
         QAction* rescan = menu.addAction(ScanKey::imported(key) ? QStringLiteral("Scan This Folder") : QStringLiteral("Rescan"),
                                          [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
-    if (hasResult)
+    if (ScanKey::onServer(key))
+        ;   // nothing of it is on this machine
+    else if (hasResult)
         menu.addAction(QStringLiteral("Reveal in File Manager"), [model, key] { model->revealScan(key); });
     else
         menu.addAction(QStringLiteral("Reveal in File Manager"),
