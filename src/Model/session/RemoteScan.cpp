@@ -55,6 +55,7 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     target_ = *parsed;
     rules_ = rules;
     destination_ = parsed->spelled();
+    folder_ = folder;
     program_.clear();
     problem_.clear();
     waitedUntil_ = stallSeconds;

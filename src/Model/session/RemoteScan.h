@@ -41,6 +41,9 @@ public:
     QString program() const { return program_; }
     QString problem() const { return problem_; }
     QString destination() const { return destination_; }
+    // The folder asked for, as typed ("/" when none was).
+    QString folder() const { return folder_; }
+    bool running() const { return state_ == State::connecting || state_ == State::reading || state_ == State::stalled; }
     QStringList recentDestinations() const;
 
 Q_SIGNALS:
@@ -59,7 +62,7 @@ private:
     std::shared_ptr<StreamScan> scan_;
     std::shared_ptr<Cancellable> ticks_;
     State state_ = State::idle;
-    QString program_, problem_, destination_;
+    QString program_, problem_, destination_, folder_;
     SshDestination target_;
     ScanRules rules_;
     double waitedUntil_ = stallSeconds;
