@@ -114,6 +114,7 @@ TEST(ServerScanModel, ItemsAreNamedAsScpNamesThemAndNeverTouchedHere)
     ASSERT_TRUE(m->toast());
     EXPECT_EQ(*m->toast(), QStringLiteral("“a” is on orbitest:2222: items of a server's scan cannot be collected"));
 
+    EXPECT_EQ(sidebarContent(*m, a, std::nullopt).subtitle, QStringLiteral("ops@orbitest:/srv/a"));
     EXPECT_FALSE(m->itemsAreHere());
     m->reveal(a);
     m->openItem(a);
