@@ -2,7 +2,9 @@
 
 #include "LargestReport.h"
 #include "Model/interchange/RemoteCommand.h"
+#include "Model/interchange/ServerScan.h"
 #include "Model/interchange/StreamScan.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanStore.h"
 #include "Model/tree/Format.h"
 #include "Model/walk/ScanResult.h"
@@ -107,22 +109,14 @@ int runRemoteScan(const RemoteRun& run)
     if (!outcome.imported)
         return failed(1, QStringLiteral("cannot scan %1: %2; nothing kept").arg(where, outcome.error));
 
-    const ExportReader::Imported& imported = *outcome.imported;
-    const std::shared_ptr<FSTree>& tree = imported.tree;
-    const QString key = RemoteFolder::key(folder->destination, outcome.announced->user, outcome.announced->root);
-    const QString path = QString::fromUtf8(outcome.announced->root.data(), qsizetype(outcome.announced->root.size()));
-    const QString title = scanTitle(path, std::nullopt);
-    tree->setTitle(tree->root(), title);
+    const std::shared_ptr<ScanResult> result = ServerScan::result(folder->destination, outcome, run.rules);
+    const std::shared_ptr<FSTree>& tree = result->tree();
+    const QString key = ScanKey::of(*result);
     if (!run.quiet && !run.json)
-        std::fprintf(stderr, "read with %s on %s\n", qPrintable(outcome.announced->program), qPrintable(RemoteFolder::hostOfKey(key)));
-    const UnreadableFolders& unreadable = imported.unreadableFolders;
+        std::fprintf(stderr, "read with %s on %s\n", qPrintable(result->server()->program), qPrintable(result->server()->destination));
+    const UnreadableFolders& unreadable = result->unreadableFolders();
     const Report report{key, tree, unreadable.total(), tree->root()->size(), seconds, unreadable, run.rules};
-    // Kept as a scan read from elsewhere: its items are on the server, so none is ever deleted here.
-    const std::optional<QString> notSaved =
-        run.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
-                                   QDateTime::currentDateTimeUtc(), unreadable, run.rules,
-                                   QString::fromLatin1(RemoteFolder::scheme) + RemoteFolder::hostOfKey(key)))
-                 : std::nullopt;
+    const std::optional<QString> notSaved = run.save ? save(*result) : std::nullopt;
     if (run.largest)
         printLargest(report, run.largest, run.json ? LargestFormat::json : LargestFormat::text);
     else

@@ -75,7 +75,7 @@
 <context>
     <name>ChevronMenuButton</name>
     <message>
-        <location filename="../src/Views/disks/DiskRows.cpp" line="+104"/>
+        <location filename="../src/Views/disks/DiskRows.cpp" line="+105"/>
         <source>More</source>
         <translation>Mehr</translation>
     </message>
@@ -236,7 +236,12 @@
 <context>
     <name>DiskRow</name>
     <message>
-        <location filename="../src/Views/disks/DiskRows.cpp" line="+88"/>
+        <location filename="../src/Views/disks/DiskRows.cpp" line="+95"/>
+        <source>with %1</source>
+        <translation>mit %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>imported from %1</source>
         <translation>importiert aus %1</translation>
     </message>
@@ -272,7 +277,7 @@
         <translation>Scannen</translation>
     </message>
     <message>
-        <location line="+34"/>
+        <location line="+35"/>
         <source>Scan This Folder</source>
         <translation>Diesen Ordner scannen</translation>
     </message>
@@ -282,18 +287,18 @@
         <translation>Neu scannen</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>Scan as Administrator…</source>
         <translation>Als Administrator scannen …</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <location line="+2"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Discard Results</source>
         <translation>Ergebnisse verwerfen</translation>
     </message>
@@ -306,7 +311,7 @@
 <context>
     <name>DisksView</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="+137"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="+138"/>
         <source>The help page is not installed (%1).</source>
         <translation>Die Hilfeseite ist nicht installiert (%1).</translation>
     </message>
@@ -327,7 +332,7 @@
         <translation>Datenträger aktualisieren</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+21"/>
         <source>or drop a folder here</source>
         <translation>oder einen Ordner hier ablegen</translation>
     </message>
@@ -1150,7 +1155,7 @@
 <context>
     <name>MakerCredit</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="-148"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="-150"/>
         <source>Free from</source>
         <comment>followed by the program&apos;s name</comment>
         <translation>Frei von</translation>
@@ -1169,7 +1174,7 @@
 <context>
     <name>NodeMenu</name>
     <message>
-        <location filename="../src/Views/sidebar/NodeMenu.cpp" line="+15"/>
+        <location filename="../src/Views/sidebar/NodeMenu.cpp" line="+17"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
     </message>
@@ -1386,6 +1391,24 @@
     </message>
 </context>
 <context>
+    <name>ScanServerButton</name>
+    <message>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+32"/>
+        <source>Scan a Server…</source>
+        <translation>Server scannen …</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Other Server…</source>
+        <translation>Anderer Server …</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Recent servers</source>
+        <translation>Zuletzt verwendete Server</translation>
+    </message>
+</context>
+<context>
     <name>SegmentTip</name>
     <message>
         <location filename="../src/Views/chart/SegmentTip.cpp" line="+33"/>
@@ -1407,6 +1430,42 @@
         <location line="+0"/>
         <source>no change</source>
         <translation>keine Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ServerScanRow</name>
+    <message>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+28"/>
+        <source>Keep Waiting</source>
+        <translation>Weiter warten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Server scan</source>
+        <translation>Server-Scan</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 on %2</source>
+        <translation>%1 auf %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>connecting to %1…</source>
+        <translation>Verbindung zu %1 …</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+24"/>
+        <source>%1 has sent nothing for %n second(s). Keep waiting, or stop the scan?</source>
+        <translation>
+            <numerusform>%1 hat seit %n Sekunde nichts gesendet. Weiter warten oder den Scan stoppen?</numerusform>
+            <numerusform>%1 hat seit %n Sekunden nichts gesendet. Weiter warten oder den Scan stoppen?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1457,7 +1516,7 @@
         <translation>Scannen</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+42"/>
         <source>Finished: the scan opens in the window.</source>
         <translation>Fertig: Der Scan öffnet sich im Fenster.</translation>
     </message>

@@ -177,9 +177,20 @@
     </message>
 </context>
 <context>
+    <name>ServerScanRow</name>
+    <message numerus="yes">
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+119"/>
+        <source>%1 has sent nothing for %n second(s). Keep waiting, or stop the scan?</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ServerSheet</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerSheet.cpp" line="+91"/>
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+96"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>The server has sent nothing for %n second.</numerusform>

@@ -223,8 +223,8 @@ void MainWindow::updateCommands()
     commands_.forward->setEnabled(map && model_.navigator().canGoForward());
     commands_.enclosing->setEnabled(map && model_.navigator().focus() && model_.navigator().focus()->parent());
     commands_.disks->setEnabled(true);
-    commands_.quickLook->setEnabled(map);
-    commands_.reveal->setEnabled(map);
+    commands_.quickLook->setEnabled(map && model_.itemsAreHere());
+    commands_.reveal->setEnabled(map && model_.itemsAreHere());
     // Nothing of an imported scan is collected, by the menu or by its keys.
     commands_.collect->setEnabled(map && model_.current() && !model_.current()->importedFrom());
     const bool compared = map && model_.changes().comparison();

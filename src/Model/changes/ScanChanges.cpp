@@ -3,6 +3,7 @@
 #include "Model/tree/Format.h"
 #include "Model/tree/RootPath.h"
 #include "Model/store/ScanFile.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/StoreIndex.h"
 
 #include <QFile>
@@ -66,10 +67,11 @@ std::optional<ScanChanges::Compared> ScanChanges::compare(ScanStore& store, cons
 {
     store.waitForWrites(5000);
     const auto entries = store.loadIndex();
-    // An import is compared with the previous import of its path only, a walked scan with
-    // the previous walked scan only.
+    // A scan is compared with the previous scan of its key only: an import with the previous
+    // import of its path, a server's scan with the previous scan of that folder on that server.
+    const QString key = ScanKey::of(scan);
     const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ScanStore::Entry& e) {
-        return e.path == scan.path() && e.importedFrom.has_value() == scan.importedFrom().has_value();
+        return ScanKey::of(e) == key;
     });
     if (entry == entries.end() || entry->date > scan.date())
         return std::nullopt;

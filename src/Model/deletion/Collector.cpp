@@ -140,6 +140,11 @@ void Collector::collect(FSNode* node)
         return;
     // The items of a scan read from a file may be on another machine, or changed since: what
     // is deleted must be the very item scanned, and only a walk here tells that.
+    if (const auto& server = shown->server()) {
+        host_.flash(QStringLiteral("“") + node->displayName() + QStringLiteral("” is on ") + server->host()
+                        + QStringLiteral(": items of a server's scan cannot be collected"), 3.5);
+        return;
+    }
     if (const auto& file = shown->importedFrom()) {
         host_.flash(QStringLiteral("Items of “") + shown->title() + QStringLiteral("” cannot be collected: it was imported from ")
                         + *file, 3.5);

@@ -153,8 +153,12 @@ void AppModel::rescan(const QString& key, std::optional<VolumeInfo> volume)
     if (const auto summary = summaryOf(key); summary && summary->asAdministrator)
         return scanAsAdministrator(ScanKey::path(key));
     // A whole scan walked again is a new scan, made by the rules the preferences hold now; an
-    // import's path is scanned here, an ordinary scan beside the import.
-    startScan(ScanKey::path(key), std::move(volume));
+    // import's path is scanned here, an ordinary scan beside the import; a server's folder is
+    // read from the server again.
+    if (ScanKey::onServer(key))
+        remoteScan_.rescan(key, scanRules_);
+    else
+        startScan(ScanKey::path(key), std::move(volume));
 }
 
 void AppModel::startNativeScan(const std::string& requested, std::optional<VolumeInfo> volume)
@@ -222,7 +226,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     const std::shared_ptr<ScanResult> old = current_;
     auto result = std::make_shared<ScanResult>(old->tree(), old->path(), old->volume(), std::max<std::int64_t>(unreadable, 0),
                                                std::max<std::int64_t>(scannedBytes, 0), old->title(), old->date(),
-                                               std::nullopt, old->rules(), old->importedFrom(), old->id());
+                                               std::nullopt, old->rules(), old->importedFrom(), old->id(), old->server());
     held_.replace(old, result);
     replace(current_, result, &AppModel::currentChanged);
     dropGoneNodes();
@@ -313,7 +317,7 @@ void AppModel::forget(const QString& key)
     savedScans_.forget(key);
     held_.unlist(key);
     const QString path = ScanKey::path(key);
-    services_.store.remove(path, ScanKey::imported(key), saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
+    services_.store.forget(key, saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
         return QStringLiteral("“") + name + QStringLiteral("” could not be removed from the saved scans: ") + reason;
     }));
 }

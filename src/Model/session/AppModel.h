@@ -177,7 +177,13 @@ public:
     // or runs, for hidden space, and while items of the folder are collected. The root is
     // walked again as a new scan of the whole, by the preferences' rules as `rescan` is, while
     // the map stays up with the walk's progress (`folderRefresh`) until the new scan opens.
-    void rescanFolder(FSNode* folder) { rescan_.start(folder); }
+    void rescanFolder(FSNode* folder)
+    {
+        // A server's scan is read again whole, over ssh: the server is never walked from here.
+        if (current_ && current_->server() && folder == current_->root())
+            return rescan(ScanKey::of(*current_));
+        rescan_.start(folder);
+    }
     // Stops the walk; the folder stays as it was.
     void cancelRescanFolder() { rescan_.cancel(); }
 
@@ -195,15 +201,31 @@ public:
     // as on the disks screen. What it is, is asked off the main thread.
     void scanDropped(const std::string& path) { drops_.scan(path); }
     // Opens the preview on the item in question, or closes it when it is open.
-    void quickLook() { previewed_.toggle(); }
-    void reveal(FSNode* node) { actions_.reveal(node); }
+    void quickLook()
+    {
+        if (itemsAreHere())
+            previewed_.toggle();
+    }
+    // Whether the items on screen are files of this machine: a server's are neither revealed,
+    // opened nor previewed here.
+    bool itemsAreHere() const { return !current_ || !current_->server(); }
+    void reveal(FSNode* node)
+    {
+        if (itemsAreHere())
+            actions_.reveal(node);
+    }
     // Reveals a path that is not a node of the tree (an unreadable folder).
     void revealPath(const std::string& path) { actions_.revealPath(path); }
     // Previews the node (hidden space has nothing to show); a null node closes the preview.
-    void preview(FSNode* node) { previewed_.show(node); }
-    void openItem(FSNode* node) { actions_.open(node); }
+    void preview(FSNode* node) { previewed_.show(itemsAreHere() ? node : nullptr); }
+    void openItem(FSNode* node)
+    {
+        if (itemsAreHere())
+            actions_.open(node);
+    }
     void openPath(const std::string& path) { actions_.openPath(path); }
-    void copyPath(FSNode* node) { actions_.copyPath(node); }
+    // A server's item as scp names it: "user@host:/path".
+    void copyPath(FSNode* node) { actions_.copyPath(node, current_ ? current_->server() : std::nullopt); }
     void flash(const QString& message, double seconds) override { notice_.flash(message, seconds); }
 
     Scheduler& scheduler() const { return services_.scheduler; }

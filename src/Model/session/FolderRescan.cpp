@@ -27,6 +27,8 @@ std::optional<QString> FolderRescan::refusal(const FSNode* folder) const
     const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
     if (folder->kind() == FSNode::Kind::hidden)
         return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+    if (const auto& server = host_.shownScan()->server())
+        return name + QStringLiteral(" is on ") + server->host() + QStringLiteral(": rescan the whole scan, from its heading or its row");
     if (const auto& file = host_.shownScan()->importedFrom())
         return name + QStringLiteral(" cannot be rescanned: its scan was imported from ") + *file;
     if (!collector_.deletion().isIdle())

@@ -32,9 +32,10 @@ std::optional<ScanSummary> HeldScans::summaryOf(const QString& key, const Listed
 {
     if (const auto held = scans_.find(key); held != scans_.end())
         return ScanSummary{held->second->date(), held->second->root()->size(), held->second->importedFrom(),
-                           held->second->rules().asAdministrator};
+                           held->second->rules().asAdministrator, held->second->server()};
     if (const auto saved = listed.find(key); saved != listed.end())
-        return ScanSummary{saved->second.date, saved->second.size, saved->second.importedFrom, saved->second.rules.asAdministrator};
+        return ScanSummary{saved->second.date, saved->second.size, saved->second.importedFrom, saved->second.rules.asAdministrator,
+                           saved->second.server};
     return std::nullopt;
 }
 

@@ -22,6 +22,7 @@ struct ScanSummary {
     std::int64_t size = 0;
     std::optional<QString> importedFrom;
     bool asAdministrator = false;
+    std::optional<ScanServer> server;
 };
 
 class HeldScans : public Observable {

@@ -1,5 +1,7 @@
 #include "Model/session/ItemActions.h"
 
+#include "Model/interchange/RemoteCommand.h"
+
 #include "Model/tree/Format.h"
 
 #include <QFile>
@@ -40,10 +42,11 @@ void ItemActions::openPath(const std::string& path)
                           + QStringLiteral("”: no application is set to open it."), 7);
 }
 
-void ItemActions::copyPath(FSNode* node)
+void ItemActions::copyPath(FSNode* node, const std::optional<ScanServer>& server)
 {
     if (!node)
         return;
-    desktop_.copyText(node->path());
+    desktop_.copyText(server ? RemoteFolder::copyText(QString::fromLatin1(RemoteFolder::scheme) + server->destination, node->path())
+                             : node->path());
     notice_.flash(QStringLiteral("Path copied"), 3.5);
 }

@@ -5,10 +5,12 @@
 #include "Model/base/DesktopServices.h"
 #include "Model/session/Notice.h"
 #include "Model/tree/FSNode.h"
+#include "Model/walk/ScanServer.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class ItemActions : public QObject {
@@ -28,7 +30,8 @@ public:
     void open(FSNode* node);
     // Opens a path that is not a node of the tree (an item folded into smaller objects).
     void openPath(const std::string& path);
-    void copyPath(FSNode* node);
+    // For an item of a server's scan: "user@host:path", as scp takes it.
+    void copyPath(FSNode* node, const std::optional<ScanServer>& server = std::nullopt);
 
 private:
     // Reveals `path`, saying so in a notice naming `name` when no file manager shows it.

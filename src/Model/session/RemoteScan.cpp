@@ -1,8 +1,11 @@
 #include "Model/session/RemoteScan.h"
 
+#include "Model/interchange/ServerScan.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanStore.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 
@@ -50,7 +53,9 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     }
     const QString folder = path.trimmed().isEmpty() ? QStringLiteral("/") : path.trimmed();
     target_ = *parsed;
+    rules_ = rules;
     destination_ = parsed->spelled();
+    folder_ = folder;
     program_.clear();
     problem_.clear();
     waitedUntil_ = stallSeconds;
@@ -70,6 +75,12 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     });
     ticks_ = scheduler_.every(0.1, [this] { tick(); });
     return true;
+}
+
+bool RemoteScan::rescan(const QString& key, const ScanRules& rules)
+{
+    return ScanKey::onServer(key)
+        && start(ScanKey::server(key), ScanKey::path(key), rules, QCoreApplication::applicationFilePath().toStdString());
 }
 
 void RemoteScan::stop()
@@ -117,23 +128,12 @@ void RemoteScan::finished(StreamScan::Outcome outcome)
         setState(State::idle);
         return;
     }
-    if (!outcome.imported) {
+    const std::shared_ptr<ScanResult> result = ServerScan::result(target_, outcome, rules_);
+    if (!result) {
         problem_ = outcome.error;
         setState(State::failed);
         return;
     }
-    const std::shared_ptr<FSTree> tree = outcome.imported->tree;
-    const std::string& root = outcome.announced->root;
-    const QString path = QString::fromUtf8(root.data(), qsizetype(root.size()));
-    const QString key = RemoteFolder::key(target_, outcome.announced->user, root);
-    const QString title = scanTitle(path, std::nullopt);
-    tree->setTitle(tree->root(), title);
-    const UnreadableFolders& unreadable = outcome.imported->unreadableFolders;
-    // Marked as read from the server: nothing of it is deleted here or walked again.
-    auto result = std::make_shared<ScanResult>(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
-                                               QDateTime::currentDateTimeUtc(), unreadable, ScanRules(),
-                                               QString::fromLatin1(RemoteFolder::scheme) + RemoteFolder::hostOfKey(key)
-                                                   + QStringLiteral(" with ") + program_);
     setState(State::idle);
     // Encoded off the window's thread, as a finished walk is.
     QPointer<RemoteScan> self(this);

@@ -29,6 +29,8 @@ public:
     // Starts a scan of `path` on `destination` (as typed); false with `problem()` set when the
     // destination is not one. `askpass`: the program ssh runs to ask its questions.
     bool start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass);
+    // Scans the folder of the server's scan `key` (ScanKey) again, asking through this program.
+    bool rescan(const QString& key, const ScanRules& rules);
     void stop();
     // After a stall notice: the server is given another `stallSeconds`.
     void keepWaiting();
@@ -39,6 +41,9 @@ public:
     QString program() const { return program_; }
     QString problem() const { return problem_; }
     QString destination() const { return destination_; }
+    // The folder asked for, as typed ("/" when none was).
+    QString folder() const { return folder_; }
+    bool running() const { return state_ == State::connecting || state_ == State::reading || state_ == State::stalled; }
     QStringList recentDestinations() const;
 
 Q_SIGNALS:
@@ -57,8 +62,9 @@ private:
     std::shared_ptr<StreamScan> scan_;
     std::shared_ptr<Cancellable> ticks_;
     State state_ = State::idle;
-    QString program_, problem_, destination_;
+    QString program_, problem_, destination_, folder_;
     SshDestination target_;
+    ScanRules rules_;
     double waitedUntil_ = stallSeconds;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -21,7 +21,14 @@ bool namesAFolder(const QString& stored)
 // A key as an earlier run kept it, its path cleaned.
 QString cleanKey(const QString& key)
 {
-    return ScanKey::of(RootPath::clean(ScanKey::path(key)), ScanKey::imported(key));
+    const QString path = RootPath::clean(ScanKey::path(key));
+    return ScanKey::onServer(key) ? ScanKey::onServer(ScanKey::server(key), path) : ScanKey::of(path, ScanKey::imported(key));
+}
+
+// The key an entry was stored under, its path as stored.
+QString storedKey(const ScanStore::Entry& e, const QString& storedPath)
+{
+    return ScanKey::of(storedPath, e.importedFrom.has_value(), e.server);
 }
 
 } // namespace
@@ -51,7 +58,7 @@ void SavedScans::load()
         // The newest entry under the key, as the list keeps it.
         std::optional<ScanStore::Entry> first;
         for (const ScanStore::Entry& e : index.entries)
-            if (reopen && namesAFolder(e.path) && ScanKey::of(RootPath::clean(e.path), e.importedFrom.has_value()) == *reopen) {
+            if (reopen && namesAFolder(e.path) && cleanKey(ScanKey::of(e)) == *reopen) {
                 first = e;
                 first->path = ScanKey::path(*reopen);
                 break;
@@ -192,13 +199,13 @@ void SavedScans::restored(const ScanStore::Entry& entry, ScanStore::Loaded loade
     const auto volume = entry.volumePath ? host_.volumeAt(*entry.volumePath) : std::nullopt;
     auto result = std::make_shared<ScanResult>(std::move(tree), entry.path, volume, entry.unreadable, entry.scannedBytes,
                                                entry.title, entry.date, std::move(unreadable), entry.rules,
-                                               entry.importedFrom, entry.id);
+                                               entry.importedFrom, entry.id, entry.server);
     if (!host_.adopt(result))
         return;
     if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
         // Kept under its clean path from now on; the old entry goes after it.
         host_.resave(result);
-        store_.remove(stored.value(), entry.importedFrom.has_value());
+        store_.forget(stored.value());
         storedKeys_.erase(stored);
     }
     if (then)
@@ -281,12 +288,12 @@ std::vector<ScanStore::Entry> SavedScans::cleanKeys(std::vector<ScanStore::Entry
         e.path = RootPath::clean(stored);
         const QString key = ScanKey::of(e);
         if (seen.contains(key)) {
-            store.remove(stored, e.importedFrom.has_value());
+            store.forget(storedKey(e, stored));
             continue;
         }
         seen.insert(key);
         if (e.path != stored)
-            storedKeys.insert(key, stored);
+            storedKeys.insert(key, storedKey(e, stored));
         kept.push_back(std::move(e));
     }
     return kept;
@@ -312,7 +319,7 @@ void SavedScans::forget(const QString& key)
     // Kept under the path an earlier version typed: that entry goes too, or it would be
     // listed again at the next start.
     if (const auto stored = storedKeys_.find(key); stored != storedKeys_.end()) {
-        store_.remove(stored.value(), ScanKey::imported(key));
+        store_.forget(stored.value());
         storedKeys_.erase(stored);
     }
 }

@@ -124,7 +124,7 @@ private:
     std::map<QString, QString> unreadable_;
     bool readingIndex_ = false;
     bool listed_ = false;
-    QHash<QString, QString> storedKeys_;   // key → the path an earlier version saved it under
+    QHash<QString, QString> storedKeys_;   // key → the key an earlier version saved it under
     // What index.json was when last read: a change means another program saved or removed.
     std::optional<ScanStore::Stamp> indexStamp_;
     bool checking_ = false;

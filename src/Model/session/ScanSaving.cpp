@@ -66,15 +66,14 @@ void ScanSaving::save(const std::shared_ptr<ScanResult>& result, std::optional<S
 ScanStore::SaveFailed ScanSaving::failure(const ScanResult& result, const std::vector<std::string>& removed)
 {
     QPointer<ScanSaving> self(this);
-    return [reports = reports_, self, title = result.title(), path = result.path(),
-            imported = result.importedFrom().has_value(), removed](const QString& reason) {
+    return [reports = reports_, self, title = result.title(), key = ScanKey::of(result), removed](const QString& reason) {
         const std::lock_guard lock(reports->mutex);
         if (reports->scheduler)
-            reports->scheduler->post([self, title, path, imported, removed, reason] {
+            reports->scheduler->post([self, title, key, removed, reason] {
                 if (!self)
                     return;
                 if (reason == ScanStore::newerScanSaved)
-                    self->newerScanKept(path, imported, title, removed);
+                    self->newerScanKept(key, title, removed);
                 else
                     self->notice_.flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
             });
@@ -141,7 +140,7 @@ void ScanSaving::deletionFinished(bool changedOnDisk, std::vector<std::string> r
         if (changedOnDisk || savedWhileCollected_)
             save(current, std::nullopt, std::move(removed));
     } else if (!removed.empty()) {
-        newerScanKept(current->path(), current->importedFrom().has_value(), current->title(), std::move(removed));
+        newerScanKept(ScanKey::of(*current), current->title(), std::move(removed));
     }
 }
 
@@ -154,13 +153,12 @@ void ScanSaving::putBack()
     savedWhileCollected_ = savedWhileCollected_ && !collector_.items().empty();
 }
 
-void ScanSaving::newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed)
+void ScanSaving::newerScanKept(const QString& key, const QString& title, std::vector<std::string> removed)
 {
     const bool deleted = !removed.empty();
     const std::shared_ptr<ScanResult> current = current_();
     // The newer scan is held here (a rescan that finished during the countdown): what was
     // deleted goes from it, and it is saved as the newest.
-    const QString key = ScanKey::of(path, imported);
     if (const std::shared_ptr<ScanResult> newer = held_.find(key); newer && newer != current) {
         if (removeFrom(*newer->tree(), removed)) {
             treeChanged_();
@@ -169,7 +167,7 @@ void ScanSaving::newerScanKept(const QString& path, bool imported, const QString
         return;
     }
     if (!removed.empty())
-        store_.removeItems(path, imported, std::move(removed), noticeOfFailure([title](const QString& reason) {
+        store_.removeItems(ScanKey::path(key), ScanKey::imported(key), std::move(removed), noticeOfFailure([title](const QString& reason) {
             return QStringLiteral("The newer scan of “") + title + QStringLiteral("” still lists what was deleted: ") + reason;
         }));
     // The older tree on screen stays until another is opened, but is no longer its path's newest.

@@ -51,7 +51,7 @@ private:
     void saveAgain();
     // The store kept a newer scan of `path` than the one on screen, saved meanwhile by
     // another program: what the deletion removed goes from it, and it is listed to be opened.
-    void newerScanKept(const QString& path, bool imported, const QString& title, std::vector<std::string> removed);
+    void newerScanKept(const QString& key, const QString& title, std::vector<std::string> removed);
     ScanStore::SaveFailed failure(const ScanResult& result, const std::vector<std::string>& removed);
     ScanStore::Encoder encoder(const std::shared_ptr<ScanResult>& result, std::vector<FSNode*> collected,
                                std::vector<std::string> removed);

@@ -1,6 +1,7 @@
 #include "Model/session/SidebarContent.h"
 
 #include "Model/session/AdminScan.h"
+#include "Model/interchange/ServerScan.h"
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
 #include "Model/tree/SharedText.h"
@@ -178,7 +179,9 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     if (!s->parent() && current && current->root() == s) {
         // Where the scan came from matters more here than its path, which its row shows: the
         // heading's one line has no room for both.
-        if (current->importedFrom())
+        if (const auto& server = current->server())
+            c.subtitle = ServerScan::origin(*server);   // the line has no room for the count too
+        else if (current->importedFrom())
             c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
         if (current->rules().asAdministrator)
             c.subtitle += QStringLiteral(" · ") + AdminScan::mark;
@@ -253,8 +256,13 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
         c.title = s->name();
         c.color = colour;
         c.size = s->size();
-        c.subtitle = Fmt::tildePath(s->path());
-        c.note = withShared(model, s, s->extraLink() ? linkNote(model, s) : fileNote);
+        const auto& server = model.current() ? model.current()->server() : std::nullopt;
+        // A server's file is named as scp names it, and is neither previewed nor collected here.
+        c.subtitle = server ? RemoteFolder::copyText(QString::fromLatin1(RemoteFolder::scheme) + server->destination, s->path())
+                            : Fmt::tildePath(s->path());
+        c.note = withShared(model, s, s->extraLink() ? linkNote(model, s)
+                                      : server          ? QStringLiteral("On ") + server->host() + QStringLiteral(": Copy Path gives its address for scp")
+                                                        : fileNote);
     } else {
         c = folderContent(model, s, colour);
         if (const QString shared = SharedText::detail(s, sharedOf(model)); !shared.isEmpty())

@@ -1,5 +1,7 @@
 #include "Model/store/LockedIndex.h"
 
+#include "Model/store/ScanKey.h"
+
 #include "Model/tree/Format.h"
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreReading.h"
@@ -65,7 +67,7 @@ Stored recover(const QString& folder, int& recovered)
     Stored stored;
     for (Entry& e : found)
         if (std::none_of(stored.entries.begin(), stored.entries.end(),
-                         [&](const Entry& k) { return k.path == e.path && k.imported() == e.imported(); }))
+                         [&](const Entry& k) { return ScanKey::of(k) == ScanKey::of(e); }))
             stored.entries.push_back(std::move(e));
     recovered = int(stored.entries.size());
     if (recovered > 0)

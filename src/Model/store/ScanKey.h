@@ -1,41 +1,74 @@
 #pragma once
-// What the window keys a scan by: its path for a scan walked here, and the path marked as
-// imported for a scan read from a file (an export, a copied scan file). An import is a scan of
-// its own: it never takes the place of the walked scan of the same path, nor that one its
-// place, in the window's lists, in the store or when the window starts.
+// What the window keys a scan by: its path for a scan walked here, the path marked as
+// imported for a scan read from a file (an export, a copied scan file), and
+// "ssh://user@host[:port]/path" for a scan read from a server. Each is a scan of its own: an
+// import never takes the place of the walked scan of the same path, nor that one its place,
+// and two servers' "/" keep two histories, in the window's lists, in the store or when the
+// window starts.
 //
-// A walked scan's key is its path, a clean absolute path that starts with "/": no import's key
-// can be one.
+// A walked scan's key is its path, a clean absolute path that starts with "/": neither other
+// kind of key can be one.
 
 #include "Model/walk/ScanResult.h"
 #include "Model/store/StoreIndex.h"
 
 #include <QString>
 
+#include <optional>
+
 namespace ScanKey {
 
 inline const QString importedMark = QStringLiteral("imported:");
+inline const QString serverMark = QStringLiteral("ssh://");
 
 inline QString of(const QString& path, bool imported)
 {
     return imported ? importedMark + path : path;
 }
+// A server's scan: `destination` is "user@host[:port]".
+inline QString onServer(const QString& destination, const QString& path)
+{
+    return serverMark + destination + path;
+}
+inline QString of(const QString& path, bool imported, const std::optional<ScanServer>& server)
+{
+    return server ? onServer(server->destination, path) : of(path, imported);
+}
 inline QString of(const ScanResult& result)
 {
-    return of(result.path(), result.importedFrom().has_value());
+    return of(result.path(), result.importedFrom().has_value(), result.server());
 }
 inline QString of(const StoreIndex::Entry& entry)
 {
-    return of(entry.path, entry.importedFrom.has_value());
+    return of(entry.path, entry.importedFrom.has_value(), entry.server);
 }
 inline bool imported(const QString& key)
 {
     return key.startsWith(importedMark);
 }
-// The scanned path the key names.
+inline bool onServer(const QString& key)
+{
+    return key.startsWith(serverMark);
+}
+// Of a server's key: "user@host[:port]"; empty for other keys.
+inline QString server(const QString& key)
+{
+    if (!onServer(key))
+        return {};
+    const QString rest = key.mid(serverMark.size());
+    return rest.left(rest.indexOf(QLatin1Char('/')));
+}
+// The scanned path the key names (on the server, for a server's key).
 inline QString path(const QString& key)
 {
-    return imported(key) ? key.mid(importedMark.size()) : key;
+    if (imported(key))
+        return key.mid(importedMark.size());
+    if (onServer(key)) {
+        const QString rest = key.mid(serverMark.size());
+        const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+        return slash < 0 ? QStringLiteral("/") : rest.mid(slash);
+    }
+    return key;
 }
 
 } // namespace ScanKey

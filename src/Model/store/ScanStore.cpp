@@ -2,6 +2,7 @@
 
 #include "Model/tree/RootPath.h"
 #include "Model/store/LockedIndex.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreReading.h"
 #include "Model/store/StoreWrites.h"
@@ -65,10 +66,13 @@ QString ScanStore::defaultFolder()
 
 const QString ScanStore::newerScanSaved = QStringLiteral("a newer scan of it was saved meanwhile");
 
-QString ScanStore::fileName(const QString& path, bool imported)
+QString ScanStore::fileName(const QString& path, bool imported, const std::optional<ScanServer>& server)
 {
+    const QByteArray mark = server ? ScanKey::serverMark.toUtf8() + server->destination.toUtf8()
+                          : imported ? QByteArrayLiteral("import:")
+                                     : QByteArray();
     std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (char c : (imported ? QByteArrayLiteral("import:") : QByteArray()) + path.toUtf8()) {
+    for (char c : mark + path.toUtf8()) {
         hash ^= std::uint8_t(c);
         hash *= 0x100000001b3ULL;
     }
@@ -143,7 +147,8 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode*
     entry.rules = result.rules();
     entry.importedFrom = result.importedFrom();
     entry.id = result.id();
-    entry.file = fileName(result.path(), entry.imported());
+    entry.server = result.server();
+    entry.file = fileName(result.path(), entry.imported(), entry.server);
     if ((scan.problem = unsavable(entry)))
         return scan;
     ScanFile::Encoding encoded = ScanFile::encode(*result.tree(), {StoreIndex::encodeEntry(entry), headerRoom}, collected, yieldTo);
@@ -220,8 +225,13 @@ std::shared_ptr<FSTree> ScanStore::load(const Entry& entry) const
 
 void ScanStore::remove(const QString& path, bool imported, SaveFailed failed)
 {
-    enqueue([folder = folder_, path, imported, failed = std::move(failed)] {
-        if (const Failure f = forget(folder, path, imported)) {
+    forget(ScanKey::of(path, imported), std::move(failed));
+}
+
+void ScanStore::forget(const QString& key, SaveFailed failed)
+{
+    enqueue([folder = folder_, key, failed = std::move(failed)] {
+        if (const Failure f = StoreWrites::forget(folder, key)) {
             if (failed)
                 failed(*f);
             else

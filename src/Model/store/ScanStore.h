@@ -44,8 +44,9 @@ public:
     static QString defaultFolder();
     const QString& folder() const { return folder_; }
     // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes; an import's
-    // hashes "import:" before them, so that it never shares a file with the real scan.
-    static QString fileName(const QString& path, bool imported = false);
+    // hashes "import:" before them, a server's scan "ssh://user@host", so that it never
+    // shares a file with the real scan.
+    static QString fileName(const QString& path, bool imported = false, const std::optional<ScanServer>& server = {});
     // Why a save wrote nothing when the store holds a newer scan of the same path (another
     // program saved one meanwhile): the caller can offer that one.
     static const QString newerScanSaved;
@@ -149,6 +150,8 @@ public:
     // Deletes the index entry of `path` (the import of it when `imported`), then its files,
     // on the worker.
     void remove(const QString& path, bool imported = false, SaveFailed failed = {});
+    // The same for the scan of any key (ScanKey), a server's too.
+    void forget(const QString& key, SaveFailed failed = {});
     // Removes the items at `relativePaths` (bytes below the root; absent ones are passed
     // over) from the newest saved scan of the key, shrinking every total above them, on the
     // worker: a deletion made in a window showing an older scan does not stay in the newer

@@ -114,7 +114,8 @@ std::optional<Previous> decodePrevious(const QJsonValue& value)
 const QStringList& knownKeys()
 {
     static const QStringList keys{"path", "title", "date", "volumePath", "size", "unreadable", "scannedBytes", "file",
-                                  "excludes", "excludeCaches", "measure", "asAdministrator", "importedFrom", "previous", "id"};
+                                  "excludes", "excludeCaches", "measure", "asAdministrator", "importedFrom", "previous", "id", "server",
+                                  "program"};
     return keys;
 }
 
@@ -152,6 +153,14 @@ std::optional<Entry> decodeEntryValue(const QJsonValue& value)
     if (!(id.isUndefined() || id.isString()))
         return std::nullopt;
     e.id = QUuid::fromString(id.toString());
+    const QJsonValue server = o.value(QLatin1String("server")), program = o.value(QLatin1String("program"));
+    if (!(server.isUndefined() || server.isString()) || !(program.isUndefined() || program.isString()))
+        return std::nullopt;
+    // A server's scan is an import to older readers: one without `importedFrom` is not one.
+    if (server.isString() && (server.toString().isEmpty() || !e.importedFrom))
+        return std::nullopt;
+    if (server.isString())
+        e.server = ScanServer{server.toString(), program.toString()};
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!knownKeys().contains(it.key()))
             e.unknown.insert(it.key(), it.value());
@@ -331,6 +340,9 @@ QString entryJson(const Entry& e)
            + QStringLiteral(",\"size\":%1,\"file\":").arg(p->size) + jsonString(p->file) + QLatin1Char('}');
     if (!e.id.isNull())
         o += QStringLiteral(",\"id\":") + jsonString(e.id.toString(QUuid::WithoutBraces));
+    if (e.server)
+        o += QStringLiteral(",\"server\":") + jsonString(e.server->destination) + QStringLiteral(",\"program\":")
+           + jsonString(e.server->program);
     for (auto it = e.unknown.begin(); it != e.unknown.end(); ++it) {
         const QByteArray value = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
         o += QLatin1Char(',') + jsonString(it.key()) + QLatin1Char(':') + QString::fromUtf8(value.mid(1, value.size() - 2));

@@ -3,6 +3,7 @@
 // store folder. A reader that lists only the newest scans parses only those entries.
 
 #include "Model/walk/ScanRules.h"
+#include "Model/walk/ScanServer.h"
 #include "Model/store/StoreFiles.h"
 
 #include <QByteArray>
@@ -27,7 +28,7 @@ struct Previous {
 };
 
 struct Entry {
-    QString path;                       // with `imported()`, the key: one real scan and one import per path
+    QString path;                       // with `imported()` and `server`, the key (ScanKey)
     QString title;
     QDateTime date;
     std::optional<QString> volumePath;
@@ -39,6 +40,9 @@ struct Entry {
     std::optional<QString> importedFrom;   // the file the scan was read from; older readers skip it
     std::optional<Previous> previous;      // older readers skip it; none when it is absent
     QUuid id;                              // of the scan (ScanResult::id); null in older entries
+    // The server the scan was read from; `path` is on it. Such an entry has `importedFrom`
+    // too, so that older readers take it as an import: never deleted from, never walked here.
+    std::optional<ScanServer> server;
     QJsonObject unknown;                   // keys a newer version wrote, written back as they were
 
     bool imported() const { return importedFrom.has_value(); }

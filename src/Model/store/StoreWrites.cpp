@@ -1,6 +1,7 @@
 #include "Model/store/StoreWrites.h"
 
 #include "Model/store/LockedIndex.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanStore.h"
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreReading.h"
@@ -26,9 +27,9 @@ QString previousName(const Entry& entry)
     return entry.file.left(16) + QStringLiteral(".%1.previous").arg(entry.date.toMSecsSinceEpoch());
 }
 
-bool sameKey(const Entry& e, const QString& path, bool imported)
+bool sameKey(const Entry& e, const QString& key)
 {
-    return e.path == path && e.imported() == imported;
+    return ScanKey::of(e) == key;
 }
 
 // What a save does to the key's history when `fresh` replaces `old`: the same scan saved
@@ -107,7 +108,7 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes, s
         Entry fresh = entry;
         History history;
         const auto old = std::find_if(stored.entries.begin(), stored.entries.end(),
-                                      [&](const Entry& e) { return sameKey(e, entry.path, entry.imported()); });
+                                      [&](const Entry& e) { return sameKey(e, ScanKey::of(entry)); });
         if (old != stored.entries.end()) {
             auto kept = keepHistory(dir, *old, fresh);
             if (!kept)
@@ -123,7 +124,7 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes, s
                 drop();
                 return f;
             }
-        std::erase_if(stored.entries, [&](const Entry& e) { return sameKey(e, entry.path, entry.imported()); });
+        std::erase_if(stored.entries, [&](const Entry& e) { return sameKey(e, ScanKey::of(entry)); });
         stored.entries.insert(stored.entries.begin(), fresh);
         PendingFile index(StoreIndex::path(dir));
         Failure f = index.write(encodeStored(stored));
@@ -146,7 +147,7 @@ Failure removeItems(const QString& dir, const QString& path, bool imported, cons
 {
     return underLock(dir, [&](Stored& stored) -> Failure {
         const auto it = std::find_if(stored.entries.begin(), stored.entries.end(),
-                                     [&](const Entry& e) { return sameKey(e, path, imported); });
+                                     [&](const Entry& e) { return sameKey(e, ScanKey::of(path, imported)); });
         if (it == stored.entries.end())
             return std::nullopt;
         const ScanStore::Loaded loaded = StoreReading::readScanFile(dir, it->file);
@@ -180,18 +181,18 @@ Failure removeItems(const QString& dir, const QString& path, bool imported, cons
     });
 }
 
-Failure forget(const QString& dir, const QString& path, bool imported)
+Failure forget(const QString& dir, const QString& key)
 {
     QStringList files;
     Failure f = underLock(dir, [&](Stored& stored) -> Failure {
         std::vector<Entry>& entries = stored.entries;
         for (const Entry& e : entries)
-            if (sameKey(e, path, imported)) {
+            if (sameKey(e, key)) {
                 files << e.file;
                 if (e.previous)
                     files << e.previous->file;
             }
-        std::erase_if(entries, [&](const Entry& e) { return sameKey(e, path, imported); });
+        std::erase_if(entries, [&](const Entry& e) { return sameKey(e, key); });
         if (Failure f = StoreIndex::write(dir, stored))
             return f;
         for (const QString& file : files)

@@ -41,6 +41,6 @@ StoreFiles::Failure removeItems(const QString& dir, const QString& path, bool im
 
 // The entry goes from the index first, its files after: a failure never leaves an entry
 // whose files are gone.
-StoreFiles::Failure forget(const QString& dir, const QString& path, bool imported);
+StoreFiles::Failure forget(const QString& dir, const QString& key);
 
 } // namespace StoreWrites

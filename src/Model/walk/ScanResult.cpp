@@ -7,11 +7,13 @@
 ScanResult::ScanResult(std::shared_ptr<FSTree> tree, QString path, std::optional<VolumeInfo> volume,
                        std::int64_t unreadable, std::int64_t scannedBytes, QString title, QDateTime date,
                        std::optional<UnreadableFolders> unreadableFolders, ScanRules rules,
-                       std::optional<QString> importedFrom, std::optional<QUuid> id)
+                       std::optional<QString> importedFrom, std::optional<QUuid> id,
+                       std::optional<ScanServer> server)
     : id_(id && !id->isNull() ? *id : QUuid::createUuid()), tree_(std::move(tree)), path_(std::move(path)), volume_(std::move(volume)), date_(std::move(date)),
       unreadable_(unreadable), scannedBytes_(scannedBytes), title_(std::move(title)),
       unreadableFolders_(unreadableFolders ? std::move(*unreadableFolders) : UnreadableFolders::fromTree(tree_->root())),
-      rules_(std::move(rules)), importedFrom_(std::move(importedFrom))
+      rules_(std::move(rules)), importedFrom_(std::move(importedFrom)),
+      server_(std::move(server))
 {
 }
 

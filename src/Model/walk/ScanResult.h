@@ -2,6 +2,7 @@
 
 #include "Model/tree/FSNode.h"
 #include "Model/walk/ScanRules.h"
+#include "Model/walk/ScanServer.h"
 #include "Model/walk/Scanner.h"
 #include "Model/walk/Unreadable.h"
 #include "Model/walk/Volumes.h"
@@ -23,7 +24,8 @@ public:
                std::int64_t unreadable, std::int64_t scannedBytes, QString title,
                QDateTime date = QDateTime::currentDateTimeUtc(),
                std::optional<UnreadableFolders> unreadableFolders = std::nullopt, ScanRules rules = {},
-               std::optional<QString> importedFrom = std::nullopt, std::optional<QUuid> id = std::nullopt);
+               std::optional<QString> importedFrom = std::nullopt, std::optional<QUuid> id = std::nullopt,
+               std::optional<ScanServer> server = std::nullopt);
 
     // Which scan this is: kept by the saved scan, so that saving it again (after a deletion)
     // is told from saving a newer scan.
@@ -44,6 +46,9 @@ public:
     // its items may be on another machine or long changed, so none of them is deleted and
     // no folder of it is walked again.
     const std::optional<QString>& importedFrom() const { return importedFrom_; }
+    // For a scan read from a server (which is read from elsewhere too): that server. Its
+    // path is the folder's path there; it is rescanned over ssh again.
+    const std::optional<ScanServer>& server() const { return server_; }
 
 private:
     const QUuid id_;
@@ -57,6 +62,7 @@ private:
     const UnreadableFolders unreadableFolders_;
     const ScanRules rules_;
     const std::optional<QString> importedFrom_;
+    const std::optional<ScanServer> server_;
 };
 
 // What a scan is called: its volume's name for a volume's mount point, else its folder's.

@@ -1,5 +1,6 @@
 #include "Views/disks/DiskRows.h"
 
+#include "Model/store/ScanKey.h"
 #include "Model/tree/Format.h"
 #include "Views/controls/Controls.h"
 #include "Views/disks/DiskPanels.h"
@@ -181,14 +182,23 @@ void DiskRow::replaceVolume(const VolumeInfo& volume)
 
 std::optional<ScanSummary> DiskRow::summary() const { return model_.summaryOf(key_); }
 
-QString DiskRow::name() const { return volume_ ? volume_->name : IconCache::displayName(path_); }
+QString DiskRow::name() const
+{
+    if (const QString server = ScanKey::server(key_); !server.isEmpty())
+        return IconCache::displayName(path_) + QStringLiteral(" on ") + ScanServer{server, {}}.host();
+    return volume_ ? volume_->name : IconCache::displayName(path_);
+}
 
 QString DiskRow::detail() const
 {
-    QString text = volume_ ? volume_->subtitle() : Fmt::tildePath(path_);
+    // A server's folder is named as scp names it: its home is not ours.
+    const QString server = ScanKey::server(key_);
+    QString text = volume_ ? volume_->subtitle() : server.isEmpty() ? Fmt::tildePath(path_) : ScanServer{server, {}}.host() + QLatin1Char(':') + path_;
     if (const auto r = summary()) {
         text += separator + scannedAgo(r->date);
-        if (r->importedFrom)
+        if (r->server)
+            text += separator + tr("with %1").arg(r->server->program);
+        else if (r->importedFrom)
             text += separator + tr("imported from %1").arg(*r->importedFrom);
         if (r->asAdministrator)
             text += separator + AdminScan::mark;
@@ -317,19 +327,23 @@ void DiskRow::fillMenu(QMenu& menu)
     const bool hasResult = summary().has_value();
     if (hasResult) {
         // An import is not walked again: its path is scanned here, a scan of its own row.
+        // A server's folder is scanned there again, over ssh.
         QAction* rescan = menu.addAction(ScanKey::imported(key) ? tr("Scan This Folder") : tr("Rescan"),
                                          [model, key, volume] { model->rescan(key, volume); });
         rescan->setEnabled(model->canStartScan());   // another walk would make it do nothing
     }
-    // Reads the folders only root can read, without running the window as root.
-    QAction* asAdmin = menu.addAction(tr("Scan as Administrator…"),
-                                      [model, path = ScanKey::path(key)] { model->scanAsAdministrator(path); });
-    asAdmin->setEnabled(model->canStartScan());
-    if (hasResult)
-        menu.addAction(tr("Reveal in File Manager"), [model, key] { model->revealScan(key); });
-    else
-        menu.addAction(tr("Reveal in File Manager"),
-                       [model, native = QFile::encodeName(path).toStdString()] { model->revealPath(native); });
+    if (!ScanKey::onServer(key)) {
+        // Reads the folders only root can read, without running the window as root.
+        QAction* asAdmin = menu.addAction(tr("Scan as Administrator…"),
+                                          [model, path = ScanKey::path(key)] { model->scanAsAdministrator(path); });
+        asAdmin->setEnabled(model->canStartScan());
+        // Nothing of a server's scan is on this machine to reveal.
+        if (hasResult)
+            menu.addAction(tr("Reveal in File Manager"), [model, key] { model->revealScan(key); });
+        else
+            menu.addAction(tr("Reveal in File Manager"),
+                           [model, native = QFile::encodeName(path).toStdString()] { model->revealPath(native); });
+    }
     if (hasResult) {
         menu.addSeparator();
         QAction* forget = menu.addAction(volume ? tr("Discard Results") : tr("Remove from List"),

@@ -1,4 +1,5 @@
 #include "Views/disks/DisksView.h"
+#include "Views/disks/ServerControls.h"
 
 #include "Model/tree/FileUrl.h"
 #include "Model/tree/Format.h"
@@ -255,11 +256,13 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(0);
     sections->addWidget(panel_);
+    sections->addWidget(new ServerScanRow(model_, column));
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     scanFolder_ = new ScanFolderButton(model_, column);
     bottom->addWidget(scanFolder_, 0, Qt::AlignVCenter);
+    bottom->addWidget(new ScanServerButton(model_, column), 0, Qt::AlignVCenter);
     bottom->addWidget(styledLabel(tr("or drop a folder here"), systemFont(12), qcolor(Palette::faint), column), 0,
                       Qt::AlignVCenter);
     bottom->addStretch(1);

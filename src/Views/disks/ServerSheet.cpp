@@ -54,6 +54,11 @@ ServerSheet::ServerSheet(AppModel& model, QWidget* parent) : QDialog(parent), mo
     refresh();
 }
 
+void ServerSheet::choose(const QString& destination)
+{
+    destination_->setCurrentText(destination);
+}
+
 void ServerSheet::scan()
 {
     started_ = model_.remoteScan().start(destination_->currentText(), path_->text(), model_.scanRules(),

@@ -15,6 +15,8 @@ class ServerSheet : public QDialog {
     Q_OBJECT
 public:
     explicit ServerSheet(AppModel& model, QWidget* parent = nullptr);
+    // Offers `destination` first, as if typed.
+    void choose(const QString& destination);
 
 private:
     void scan();

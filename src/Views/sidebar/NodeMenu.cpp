@@ -12,18 +12,20 @@ void addNodeMenuItems(QMenu& menu, AppModel& model, FSNode* node)
         return;
     // The menu may outlive a model that goes away while it is open.
     QPointer<AppModel> m(&model);
+    // A server's items are not on this machine.
+    const bool here = model.itemsAreHere();
     menu.addAction(QCoreApplication::translate("NodeMenu", "Reveal in File Manager"), &menu, [m, node] {
         if (m)
             m->reveal(node);
-    });
+    })->setEnabled(here);
     menu.addAction(QCoreApplication::translate("NodeMenu", "Open"), &menu, [m, node] {
         if (m)
             m->openItem(node);
-    });
+    })->setEnabled(here);
     menu.addAction(QCoreApplication::translate("NodeMenu", "Preview"), &menu, [m, node] {
         if (m)
             m->preview(node);
-    });
+    })->setEnabled(here);
     if (node->isDir()) {
         menu.addAction(QCoreApplication::translate("NodeMenu", "Zoom In"), &menu, [m, node] {
             if (m)
