@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -186,6 +191,44 @@ TEST(SharedExtents, EveryWalkGivesTheSameFigures)
             first = d;
         ASSERT_EQ(d, first) << "walk " << run;
     }
+}
+
+// A folder whose path is too long to open by name again still has its files' maps read.
+TEST(SharedExtents, FoldersBeyondThePathLimitCountSharedExtentsOnce)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    const std::string s = v.at("s");
+    // Twenty-two levels of 200-letter names: 4,422 bytes below s, past the limit of a path,
+    // made one level at a time as no path reaches the bottom.
+    ASSERT_EQ(::mkdir(s.c_str(), 0755), 0);
+    int fd = ::open(s.c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string level(200, 'd');
+    for (int i = 0; i < 22 && fd >= 0; ++i) {
+        ASSERT_EQ(::mkdirat(fd, level.c_str(), 0755), 0);
+        const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    std::string bytes(mb, '\0');
+    for (char& c : bytes)
+        c = char(std::rand());
+    const int a = ::openat(fd, "a", O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(::write(a, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    for (const char* copy : {"b", "c"}) {
+        const int c = ::openat(fd, copy, O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(::ioctl(c, FICLONE, a), 0) << copy;
+        ::close(c);
+    }
+    ::close(a);
+    ::close(fd);
+    ::sync();
+    auto tree = Scanner(s, 8).run().tree;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->sharedBytes().unknownFiles(), 0);
+    EXPECT_EQ(tree->sharedBytes().saved(), 2 * mb);
+    EXPECT_EQ(tree->root()->size(), duBytes(s) - 2 * mb);
 }
 
 // XFS shares extents through reflinks and deduplication alike.

@@ -401,6 +401,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
     std::vector<Denied> denied;
     std::optional<std::string> folderBelow;   // for the names of linked files, when there are any
     const auto skipped = [&](const char* name) { return leftOut(route, name); };
+    SharedExtents::Batch maps;   // of the regular files, on a volume that shares extents
     const int failed = readEntries(fd, skipped, [&](const char* name, const Examined& examined) {
         if (examined.error < 0)
             return excluded(route, name, WalkSink::Excluded::pattern);
@@ -439,7 +440,7 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             const bool elsewhere = carriedElsewhere(e.ino);
             out.linked.addLink(*tree_, linkNames_, name, path, e.dev, e.ino, s, elsewhere, std::int32_t(e.links));
             if (!elsewhere)
-                readExtents(fd, name, e.ino, e.allocated, out, nullptr, true);
+                readExtents(maps, name, e.ino, e.allocated, out, nullptr, true);
             return true;
         }
         out.bytes += s;
@@ -455,9 +456,10 @@ int Scanner::list(int fd, const Route& route, Listing& out)
             out.direct.push_back(node);
         }
         if (S_ISREG(e.mode) && e.dev == rootDev_)
-            readExtents(fd, name, e.ino, e.allocated, out, node, false);
+            readExtents(maps, name, e.ino, e.allocated, out, node, false);
         return true;
     });
+    extents_.submit(std::move(maps), route.path(), fd);
     if (failed || denied.empty())
         return failed;
     // Without search permission the names can be listed but nothing about them can be
@@ -477,17 +479,15 @@ int Scanner::list(int fd, const Route& route, Listing& out)
     return 0;
 }
 
-void Scanner::readExtents(int fd, const char* name, ino_t ino, std::int64_t allocated, Listing& out, FSNode* node,
-                          bool linked)
+void Scanner::readExtents(SharedExtents::Batch& maps, const char* name, ino_t ino, std::int64_t allocated,
+                          Listing& out, FSNode* node, bool linked)
 {
     if (!extents_.enabled() || allocated == 0)
         return;
-    extents_.read(fd, name, std::uint64_t(ino), allocated, [&] {
-        // A small file's bytes fold into its folder: they are found through the folder's slot.
-        if (!node && !linked && !out.linked.slot)
-            out.linked.slot = linkNames_.newSlot();
-        return SharedExtents::Holder{node, node || linked ? nullptr : out.linked.slot, linked};
-    });
+    // A small file's bytes fold into its folder: they are found through the folder's slot.
+    if (!node && !linked && !out.linked.slot)
+        out.linked.slot = linkNames_.newSlot();
+    maps.add(name, std::uint64_t(ino), allocated, {node, node || linked ? nullptr : out.linked.slot, linked});
 }
 
 bool Scanner::carriedElsewhere(ino_t ino) const

@@ -114,8 +114,10 @@ private:
     // Whether the rules leave out the entry `name` of the route's last folder.
     bool leftOut(const Route& route, const char* name) const;
     bool allowed(dev_t dev) const;
-    // Reads a regular file's extent map when the volume shares extents (SharedExtents).
-    void readExtents(int fd, const char* name, ino_t ino, std::int64_t allocated, Listing& out, FSNode* node, bool linked);
+    // Adds a regular file to its folder's batch of extent maps to read, when the volume shares
+    // extents (SharedExtents).
+    void readExtents(SharedExtents::Batch& maps, const char* name, ino_t ino, std::int64_t allocated, Listing& out,
+                     FSNode* node, bool linked);
     // Whether the scan's record has the file carried by a name outside the folder walked.
     bool carriedElsewhere(ino_t ino) const;
     // The path of the route's last folder below the walk's root, with a slash when not empty.

@@ -6,14 +6,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
+#include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <map>
+#include <mutex>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 std::atomic<std::int64_t> SharedExtents::mapsRead_{0};
@@ -42,16 +52,185 @@ bool SharedExtents::volumeShares(const char* path)
     return fs.f_type == BTRFS_SUPER_MAGIC || fs.f_type == XFS_SUPER_MAGIC;
 }
 
-void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::int64_t allocated,
-                         const std::function<Holder()>& holder)
+namespace {
+
+// Gives the calling thread a descriptor table of its own, holding none of the process's
+// descriptors: a pipe or a socket another thread closes must not stay open through it. When
+// the kernel refuses, the thread goes on with the shared table, only slower.
+void ownTable()
+{
+    if (::unshare(CLONE_FILES) != 0)
+        return;
+    if (::close_range(3, ~0U, 0) == 0)
+        return;
+    std::vector<int> held;   // a kernel without close_range: the copies are listed
+    if (DIR* fds = ::opendir("/proc/thread-self/fd")) {
+        while (const dirent* e = ::readdir(fds))
+            if (const int fd = std::atoi(e->d_name); fd >= 3 && fd != ::dirfd(fds))
+                held.push_back(fd);
+        ::closedir(fds);
+    }
+    for (const int fd : held)
+        ::close(fd);
+}
+
+// Files waiting for a reader beyond which the walkers read maps themselves: the readers are
+// behind, and the waiting names would only take memory.
+constexpr std::size_t filesBehind = std::size_t(1) << 16;
+
+int readerCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 2U, 16U));
+}
+
+} // namespace
+
+class SharedExtents::Readers {
+public:
+    Readers(SharedExtents& owner, int count) : owner_(owner)
+    {
+        try {
+            for (int i = 0; i < count; ++i)
+                threads_.emplace_back([this] { run(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than wanted: those started do the work, or the walkers.
+        }
+    }
+    // Batches still waiting are dropped: the walk was given up.
+    ~Readers() { stop(true); }
+
+    // False when the readers are too far behind to take the batch; it is left as it was.
+    bool offer(Batch& batch)
+    {
+        {
+            std::lock_guard guard(lock_);
+            if (threads_.empty() || queuedFiles_ >= filesBehind)
+                return false;
+            queuedFiles_ += batch.files_.size();
+            queue_.push_back(std::move(batch));
+        }
+        work_.notify_one();
+        return true;
+    }
+    // Waits until every batch offered is read, then ends the threads.
+    void drain()
+    {
+        {
+            std::unique_lock guard(lock_);
+            idle_.wait(guard, [&] { return queue_.empty() && busy_ == 0; });
+        }
+        stop(false);
+    }
+
+private:
+    void run()
+    {
+        ownTable();
+        std::unique_lock guard(lock_);
+        for (;;) {
+            work_.wait(guard, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty())
+                return;
+            Batch batch = std::move(queue_.front());
+            queue_.pop_front();
+            queuedFiles_ -= batch.files_.size();
+            ++busy_;
+            guard.unlock();
+            owner_.readElsewhere(batch);
+            guard.lock();
+            if (--busy_ == 0 && queue_.empty())
+                idle_.notify_all();
+        }
+    }
+    void stop(bool dropWaiting)
+    {
+        {
+            std::lock_guard guard(lock_);
+            stopping_ = true;
+            if (dropWaiting)
+                queue_.clear();
+        }
+        work_.notify_all();
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+
+    SharedExtents& owner_;
+    std::mutex lock_;
+    std::condition_variable work_, idle_;
+    std::deque<Batch> queue_;
+    std::size_t queuedFiles_ = 0;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+SharedExtents::SharedExtents() = default;
+SharedExtents::~SharedExtents() = default;
+
+void SharedExtents::Batch::add(const char* name, std::uint64_t ino, std::int64_t allocated, Holder holder)
+{
+    files_.push_back({std::uint32_t(names_.size()), ino, allocated, holder});
+    names_ += name;
+    names_ += '\0';
+}
+
+void SharedExtents::enable()
+{
+    enabled_ = true;
+    if (!readers_)
+        readers_ = std::make_unique<Readers>(*this, readerCount());
+}
+
+void SharedExtents::submit(Batch&& batch, const std::string& folder, int dirFd)
+{
+    if (batch.empty())
+        return;
+    struct stat st {};
+    if (readers_ && folder.size() < PATH_MAX && ::fstat(dirFd, &st) == 0) {
+        batch.folder_ = folder;
+        batch.dev_ = std::uint64_t(st.st_dev);
+        batch.ino_ = std::uint64_t(st.st_ino);
+        if (readers_->offer(batch))
+            return;
+    }
+    readBatch(batch, dirFd);
+}
+
+void SharedExtents::readElsewhere(const Batch& batch)
+{
+    // The folder is opened again by its path: if something else is there now, its files'
+    // maps cannot be read, as for a file removed meanwhile.
+    const int dir = ::open(batch.folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st {};
+    if (dir >= 0 && ::fstat(dir, &st) == 0 && std::uint64_t(st.st_dev) == batch.dev_
+        && std::uint64_t(st.st_ino) == batch.ino_)
+        readBatch(batch, dir);
+    else
+        readBatch(batch, -1);
+    if (dir >= 0)
+        ::close(dir);
+}
+
+void SharedExtents::readBatch(const Batch& batch, int dirFd)
 {
     Gathered& mine = gathered_.local();
+    for (const Batch::Wanted& file : batch.files_)
+        readFile(dirFd, batch, file, mine);
+}
+
+void SharedExtents::readFile(int dirFd, const Batch& batch, const Batch::Wanted& file, Gathered& mine)
+{
     const auto unknown = [&] {
         ++mine.unknownFiles;
-        mine.unknownBytes += allocated;
+        mine.unknownBytes += file.allocated;
     };
-    // Non-blocking: a file under a lease or a mandatory lock must not stop the walker.
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (dirFd < 0)
+        return unknown();
+    // Non-blocking: a file under a lease or a mandatory lock must not stop the reader.
+    const int fd = ::openat(dirFd, batch.names_.c_str() + file.nameAt,
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return unknown();
     static thread_local MapBuffer buffer;
@@ -90,10 +269,10 @@ void SharedExtents::read(int dirFd, const char* name, std::uint64_t ino, std::in
         return unknown();
     if (encoded) {
         ++mine.compressedFiles;
-        mine.compressedBytes += allocated;
+        mine.compressedBytes += file.allocated;
     }
     if (!shared.empty())
-        mine.files.push_back({ino, allocated, holder(), std::move(shared)});
+        mine.files.push_back({file.ino, file.allocated, file.holder, std::move(shared)});
 }
 
 void SharedExtents::learnLinks(const SeenFiles& links)
@@ -126,6 +305,8 @@ std::int64_t SharedExtents::settle(FSTree& tree)
 {
     if (!enabled_)
         return 0;
+    if (readers_)
+        readers_->drain();
     struct Placed {
         std::uint64_t ino;
         std::int64_t allocated;

@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 class FSNode;
@@ -17,7 +18,9 @@ struct FoldSlot;
 // each stretch of the disk that several files use is carried by the one of them with the
 // lowest inode, whatever order the walkers met them in; the others lose those bytes from
 // their size and show them as shared (the tree's SharedBytes). On any other volume nothing
-// is read. Files on many threads are offered at once.
+// is read. The walkers hand over each folder's files; threads of its own read the maps
+// meanwhile, each with a descriptor table of its own, since opening and closing a file in
+// the table every walker shares waits on one lock.
 class SharedExtents {
 public:
     // Where a file's bytes end up: its own node, the folder it folds into, or, for a file
@@ -28,28 +31,58 @@ public:
         bool linked = false;
     };
 
+    // The regular files of one folder whose maps are wanted, gathered while it is listed.
+    class Batch {
+    public:
+        void add(const char* name, std::uint64_t ino, std::int64_t allocated, Holder holder);
+        bool empty() const { return files_.empty(); }
+
+    private:
+        friend class SharedExtents;
+        struct Wanted {
+            std::uint32_t nameAt;   // in names_, ended by a zero
+            std::uint64_t ino;
+            std::int64_t allocated;
+            Holder holder;
+        };
+        std::string folder_;   // its path, for a reader to open it again
+        std::uint64_t dev_ = 0, ino_ = 0;
+        std::string names_;
+        std::vector<Wanted> files_;
+    };
+
+    SharedExtents();
+    ~SharedExtents();
+    SharedExtents(const SharedExtents&) = delete;
+    SharedExtents& operator=(const SharedExtents&) = delete;
+
     // Whether the volume holding `path` can share extents between files.
     static bool volumeShares(const char* path);
     // Extent maps asked of the kernel by this process so far, for checking that a walk of
     // a volume that shares nothing asks for none.
     static std::int64_t mapsRead() { return mapsRead_.load(std::memory_order_relaxed); }
 
-    void enable() { enabled_ = true; }
+    // Starts the readers.
+    void enable();
     bool enabled() const { return enabled_; }
 
-    // Reads the extent map of the regular file `name` of the folder `dirFd`, inode `ino`,
-    // `allocated` bytes; keeps it when some of it is shared. `holder` is asked only then.
-    void read(int dirFd, const char* name, std::uint64_t ino, std::int64_t allocated,
-              const std::function<Holder()>& holder);
+    // Has the maps of the batch's files read, their folder being at `folder` and open as
+    // `dirFd` now. A reader
+    // takes them, or, when the readers are far behind or the folder's path too long to open
+    // again, the caller reads them at once. The files whose map shows shared extents are kept.
+    void submit(Batch&& batch, const std::string& folder, int dirFd);
 
     // Once the tree's root is set, before `links` settles: learns where each linked file's
     // bytes will go.
     void learnLinks(const SeenFiles& links);
     // Once the links are settled: takes each shared stretch's bytes from every file but its
     // carrier, and records in the tree what each item shares. The result is the bytes taken.
+    // Waits for the readers first.
     std::int64_t settle(FSTree& tree);
 
 private:
+    class Readers;
+
     struct Range {
         std::uint64_t start, end;   // on the disk, in bytes
     };
@@ -68,8 +101,15 @@ private:
     };
 
     FSNode* placeOf(const FileMap& file, const FSTree& tree) const;
+    // Reads the maps of the batch's files through `dirFd`, the descriptor of its folder.
+    void readBatch(const Batch& batch, int dirFd);
+    // Opens the batch's folder again, on a reader's own descriptor table, and reads them.
+    void readElsewhere(const Batch& batch);
+    // Reads the map of one file of the folder `dirFd`, on the thread whose record is `mine`.
+    void readFile(int dirFd, const Batch& batch, const Batch::Wanted& file, Gathered& mine);
 
     bool enabled_ = false;
+    std::unique_ptr<Readers> readers_;
     tbb::enumerable_thread_specific<Gathered> gathered_;
     std::vector<std::pair<std::uint64_t, Holder>> links_;   // sorted by inode
     static std::atomic<std::int64_t> mapsRead_;
