@@ -2,6 +2,7 @@
 
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
+#include "Model/tree/Subtrees.h"
 #include "Views/controls/Style.h"
 
 #include <QFile>
@@ -146,11 +147,10 @@ void DuplicatesSheet::collectChosen()
     for (FSNode* node : chosen) {
         if (!model_.canCollect(node))
             continue;
-        if (model_.duplicates().takesLastCopy(node)
-            && !confirm_(QStringLiteral("“%1” is the last copy of its group not yet collected. Collect it too, so that "
-                                        "no copy is left?")
-                             .arg(node->name())))
-            continue;
-        model_.collector().collect(node);
+        Collector& collector = model_.collector();
+        collector.collect(node);
+        // The collector asks before taking a group's last copy; the sheet answers it here.
+        if (const CollectQuestion* q = collector.question(); q && q->below == pathBelowRoot(node))
+            collector.answer(confirm_(q->text));
     }
 }
