@@ -178,7 +178,7 @@ void MainWindow::buildMenus()
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
     commands_.findDuplicates = add(tools, QStringLiteral("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
     connect(commands_.findDuplicates, &QAction::triggered, this, [this, &m] {
-        auto* sheet = new DuplicatesSheet(m, this);
+        auto* sheet = new DuplicatesSheet(m, this, map_);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     });

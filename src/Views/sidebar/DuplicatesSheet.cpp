@@ -3,6 +3,7 @@
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
 #include "Model/tree/Subtrees.h"
+#include "Views/collector/ItemDrag.h"
 #include "Views/controls/Style.h"
 
 #include <QFile>
@@ -27,7 +28,7 @@ QString groupTitle(const DuplicateSearch::Group& g)
 
 }   // namespace
 
-DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
+DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent, QWidget* mapSpace) : QDialog(parent), model_(model)
 {
     setWindowTitle(QStringLiteral("Duplicates"));
     setObjectName(QStringLiteral("duplicates"));
@@ -50,6 +51,11 @@ DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(par
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setAccessibleName(QStringLiteral("Duplicate files"));
     column->addWidget(tree_, 1);
+    mapSpace_ = mapSpace;
+    if (mapSpace)
+        new ItemDrag(model_, tree_->viewport(), mapSpace, DragState::Source::chart, [this](QPointF mapPoint) {
+            return rowNodeAt(mapPoint);
+        });
     auto* buttons = new QHBoxLayout;
     again_ = new QPushButton(QStringLiteral("Find Again"), this);
     cancel_ = new QPushButton(QStringLiteral("Stop"), this);
@@ -110,6 +116,15 @@ void DuplicatesSheet::rebuild()
         top->setExpanded(true);
     }
     showProgress();
+}
+
+FSNode* DuplicatesSheet::rowNodeAt(QPointF mapPoint) const
+{
+    if (!mapSpace_)
+        return nullptr;
+    const QPoint local = tree_->viewport()->mapFromGlobal(mapSpace_->mapToGlobal(mapPoint)).toPoint();
+    const QTreeWidgetItem* row = tree_->itemAt(local);
+    return row ? static_cast<FSNode*>(row->data(0, nodeRole).value<void*>()) : nullptr;
 }
 
 void DuplicatesSheet::showProgress()
