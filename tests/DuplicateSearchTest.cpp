@@ -3,8 +3,11 @@
 #include "FakeServices.h"
 #include "TempTree.h"
 #include "TestTrees.h"
+#include "Views/collector/CollectorBar.h"
 #include "Views/sidebar/DuplicatesSheet.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -92,4 +95,41 @@ TEST_F(DuplicateSearchTest, ACopyChangedSinceTheScanIsNotOffered)
     EXPECT_EQ(copies[0].node, at("a.bin"));
     ASSERT_NE(at("f/b.bin")->inode(), 0u);
     EXPECT_EQ(copies[1].node, nullptr);
+}
+
+TEST_F(DuplicateSearchTest, ACopyIsDraggedFromTheSheetOntoTheCollector)
+{
+    search();
+    QWidget map;
+    map.resize(800, 420);
+    auto* bar = new CollectorBar(*m, &map, &map);
+    bar->setGeometry(40, 356, 600, 50);
+    map.show();
+    DuplicatesSheet sheet(*m, nullptr, &map);
+    sheet.move(900, 0);
+    sheet.show();
+    QTreeWidgetItem* row = nullptr;
+    for (int g = 0; g < sheet.tree()->topLevelItemCount(); ++g)
+        for (int c = 0; c < sheet.tree()->topLevelItem(g)->childCount(); ++c)
+            if (sheet.tree()->topLevelItem(g)->child(c)->text(0) == QStringLiteral("f/b.bin"))
+                row = sheet.tree()->topLevelItem(g)->child(c);
+    ASSERT_NE(row, nullptr);
+    QWidget* viewport = sheet.tree()->viewport();
+    const auto send = [&](QEvent::Type type, QPointF local, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, local, viewport->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    const QPointF press = sheet.tree()->visualItemRect(row).center();
+    const QPointF drop = viewport->mapFromGlobal(map.mapToGlobal(QPointF(bar->geometry().center())));
+    send(QEvent::MouseButtonPress, press, Qt::LeftButton);
+    send(QEvent::MouseMove, press + QPointF(0, 8), Qt::LeftButton);
+    ASSERT_TRUE(m->collector().drag());
+    EXPECT_EQ(m->collector().drag()->node, at("f/b.bin"));
+    send(QEvent::MouseMove, drop, Qt::LeftButton);
+    EXPECT_TRUE(m->collector().dropTargeted());
+    send(QEvent::MouseButtonRelease, drop, Qt::NoButton);
+    EXPECT_FALSE(m->collector().drag());
+    ASSERT_EQ(m->collector().items().size(), 1u);
+    EXPECT_EQ(m->collector().items()[0]->name(), QStringLiteral("b.bin"));
 }

@@ -396,3 +396,32 @@ TEST_F(SidebarContentTest, SharedBytesAreSaidBesideTheSize)
     // Nothing of `a` is counted elsewhere: its note is as before.
     EXPECT_FALSE(contentFor(HoverTarget::node(node({"in", "a"}))).note->contains(q("shared")));
 }
+
+TEST_F(SidebarContentTest, ColouredByTypeTheDotsTakeTheirKindsColours)
+{
+    open(dir("/t", {dir("films", {file("a.mkv", 900000), file("notes.txt", 100000)}), file("x.jpg", 500000),
+                    file("debian.iso", 400000)}));
+    const auto kindOf = [&](const SidebarItem& row) {
+        const struct {
+            const char* name;
+            FileType kind;
+        } kinds[] = {{"films", FileType::video}, {"x.jpg", FileType::pictures}, {"debian.iso", FileType::archives}};
+        for (const auto& k : kinds)
+            if (row.name == q(k.name))
+                return std::optional(k.kind);
+        return std::optional<FileType>();
+    };
+    for (const bool byType : {false, true}) {
+        model->typeLens().setShown(byType);
+        const SidebarContent c = contentFor(std::nullopt);
+        ASSERT_EQ(c.rows.size(), 3u);
+        for (const SidebarItem& row : c.rows) {
+            ASSERT_TRUE(kindOf(row)) << row.name.toStdString();
+            EXPECT_EQ(row.color, byType ? TypeLens::colourOf(*kindOf(row), 0) : model->navigator().sidebarColor(row.node))
+                << row.name.toStdString() << " by type " << byType;
+        }
+        // A hovered folder's heading is its segment's colour too.
+        const SidebarContent hovered = contentFor(HoverTarget::node(node({"films"})));
+        EXPECT_EQ(hovered.color, byType ? TypeLens::colourOf(FileType::video, 0) : model->navigator().sidebarColor(node({"films"})));
+    }
+}

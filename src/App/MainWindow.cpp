@@ -1,6 +1,7 @@
 #include "App/MainWindow.h"
 
 #include "Model/session/AppModel.h"
+#include "Views/collector/CollectConfirm.h"
 #include "Views/controls/Accessible.h"
 #include "Views/disks/DisksView.h"
 #include "Views/chart/MapView.h"
@@ -33,6 +34,7 @@ MainWindow::MainWindow(AppModel& model, Desktop& desktop, QWidget* parent)
     stack_->addWidget(map_);
     setCentralWidget(stack_);
     preview_ = new PreviewPanel(model_, this);
+    new CollectConfirm(model_.collector(), this);
 
     buildMenus();
     connect(&model_, &AppModel::screenChanged, this, &MainWindow::showScreen);

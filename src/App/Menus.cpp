@@ -179,7 +179,7 @@ void MainWindow::buildMenus()
     QMenu* tools = menuBar()->addMenu(tr("Tools"));
     commands_.findDuplicates = add(tools, tr("Find Duplicates…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)});
     connect(commands_.findDuplicates, &QAction::triggered, this, [this, &m] {
-        auto* sheet = new DuplicatesSheet(m, this);
+        auto* sheet = new DuplicatesSheet(m, this, map_);
         sheet->setAttribute(Qt::WA_DeleteOnClose);
         sheet->show();
     });

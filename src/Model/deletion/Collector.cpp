@@ -129,7 +129,22 @@ QString Collector::checkOnDisk(const std::string& path, const QString& name, con
     return quoted + QStringLiteral(" changed since the scan: rescan its folder first");
 }
 
-void Collector::collect(FSNode* node)
+void Collector::collect(FSNode* node) { collect(node, Ask::host); }
+
+void Collector::answer(bool yes)
+{
+    if (questions_.empty())
+        return;
+    const std::string below = questions_.front().below;
+    questions_.pop_front();
+    Q_EMIT questionChanged();
+    const std::shared_ptr<ScanResult> shown = host_.shownScan();
+    if (yes && shown && shown->root())
+        if (FSNode* node = shown->root()->descendantAt(below))
+            collect(node, Ask::no);
+}
+
+void Collector::collect(FSNode* node, Ask ask)
 {
     const std::shared_ptr<ScanResult> shown = host_.shownScan();
     if (!deletion_.isIdle() || !shown || !node)
@@ -168,6 +183,18 @@ void Collector::collect(FSNode* node)
         host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” was saved by an older version: rescan its folder to delete it"), 5);
         return;
     }
+    if (ask == Ask::host)
+        if (std::optional<QString> question = host_.confirmFirst(node)) {
+            std::string below = pathBelowRoot(node);
+            const bool waiting = std::any_of(questions_.begin(), questions_.end(),
+                                             [&](const CollectQuestion& q) { return q.below == below; });
+            if (!waiting) {
+                questions_.push_back({std::move(below), std::move(*question)});
+                if (questions_.size() == 1)
+                    Q_EMIT questionChanged();
+            }
+            return;
+        }
     take(node, *identity);
     checkLater(node, *identity);
 }
@@ -260,6 +287,10 @@ void Collector::release()
     replace(items_, {}, &Collector::itemsChanged);
     identities_.clear();
     unchecked_.clear();
+    if (!questions_.empty()) {
+        questions_.clear();
+        Q_EMIT questionChanged();
+    }
     assign(expanded_, false, &Collector::expandedChanged);
     host_.treeChanged();
     if (any)

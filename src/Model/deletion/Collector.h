@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,21 @@ public:
     virtual void collected(FSNode* node) = 0;
     // Collected items went back into the tree.
     virtual void putBack() = 0;
+    // The question the user must answer Yes to before `node` is collected (it would take the
+    // last copy of a file); none when it may be collected at once.
+    virtual std::optional<QString> confirmFirst(const FSNode* node) const
+    {
+        (void)node;
+        return std::nullopt;
+    }
+};
+
+// An item waiting for the user's Yes before it is collected: where it lies below the scan's
+// root (it is found again by that, as the tree may change while the user thinks), and the
+// question as the window shows it.
+struct CollectQuestion {
+    std::string below;
+    QString text;
 };
 
 // The items set aside for deletion, the drag that brings them in or takes them out, and
@@ -136,7 +152,13 @@ public:
 
     void setExpanded(bool expanded);
     void setDeleteForever(bool forever);
+    // Every route that collects comes here; an item the host wants confirmed waits, as a
+    // question, for `answer`.
     void collect(FSNode* node);
+    // The first question waiting for an answer; null when none waits.
+    const CollectQuestion* question() const { return questions_.empty() ? nullptr : &questions_.front(); }
+    // Answers the first question: on Yes its item is collected if it still may be.
+    void answer(bool yes);
     void uncollect(FSNode* node);
     void putAllBack();
     // Every item back into the tree, nothing kept: the scan on screen is being replaced.
@@ -169,8 +191,11 @@ Q_SIGNALS:
     void deleteForeverChanged();
     void deletionChanged();
     void dragChanged();
+    void questionChanged();
 
 private:
+    enum class Ask { host, no };
+    void collect(FSNode* node, Ask ask);
     // The shape lock of the scan on screen, held while this part changes its tree.
     std::unique_lock<ShapeLock> holdShape() const;
     void performDelete();
@@ -208,6 +233,7 @@ private:
     bool deleteForever_ = false;
     Deletion deletion_;
     std::optional<DragState> drag_;
+    std::deque<CollectQuestion> questions_;
     std::shared_ptr<Cancellable> countdownWork_;
     std::shared_ptr<Run> run_;   // while running
     std::int64_t freeable_ = 0;

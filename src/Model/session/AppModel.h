@@ -285,6 +285,7 @@ private:
     void collecting(FSNode* node) override;
     void collected(FSNode*) override { selection_.collected(); }
     void putBack() override { saving_.putBack(); }
+    std::optional<QString> confirmFirst(const FSNode* node) const override { return duplicates_.questionBefore(node); }
 
     Services services_;
     Notice notice_;

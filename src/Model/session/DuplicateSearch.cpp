@@ -1,5 +1,8 @@
 #include "Model/session/DuplicateSearch.h"
 
+#include "Model/tree/Format.h"
+#include "Model/tree/Subtrees.h"
+
 #include <QPointer>
 
 #include <algorithm>
@@ -77,19 +80,47 @@ const std::vector<DuplicateSearch::Group>& DuplicateSearch::groups() const
     return searched_ && searched_ == shownScan_() ? groups_ : none;
 }
 
-bool DuplicateSearch::takesLastCopy(const FSNode* node) const
+namespace {
+
+// Whether `path` is `item` or lies inside it (paths below the scan's root).
+bool inside(std::string_view path, std::string_view item)
 {
-    const std::vector<FSNode*>& taken = collector_.items();
-    const auto collected = [&](const FSNode* n) {
-        return std::any_of(taken.begin(), taken.end(), [&](const FSNode* t) { return n->isDescendant(t); });
+    return path.starts_with(item) && (path.size() == item.size() || item.empty() || path[item.size()] == '/');
+}
+
+}   // namespace
+
+const DuplicateSearch::Group* DuplicateSearch::emptiedBy(const FSNode* node) const
+{
+    const std::vector<Group>& found = groups();
+    if (found.empty() || !node)
+        return nullptr;
+    // By paths, so that copies with no node of their own (folded, or changed since the scan)
+    // count as taken along with the folder that holds them.
+    const std::string mine = pathBelowRoot(node);
+    std::vector<std::string> taken;
+    for (const FSNode* item : collector_.items())
+        taken.push_back(pathBelowRoot(item));
+    const auto gone = [&](const Copy& c) {
+        return inside(c.file.path, mine)
+            || std::any_of(taken.begin(), taken.end(), [&](const std::string& t) { return inside(c.file.path, t); });
     };
-    for (const Group& g : groups()) {
-        const bool member = std::any_of(g.copies.begin(), g.copies.end(), [&](const Copy& c) { return c.node == node; });
-        if (!member)
-            continue;
-        return std::all_of(g.copies.begin(), g.copies.end(), [&](const Copy& c) {
-            return c.node == node || (c.node && collected(c.node));
-        });
+    for (const Group& g : found) {
+        const bool touched = std::any_of(g.copies.begin(), g.copies.end(), [&](const Copy& c) { return inside(c.file.path, mine); });
+        if (touched && std::all_of(g.copies.begin(), g.copies.end(), gone))
+            return &g;
     }
-    return false;
+    return nullptr;
+}
+
+std::optional<QString> DuplicateSearch::questionBefore(const FSNode* node) const
+{
+    const Group* g = emptiedBy(node);
+    if (!g)
+        return std::nullopt;
+    if (node->kind() == FSNode::Kind::file)
+        return tr("“%1” is the last copy of its group not yet collected. Collect it too, so that no copy is left?")
+            .arg(node->name());
+    return tr("“%1” holds the last copies not yet collected of a file of %2. Collect it too, so that no copy is left?")
+        .arg(node->name(), Fmt::size(g->size));
 }

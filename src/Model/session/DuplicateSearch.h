@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Tools › Find Duplicates…: the files of the scan on screen whose contents are the same,
@@ -43,9 +44,12 @@ public:
     const std::vector<Group>& groups() const;
     std::int32_t unreadable() const { return unreadable_; }
     std::int32_t changed() const { return changed_; }
-    // Whether collecting `node` would take the last copy of its group not collected yet: the
-    // content would be gone altogether, so the user must confirm it.
-    bool takesLastCopy(const FSNode* node) const;
+    // Whether collecting `node` (a copy, or a folder holding copies) would take the last copy
+    // of a group not collected yet: the content would be gone altogether, so the user must
+    // confirm it.
+    bool takesLastCopy(const FSNode* node) const { return emptiedBy(node) != nullptr; }
+    // The question to ask before collecting `node`, when it takes the last copy of a group.
+    std::optional<QString> questionBefore(const FSNode* node) const;
 
 Q_SIGNALS:
     void stateChanged();
@@ -53,6 +57,9 @@ Q_SIGNALS:
     void groupsChanged();
 
 private:
+    // The first group every copy of which would be collected with `node`, at least one of
+    // them in `node`; null when there is none.
+    const Group* emptiedBy(const FSNode* node) const;
     void finished(const std::shared_ptr<ScanResult>& scan, Duplicates::Found found);
 
     Scheduler& scheduler_;

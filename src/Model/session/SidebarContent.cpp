@@ -232,7 +232,41 @@ FSNode* chosenInChart(const AppModel& model, FSNode* focus)
 
 // ---- Content ----------------------------------------------------------------------------
 
+namespace {
+
+SidebarContent contentOf(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered);
+
+// With the chart coloured by type (and no comparison over it), the dots take the colours of
+// the segments they stand for.
+void colourByType(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered, SidebarContent& c)
+{
+    const TypeLens& lens = model.typeLens();
+    if (!lens.shown() || model.changes().shown())
+        return;
+    if (hovered && hovered->kind() == HoverTarget::Kind::smaller && hovered->subject())
+        c.color = lens.smallerColour(*hovered->subject(), SmallerObjects::of(*hovered->subject(), *focus).nodes, 0);
+    else if (FSNode* s = hovered ? hovered->nodeTarget() : nullptr; s && s != focus)
+        c.color = lens.segmentColour(*s, 0);
+    for (SidebarItem& row : c.rows)
+        if (row.node)
+            row.color = lens.segmentColour(*row.node, 0);
+        else if (row.smallerOf && row.style == SidebarItem::Style::smaller)
+            row.color = lens.smallerColour(*row.smallerOf, row.small, 0);
+}
+
+}   // namespace
+
 SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
+{
+    SidebarContent c = contentOf(model, focus, hovered);
+    if (focus)
+        colourByType(model, focus, hovered, c);
+    return c;
+}
+
+namespace {
+
+SidebarContent contentOf(const AppModel& model, FSNode* focus, const std::optional<HoverTarget>& hovered)
 {
     if (!focus)
         return {};
@@ -271,6 +305,8 @@ SidebarContent sidebarContent(const AppModel& model, FSNode* focus, const std::o
     c.change = model.changes().summary(s);
     return c;
 }
+
+}   // namespace
 
 std::optional<HoverTarget> sidebarSubject(const AppModel& model, bool chartHasKeyboard)
 {

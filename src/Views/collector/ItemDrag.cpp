@@ -124,6 +124,9 @@ QPointF ItemDrag::toMap(QPointF local) const
 {
     if (!mapSpace_)
         return local;
+    // A source in a window of its own (a sheet) reaches the map screen through the screen.
+    if (mapSpace_ != source_ && !mapSpace_->isAncestorOf(source_))
+        return mapSpace_->mapFromGlobal(source_->mapToGlobal(local));
     return QPointF(source_->mapTo(mapSpace_, QPoint(0, 0))) + local;
 }
 

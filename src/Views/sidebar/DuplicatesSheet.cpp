@@ -2,6 +2,8 @@
 
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
+#include "Model/tree/Subtrees.h"
+#include "Views/collector/ItemDrag.h"
 #include "Views/controls/Style.h"
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ QString groupTitle(const DuplicateSearch::Group& g)
 
 }   // namespace
 
-DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(parent), model_(model)
+DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent, QWidget* mapSpace) : QDialog(parent), model_(model)
 {
     setWindowTitle(tr("Duplicates"));
     setObjectName(QStringLiteral("duplicates"));
@@ -50,6 +52,11 @@ DuplicatesSheet::DuplicatesSheet(AppModel& model, QWidget* parent) : QDialog(par
     tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     tree_->setAccessibleName(tr("Duplicate files"));
     column->addWidget(tree_, 1);
+    mapSpace_ = mapSpace;
+    if (mapSpace)
+        new ItemDrag(model_, tree_->viewport(), mapSpace, DragState::Source::chart, [this](QPointF mapPoint) {
+            return rowNodeAt(mapPoint);
+        });
     auto* buttons = new QHBoxLayout;
     again_ = new QPushButton(tr("Find Again"), this);
     cancel_ = new QPushButton(tr("Stop"), this);
@@ -112,6 +119,15 @@ void DuplicatesSheet::rebuild()
     showProgress();
 }
 
+FSNode* DuplicatesSheet::rowNodeAt(QPointF mapPoint) const
+{
+    if (!mapSpace_)
+        return nullptr;
+    const QPoint local = tree_->viewport()->mapFromGlobal(mapSpace_->mapToGlobal(mapPoint)).toPoint();
+    const QTreeWidgetItem* row = tree_->itemAt(local);
+    return row ? static_cast<FSNode*>(row->data(0, nodeRole).value<void*>()) : nullptr;
+}
+
 void DuplicatesSheet::showProgress()
 {
     const DuplicateSearch& s = model_.duplicates();
@@ -147,11 +163,10 @@ void DuplicatesSheet::collectChosen()
     for (FSNode* node : chosen) {
         if (!model_.canCollect(node))
             continue;
-        if (model_.duplicates().takesLastCopy(node)
-            && !confirm_(tr("“%1” is the last copy of its group not yet collected. Collect it too, so that "
-                                        "no copy is left?")
-                             .arg(node->name())))
-            continue;
-        model_.collector().collect(node);
+        Collector& collector = model_.collector();
+        collector.collect(node);
+        // The collector asks before taking a group's last copy; the sheet answers it here.
+        if (const CollectQuestion* q = collector.question(); q && q->below == pathBelowRoot(node))
+            collector.answer(confirm_(q->text));
     }
 }

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class FSNode;
 
 class AppModel;
 class QLabel;
@@ -14,7 +19,8 @@ class QTreeWidget;
 class DuplicatesSheet : public QDialog {
     Q_OBJECT
 public:
-    DuplicatesSheet(AppModel& model, QWidget* parent);
+    // Copies are dragged from the sheet onto the collector of `mapSpace` (the map screen).
+    DuplicatesSheet(AppModel& model, QWidget* parent, QWidget* mapSpace = nullptr);
 
     QTreeWidget* tree() const { return tree_; }
     QPushButton* collectButton() const { return collect_; }
@@ -24,6 +30,8 @@ public:
     void setConfirm(std::function<bool(const QString& question)> confirm) { confirm_ = std::move(confirm); }
 
 private:
+    // The copy of the row under a point of the map screen; null when it cannot be collected.
+    FSNode* rowNodeAt(QPointF mapPoint) const;
     void rebuild();
     void showProgress();
 
@@ -34,4 +42,5 @@ private:
     QPushButton* cancel_;
     QPushButton* collect_;
     std::function<bool(const QString&)> confirm_;
+    QPointer<QWidget> mapSpace_;
 };

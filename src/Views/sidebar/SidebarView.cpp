@@ -556,6 +556,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     connect(&model_, &AppModel::currentChanged, this, &SidebarView::clear);
     connect(&model_.folderRefresh(), &FolderRefresh::runningChanged, this, &SidebarView::showRescan);
     connect(&model_.changes(), &ScanChanges::comparisonChanged, this, &SidebarView::rebuild);
+    connect(&model_.typeLens(), &TypeLens::shownChanged, this, &SidebarView::rebuild);   // the dots' colours
     // The chart's selection is described only while the keyboard is in the chart.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
         if (qobject_cast<SunburstView*>(from) || qobject_cast<SunburstView*>(to))
