@@ -188,7 +188,7 @@ TEST_F(ScanTruthTest, AFileThatChangesAfterItWasCollectedIsNotDeleted)
     FakeWorld w;
     auto m = scanned(w, QString::fromStdString(t.root()));
     FSNode* big = child(m->current()->root(), "big.bin");
-    m->collector().collect(big);
+    collectChecked(*m, w.scheduler, big);
     ASSERT_EQ(m->collector().items().size(), 1u);
     rewriteFile(t, "big.bin", 3 * MB);
     deleteAll(w, *m);
