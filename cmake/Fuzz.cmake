@@ -30,7 +30,7 @@ if(ORBISIGHT_FUZZ)
   # RapidJSON's stack offsets its null pointer before its first allocation: in the one file
   # that parses with it, pointer overflow is reported without stopping, so that
   # tests/fuzz/ubsan.supp can pass over that header (tests/fuzz/run halts on the rest).
-  set_source_files_properties(src/Model/ExportReader.cpp PROPERTIES COMPILE_OPTIONS -fsanitize-recover=pointer-overflow)
+  set_source_files_properties(src/Model/interchange/ExportReader.cpp PROPERTIES COMPILE_OPTIONS -fsanitize-recover=pointer-overflow)
   add_link_options(-fsanitize=address,undefined)
 
   function(orbisight_add_fuzzers)
