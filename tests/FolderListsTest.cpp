@@ -5,6 +5,7 @@
 #include "Views/chart/MapView.h"
 #include "Views/sidebar/DetailsPanel.h"
 #include "Views/sidebar/EntryRows.h"
+#include "Views/sidebar/PreviewPanel.h"
 #include "Views/sidebar/SidebarView.h"
 #include "Views/sidebar/SmallItemsPanel.h"
 #include "FakeServices.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QListView>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
@@ -280,6 +282,73 @@ TEST_F(FolderListsTest, AFoldedItemIsNotCollectedAndItsPanelClosesWithEscape)
     QTest::keyClick(panel->list(), Qt::Key_Escape);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(model->smallItems().folder(), nullptr);
+}
+
+TEST_F(FolderListsTest, AFoldedTextFilePreviewsItsTextFromTheMenuAndWithSpace)
+{
+    TempTree t;
+    makeFolders(t);
+    t.write("tiny/note.txt", "folded words\nsecond line\n");
+    openScan(t);
+    MainWindow window(*model, world.desktop);
+    window.show();
+    FSNode* tiny = tree->root()->descendantAt("tiny");
+    model->smallItems().read(tiny, {});
+    read(model->smallItems());
+    SmallItemsPanel* panel = window.findChild<MapView*>()->smallItems();
+    PreviewPanel* preview = window.findChild<PreviewPanel*>();
+    ASSERT_NE(preview, nullptr);
+    int row = -1;
+    for (int i = 0; i < panel->rows().rowCount(); ++i)
+        if (panel->rows().entry(i)->name == QStringLiteral("note.txt"))
+            row = i;
+    ASSERT_GE(row, 0);
+    const FolderEntry note = *panel->rows().entry(row);
+    ASSERT_EQ(note.node, nullptr) << "folded into the smaller objects";
+    const auto expectText = [&](const char* how) {
+        QSignalSpy loaded(preview, &PreviewPanel::loaded);
+        ASSERT_TRUE(preview->isVisible()) << how;
+        if (preview->mode() == PreviewPanel::Mode::loading) {
+            ASSERT_TRUE(loaded.wait(5000)) << how;
+        }
+        EXPECT_EQ(preview->path(), QString::fromStdString(t.at("tiny/note.txt"))) << how;
+        EXPECT_EQ(preview->windowTitle(), QStringLiteral("note.txt")) << how;
+        ASSERT_EQ(preview->mode(), PreviewPanel::Mode::text) << how;
+        EXPECT_EQ(preview->text(), QStringLiteral("folded words\nsecond line")) << how;
+    };
+
+    QMenu menu;
+    addEntryMenuItems(menu, *model, *tiny, note);
+    QAction* previewAction = nullptr;
+    for (QAction* a : menu.actions())
+        if (a->text() == QStringLiteral("Preview"))
+            previewAction = a;
+    ASSERT_NE(previewAction, nullptr);
+    previewAction->trigger();
+    expectText("from the menu");
+    QTest::keyClick(preview, Qt::Key_Space);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(model->previewedFolded());
+
+    panel->list()->setCurrentIndex(panel->rows().index(row));
+    QTest::keyClick(panel->list(), Qt::Key_Space);
+    expectText("with Space");
+    QTest::keyClick(preview, Qt::Key_Escape);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_FALSE(model->previewedFolded());
+}
+
+TEST_F(FolderListsTest, APathOutsideTheScanIsNotPreviewed)
+{
+    TempTree t;
+    makeFolders(t);
+    openScan(t);
+    for (const std::string& path : {std::string("/etc/hostname"), t.root() + "/../x", t.root() + "x/y", t.root()}) {
+        model->previewPath(path, QStringLiteral("x"), 1);
+        EXPECT_FALSE(model->previewedFolded()) << path;
+    }
+    model->previewPath(t.at("mix/Small_1"), QStringLiteral("Small_1"), 4096);
+    EXPECT_TRUE(model->previewedFolded());
 }
 
 TEST_F(FolderListsTest, TooSmallToDrawOnlyWhereTheChartCouldNotDrawIt)

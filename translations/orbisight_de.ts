@@ -441,7 +441,7 @@
 <context>
     <name>EntryRows</name>
     <message>
-        <location filename="../src/Views/sidebar/EntryRows.cpp" line="+34"/>
+        <location filename="../src/Views/sidebar/EntryRows.cpp" line="+44"/>
         <source>Reveal in File Manager</source>
         <translation>Im Dateimanager zeigen</translation>
     </message>
@@ -449,6 +449,11 @@
         <location line="+4"/>
         <source>Open</source>
         <translation>Öffnen</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -461,7 +466,7 @@
         <translation>Pfad kopiert</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>Collect for Deletion</source>
         <translation>Zum Löschen sammeln</translation>
     </message>

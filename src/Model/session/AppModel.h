@@ -109,6 +109,7 @@ public:
     const std::shared_ptr<ScanResult>& current() const { return current_; }
     // The item the preview window shows, or nothing while it is closed.
     FSNode* previewed() const { return previewed_.node(); }
+    const std::optional<FoldedItem>& previewedFolded() const { return previewed_.folded(); }
     int treeVersion() const { return treeVersion_; }
     bool fullDiskAccess() const { return fullDiskAccess_; }
     const std::optional<QString>& toast() const { return notice_.text(); }
@@ -218,6 +219,12 @@ public:
     void revealPath(const std::string& path) { actions_.revealPath(path); }
     // Previews the node (hidden space has nothing to show); a null node closes the preview.
     void preview(FSNode* node) { previewed_.show(itemsAreHere() ? node : nullptr); }
+    // Previews an item the scan folded, by its path below the scan's root.
+    void previewPath(const std::string& path, const QString& name, std::int64_t size)
+    {
+        if (itemsAreHere())
+            previewed_.showPath(path, name, size);
+    }
     void openItem(FSNode* node)
     {
         if (itemsAreHere())

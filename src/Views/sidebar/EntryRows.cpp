@@ -22,6 +22,16 @@ std::string entryPath(const FSNode& folder, const FolderEntry& entry)
     return above == "/" ? above + entry.rawName : above + '/' + entry.rawName;
 }
 
+void previewEntry(AppModel& model, const FSNode& folder, const FolderEntry& entry)
+{
+    if (entry.node) {
+        if (AppModel::isItem(entry.node))
+            model.preview(entry.node);
+        return;
+    }
+    model.previewPath(entryPath(folder, entry), entry.name, entry.size);
+}
+
 void addEntryMenuItems(QMenu& menu, AppModel& model, const FSNode& folder, const FolderEntry& entry)
 {
     if (entry.node) {
@@ -39,6 +49,12 @@ void addEntryMenuItems(QMenu& menu, AppModel& model, const FSNode& folder, const
         if (m)
             m->openPath(path);
     });
+    const QString name = entry.name;
+    const std::int64_t size = entry.size;
+    menu.addAction(QCoreApplication::translate("EntryRows", "Preview"), &menu, [m, path, name, size] {
+        if (m)
+            m->previewPath(path, name, size);
+    });
     menu.addAction(QCoreApplication::translate("EntryRows", "Copy Path"), &menu, [m, path] {
         QGuiApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(path)));
         if (m)
@@ -47,7 +63,6 @@ void addEntryMenuItems(QMenu& menu, AppModel& model, const FSNode& folder, const
     menu.addSeparator();
     // A deletion removes exactly the items as scanned, checked by the identity the scan kept;
     // of a folded item it kept none, so it is refused with what to do instead.
-    const QString name = entry.name;
     menu.addAction(QCoreApplication::translate("EntryRows", "Collect for Deletion"), &menu, [m, name] {
         if (m)
             m->flash(QCoreApplication::translate("EntryRows", "“%1” was counted in its folder’s smaller objects, so the scan kept nothing to check "

@@ -17,8 +17,11 @@ class QMenu;
 // The path of an entry of `folder` on disk, as the file system's bytes.
 std::string entryPath(const FSNode& folder, const FolderEntry& entry);
 
-// The item actions on an entry: a node's are the chart's; a folded item is revealed, opened
-// and its path copied, but not collected: the scan kept no identity of it that a deletion
+// Previews an entry: a node as the chart does, a folded item by its path.
+void previewEntry(AppModel& model, const FSNode& folder, const FolderEntry& entry);
+
+// The item actions on an entry: a node's are the chart's; a folded item is revealed, opened,
+// previewed and its path copied, but not collected: the scan kept no identity of it that a deletion
 // could check the path against, so "Collect for Deletion" says to rescan its folder.
 void addEntryMenuItems(QMenu& menu, AppModel& model, const FSNode& folder, const FolderEntry& entry);
 

@@ -88,6 +88,7 @@ struct PreviewPanel::Contents {
     QImage image;
     std::optional<QStringList> lines;
     std::optional<std::int64_t> modifiedMs;   // since the epoch; none when the item could not be reached
+    bool folder = false;
 };
 
 // Where the reads running in the background hand their results to the panel. A read stuck in
@@ -139,7 +140,8 @@ QString PreviewPanel::text() const
 void PreviewPanel::sync()
 {
     const FSNode* node = model_.previewed();
-    if (!node) {
+    const std::optional<FoldedItem>& folded = model_.previewedFolded();
+    if (!node && !folded) {
         ++generation_;   // a read still running is for an item no longer previewed
         const bool hadKeyboard = isActiveWindow();
         hide();
@@ -153,7 +155,10 @@ void PreviewPanel::sync()
     }
     if (QWidget* keyboard = QApplication::focusWidget(); keyboard && keyboard != this && !isAncestorOf(keyboard))
         returnFocus_ = keyboard;
-    load(*node);
+    if (node)
+        load(node->nativePath(), node->displayName(), node->size(), node->isDir());
+    else
+        load(folded->path, folded->name, folded->size, std::nullopt);
     if (!sized_) {
         resize(640, 480);
         sized_ = true;
@@ -171,11 +176,13 @@ namespace {
 // Everything is read through the path's bytes (POSIX calls and a descriptor), so a name
 // that is not UTF-8 previews like any other. Runs off the window's thread: any call here
 // may wait on the disk for as long as the disk takes.
-PreviewPanel::Contents readItem(const std::string& path, const QString& name, bool folder)
+PreviewPanel::Contents readItem(const std::string& path, const QString& name, std::optional<bool> knownFolder)
 {
     PreviewPanel::Contents contents;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool folder = knownFolder.value_or(exists && S_ISDIR(st.st_mode));
+    contents.folder = folder;
     if (exists)
         contents.modifiedMs = std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1'000'000;
     const QMimeDatabase mimes;
@@ -218,13 +225,13 @@ PreviewPanel::~PreviewPanel()
 }
 
 // Shows at once what the tree knows of the item, and reads the rest in the background.
-void PreviewPanel::load(const FSNode& node)
+void PreviewPanel::load(std::string path, QString name, std::int64_t size, std::optional<bool> folder)
 {
     const std::uint64_t generation = ++generation_;
-    path_ = node.nativePath();
-    name_ = node.displayName();
-    sizeText_ = Fmt::size(node.size());
-    folder_ = node.isDir();
+    path_ = std::move(path);
+    name_ = std::move(name);
+    sizeText_ = Fmt::size(size);
+    folder_ = folder.value_or(false);
     image_ = QImage();
     textView_->clear();
     textView_->hide();
@@ -236,7 +243,7 @@ void PreviewPanel::load(const FSNode& node)
     details_ = QStringList{name_, sizeText_, kindOf(guess, folder_), tr("Loading\u2026")};
     update();
 
-    const auto reading = [mailbox = mailbox_, generation, path = path_, name = name_, folder = folder_] {
+    const auto reading = [mailbox = mailbox_, generation, path = path_, name = name_, folder] {
         Contents contents = readItem(path, name, folder);
         const std::lock_guard lock(mailbox->mutex);
         if (PreviewPanel* panel = mailbox->panel)
@@ -247,7 +254,7 @@ void PreviewPanel::load(const FSNode& node)
     try {
         std::thread(reading).detach();
     } catch (const std::system_error&) {
-        present(generation, Contents{});   // no thread to spare: the item shows as unreachable
+        present(generation, Contents{.folder = folder_});   // no thread to spare: the item shows as unreachable
     }
 }
 
@@ -255,6 +262,7 @@ void PreviewPanel::present(std::uint64_t generation, const Contents& contents)
 {
     if (generation != generation_)
         return;   // read for an item no longer previewed
+    folder_ = contents.folder;
     if (!contents.image.isNull()) {
         image_ = contents.image;
         mode_ = Mode::image;

@@ -1,5 +1,6 @@
 #pragma once
-// The preview window: a separate tool window that previews the model's `previewed` node.
+// The preview window: a separate tool window that previews the model's `previewed` node, or
+// the item the scan folded that the model previews by its path.
 
 #include <QIcon>
 #include <QImage>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class AppModel;
@@ -60,7 +62,9 @@ private:
     void sync();
     // The widget of the window that had the keyboard before the panel took it.
     QPointer<QWidget> returnFocus_;
-    void load(const FSNode& node);
+    // `folder`: what the tree says the item is; nothing for a folded item, whose kind the
+    // read learns from the disk.
+    void load(std::string path, QString name, std::int64_t size, std::optional<bool> folder);
     void present(std::uint64_t generation, const Contents& contents);
 
     AppModel& model_;

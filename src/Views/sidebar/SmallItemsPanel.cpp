@@ -117,8 +117,26 @@ void SmallItemsPanel::keyPressEvent(QKeyEvent* event)
 
 bool SmallItemsPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == list_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (watched != list_ || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+        return QWidget::eventFilter(watched, event);
+    // Space is also the window's Quick Look, which previews the chart's item: the list claims
+    // it for its own row.
+    if (event->type() == QEvent::ShortcutOverride) {
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space)
+            return QWidget::eventFilter(watched, event);
+        event->accept();
+        return true;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) {
         model_.smallItems().stop();
+        return true;
+    }
+    // Space previews the current row, as it does the chart's item.
+    if (key == Qt::Key_Space) {
+        const FolderEntry* e = rows_.entry(list_->currentIndex().row());
+        if (const FSNode* folder = model_.smallItems().folder(); e && folder)
+            previewEntry(model_, *folder, *e);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -12,7 +12,7 @@ class QListView;
 // the sidebar's "smaller objects…" row or on the chart's smaller-objects arc. The items with
 // nodes are listed at once; the disk is read in the background for the items the scan folded
 // and for what changed since. A row's menu holds the item actions, a row with a node can be
-// dragged onto the collector, Escape closes it.
+// dragged onto the collector, Space previews the current row, Escape closes it.
 class SmallItemsPanel : public QWidget {
     Q_OBJECT
 public:
