@@ -14,6 +14,7 @@
 #include "Views/chart/MapView.h"
 #include "Views/sidebar/NodeList.h"
 #include "Views/sidebar/SidebarView.h"
+#include "Views/sidebar/SmallItemsPanel.h"
 #include "Views/chart/SunburstView.h"
 
 #include <QAbstractButton>
@@ -273,6 +274,34 @@ TEST_F(KeyboardTest, TheSidebarListTakesArrowsAndEnter)
     press(Qt::Key_Up);
     press(Qt::Key_Return);
     EXPECT_EQ(model->navigator().focus(), node({"big"}));
+}
+
+TEST_F(KeyboardTest, TheSidebarKeysReachTheSmallerObjectsAndEnterListsThem)
+{
+    // /u: a (500), b (300) and twelve small items folded into 40 kB
+    tree = makeTree(dir("/u", {file("a", 500'000), file("b", 300'000)}, 0, 40'000, 12));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/u"), std::nullopt, 0, 0, QStringLiteral("u")));
+    settle();
+    SidebarView* sidebar = window->mapView()->sidebar();
+    SidebarRow* smaller = sidebar->row(QStringLiteral("smaller objects…"));
+    ASSERT_NE(smaller, nullptr);
+    ASSERT_EQ(sidebar->rows().back(), smaller);
+    sidebar->setFocus();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down})
+        press(key);
+    smaller = sidebar->row(QStringLiteral("smaller objects…"));
+    EXPECT_EQ(model->navigator().highlighted(), nullptr) << "the smaller objects lift no item";
+    EXPECT_TRUE(smaller->isChosen());
+    press(Qt::Key_Down);
+    EXPECT_TRUE(sidebar->row(QStringLiteral("smaller objects…"))->isChosen()) << "the last row stays chosen";
+    press(Qt::Key_Up);
+    EXPECT_EQ(model->navigator().highlighted(), node({"b"}));
+    EXPECT_FALSE(sidebar->row(QStringLiteral("smaller objects…"))->isChosen());
+    press(Qt::Key_Down);
+    EXPECT_EQ(model->smallItems().folder(), nullptr);
+    press(Qt::Key_Return);
+    EXPECT_EQ(model->smallItems().folder(), tree->root()) << "Enter lists them as a click does";
+    EXPECT_TRUE(window->mapView()->smallItems()->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The sidebar from the keyboard: Up and Down choose a row (the chart lifts its segment, as
-// when the pointer is on the row), Enter acts on it as a click does.
+// when the pointer is on the row; the smaller-objects row is chosen too), Enter acts on it as
+// a click does.
 #include "Views/sidebar/SidebarView.h"
 
 #include "Model/session/AppModel.h"
@@ -10,42 +11,83 @@
 
 #include <algorithm>
 
+namespace {
+
+// A row the keyboard can land on: an item, or the smaller objects a click opens.
+bool choosable(const SidebarItem& item) { return AppModel::isItem(item.node) || item.smallerOf; }
+
+} // namespace
+
+// The row chosen from the keyboard: the item the chart lifts, or else the smaller-objects
+// row chosen last, which lifts nothing in the chart.
+int SidebarView::chosenRow(const std::vector<SidebarRow*>& choices) const
+{
+    const FSNode* highlighted = model_.navigator().highlighted();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const SidebarItem& item = choices[i]->item();
+        if (highlighted ? item.node == highlighted : item.smallerOf && item.smallerOf == chosenSmaller_)
+            return int(i);
+    }
+    return -1;
+}
+
+void SidebarView::choose(const SidebarItem& item)
+{
+    chosenSmaller_ = item.node ? nullptr : item.smallerOf;
+    model_.navigator().setHighlighted(item.node);
+    markChosenSmaller();
+}
+
+void SidebarView::markChosenSmaller()
+{
+    if (model_.navigator().highlighted())
+        chosenSmaller_ = nullptr;
+    for (SidebarRow* r : rows()) {
+        r->setChosen(chosenSmaller_ && r->item().smallerOf == chosenSmaller_);
+        r->update();
+    }
+}
+
 void SidebarView::keyPressEvent(QKeyEvent* event)
 {
-    std::vector<FSNode*> nodes;
+    std::vector<SidebarRow*> choices;
     for (SidebarRow* r : rows())
-        if (AppModel::isItem(r->item().node))
-            nodes.push_back(r->item().node);
-    Navigator& nav = model_.navigator();
-    const auto at = std::find(nodes.begin(), nodes.end(), nav.highlighted());
-    const int index = at == nodes.end() ? -1 : int(at - nodes.begin());
-    const auto choose = [&](int i) {
-        if (nodes.empty())
-            return;
-        nav.setHighlighted(nodes[std::size_t(std::clamp(i, 0, int(nodes.size()) - 1))]);
-        for (SidebarRow* r : rows())
-            r->update();
+        if (choosable(r->item()))
+            choices.push_back(r);
+    const int index = chosenRow(choices);
+    const auto chooseAt = [&](int i) {
+        if (!choices.empty())
+            choose(choices[std::size_t(std::clamp(i, 0, int(choices.size()) - 1))]->item());
     };
     switch (event->key()) {
     case Qt::Key_Down:
-        choose(index + 1);
+        chooseAt(index + 1);
         return;
     case Qt::Key_Up:
-        choose(index < 0 ? 0 : index - 1);
+        chooseAt(index < 0 ? 0 : index - 1);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (index >= 0) {
-            FSNode* node = nodes[std::size_t(index)];
-            if (node->isDir())
-                nav.navigate(node, Navigator::History::record, Navigator::Motion::animated);
-            else
-                nav.setSelected(node);
-        }
+        if (index >= 0)
+            act(choices[std::size_t(index)]->item());
         return;
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+// As a click on the row does: a folder is zoomed into, a file selected, the smaller objects listed.
+void SidebarView::act(const SidebarItem& item)
+{
+    if (item.smallerOf) {
+        model_.smallItems().read(item.smallerOf, item.small);
+        return;
+    }
+    Navigator& nav = model_.navigator();
+    if (item.node->isDir())
+        nav.navigate(item.node, Navigator::History::record, Navigator::Motion::animated);
+    else
+        nav.setSelected(item.node);
 }
 
 void SidebarView::focusInEvent(QFocusEvent* event)
@@ -60,8 +102,8 @@ void SidebarView::focusOutEvent(QFocusEvent* event)
     // The row chosen from the keyboard stops being lifted once the keyboard is elsewhere.
     if (model_.navigator().highlighted() && !underMouse())
         model_.navigator().setHighlighted(nullptr);
-    for (SidebarRow* r : rows())
-        r->update();
+    chosenSmaller_ = nullptr;
+    markChosenSmaller();
     update();
 }
 

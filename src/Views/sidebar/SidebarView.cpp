@@ -211,7 +211,7 @@ void SidebarRow::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
-    if ((hover_ || model_.navigator().highlighted() == item_.node) && item_.node) {
+    if (((hover_ || model_.navigator().highlighted() == item_.node) && item_.node) || chosen_) {
         p.setPen(Qt::NoPen);
         p.setBrush(white(0.06));
         p.drawRoundedRect(r, 5, 5);
@@ -450,4 +450,5 @@ void SidebarView::present(SidebarContent content)
     note_->setText(content_.note.value_or(QString()));
     note_->setVisible(content_.note.has_value());
     unreadable_->setList(content_.unreadable);
+    markChosenSmaller();
 }

@@ -83,6 +83,9 @@ public:
     void setItem(const SidebarItem& item);
     const SidebarItem& item() const { return item_; }
     bool isHovered() const { return hover_; }
+    // Chosen from the keyboard while it lifts nothing in the chart (the smaller objects).
+    bool isChosen() const { return chosen_; }
+    void setChosen(bool chosen) { chosen_ = chosen; }
     // Puts the row's context menu into `menu`; false when the row has none.
     bool fillMenu(QMenu& menu);
     // After the row's menu closes: hovered and highlighted only if the pointer is on it.
@@ -104,6 +107,7 @@ private:
     AppModel& model_;
     SidebarItem item_;
     bool hover_ = false;
+    bool chosen_ = false;
     // The node the last click acted on: a double click opens it even when that click
     // already replaced this row's item by zooming.
     FSNode* clicked_ = nullptr;
@@ -143,6 +147,11 @@ private:
     void showRescan();
     void clear();
     void present(SidebarContent content);
+    // The keyboard's choice of row (SidebarKeys.cpp).
+    int chosenRow(const std::vector<SidebarRow*>& choices) const;
+    void choose(const SidebarItem& item);
+    void act(const SidebarItem& item);
+    void markChosenSmaller();
 
     AppModel& model_;
     QWidget* mapSpace_;
@@ -155,4 +164,6 @@ private:
     QWidget* freeSpace_;
     QLabel* note_;
     UnreadableSection* unreadable_;
+    // The folder whose smaller-objects row the keyboard chose; null while it chose an item.
+    const FSNode* chosenSmaller_ = nullptr;
 };
