@@ -143,24 +143,55 @@ FileType TypeCounts::largest() const
     return FileType(best);
 }
 
+void FolderTypes::sort() const
+{
+    if (sorted_)
+        return;
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return std::less<const FSNode*>()(a.folder, b.folder); });
+    sorted_ = true;
+}
+
+std::pair<std::deque<FolderTypes::Entry>::iterator, std::deque<FolderTypes::Entry>::iterator>
+FolderTypes::range(const FSNode* folder) const
+{
+    sort();
+    const auto less = [](const Entry& e, const FSNode* f) { return std::less<const FSNode*>()(e.folder, f); };
+    const auto first = std::lower_bound(entries_.begin(), entries_.end(), folder, less);
+    auto last = first;
+    while (last != entries_.end() && last->folder == folder)
+        ++last;
+    return {first, last};
+}
+
 void FolderTypes::setFolded(const FSNode* folder, const TypeCounts& counts)
 {
     std::lock_guard hold(lock_);
-    if (counts.empty())
-        folded_.erase(folder);
-    else
-        folded_[folder] = counts;
+    // Each folder is set once, when its node is made (by a walk, a copy or a scan file).
+    for (std::size_t t = 0; t < counts.bytes.size(); ++t)
+        if (counts.bytes[t] != 0 || counts.files[t] != 0) {
+            if (!entries_.empty() && std::less<const FSNode*>()(folder, entries_.back().folder))
+                sorted_ = false;
+            entries_.push_back({folder, counts.bytes[t], counts.files[t], FileType(t)});
+        }
 }
 
 TypeCounts FolderTypes::folded(const FSNode* folder) const
 {
     std::lock_guard hold(lock_);
-    const auto at = folded_.find(folder);
-    return at == folded_.end() ? TypeCounts{} : at->second;
+    TypeCounts counts;
+    const auto [first, last] = range(folder);
+    for (auto e = first; e != last; ++e)
+        counts.add(e->type, e->bytes, e->files);
+    return counts;
 }
 
 std::size_t FolderTypes::size() const
 {
     std::lock_guard hold(lock_);
-    return folded_.size();
+    sort();
+    std::size_t folders = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        folders += i == 0 || entries_[i].folder != entries_[i - 1].folder;
+    return folders;
 }

@@ -3,10 +3,12 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class FSNode;
 
@@ -54,12 +56,25 @@ struct TypeCounts {
 // back or walked again. Filled by the parallel walk, hence the lock.
 class FolderTypes {
 public:
+    // Once for each folder, when its node is made.
     void setFolded(const FSNode* folder, const TypeCounts& counts);
     // Zeros when the folder folded nothing typed (or the scan predates types).
     TypeCounts folded(const FSNode* folder) const;
     std::size_t size() const;
 
 private:
+    // One kind a folder folded: a walk keeps hundreds of thousands of folders, most folding
+    // one or two kinds, so only the kinds present take room, in one array sorted when read.
+    struct Entry {
+        const FSNode* folder;
+        std::int64_t bytes;
+        std::int32_t files;
+        FileType type;
+    };
+    void sort() const;
+    std::pair<std::deque<Entry>::iterator, std::deque<Entry>::iterator> range(const FSNode* folder) const;
+
     mutable std::mutex lock_;
-    std::unordered_map<const FSNode*, TypeCounts> folded_;
+    mutable std::deque<Entry> entries_;   // grown without copying: no doubled peak
+    mutable bool sorted_ = true;
 };
