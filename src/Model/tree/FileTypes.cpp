@@ -147,7 +147,7 @@ void FolderTypes::sort() const
 {
     if (sorted_)
         return;
-    std::stable_sort(entries_.begin(), entries_.end(),
+    std::sort(entries_.begin(), entries_.end(),
                      [](const Entry& a, const Entry& b) { return std::less<const FSNode*>()(a.folder, b.folder); });
     sorted_ = true;
 }
