@@ -197,9 +197,10 @@ std::unique_ptr<std::byte, FSTree::FreeBlock> FSTree::newBlock(std::size_t& byte
 {
     constexpr std::size_t hugePage = std::size_t(2) << 20;
     const bool huge = bytes >= 2 * hugePage;
-    if (huge)
-        bytes = (bytes + hugePage - 1) / hugePage * hugePage;
-    void* block = std::aligned_alloc(huge ? hugePage : alignof(std::max_align_t), bytes);
+    // aligned_alloc takes only a size that is a whole number of its alignment.
+    const std::size_t align = huge ? hugePage : alignof(std::max_align_t);
+    bytes = (bytes + align - 1) / align * align;
+    void* block = std::aligned_alloc(align, bytes);
     if (!block)
         throw std::bad_alloc();
     if (huge)
