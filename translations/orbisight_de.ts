@@ -81,6 +81,51 @@
     </message>
 </context>
 <context>
+    <name>CollectConfirm</name>
+    <message>
+        <location filename="../src/Views/collector/CollectConfirm.cpp" line="+12"/>
+        <source>Collect Every Copy?</source>
+        <translation>Jede Kopie sammeln?</translation>
+    </message>
+</context>
+<context>
+    <name>Collector</name>
+    <message numerus="yes">
+        <location filename="../src/Model/deletion/Collector.cpp" line="+578"/>
+        <source>%n item(s) could not be removed: %1</source>
+        <translation>
+            <numerusform>%n Objekt konnte nicht entfernt werden: %1</numerusform>
+            <numerusform>%n Objekte konnten nicht entfernt werden: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>Deletion stopped: %1 deleted, %n item(s) left in place</source>
+        <translation>
+            <numerusform>Löschen gestoppt: %1 gelöscht, %n Objekt bleibt an seinem Platz</numerusform>
+            <numerusform>Löschen gestoppt: %1 gelöscht, %n Objekte bleiben an ihrem Platz</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Deletion stopped: %1 moved to the Trash, %n item(s) left in place</source>
+        <translation>
+            <numerusform>Löschen gestoppt: %1 in den Papierkorb verschoben, %n Objekt bleibt an seinem Platz</numerusform>
+            <numerusform>Löschen gestoppt: %1 in den Papierkorb verschoben, %n Objekte bleiben an ihrem Platz</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 deleted</source>
+        <translation>%1 gelöscht</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 moved to the Trash — empty the Trash to get the space back</source>
+        <translation>%1 in den Papierkorb verschoben – leeren Sie den Papierkorb, um den Platz zurückzubekommen</translation>
+    </message>
+</context>
+<context>
     <name>CollectorBar</name>
     <message numerus="yes">
         <location filename="../src/Views/collector/CollectorBar.cpp" line="+65"/>
@@ -338,9 +383,22 @@
     </message>
 </context>
 <context>
+    <name>DuplicateSearch</name>
+    <message>
+        <location filename="../src/Model/session/DuplicateSearch.cpp" line="+122"/>
+        <source>“%1” is the last copy of its group not yet collected. Collect it too, so that no copy is left?</source>
+        <translation>„%1“ ist die letzte noch nicht gesammelte Kopie ihrer Gruppe. Auch sie sammeln, sodass keine Kopie bleibt?</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” holds the last copies not yet collected of a file of %2. Collect it too, so that no copy is left?</source>
+        <translation>„%1“ enthält die letzten noch nicht gesammelten Kopien einer Datei von %2. Auch es sammeln, sodass keine Kopie bleibt?</translation>
+    </message>
+</context>
+<context>
     <name>DuplicatesSheet</name>
     <message>
-        <location filename="../src/Views/sidebar/DuplicatesSheet.cpp" line="+24"/>
+        <location filename="../src/Views/sidebar/DuplicatesSheet.cpp" line="+26"/>
         <source>%1 — already shared, no waste</source>
         <translation>%1 — schon geteilt, keine Verschwendung</translation>
     </message>
@@ -370,7 +428,7 @@
         <translation>Doppelte Dateien</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+8"/>
         <source>Find Again</source>
         <translation>Erneut suchen</translation>
     </message>
@@ -400,7 +458,7 @@
         <translation>Kein eigenes Objekt im Scan (eine kleine Datei oder seither geändert)</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+21"/>
         <source>Reading files: %1 of %2…</source>
         <translation>Dateien werden gelesen: %1 von %2 …</translation>
     </message>
@@ -431,11 +489,6 @@
         <source>%1 changed while read and left out.</source>
         <comment>a count of files</comment>
         <translation>%1 beim Lesen geändert und ausgelassen.</translation>
-    </message>
-    <message>
-        <location line="+18"/>
-        <source>“%1” is the last copy of its group not yet collected. Collect it too, so that no copy is left?</source>
-        <translation>„%1“ ist die letzte noch nicht gesammelte Kopie ihrer Gruppe. Auch sie sammeln, sodass keine Kopie übrig bleibt?</translation>
     </message>
 </context>
 <context>
@@ -869,7 +922,7 @@
 <context>
     <name>FreeSpaceRows</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+176"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+160"/>
         <source>free space</source>
         <translation>freier Platz</translation>
     </message>
@@ -956,7 +1009,7 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <location filename="../src/App/MainWindow.cpp" line="+56"/>
+        <location filename="../src/App/MainWindow.cpp" line="+58"/>
         <source>Orbisight</source>
         <translation>Orbisight</translation>
     </message>
@@ -1279,7 +1332,7 @@
 <context>
     <name>PreviewPanel</name>
     <message>
-        <location filename="../src/Views/sidebar/PreviewPanel.cpp" line="+210"/>
+        <location filename="../src/Views/sidebar/PreviewPanel.cpp" line="+217"/>
         <source>Folder</source>
         <translation>Ordner</translation>
     </message>
@@ -1289,9 +1342,42 @@
         <translation>Wird geladen …</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+38"/>
         <source>Modified %1</source>
         <translation>Geändert %1</translation>
+    </message>
+</context>
+<context>
+    <name>PrivilegedRunner</name>
+    <message>
+        <location filename="../src/Model/interchange/PrivilegedRunner.cpp" line="+31"/>
+        <source>Scanning as administrator needs pkexec, which is not installed: install the packages “pkexec” and “polkitd” (“policykit-1” on older Debian)</source>
+        <translation>Zum Scannen als Administrator wird pkexec benötigt, das nicht installiert ist: Installieren Sie die Pakete „pkexec“ und „polkitd“ („policykit-1“ bei älteren Debian-Versionen)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Scanning as administrator needs orbisight-scan at %1: install the Orbisight package</source>
+        <translation>Zum Scannen als Administrator wird orbisight-scan unter %1 benötigt: Installieren Sie das Orbisight-Paket</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Scan as administrator cancelled</source>
+        <translation>Scan als Administrator abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No polkit agent is running to ask for the password: start your desktop&apos;s, or install one (Debian: “polkit-kde-agent-1”, “mate-polkit” or “lxpolkit”)</source>
+        <translation>Kein polkit-Agent läuft, der nach dem Passwort fragen kann: Starten Sie den Ihrer Arbeitsumgebung oder installieren Sie einen (Debian: „polkit-kde-agent-1“, „mate-polkit“ oder „lxpolkit“)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>polkit is not running: install the package “polkitd” (“policykit-1” on older Debian) and start it</source>
+        <translation>polkit läuft nicht: Installieren Sie das Paket „polkitd“ („policykit-1“ bei älteren Debian-Versionen) und starten Sie es</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Not allowed to scan as administrator: the password was not accepted</source>
+        <translation>Scannen als Administrator nicht erlaubt: Das Passwort wurde nicht angenommen</translation>
     </message>
 </context>
 <context>
@@ -1310,7 +1396,7 @@
 <context>
     <name>RevealButton</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+32"/>
+        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+48"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
     </message>
@@ -1318,7 +1404,7 @@
 <context>
     <name>ScanChanges</name>
     <message>
-        <location line="-72"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="-40"/>
         <source>no change</source>
         <translation>keine Änderung</translation>
     </message>
@@ -1547,12 +1633,12 @@
 <context>
     <name>SidebarView</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+368"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+211"/>
         <source>Sidebar</source>
         <translation>Seitenleiste</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+69"/>
         <source>Rescanning “%1” · %2 · Esc stops</source>
         <comment>a folder, a count of items</comment>
         <translation>„%1“ wird neu gescannt · %2 · Esc stoppt</translation>
@@ -1632,7 +1718,7 @@
 <context>
     <name>UnreadableFolderRow</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="-319"/>
+        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+45"/>
         <source>Reveal in File Manager</source>
         <translation>In Dateiverwaltung zeigen</translation>
     </message>

@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Collector</name>
+    <message numerus="yes">
+        <location filename="../src/Model/deletion/Collector.cpp" line="+578"/>
+        <source>%n item(s) could not be removed: %1</source>
+        <translation>
+            <numerusform>%n item could not be removed: %1</numerusform>
+            <numerusform>%n items could not be removed: %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>Deletion stopped: %1 deleted, %n item(s) left in place</source>
+        <translation>
+            <numerusform>Deletion stopped: %1 deleted, %n item left in place</numerusform>
+            <numerusform>Deletion stopped: %1 deleted, %n items left in place</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Deletion stopped: %1 moved to the Trash, %n item(s) left in place</source>
+        <translation>
+            <numerusform>Deletion stopped: %1 moved to the Trash, %n item left in place</numerusform>
+            <numerusform>Deletion stopped: %1 moved to the Trash, %n items left in place</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CollectorBar</name>
     <message numerus="yes">
         <location filename="../src/Views/collector/CollectorBar.cpp" line="+65"/>
@@ -181,9 +208,9 @@
     <message numerus="yes">
         <location filename="../src/Views/disks/ServerControls.cpp" line="+119"/>
         <source>%1 has sent nothing for %n second(s). Keep waiting, or stop the scan?</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 has sent nothing for %n second. Keep waiting, or stop the scan?</numerusform>
+            <numerusform>%1 has sent nothing for %n seconds. Keep waiting, or stop the scan?</numerusform>
         </translation>
     </message>
 </context>

@@ -575,17 +575,15 @@ void Collector::finishDelete(const std::vector<FSNode*>& items, std::size_t proc
     host_.deletionFinished(changed, std::move(removed));
 
     if (!stayed.empty()) {
-        const std::size_t n = stayed.size();
-        host_.flash(QStringLiteral("%1 item%2 could not be removed: ").arg(n).arg(n == 1 ? "" : "s") + stayed.front()->reason, 7);
+        host_.flash(tr("%n item(s) could not be removed: %1", nullptr, int(stayed.size())).arg(stayed.front()->reason), 7);
     } else if (left > 0) {
-        host_.flash(QStringLiteral("Deletion stopped: %1 %2, %3 item%4 left in place")
-                        .arg(Fmt::size(freed), forever ? QStringLiteral("deleted") : QStringLiteral("moved to the Trash"))
-                        .arg(left)
-                        .arg(left == 1 ? "" : "s"),
+        host_.flash((forever ? tr("Deletion stopped: %1 deleted, %n item(s) left in place", nullptr, int(left))
+                             : tr("Deletion stopped: %1 moved to the Trash, %n item(s) left in place", nullptr, int(left)))
+                        .arg(Fmt::size(freed)),
                     6);
     } else if (forever) {
-        host_.flash(Fmt::size(freed) + QStringLiteral(" deleted"), 3.5);
+        host_.flash(tr("%1 deleted").arg(Fmt::size(freed)), 3.5);
     } else {
-        host_.flash(Fmt::size(freed) + QStringLiteral(" moved to the Trash — empty the Trash to get the space back"), 6);
+        host_.flash(tr("%1 moved to the Trash — empty the Trash to get the space back").arg(Fmt::size(freed)), 6);
     }
 }

@@ -1,5 +1,7 @@
 #include "Model/interchange/PrivilegedRunner.h"
 
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 std::vector<std::string> PrivilegedRunner::scanArguments(const std::string& path, const ScanRules& rules) const
@@ -26,10 +28,10 @@ Pkexec::Pkexec(std::string pkexec, std::string scanner) : pkexec_(std::move(pkex
 PrivilegedRunner::Prepared Pkexec::prepare(const std::vector<std::string>& argv) const
 {
     if (::access(pkexec_.c_str(), X_OK) != 0)
-        return {std::nullopt, QStringLiteral("Scanning as administrator needs pkexec, which is not installed: install the "
+        return {std::nullopt, QCoreApplication::translate("PrivilegedRunner", "Scanning as administrator needs pkexec, which is not installed: install the "
                                              "packages “pkexec” and “polkitd” (“policykit-1” on older Debian)")};
     if (argv.empty() || ::access(argv.front().c_str(), X_OK) != 0)
-        return {std::nullopt, QStringLiteral("Scanning as administrator needs orbisight-scan at %1: install the Orbisight package")
+        return {std::nullopt, QCoreApplication::translate("PrivilegedRunner", "Scanning as administrator needs orbisight-scan at %1: install the Orbisight package")
                                   .arg(QString::fromStdString(argv.empty() ? scanner_ : argv.front()))};
     StreamChild::Command command;
     command.argv.push_back(pkexec_);
@@ -41,15 +43,15 @@ std::optional<PrivilegedRunner::Refusal> Pkexec::refusal(int exitStatus, const Q
 {
     // pkexec: 126 when the password dialog was dismissed, 127 when not authorized or it could not ask.
     if (exitStatus == 126)
-        return Refusal{Refusal::Kind::cancelled, QStringLiteral("Scan as administrator cancelled")};
+        return Refusal{Refusal::Kind::cancelled, QCoreApplication::translate("PrivilegedRunner", "Scan as administrator cancelled")};
     if (exitStatus != 127)
         return std::nullopt;
     if (errorText.contains(QLatin1String("authentication agent"), Qt::CaseInsensitive))
         return Refusal{Refusal::Kind::noAgent,
-                       QStringLiteral("No polkit agent is running to ask for the password: start your desktop's, or install "
+                       QCoreApplication::translate("PrivilegedRunner", "No polkit agent is running to ask for the password: start your desktop's, or install "
                                       "one (Debian: “polkit-kde-agent-1”, “mate-polkit” or “lxpolkit”)")};
     if (errorText.contains(QLatin1String("authority"), Qt::CaseInsensitive))
-        return Refusal{Refusal::Kind::noAgent, QStringLiteral("polkit is not running: install the package “polkitd” "
+        return Refusal{Refusal::Kind::noAgent, QCoreApplication::translate("PrivilegedRunner", "polkit is not running: install the package “polkitd” "
                                                               "(“policykit-1” on older Debian) and start it")};
-    return Refusal{Refusal::Kind::notAllowed, QStringLiteral("Not allowed to scan as administrator: the password was not accepted")};
+    return Refusal{Refusal::Kind::notAllowed, QCoreApplication::translate("PrivilegedRunner", "Not allowed to scan as administrator: the password was not accepted")};
 }
