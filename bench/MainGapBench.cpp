@@ -6,6 +6,7 @@
 // (manual time), and its counters the longest and the mean over the runs. The window is on
 // the offscreen platform unless --no-window is given, so its answers to the changes count too.
 #include "App/MainWindow.h"
+#include "MainThreadGap.h"
 #include "BigTree.h"
 #include "Model/session/AppModel.h"
 #include "Model/walk/ScanResult.h"
@@ -40,53 +41,6 @@ namespace {
 constexpr int nodes = 1'000'000;
 constexpr int deletions = 3;   // each waits out the real 5 s countdown
 const char* const rescanned = "rescanned";
-
-// The longest wait between two ticks of a 5 ms timer on the main thread, or since the last
-// tick when that is longer.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, sinceTick_.nsecsElapsed());
-            sinceTick_.restart();
-        });
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(5);
-        sinceTick_.start();
-    }
-    void reset()
-    {
-        longest_ = 0;
-        sinceTick_.restart();
-    }
-    double longestMs() const { return double(std::max(longest_, sinceTick_.nsecsElapsed())) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTick_;
-    qint64 longest_ = 0;
-};
-
-// Runs the main loop until `done` holds, for `limitMs` at most.
-bool spinUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 class QuietDesktop : public Desktop {
 public:

@@ -6,6 +6,7 @@
 // lets the server answer after 20 s, so a main thread stuck on it comes back and the test
 // fails on its gap rather than hanging.
 #include "App/MainWindow.h"
+#include "support/MainThreadGap.h"
 #include "BindMount.h"
 #include "HangFs.h"
 #include "Model/session/AppModel.h"
@@ -42,50 +43,6 @@ namespace {
 
 constexpr double gapLimitMs = 100;
 constexpr auto watchdogLimit = std::chrono::seconds(20);
-
-// The longest wait between two ticks of a 5 ms timer on the main thread, or since the last
-// tick when that is longer.
-class GapMeter {
-public:
-    GapMeter()
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { longest_ = std::max(longest_, sinceTick_.nsecsElapsed()); sinceTick_.restart(); });
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.start(5);
-        sinceTick_.start();
-    }
-    void reset()
-    {
-        longest_ = 0;
-        sinceTick_.restart();
-    }
-    double longestMs() const { return double(std::max(longest_, sinceTick_.nsecsElapsed())) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer sinceTick_;
-    qint64 longest_ = 0;
-};
-
-// Runs the main loop until `done` holds, for `limitMs` at most; false when it never did.
-bool spinUntil(const std::function<bool()>& done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(2, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void spinFor(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
 
 // Lets the hung server answer once `limit` has passed, so that a main thread stuck in a
 // call on it comes back.
