@@ -1,6 +1,7 @@
 // Scans of a folder on a server through a real sshd on loopback: each program the server may
 // have gives du's total and find's count, a folder's awkward name reaches the server as that
 // name and runs nothing, and ssh's questions and refusals about host keys come through.
+#include "Model/interchange/ExportReader.h"
 #include "Model/interchange/FindRecords.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Model/interchange/StreamScan.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/mman.h>
 
 namespace {
 
@@ -133,6 +136,22 @@ std::int64_t filesBelow(const std::string& folder)
     return std::int64_t(runNative({"find", folder, "-type", "f", "-printf", "x"}).out.size());
 }
 
+ExportReader::Result readExport(const std::string& bytes)
+{
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ::lseek(fd, 0, SEEK_SET);
+    ExportReader::Result r = ExportReader::read(fd);
+    ::close(fd);
+    return r;
+}
+
+std::string contents(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 } // namespace
 
 TEST(SshScanTool, ScansSavesAndPrintsAServersFolder)
@@ -151,6 +170,37 @@ TEST(SshScanTool, ScansSavesAndPrintsAServersFolder)
     const NativeOutcome text = tool(server.clientBin(), data.root(), {"ssh://orbitest" + t.root()});
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("ssh://root@orbitest" + t.root()), std::string::npos) << text.out;
+}
+
+// The export of a server's folder, read back by this program and by ncdu, is du's total and
+// find's count of it, whichever way the server streamed it; to a file or standard output.
+TEST(SshScanTool, ExportsAServersFolderAsATreeNcduReads)
+{
+    if (!LoopbackSshd::possible())
+        GTEST_SKIP() << "needs root and openssh-server";
+    TempTree t, data, out;
+    fixture(t);
+    t.folder("logs/empty");
+    for (const std::string program : {"find", "ncdu"}) {
+        ServerPrograms only({program});
+        LoopbackSshd server(only.dir.root());
+        const std::string file = out.at(program + ".json");
+        const NativeOutcome written = tool(server.clientBin(), data.root(), {"--export", file, "ssh://orbitest" + t.root()});
+        ASSERT_EQ(written.status, 0) << program << ": " << written.err;
+        const NativeOutcome printed = tool(server.clientBin(), data.root(), {"--quiet", "--export", "-", "ssh://orbitest" + t.root()});
+        ASSERT_EQ(printed.status, 0) << program << ": " << printed.err;
+        const NativeOutcome ncdu = runNative({"ncdu", "-f", file, "-o-"});
+        ASSERT_EQ(ncdu.status, 0) << program << ": " << ncdu.err;
+        for (const std::string& bytes : {contents(file), printed.out, ncdu.out}) {
+            const ExportReader::Result back = readExport(bytes);
+            ASSERT_TRUE(back.imported) << program << ": " << back.error.toStdString();
+            EXPECT_EQ(back.imported->tree->root()->rawName(), t.root()) << program;
+            EXPECT_EQ(back.imported->tree->root()->size(), duBytes(t.root())) << program;
+            EXPECT_EQ(back.imported->tree->root()->itemCount(), findCount(t.root())) << program;
+        }
+        EXPECT_NE(contents(file).find("\"name\":\"l19\""), std::string::npos) << "every entry by its name";
+    }
+    EXPECT_EQ(filesBelow(data.root()), 0) << "an export saves nothing";
 }
 
 // A server whose stream is broken, played by an `ssh` that sends the stream it is given.
@@ -189,11 +239,21 @@ TEST(SshScanTool, BrokenOrSilentServerFailsAndKeepsNothing)
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find("nothing kept"), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(filesBelow(data.root()), 0) << c.what;
+        // Exported, nothing is written: no file, no temporary left beside it, nothing printed.
+        const NativeOutcome file = tool(t.at("bin"), data.root(), {"--wait", "1", "--export", data.at("x.json"), "ssh://server" + t.at("a")});
+        EXPECT_EQ(file.status, 1) << c.what;
+        EXPECT_EQ(filesBelow(data.root()), 0) << c.what;
+        const NativeOutcome printed = tool(t.at("bin"), data.root(), {"--wait", "1", "--export", "-", "ssh://server" + t.at("a")});
+        EXPECT_EQ(printed.status, 1) << c.what;
+        EXPECT_EQ(printed.out, "") << c.what;
     }
     // The same fake with the whole stream is read and kept: the failures are of the streams.
     std::ofstream(t.at("stream"), std::ios::binary | std::ios::trunc) << header << listing;
     std::ofstream(t.at("bin/ssh")) << "#!/bin/sh\ncat '" << t.at("stream") << "'\n";
+    const NativeOutcome exported = tool(t.at("bin"), data.root(), {"--export", data.at("x.json"), "ssh://server" + t.at("a")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(filesBelow(data.root()), 1);
     const NativeOutcome whole = tool(t.at("bin"), data.root(), {"--save", "ssh://server" + t.at("a")});
     EXPECT_EQ(whole.status, 0) << whole.err;
-    EXPECT_GE(filesBelow(data.root()), 1);
+    EXPECT_GE(filesBelow(data.root()), 2);
 }

@@ -1,6 +1,7 @@
 #include "RemoteScanRun.h"
 
 #include "LargestReport.h"
+#include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Model/interchange/ServerScan.h"
 #include "Model/interchange/StreamScan.h"
@@ -10,9 +11,14 @@
 #include "Model/walk/ScanResult.h"
 
 #include <atomic>
+#include <QCoreApplication>
+#include <QFile>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -64,6 +70,50 @@ std::optional<QString> save(const ScanResult& result)
     return notSaved;
 }
 
+// Where the scan is written as an export, when it is: entries gathered while they stream (in
+// a temporary file beside the export, or in TMPDIR for standard output), written out only
+// once the stream proved complete, and then into a temporary renamed into place.
+class ExportTarget {
+public:
+    explicit ExportTarget(const std::string& file) : file_(file), writer_(spillFolder(file)) {}
+
+    bool toOutput() const { return file_ == "-"; }
+    QString name() const
+    {
+        return toOutput() ? QCoreApplication::translate("RemoteScanRun", "standard output") : QFile::decodeName(QByteArray::fromStdString(file_));
+    }
+    // Why it cannot be written, before the scan is started.
+    std::optional<QString> problem() const
+    {
+        if (const auto p = toOutput() ? std::nullopt : exportTargetProblem(file_))
+            return p;
+        return writer_.error();
+    }
+    ExportWriter& writer() { return writer_; }
+    std::optional<QString> write()
+    {
+        if (const auto failure = writer_.error())
+            return failure;
+        const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
+        const auto write = [this, &meta](int fd) { return writer_.writeTo(fd, meta); };
+        return toOutput() ? write(STDOUT_FILENO) : writeAtomically(file_, write);
+    }
+
+private:
+    static std::string spillFolder(const std::string& file)
+    {
+        if (file == "-") {
+            const char* temporary = std::getenv("TMPDIR");
+            return temporary && *temporary ? temporary : "/tmp";
+        }
+        const std::size_t slash = file.rfind('/');
+        return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : file.substr(0, slash);
+    }
+
+    const std::string file_;
+    ExportWriter writer_;
+};
+
 } // namespace
 
 int runRemoteScan(const RemoteRun& run)
@@ -76,6 +126,13 @@ int runRemoteScan(const RemoteRun& run)
     // In a terminal, ssh asks its questions there, as it always does.
     StreamScan scan(RemoteCommand::sshCommand(folder->destination, folder->path, run.rules, {}), ExportStream::Format::announced,
                     run.rules);
+    std::optional<ExportTarget> exported;
+    if (!run.exportTo.empty()) {
+        exported.emplace(run.exportTo);
+        if (const auto problem = exported->problem())
+            return failed(1, QCoreApplication::translate("RemoteScanRun", "cannot export to %1: %2").arg(exported->name(), *problem));
+        scan.setSink(&exported->writer());
+    }
     StreamScan::Outcome outcome;
     std::atomic<bool> done{false};
     const auto start = std::chrono::steady_clock::now();
@@ -85,7 +142,7 @@ int runRemoteScan(const RemoteRun& run)
     });
     bool stalled = false;
     {
-        ProgressLine line(!run.quiet && !run.json);
+        ProgressLine line(!run.quiet && !run.json);   // on standard error, so also with --export -
         while (!done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (interrupted)
@@ -110,6 +167,11 @@ int runRemoteScan(const RemoteRun& run)
         return failed(1, QStringLiteral("cannot scan %1: %2; nothing kept").arg(where, outcome.error));
 
     const std::shared_ptr<ScanResult> result = ServerScan::result(folder->destination, outcome, run.rules);
+    if (exported) {
+        if (const auto failure = exported->write())
+            return failed(1, QCoreApplication::translate("RemoteScanRun", "cannot export %1 to %2: %3").arg(where, exported->name(), *failure));
+        return 0;
+    }
     const std::shared_ptr<FSTree>& tree = result->tree();
     const QString key = ScanKey::of(*result);
     if (!run.quiet && !run.json)

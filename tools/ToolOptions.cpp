@@ -294,8 +294,10 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
     if (o.volumes)
         return o;
     if (RemoteFolder::isUrl(o.rootBytes)) {
-        if (o.changes || o.duplicates || !o.read.empty() || !o.import.empty() || !o.exportTo.empty())
-            badUsage(QStringLiteral("a server's folder is scanned, printed and saved only: no --changes, --duplicates, --read, --import or --export"));
+        if (o.changes || o.duplicates || !o.read.empty() || !o.import.empty())
+            badUsage(QStringLiteral("a server's folder is scanned, printed, saved or exported only: no --changes, --duplicates, --read or --import"));
+        if (!o.exportTo.empty() && (o.save || o.json || o.largest))
+            badUsage(QStringLiteral("--export writes the export only: no --save, --json or --largest"));
         return o;
     }
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))

@@ -325,7 +325,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (RemoteFolder::isUrl(o.rootBytes))
-        return runRemoteScan({o.rootBytes, o.rules, o.save, o.json, o.quiet, o.largest, {o.depth, o.top, o.quiet}, o.wait});
+        return runRemoteScan({o.rootBytes, o.rules, o.save, o.json, o.quiet, o.largest, {o.depth, o.top, o.quiet}, o.wait, o.exportTo});
     if (o.changes)
         return printChanges(QFile::decodeName(QByteArray::fromStdString(o.rootBytes)), o.top, o.json);
     if (o.duplicates)

@@ -31,12 +31,15 @@ struct Scalar {
 };
 
 // The keys of an info object that matter; the rest are skipped.
-enum class Key : std::uint8_t { other, name, dsize, dev, ino, hlnkc, readError, excluded };
+enum class Key : std::uint8_t { other, name, asize, dsize, dev, ino, hlnkc, nlink, notreg, readError, excluded };
 
 Key keyOf(std::string_view k)
 {
     if (k == "name") return Key::name;
+    if (k == "asize") return Key::asize;
     if (k == "dsize") return Key::dsize;
+    if (k == "nlink") return Key::nlink;
+    if (k == "notreg") return Key::notreg;
     if (k == "dev") return Key::dev;
     if (k == "ino") return Key::ino;
     if (k == "hlnkc") return Key::hlnkc;
@@ -50,8 +53,10 @@ struct Info {
     std::string name;
     bool named = false;
     std::int64_t dsize = 0;
+    std::int64_t asize = 0, nlink = 0;   // only for a sink
     std::optional<std::uint64_t> dev, ino;
-    bool hardLinked = false, readError = false, excluded = false;
+    bool hardLinked = false, readError = false, excluded = false, notRegular = false;
+    WalkSink::Excluded why = WalkSink::Excluded::pattern;
 };
 
 struct Dir {
@@ -61,6 +66,7 @@ struct Dir {
     std::uint64_t dev = 0;
     bool hasInfo = false;
     bool excluded = false;
+    bool told = false;   // its start was given to the sink
 };
 
 // The root as a clean absolute path: "/x/" and "/a/./b" lose their extra slashes and dots;
@@ -101,7 +107,7 @@ constexpr int maxSkipDepth = 64;
 // Follows the document event by event with an explicit stack of open folders.
 class Handler {
 public:
-    explicit Handler(FdStream& in) : in_(in), tree_(FSTree::make()) {}
+    Handler(FdStream& in, WalkSink* sink) : in_(in), tree_(FSTree::make()), sink_(sink), stream_(sink ? &sink->top() : nullptr) {}
 
     const QString& error() const { return error_; }
     bool done() const { return phase_ == Phase::done; }
@@ -281,11 +287,25 @@ private:
             info_.dsize = std::int64_t(n.value_or(0));
             return n.has_value();
         }
+        case Key::asize: {
+            const auto n = number(v, "a size");
+            info_.asize = std::int64_t(std::min(n.value_or(0), std::uint64_t(std::numeric_limits<std::int64_t>::max())));
+            return n.has_value();
+        }
+        case Key::nlink:
+            info_.nlink = v.type == Scalar::Type::whole ? std::int64_t(std::min(v.whole, std::uint64_t(1) << 32)) : 0;
+            return true;
+        case Key::notreg: info_.notRegular = v.type == Scalar::Type::boolean && v.flag; return true;
         case Key::dev: info_.dev = number(v, "a device number"); return info_.dev.has_value();
         case Key::ino: info_.ino = number(v, "an inode number"); return info_.ino.has_value();
         case Key::hlnkc: info_.hardLinked = v.type == Scalar::Type::boolean && v.flag; return true;
         case Key::readError: info_.readError = v.type == Scalar::Type::boolean && v.flag; return true;
-        case Key::excluded: info_.excluded = !(v.type == Scalar::Type::null || (v.type == Scalar::Type::boolean && !v.flag)); return true;
+        case Key::excluded:
+            info_.excluded = !(v.type == Scalar::Type::null || (v.type == Scalar::Type::boolean && !v.flag));
+            info_.why = v.text == "otherfs" ? WalkSink::Excluded::otherDevice
+                      : v.text == "kernfs"  ? WalkSink::Excluded::kernelFiles
+                                            : WalkSink::Excluded::pattern;
+            return true;
         case Key::other: return true;
         }
         return true;
@@ -352,7 +372,25 @@ private:
         d.sum.size = info_.dsize;
         d.sum.unreadable = info_.readError;
         d.excluded = info_.excluded;
+        if (sink_)
+            tellFolder(d);
         return true;
+    }
+
+    // What the sink is told of a folder: its start (as unreadable when it was), or that it
+    // was left out; nothing inside a folder left out.
+    void tellFolder(Dir& d)
+    {
+        const WalkSink::Entry entry{d.name, info_.asize, info_.dsize, d.dev, info_.ino.value_or(0), 1, WalkSink::Type::folder};
+        if (hidden_ == 0 && d.excluded)
+            sink_->excluded(*stream_, d.name, info_.why);
+        else if (hidden_ == 0) {
+            sink_->folderBegin(*stream_, entry);
+            if (info_.readError)
+                sink_->folderFailed(*stream_, entry);
+            d.told = true;
+        }
+        hidden_ += d.excluded;
     }
 
     bool endItem()
@@ -361,6 +399,8 @@ private:
             return fail(bad);
         if (!named(dirs_.back(), info_.name))
             return false;
+        if (sink_ && hidden_ == 0)
+            tellItem();
         if (info_.excluded)
             return true;   // not walked by the exporter, as a scan leaves out other disks
         Dir& d = dirs_.back();
@@ -381,10 +421,24 @@ private:
         return true;
     }
 
+    void tellItem()
+    {
+        if (info_.excluded) {
+            sink_->excluded(*stream_, info_.name, info_.why);
+            return;
+        }
+        const std::int64_t links = info_.hardLinked && info_.ino ? std::max<std::int64_t>(info_.nlink, 2) : 1;
+        const WalkSink::Type type = info_.notRegular ? WalkSink::Type::other : WalkSink::Type::file;
+        sink_->item(*stream_, {info_.name, info_.asize, info_.dsize, info_.dev.value_or(dirs_.back().dev), info_.ino.value_or(0), links, type});
+    }
+
     bool endDir()
     {
         if (!dirs_.back().hasInfo)
             return fail("a folder has no info object");
+        if (sink_ && dirs_.back().told)
+            sink_->folderEnd(*stream_);
+        hidden_ -= dirs_.back().excluded;
         Dir d = std::move(dirs_.back());
         dirs_.pop_back();
         d.names = {};
@@ -420,14 +474,17 @@ private:
     std::unordered_set<LinkKey, LinkHash> links_;
     SeenFiles linkNames_;
     QString error_;
+    WalkSink* sink_;
+    WalkSink::Stream* stream_;
+    int hidden_ = 0;   // open folders left out by the exporter
 };
 
 } // namespace
 
-ExportReader::Result ExportReader::read(int fd, const QDateTime& now)
+ExportReader::Result ExportReader::read(int fd, const QDateTime& now, WalkSink* sink)
 {
     FdStream in(fd);
-    Handler handler(in);
+    Handler handler(in, sink);
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
     const auto at = QStringLiteral(" (at byte %1)").arg(qulonglong(parsed.Offset()));

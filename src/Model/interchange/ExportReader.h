@@ -7,6 +7,7 @@
 
 #include "Model/tree/FSNode.h"
 #include "Model/walk/Unreadable.h"
+#include "Model/walk/WalkSink.h"
 
 #include <QDateTime>
 #include <QString>
@@ -45,5 +46,6 @@ inline const QDateTime earliestDate = QDateTime(QDate(1990, 1, 1), QTime(0, 0), 
 // Reads `fd` to its end, plain or compressed with gzip or zstd. The root comes back as a clean
 // absolute path; a relative root, one with "..", two entries of one folder with the same
 // name, or a date before 1990 or more than a day after `now` is refused.
-Result read(int fd, const QDateTime& now = QDateTime::currentDateTimeUtc());
+// `sink`, when given, is told of every entry as a walk tells it (an export being written).
+Result read(int fd, const QDateTime& now = QDateTime::currentDateTimeUtc(), WalkSink* sink = nullptr);
 }

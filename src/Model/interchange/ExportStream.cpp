@@ -220,7 +220,8 @@ ExportStream::Outcome ExportStream::read(int fd)
         return outcome;
     }
     std::thread pumping([this, fd, to = inner[1]] { pump(fd, to, std::move(pendingAnnounced_)); });
-    ExportReader::Result result = findRecords ? FindRecords::read(inner[0], root, rules_, &counters_) : ExportReader::read(inner[0]);
+    ExportReader::Result result = findRecords ? FindRecords::read(inner[0], root, rules_, &counters_, sink_)
+                                                : ExportReader::read(inner[0], QDateTime::currentDateTimeUtc(), sink_);
     // The parser may stop before the end (a fault): the pump must not wait on a full pipe.
     ::shutdown(inner[0], SHUT_RDWR);
     pumping.join();

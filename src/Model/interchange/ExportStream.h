@@ -45,6 +45,9 @@ public:
     ExportStream& operator=(const ExportStream&) = delete;
     ~ExportStream();
 
+    // Every entry of the stream is told to `sink` too, as a walk tells it (an export being
+    // written); what it was told counts only when the outcome has a tree. Before `read`.
+    void setSink(WalkSink* sink) { sink_ = sink; }
     // Reads `fd` (not taken) to its end; blocks, on a background thread.
     Outcome read(int fd);
     // From any thread: `read` stops taking bytes and returns, cancelled.
@@ -67,5 +70,6 @@ private:
     std::atomic<bool> cancelled_ = false;
     std::atomic<bool> started_ = false;
     bool json_ = false;
+    WalkSink* sink_ = nullptr;
     std::string pendingAnnounced_;   // bytes read past the announcement, for the parser
 };

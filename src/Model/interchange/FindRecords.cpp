@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -106,9 +107,9 @@ struct Dir {
 
 class Builder {
 public:
-    Builder(const std::string& root, const ScanRules& rules, StreamCounters* counters)
+    Builder(const std::string& root, const ScanRules& rules, StreamCounters* counters, WalkSink* sink)
         : root_(root), prefix_(root.ends_with('/') ? root : root + '/'), rules_(rules), counters_(counters),
-          tree_(FSTree::make())
+          tree_(FSTree::make()), sink_(sink), stream_(sink ? &sink->top() : nullptr)
     {
     }
 
@@ -141,6 +142,8 @@ public:
         if (r.dev != rootDev_ || rules_.excluded(relative)) {
             if (folder)
                 skipBelow_ = std::string(relative) + '/';
+            if (sink_)
+                sink_->excluded(*stream_, name, r.dev != rootDev_ ? WalkSink::Excluded::otherDevice : WalkSink::Excluded::pattern);
             return true;
         }
         const std::int64_t bytes = measured(r);
@@ -149,7 +152,9 @@ public:
         if (!grow(bytes, 1))
             return false;
         if (folder)
-            return open(std::string(relative), std::string(name), bytes, r.path);
+            return open(std::string(relative), std::string(name), bytes, r);
+        if (sink_)
+            sink_->item(*stream_, entry(name, r));
         if (r.links > 1) {
             const bool first = links_.insert({r.dev, r.ino}).second;
             if (!first)
@@ -169,6 +174,8 @@ public:
         }
         while (dirs_.size() > 1)
             closeFolder();
+        if (sink_)
+            sink_->folderEnd(*stream_);
         Dir& root = dirs_.back();
         root.sum.sortChildren();
         tree_->setRoot(root.sum.node(*tree_, root.name));
@@ -199,7 +206,7 @@ private:
             return fail(QStringLiteral("%1 is not a folder").arg(text(r.path)));
         rootDev_ = r.dev;
         const std::int64_t bytes = measured(r);
-        return bytes >= 0 && grow(bytes, 1) && open({}, root_, bytes, r.path);
+        return bytes >= 0 && grow(bytes, 1) && open({}, root_, bytes, r);
     }
 
     std::int64_t measured(const Record& r)
@@ -210,10 +217,22 @@ private:
         return r.blocks <= most / 512 ? std::int64_t(r.blocks * 512) : (fail(QStringLiteral("a size is larger than 8 EiB")), -1);
     }
 
-    bool open(std::string relative, std::string name, std::int64_t bytes, const std::string& path)
+    // The record as a walk reports it to its sink (an export being written).
+    static WalkSink::Entry entry(std::string_view name, const Record& r)
     {
+        const WalkSink::Type type = r.type == 'd' ? WalkSink::Type::folder : r.type == 'f' ? WalkSink::Type::file : WalkSink::Type::other;
+        const std::uint64_t most = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+        return {name, std::int64_t(std::min(r.size, most)), std::int64_t(std::min(r.blocks, most / 512) * 512), r.dev, r.ino,
+                std::int64_t(std::min(r.links, most)), type};
+    }
+
+    bool open(std::string relative, std::string name, std::int64_t bytes, const Record& r)
+    {
+        const std::string& path = r.path;
         if (int(dirs_.size()) >= ExportReader::maxDepth)
             return fail(QStringLiteral("folders are nested deeper than %1 levels").arg(ExportReader::maxDepth));
+        if (sink_)
+            sink_->folderBegin(*stream_, entry(name, r));
         Dir& d = dirs_.emplace_back();
         d.relative = std::move(relative);
         d.name = std::move(name);
@@ -225,6 +244,8 @@ private:
 
     void closeFolder()
     {
+        if (sink_)
+            sink_->folderEnd(*stream_);
         Dir d = std::move(dirs_.back());
         dirs_.pop_back();
         d.sum.sortChildren();
@@ -251,16 +272,19 @@ private:
     std::int64_t total_ = 0, items_ = 0;
     std::unordered_set<LinkKey, LinkHash> links_;
     SeenFiles names_;
+    WalkSink* sink_;
+    WalkSink::Stream* stream_;
 };
 
 ExportReader::Result refused(const QString& why) { return {std::nullopt, why}; }
 
 } // namespace
 
-ExportReader::Result FindRecords::read(int fd, const std::string& root, const ScanRules& rules, StreamCounters* counters)
+ExportReader::Result FindRecords::read(int fd, const std::string& root, const ScanRules& rules, StreamCounters* counters,
+                                       WalkSink* sink)
 {
     Fields in(fd);
-    Builder builder(root, rules, counters);
+    Builder builder(root, rules, counters, sink);
     std::string field;
     const auto cut = [&](Fields::Got got) {
         if (got == Fields::Got::tooLong)

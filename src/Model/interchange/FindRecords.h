@@ -9,6 +9,7 @@
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/StreamCounters.h"
 #include "Model/walk/ScanRules.h"
+#include "Model/walk/WalkSink.h"
 
 #include <string>
 
@@ -20,7 +21,9 @@ inline constexpr const char* format = "%y\\0%D\\0%i\\0%n\\0%b\\0%s\\0%p\\0";
 inline constexpr char endType = 'E';
 
 // Reads `fd` to its end. `root` is the path find was given, as it prints it. The result's
-// date is unset (the stream carries none).
-ExportReader::Result read(int fd, const std::string& root, const ScanRules& rules, StreamCounters* counters = nullptr);
+// date is unset (the stream carries none). `sink`, when given, is told of every entry as a
+// walk tells it (an export being written), the root's name being its path.
+ExportReader::Result read(int fd, const std::string& root, const ScanRules& rules, StreamCounters* counters = nullptr,
+                          WalkSink* sink = nullptr);
 
 } // namespace FindRecords

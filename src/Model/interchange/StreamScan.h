@@ -24,6 +24,8 @@ public:
         bool cancelled = false;
         int exitStatus = -1;
     };
+    // Every entry is told to `sink` too (ExportStream::setSink); before `run`.
+    void setSink(WalkSink* sink) { stream_.setSink(sink); }
     Outcome run();
     void cancel();
     const StreamCounters& counters() const { return stream_.counters(); }
