@@ -10,6 +10,7 @@
 #include "Views/disks/ServerSheet.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 
@@ -40,12 +41,19 @@ public:
         std::ofstream(t.at("stream"), std::ios::binary)
             << "find" << nul << folder << nul << "me" << nul
             << "d" << nul << "1" << nul << "2" << nul << "1" << nul << "8" << nul << "4096" << nul << folder << nul;
-        std::ofstream(t.at("bin/ssh")) << "#!/bin/sh\ncat '" << t.at("stream") << "'\nexec sleep 60\n";
+        std::ofstream(t.at("bin/ssh")) << "#!/bin/sh\necho $$ > '" << t.at("pid") << "'\ncat '" << t.at("stream") << "'\nexec sleep 60\n";
         ::chmod(t.at("bin/ssh").c_str(), 0755);
         old = std::getenv("PATH");
         ::setenv("PATH", (t.at("bin") + ":" + old).c_str(), 1);
     }
     ~SlowServer() { ::setenv("PATH", old.c_str(), 1); }
+    // Whether the `ssh` it played is still there.
+    bool running() const
+    {
+        std::ifstream in(t.at("pid"));
+        pid_t pid = 0;
+        return in >> pid && pid > 0 && ::kill(pid, 0) == 0;
+    }
 
     TempTree t;
     std::string old;
@@ -92,6 +100,64 @@ TEST(ServerControls, ARunningServerScanHasARowWithProgressAndStop)
     settle();
     EXPECT_FALSE(row->isVisible());
     EXPECT_FALSE(m->current());   // nothing of a stopped stream is kept
+}
+
+// The notice of a silent server follows the window's clock: shown after 30 s with Stop and
+// Keep Waiting, gone for another 30 s on Keep Waiting; Stop ends ssh and keeps nothing.
+TEST(ServerControls, ASilentServerIsNoticedAfterThirtySecondsWithStopAndKeepWaiting)
+{
+    SlowServer server("/srv/data");
+    FakeWorld w;
+    auto m = w.model();
+    DisksView view(*m, w.desktop);
+    view.resize(900, 640);
+    view.show();
+    ServerSheet sheet(*m);
+    sheet.show();
+    auto* row = view.findChild<ServerScanRow*>();
+    ASSERT_TRUE(row);
+    RemoteScan& remote = m->remoteScan();
+    ASSERT_TRUE(remote.start(QStringLiteral("ops@orbitest"), QStringLiteral("/srv/data"), {}, {}));
+    ASSERT_TRUE(w.scheduler.runUntil([&] {
+        w.scheduler.advance(0.1);
+        return remote.state() == RemoteScan::State::reading && remote.progress().items > 0;
+    }));
+    const auto button = [&sheet](const char* text) {
+        for (QPushButton* b : sheet.findChildren<QPushButton*>())
+            if (b->text() == QLatin1String(text))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    const auto noticed = [&] {
+        settle();
+        return remote.state() == RemoteScan::State::stalled && row->waitButton()->isVisible() && button("Keep Waiting")->isVisible();
+    };
+    w.scheduler.advance(29.5);
+    EXPECT_FALSE(noticed());
+    EXPECT_TRUE(row->stopButton()->isVisible());
+    w.scheduler.advance(0.6);
+    ASSERT_TRUE(noticed());
+    EXPECT_TRUE(button("Stop")->isVisible());
+    bool said = false;
+    for (QLabel* l : sheet.findChildren<QLabel*>())
+        said |= l->text().contains(QStringLiteral("sent nothing for 30 second"));
+    EXPECT_TRUE(said);
+
+    QTest::mouseClick(button("Keep Waiting"), Qt::LeftButton);
+    EXPECT_FALSE(noticed());
+    w.scheduler.advance(29.5);
+    EXPECT_FALSE(noticed());
+    w.scheduler.advance(0.6);
+    ASSERT_TRUE(noticed());
+
+    EXPECT_TRUE(server.running());
+    QTest::mouseClick(row->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return remote.state() == RemoteScan::State::idle; }));
+    EXPECT_FALSE(server.running());
+    w.scheduler.advance(1);
+    w.store.waitForWrites();
+    EXPECT_FALSE(m->current());
+    EXPECT_TRUE(w.store.loadIndex().empty());
 }
 
 TEST(ServerControls, TheButtonOffersTheRecentServers)

@@ -59,6 +59,8 @@ bool RemoteScan::start(const QString& destination, const QString& path, const Sc
     program_.clear();
     problem_.clear();
     waitedUntil_ = stallSeconds;
+    lastBytes_ = -1;
+    lastNews_ = scheduler_.now();
     remember(destination_);
     scan_ = std::make_shared<StreamScan>(RemoteCommand::sshCommand(*parsed, folder.toStdString(), rules, {askpass}),
                                          ExportStream::Format::announced, rules);
@@ -93,13 +95,17 @@ void RemoteScan::keepWaiting()
 {
     if (state_ != State::stalled || !scan_)
         return;
-    waitedUntil_ = scan_->counters().poll().idleSeconds + stallSeconds;
+    waitedUntil_ = secondsBetween(lastNews_, scheduler_.now()) + stallSeconds;
     setState(State::reading);
 }
 
 StreamCounters::Poll RemoteScan::progress() const
 {
-    return scan_ ? scan_->counters().poll() : StreamCounters::Poll{};
+    if (!scan_)
+        return {};
+    StreamCounters::Poll p = scan_->counters().poll();
+    p.idleSeconds = secondsBetween(lastNews_, scheduler_.now());
+    return p;
 }
 
 void RemoteScan::tick()
@@ -107,11 +113,20 @@ void RemoteScan::tick()
     if (!scan_)
         return;
     const StreamCounters::Poll p = scan_->counters().poll();
-    if (state_ == State::connecting && scan_->started())
+    const Instant now = scheduler_.now();
+    if (state_ == State::connecting && scan_->started()) {
+        lastNews_ = now;
         setState(State::reading);
-    if (state_ == State::reading && p.idleSeconds < stallSeconds)
+    }
+    if (p.bytes != lastBytes_) {
+        lastBytes_ = p.bytes;
+        lastNews_ = now;
         waitedUntil_ = stallSeconds;
-    if (state_ == State::reading && p.idleSeconds >= waitedUntil_)
+        // The server spoke again: the notice has nothing more to ask.
+        if (state_ == State::stalled)
+            setState(State::reading);
+    }
+    if (state_ == State::reading && secondsBetween(lastNews_, now) >= waitedUntil_)
         setState(State::stalled);
     Q_EMIT progressChanged();
 }

@@ -34,6 +34,8 @@ public:
     void stop();
     // After a stall notice: the server is given another `stallSeconds`.
     void keepWaiting();
+    // The silence is measured on the scheduler's clock, from the last tick that saw bytes
+    // come: the notice follows the same clock as everything else the window shows.
 
     State state() const { return state_; }
     StreamCounters::Poll progress() const;
@@ -65,6 +67,8 @@ private:
     QString program_, problem_, destination_, folder_;
     SshDestination target_;
     ScanRules rules_;
-    double waitedUntil_ = stallSeconds;
+    double waitedUntil_ = stallSeconds;   // the silence, in seconds, at which the notice shows
+    Instant lastNews_{};                   // when a tick last saw bytes come (or the stream start)
+    std::int64_t lastBytes_ = -1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
