@@ -1,5 +1,6 @@
 // The disks screen while a server's folder is read: a row with its progress and Stop, and
 // "Scan a Server…" beside "Scan Folder…" with the recent servers in its menu; the sheet.
+#include "App/MainWindow.h"
 #include "FakeServices.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
@@ -9,6 +10,7 @@
 #include "Views/disks/ServerControls.h"
 #include "Views/disks/ServerSheet.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QMenu>
@@ -187,4 +189,22 @@ TEST(ServerControls, TheButtonOffersTheRecentServers)
     sheet.show();
     settle();
     keepShot(&sheet, "server-sheet");
+}
+
+// The File menu's sheet goes once it is closed, however often it is opened.
+TEST(ServerControls, TheFileMenusSheetIsDeletedOnceClosed)
+{
+    FakeWorld w;
+    auto m = w.model();
+    MainWindow window(*m, w.desktop);
+    QAction* command = window.command(QStringLiteral("Scan a Server\u2026"));
+    ASSERT_TRUE(command);
+    for (int i = 0; i < 3; ++i) {
+        command->trigger();
+        const QList<ServerSheet*> open = window.findChildren<ServerSheet*>();
+        ASSERT_EQ(open.size(), 1);
+        open.front()->reject();
+        settle();
+    }
+    EXPECT_TRUE(window.findChildren<ServerSheet*>().isEmpty());
 }

@@ -1,6 +1,6 @@
 // The menu bar: File, Edit, View, Go, Item and Help, their shortcuts and when each command is enabled.
 #include "App/MainWindow.h"
-#include "Views/disks/ServerSheet.h"
+#include "Views/disks/ServerControls.h"
 #include "Views/sidebar/GrewMostSheet.h"
 #include "Views/sidebar/DuplicatesSheet.h"
 #include "Views/sidebar/LargestFilesPanel.h"
@@ -90,7 +90,7 @@ void MainWindow::buildMenus()
     commands_.openScanFile = add(file, tr("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
     connect(commands_.openScanFile, &QAction::triggered, this, [&m] { m.openScanFilePanel(); });
     QAction* scanServer = add(file, tr("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
-    connect(scanServer, &QAction::triggered, this, [this, &m] { (new ServerSheet(m, this))->open(); });
+    connect(scanServer, &QAction::triggered, this, [this, &m] { openServerSheet(m, this); });
     commands_.scanHome = add(file, tr("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
     connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
     file->addSeparator();
