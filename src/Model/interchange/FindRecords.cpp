@@ -237,7 +237,7 @@ private:
         d.relative = std::move(relative);
         d.name = std::move(name);
         d.sum.size = bytes;
-        if (counters_ && (++folders_ & 63) == 1)
+        if (counters_)
             counters_->folder(path);
         return true;
     }
@@ -268,7 +268,6 @@ private:
     std::vector<Dir> dirs_;
     std::string skipBelow_;   // a folder left out: everything below it is too
     std::uint64_t rootDev_ = 0;
-    std::uint64_t folders_ = 0;
     std::int64_t total_ = 0, items_ = 0;
     std::unordered_set<LinkKey, LinkHash> links_;
     SeenFiles names_;
