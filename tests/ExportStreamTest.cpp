@@ -1,6 +1,7 @@
 // The stream reader: a tree built from a program's stream as it comes, the same as a walk
 // for every program the server's shell may pick, and nothing at all from a stream that is
 // cut short, garbled, too deep or stopped.
+#include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/FindRecords.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Model/interchange/StreamScan.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <sys/mman.h>
 #include <thread>
 
 namespace {
@@ -112,6 +114,67 @@ TEST(ExportStream, EveryProgramGivesDuTotalAndFindCount)
             continue;
         EXPECT_EQ(root->size(), duBytes(real)) << c.announced;
         EXPECT_EQ(root->itemCount(), findCount(real)) << c.announced;
+    }
+}
+
+namespace {
+
+// The export the entries of a stream make, told to the writer a local export uses.
+std::string exportOfStream(const std::string& folder, const std::vector<std::string>& programs, const ScanRules& rules = {})
+{
+    ProgramsOnly only(programs);
+    StreamScan scan(probing(folder, only, rules), ExportStream::Format::announced, rules);
+    ExportWriter writer("/tmp");
+    scan.setSink(&writer);
+    const StreamScan::Outcome out = scan.run();
+    EXPECT_TRUE(out.imported) << out.error.toStdString();
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    EXPECT_FALSE(writer.writeTo(fd, {"test", 1700000000}));
+    std::string bytes(std::size_t(::lseek(fd, 0, SEEK_END)), '\0');
+    EXPECT_EQ(::pread(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    ::close(fd);
+    return bytes;
+}
+
+ExportReader::Result readBack(const std::string& bytes)
+{
+    const int fd = ::memfd_create("export", MFD_CLOEXEC);
+    [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    ::lseek(fd, 0, SEEK_SET);
+    ExportReader::Result r = ExportReader::read(fd);
+    ::close(fd);
+    return r;
+}
+
+std::string withoutMeta(const std::string& exported) { return exported.substr(exported.find('\n')); }
+
+} // namespace
+
+// Written again from a stream, our own export is the same entry for entry (the rules' left-out
+// folders included), and every program's stream makes an export of du's total and find's count.
+TEST(ExportStream, AStreamsEntriesMakeTheExportALocalWalkMakes)
+{
+    TempTree t;
+    awkwardTree(t);
+    t.symlink("small", "link");
+    for (const std::vector<std::string> excluded : {std::vector<std::string>{}, std::vector<std::string>{"photos"}}) {
+        std::vector<std::string> args{ORBISIGHT_SCAN_BIN, "--export", "-"};
+        ScanRules rules;
+        for (const std::string& e : excluded) {
+            args.insert(args.end(), {"--exclude", e});
+            rules.excludes.push_back(e);
+        }
+        args.push_back(t.root());
+        const NativeOutcome local = runNative(args);
+        ASSERT_EQ(local.status, 0) << local.err;
+        EXPECT_EQ(withoutMeta(exportOfStream(t.root(), {ORBISIGHT_SCAN_BIN}, rules)), withoutMeta(local.out));
+    }
+    for (const std::string program : {"ncdu", "find"}) {
+        const ExportReader::Result back = readBack(exportOfStream(t.root(), {program}));
+        ASSERT_TRUE(back.imported) << program << ": " << back.error.toStdString();
+        EXPECT_EQ(back.imported->tree->root()->rawName(), t.root());
+        EXPECT_EQ(back.imported->tree->root()->size(), duBytes(t.root())) << program;
+        EXPECT_EQ(back.imported->tree->root()->itemCount(), findCount(t.root())) << program;
     }
 }
 
