@@ -11,7 +11,9 @@
 #include "Views/disks/ServerSheet.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QMenu>
 #include <QTest>
@@ -115,6 +117,7 @@ TEST(ServerControls, ASilentServerIsNoticedAfterThirtySecondsWithStopAndKeepWait
     view.resize(900, 640);
     view.show();
     ServerSheet sheet(*m);
+    sheet.resize(480, 200);
     sheet.show();
     auto* row = view.findChild<ServerScanRow*>();
     ASSERT_TRUE(row);
@@ -144,6 +147,10 @@ TEST(ServerControls, ASilentServerIsNoticedAfterThirtySecondsWithStopAndKeepWait
     for (QLabel* l : sheet.findChildren<QLabel*>())
         said |= l->text().contains(QStringLiteral("sent nothing for 30 second"));
     EXPECT_TRUE(said);
+    keepShot(&sheet, "server-stalled");
+    // The sheet, opened while the scan runs, names the scan's server and folder.
+    EXPECT_EQ(sheet.findChild<QComboBox*>()->currentText(), QStringLiteral("ops@orbitest"));
+    EXPECT_EQ(sheet.findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)->text(), QStringLiteral("/srv/data"));
 
     QTest::mouseClick(button("Keep Waiting"), Qt::LeftButton);
     EXPECT_FALSE(noticed());

@@ -75,6 +75,11 @@ void ServerSheet::refresh()
     scanButton_->setEnabled(!running);
     destination_->setEnabled(!running);
     path_->setEnabled(!running);
+    // Opened again while a scan runs, it shows that scan's server and folder.
+    if (running) {
+        destination_->setCurrentText(remote.destination());
+        path_->setText(remote.folder());
+    }
     stopButton_->setVisible(running);
     waitButton_->setVisible(state == RemoteScan::State::stalled);
     const StreamCounters::Poll p = remote.progress();
@@ -89,7 +94,7 @@ void ServerSheet::refresh()
         break;
     case RemoteScan::State::reading:
     case RemoteScan::State::stalled: {
-        QString text = QStringLiteral("%1 items · %2 received").arg(Fmt::count(p.items), Fmt::size(p.bytes));
+        QString text = tr("%1 · %2 received", "a count of items and the bytes that came").arg(Fmt::counted(p.items), Fmt::size(p.bytes));
         if (!p.current.isEmpty())
             text += QStringLiteral("\n") + p.current;
         if (state == RemoteScan::State::stalled)
