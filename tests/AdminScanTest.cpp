@@ -253,11 +253,13 @@ TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
         t.file("secret/big.bin", 5'000'000);
         t.folder("mine");
         t.file("mine/own.bin", 600'000);
+        t.file("mine/swapped.bin", 600'000);
         t.file("open.txt", 20'000);
         t.folder("public");
         t.file("public/root.bin", 600'000);
         ASSERT_EQ(::chown(t.at("mine").c_str(), nobody, nobody), 0);
-        ASSERT_EQ(::chown(t.at("mine/own.bin").c_str(), nobody, nobody), 0);
+        for (const char* mine : {"mine/own.bin", "mine/swapped.bin"})
+            ASSERT_EQ(::chown(t.at(mine).c_str(), nobody, nobody), 0);
         SetuidCopy setpriv(QStringLiteral("/usr/bin/setpriv"));
         ASSERT_TRUE(setpriv.ok());
         const Ran du = run(QStringLiteral("du"), {QStringLiteral("-sxB1"), QString::fromStdString(t.root())});
@@ -297,12 +299,41 @@ TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
     ASSERT_TRUE(summary);
     EXPECT_TRUE(summary->asAdministrator);
 
-    // The stream carries no identity for its items: none is collected, with a notice saying why.
-    FSNode* secret = at(admin->root(), {"secret", "big.bin"});
-    ASSERT_TRUE(secret);
-    m.collector().collect(secret);
-    EXPECT_TRUE(m.collector().items().empty());
-    EXPECT_TRUE(m.toast() && m.toast()->contains(QLatin1String("made as administrator"))) << toast(m);
+    // Items only root may remove are refused before any countdown, naming why.
+    const std::pair<std::string_view, std::string_view> rootsOwn[] = {{"secret", "big.bin"}, {"public", "root.bin"}};
+    for (const auto& [folder, name] : rootsOwn) {
+        const char* says = "owned by root";
+        FSNode* item = at(admin->root(), {folder, name});
+        ASSERT_TRUE(item);
+        m.collector().collect(item);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
+        EXPECT_TRUE(m.collector().items().empty()) << item->name().toStdString();
+        EXPECT_TRUE(m.collector().deletion().isIdle());
+        EXPECT_TRUE(m.toast() && m.toast()->contains(QLatin1String(says))) << toast(m);
+    }
+    // The user's own files are collected and deleted with the same checks as a walk's: the
+    // one replaced after it was collected is left alone.
+    FSNode* own = at(admin->root(), {"mine", "own.bin"});
+    FSNode* swapped = at(admin->root(), {"mine", "swapped.bin"});
+    ASSERT_TRUE(own && swapped);
+    m.collector().collect(own);
+    m.collector().collect(swapped);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
+    ASSERT_EQ(m.collector().items(), (std::vector<FSNode*>{own, swapped})) << toast(m);
+    const std::string swappedPath = (root + QStringLiteral("/mine/swapped.bin")).toStdString();
+    ASSERT_EQ(::rename(swappedPath.c_str(), (swappedPath + ".old").c_str()), 0);
+    {
+        QFile again(QString::fromStdString(swappedPath));
+        ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+        again.write(QByteArray(600'000, 'x'));
+    }
+    m.collector().setDeleteForever(true);
+    m.collector().requestDelete();
+    w.scheduler.advance(5.01);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m.collector().deletion().isIdle(); }));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/mine/own.bin")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(swappedPath)));
+    EXPECT_TRUE(m.toast() && m.toast()->startsWith(QLatin1String("1 item could not be removed"))) << toast(m);
 
     m.startScan(root);
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.active() && m.current() != admin; }));
@@ -325,10 +356,10 @@ TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
     EXPECT_TRUE(m.collector().items().empty());
     EXPECT_TRUE(m.collector().deletion().isIdle());
     EXPECT_TRUE(m.toast() && m.toast()->contains(QLatin1String("owned by root"))) << toast(m);
-    FSNode* own = at(ordinary->root(), {"mine", "own.bin"});
-    ASSERT_TRUE(own);
-    m.collector().collect(own);
+    FSNode* mine = at(ordinary->root(), {"mine", "swapped.bin"});
+    ASSERT_TRUE(mine);
+    m.collector().collect(mine);
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
-    EXPECT_EQ(m.collector().items(), std::vector<FSNode*>{own});
+    EXPECT_EQ(m.collector().items(), std::vector<FSNode*>{mine});
     m.collector().putAllBack();
 }
