@@ -10,6 +10,7 @@
 #include "Model/session/AdminScan.h"
 #include "Model/session/AppModel.h"
 #include "Model/session/SidebarContent.h"
+#include "Model/store/ScanKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -295,7 +296,8 @@ TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
     EXPECT_TRUE(admin->rules().asAdministrator);
     EXPECT_EQ(admin->unreadable(), 0);
     EXPECT_TRUE(subtitle(m).contains(AdminScan::mark)) << subtitle(m).toStdString();
-    const auto summary = m.summaryOf(root);
+    const QString adminKey = ScanKey::madeAsAdministrator(root);
+    const auto summary = m.summaryOf(adminKey);
     ASSERT_TRUE(summary);
     EXPECT_TRUE(summary->asAdministrator);
 
@@ -362,4 +364,17 @@ TEST(AdminScanFlow, ReadsWhatOnlyRootCanAndRefusesWhatTheUserCannotRemove)
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.collector().checking(); }));
     EXPECT_EQ(m.collector().items(), std::vector<FSNode*>{mine});
     m.collector().putAllBack();
+
+    // Each has a row of its own; the one made as administrator is rescanned so, and compared
+    // with the previous scan made so only.
+    EXPECT_TRUE(m.folderScans().contains(adminKey)) << m.folderScans().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(m.folderScans().contains(root));
+    ASSERT_TRUE(m.summaryOf(root));
+    EXPECT_FALSE(m.summaryOf(root)->asAdministrator);
+    m.rescan(adminKey);
+    EXPECT_TRUE(m.adminScan().running());
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.adminScan().running() && m.current() != ordinary; })) << toast(m);
+    EXPECT_TRUE(m.current()->rules().asAdministrator);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m.changes().comparison() != nullptr; }));
+    EXPECT_EQ(m.changes().since(), admin->date());
 }
