@@ -2,7 +2,9 @@
 // and streams it to the window, which runs as the user; run so, the scanner refuses anything
 // but reading; polkit's action is valid; the user's notice when the password is not given.
 
+#include "AdminStandIns.h"
 #include "FakeServices.h"
+#include "HangFs.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
@@ -20,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -238,6 +243,78 @@ TEST(AdminScanFlow, ARefusedPasswordIsANotice)
         EXPECT_FALSE(m.current());
         EXPECT_TRUE(m.canStartScan());
     }
+}
+
+// While the privileged reader streams, the disks screen shows what came so far as a walk's
+// progress, with the folder the stream is in; Stop ends the reader, keeps nothing and says
+// nothing went wrong.
+TEST(AdminScanFlow, ShowsTheStreamAsItComesAndStopEndsTheReader)
+{
+    FakeWorld w;
+    Services services = w.services();
+    services.privileged = std::make_shared<Streaming>();
+    AppModel m(services, QStringList{QStringLiteral("orbisight")});
+    m.scanAsAdministrator(QStringLiteral("/srv/x"));
+    ASSERT_TRUE(m.adminScan().running());
+    EXPECT_EQ(m.screen(), Screen::disks);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m.adminScan().activeScan().items >= 3; }));
+    const ActiveScan shown = m.adminScan().activeScan();
+    EXPECT_EQ(shown.path, QStringLiteral("/srv/x"));
+    EXPECT_EQ(shown.current, QStringLiteral("/srv/x/inner"));
+    EXPECT_GT(shown.bytes, 100);
+    EXPECT_EQ(m.adminScan().title(), QStringLiteral("“x” as administrator"));
+    EXPECT_FALSE(m.canStartScan());
+    m.adminScan().stop();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.adminScan().running(); }, 20000));
+    EXPECT_FALSE(m.current());
+    EXPECT_TRUE(m.adminScan().problem().isEmpty()) << m.adminScan().problem().toStdString();
+    EXPECT_TRUE(m.canStartScan());
+}
+
+// The reader with root's rights cannot be stopped by the user's signals: it ends by itself
+// once nobody reads its stream, even while its walk is stuck on a share that does not answer.
+TEST(AdminScanTool, EndsWhenNobodyReadsItsStream)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting the share needs root";
+    if (const auto why = HangFs::unavailable())
+        GTEST_SKIP() << *why;
+    HangFs share(HangFs::Mode::hang);
+    ASSERT_TRUE(share.mounted());
+    const QByteArray folder = QFile::encodeName(QFileInfo(share.path()).absolutePath());
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::vector<std::string> env{"PKEXEC_UID=65534"};
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("PKEXEC_UID="))
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const char* argv[] = {ORBISIGHT_SCAN_BIN, "--quiet", "--export", "-", "--", folder.constData(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, ORBISIGHT_SCAN_BIN, &actions, nullptr, const_cast<char**>(argv), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    EXPECT_TRUE(share.waitForCalls(1));   // its walk is stuck on the share
+    ::close(out[0]);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 3000 && ended == 0; ++i) {
+        ended = ::waitpid(pid, &status, WNOHANG);
+        if (ended == 0)
+            QThread::msleep(10);
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_EQ(ended, pid) << "still running after its reader went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 141) << status;
 }
 
 // The window's model runs as nobody; the scanner runs as root through the stand-in. Root's

@@ -4,6 +4,7 @@
 #include "Model/tree/Format.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 
@@ -59,6 +60,23 @@ void AdminScan::stop()
 StreamCounters::Poll AdminScan::progress() const
 {
     return scan_ ? scan_->counters().poll() : StreamCounters::Poll{};
+}
+
+ActiveScan AdminScan::activeScan() const
+{
+    const StreamCounters::Poll p = progress();
+    ActiveScan scan;
+    scan.path = path_;
+    scan.title = title();
+    scan.items = p.items;
+    scan.bytes = p.bytes;
+    scan.current = p.current;
+    return scan;
+}
+
+QString AdminScan::title() const
+{
+    return QCoreApplication::translate("AdminScan", "“%1” as administrator").arg(Fmt::folderName(path_));
 }
 
 void AdminScan::end(const QString& problem)

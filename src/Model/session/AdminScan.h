@@ -13,6 +13,7 @@
 #include "Model/interchange/PrivilegedRunner.h"
 #include "Model/interchange/ScanFileOpening.h"
 #include "Model/interchange/StreamScan.h"
+#include "Model/session/ScanWalk.h"
 #include "Model/walk/Volumes.h"
 
 #include <QString>
@@ -38,6 +39,12 @@ public:
     bool running() const { return scan_ != nullptr; }
     const QString& path() const { return path_; }
     StreamCounters::Poll progress() const;
+    // The running scan as the disks screen draws a walk's: the items and bytes received so
+    // far and the folder the stream is in (the bytes are the stream's, so no share of a
+    // volume is drawn).
+    ActiveScan activeScan() const;
+    // What its row says it is: "“name” as administrator".
+    QString title() const;
     // The notice of the last scan that failed or was refused; empty after one that finished.
     const QString& problem() const { return problem_; }
 

@@ -359,7 +359,9 @@ void AppModel::scanAsAdministrator(const QString& requested)
     }
     acted();
     const auto known = held_.find(path);
-    adminScan_.start(path, known ? known->root()->nativePath() : QFile::encodeName(path).toStdString(), scanRules_);
+    // Its progress shows on the disks screen, as a walk's does.
+    if (adminScan_.start(path, known ? known->root()->nativePath() : QFile::encodeName(path).toStdString(), scanRules_))
+        assign(screen_, Screen::disks, &AppModel::screenChanged);
 }
 
 // ---- What the collector and the saved-scan restore ask -------------------------------
