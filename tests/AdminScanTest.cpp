@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,111 @@ TEST(AdminScanPolicy, IsValidAndNamesTheInstalledScanner)
     EXPECT_EQ(text.count("<action "), 1);
     EXPECT_EQ(text.count("auth_admin_keep"), 3);
     EXPECT_TRUE(Pkexec::installedScanner().starts_with('/'));
+}
+
+namespace {
+
+// The policy in the folder polkit reads actions from, for as long as the object lives: what
+// was there before (the package's copy) is put back after, and nothing is left otherwise.
+class InstalledPolicy {
+public:
+    explicit InstalledPolicy(const QString& policy)
+    {
+        QFile old(target);
+        if (old.open(QIODevice::ReadOnly))
+            before_ = old.readAll();
+        QFile in(policy);
+        QFile out(target);
+        ok_ = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(in.readAll()) > 0;
+    }
+    ~InstalledPolicy()
+    {
+        if (!before_) {
+            QFile::remove(target);
+            return;
+        }
+        QFile out(target);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(*before_);
+    }
+    InstalledPolicy(const InstalledPolicy&) = delete;
+    InstalledPolicy& operator=(const InstalledPolicy&) = delete;
+    bool ok() const { return ok_; }
+
+    static inline const QString target = QStringLiteral("/usr/share/polkit-1/actions/org.orbisight.scan.policy");
+
+private:
+    std::optional<QByteArray> before_;
+    bool ok_ = false;
+};
+
+// A program of the test's own, ended when the object goes.
+class Daemon {
+public:
+    Daemon(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        process_.setProcessEnvironment(env);
+        process_.start(program, args);
+        process_.waitForStarted();
+    }
+    ~Daemon()
+    {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QProcess& process() { return process_; }
+
+private:
+    QProcess process_;
+};
+
+} // namespace
+
+// Installed where polkit reads actions, the policy is what polkit's own daemon, on a system
+// bus of the test's own, lists for the action.
+TEST(AdminScanPolicy, PolkitListsTheInstalledAction)
+{
+    const QString polkitd = QStringLiteral("/usr/lib/polkit-1/polkitd");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "polkit reads actions from a folder only root may write";
+    if (!QFileInfo(polkitd).isExecutable() || QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("pkaction")).isEmpty() || !QFileInfo(QFileInfo(InstalledPolicy::target).path()).isDir())
+        GTEST_SKIP() << "polkitd, pkaction or dbus-daemon is missing (packages polkitd, dbus)";
+    InstalledPolicy installed(QFileInfo(scanner()).absolutePath() + QStringLiteral("/org.orbisight.scan.policy"));
+    ASSERT_TRUE(installed.ok());
+    QTemporaryDir dir;
+    ::chmod(dir.path().toLocal8Bit().constData(), 0755);   // polkitd runs as its own user
+    const QString socket = dir.filePath(QStringLiteral("system_bus_socket"));
+    QFile config(dir.filePath(QStringLiteral("bus.conf")));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                                "<policy context=\"default\"><allow user=\"*\"/><allow own=\"*\"/>"
+                                "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/></policy></busconfig>\n")
+                     .arg(socket)
+                     .toUtf8());
+    config.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + socket);
+    Daemon bus(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--config-file=") + config.fileName()}, env);
+    for (int i = 0; i < 100 && !QFileInfo::exists(socket); ++i)
+        QThread::msleep(50);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << bus.process().readAllStandardError().toStdString();
+    Daemon polkit(polkitd, {QStringLiteral("--no-debug")}, env);
+    // Until polkitd has its name on the bus, pkaction finds no authority.
+    Ran listed;
+    for (int i = 0; i < 100 && listed.status != 0; ++i) {
+        listed = run(QStringLiteral("pkaction"), {QStringLiteral("--action-id"), QStringLiteral("org.orbisight.scan.read-disk"),
+                                                  QStringLiteral("--verbose")}, env);
+        if (listed.status != 0)
+            QThread::msleep(100);
+    }
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.startsWith("org.orbisight.scan.read-disk:")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("implicit active:   auth_admin_keep")) << listed.out.toStdString();
+    EXPECT_TRUE(listed.out.contains("org.freedesktop.policykit.exec.path -> " + QByteArray::fromStdString(Pkexec::installedScanner())))
+        << listed.out.toStdString();
 }
 
 // The arguments are fixed: the scanner by its absolute path, --export -, the scan's rules, the folder.
