@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -378,6 +380,56 @@ TEST(AdminScanFlow, ShowsTheStreamAsItComesAndStopEndsTheReader)
     EXPECT_TRUE(m.canStartScan());
 }
 
+// While the reader walks, before any of its export comes, the disks screen shows what it
+// reports it has walked, as a walk here is shown.
+TEST(AdminScanFlow, ShowsWhatTheReaderReportsItHasWalked)
+{
+    FakeWorld w;
+    Services services = w.services();
+    services.privileged = std::make_shared<Walking>();
+    AppModel m(services, QStringList{QStringLiteral("orbisight")});
+    m.scanAsAdministrator(QStringLiteral("/srv/x"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m.adminScan().activeScan().items > 0; }));
+    const ActiveScan shown = m.adminScan().activeScan();
+    EXPECT_EQ(shown.items, 120);
+    EXPECT_EQ(shown.bytes, 5000000);
+    EXPECT_EQ(shown.current, QStringLiteral("/srv/x/lib"));
+    m.adminScan().stop();
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m.adminScan().running(); }, 20000));
+    EXPECT_TRUE(m.adminScan().problem().isEmpty()) << m.adminScan().problem().toStdString();
+}
+
+// A report is one line that reads back as written, whatever the folder's name; anything else
+// is no report. Reports on standard error are handed over as they come and are not taken for
+// the program's words.
+TEST(AdminScanReports, ReadBackAndStayOutOfTheProgramsWords)
+{
+    const WalkReport report{12, 345678, QStringLiteral("/var/lib/a b/\u00e9t\u00e9")};
+    const auto back = WalkReport::parse(report.record());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->items, 12);
+    EXPECT_EQ(back->bytes, 345678);
+    EXPECT_EQ(back->current, report.current);
+    EXPECT_EQ((WalkReport{1, 2, QStringLiteral("/a\nb")}.record().find('\n')), std::string::npos);
+    for (const char* bad : {"", "walked", "walked 1", "walked 1 2", "walked -1 2 /", "walked x 2 /", "done 1 2 /"})
+        EXPECT_FALSE(WalkReport::parse(bad)) << bad;
+
+    std::mutex lock;
+    std::vector<std::string> records;
+    StreamChild::Command command;
+    command.argv = {"/bin/sh", "-c", "printf 'first\\n\\036walked 1 2 /a\\n\\036walked 3 4 /b\\nlast words' >&2"};
+    command.onRecord = [&](std::string_view r) {
+        std::lock_guard guard(lock);
+        records.emplace_back(r);
+    };
+    QString error;
+    std::unique_ptr<StreamChild> child = StreamChild::start(command, error);
+    ASSERT_TRUE(child) << error.toStdString();
+    EXPECT_EQ(child->wait(), 0);
+    EXPECT_EQ(records, (std::vector<std::string>{"walked 1 2 /a", "walked 3 4 /b"}));
+    EXPECT_EQ(child->errorText(), QStringLiteral("first\nlast words"));
+}
+
 // The reader with root's rights cannot be stopped by the user's signals: it ends by itself
 // once nobody reads its stream, even while its walk is stuck on a share that does not answer.
 TEST(AdminScanTool, EndsWhenNobodyReadsItsStream)
@@ -393,7 +445,10 @@ TEST(AdminScanTool, EndsWhenNobodyReadsItsStream)
     ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    int err[2];
+    ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     std::vector<std::string> env{"PKEXEC_UID=65534"};
     for (char** e = environ; *e; ++e)
         if (!std::string_view(*e).starts_with("PKEXEC_UID="))
@@ -407,7 +462,15 @@ TEST(AdminScanTool, EndsWhenNobodyReadsItsStream)
     ASSERT_EQ(::posix_spawn(&pid, ORBISIGHT_SCAN_BIN, &actions, nullptr, const_cast<char**>(argv), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(err[1]);
     EXPECT_TRUE(share.waitForCalls(1));   // its walk is stuck on the share
+    // It reports its walk meanwhile, on a line of its own.
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n = 0; !said.contains('\n') && (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    EXPECT_TRUE(said.startsWith(StreamChild::recordMark)) << said.toStdString();
+    EXPECT_TRUE(WalkReport::parse(said.mid(1, said.indexOf('\n') - 1).toStdString())) << said.toStdString();
     ::close(out[0]);
     int status = 0;
     pid_t ended = 0;
@@ -422,6 +485,7 @@ TEST(AdminScanTool, EndsWhenNobodyReadsItsStream)
     }
     EXPECT_EQ(ended, pid) << "still running after its reader went";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 141) << status;
+    ::close(err[0]);
 }
 
 // The window's model runs as nobody; the scanner runs as root through the stand-in. Root's

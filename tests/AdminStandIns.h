@@ -34,3 +34,16 @@ public:
         return {std::move(command), {}};
     }
 };
+
+// Its reader reports how far its walk has come, as orbisight-scan with root's rights does on
+// standard error before its export, then waits: a walk still running.
+class Walking : public Pkexec {
+public:
+    Walking() : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN) {}
+    Prepared prepare(const std::vector<std::string>&) const override
+    {
+        StreamChild::Command command;
+        command.argv = {"/bin/sh", "-c", "printf 'starting\\n\\036walked 120 5000000 /srv/x/lib\\n' >&2; exec sleep 600"};
+        return {std::move(command), {}};
+    }
+};

@@ -32,9 +32,16 @@ bool AdminScan::start(const QString& path, const std::string& native, ScanRules 
         return false;
     }
     path_ = path;
+    volume_ = volumeAt_ ? volumeAt_(path) : std::nullopt;
     rules_ = rules;
     problem_.clear();
-    scan_ = std::make_shared<StreamScan>(*prepared.command, ExportStream::Format::exportJson, rules, native);
+    walked_ = std::make_shared<WalkReports>();
+    StreamChild::Command command = *prepared.command;
+    command.onRecord = [walked = walked_](std::string_view record) {
+        if (auto report = WalkReport::parse(record))
+            walked->take(std::move(*report));
+    };
+    scan_ = std::make_shared<StreamScan>(std::move(command), ExportStream::Format::exportJson, rules, native);
     const std::shared_ptr<StreamScan> scan = scan_;
     Scheduler& scheduler = scheduler_;
     QPointer<AdminScan> self(this);
@@ -64,10 +71,19 @@ StreamCounters::Poll AdminScan::progress() const
 
 ActiveScan AdminScan::activeScan() const
 {
-    const StreamCounters::Poll p = progress();
     ActiveScan scan;
     scan.path = path_;
     scan.title = title();
+    // While it walks, the reader reports what a walk here counts, so the bar fills against a
+    // volume's used space; a reader that does not report is shown by what its stream brought.
+    if (const auto walked = running() ? walked_->last() : std::nullopt) {
+        scan.volume = volume_;
+        scan.items = walked->items;
+        scan.bytes = walked->bytes;
+        scan.current = walked->current;
+        return scan;
+    }
+    const StreamCounters::Poll p = progress();
     scan.items = p.items;
     scan.bytes = p.bytes;
     scan.current = p.current;
