@@ -53,7 +53,7 @@ std::unique_ptr<AppModel> modelWith(FakeWorld& w, std::shared_ptr<const Privileg
 TEST(AdminScanViews, ARunningScanHasARowWithProgressAndStop)
 {
     FakeWorld w;
-    auto m = modelWith(w, std::make_shared<Streaming>());
+    auto m = modelWith(w, std::make_shared<Walking>());
     DisksView view(*m, w.desktop);
     view.resize(900, 640);
     view.show();
@@ -65,11 +65,11 @@ TEST(AdminScanViews, ARunningScanHasARowWithProgressAndStop)
     m->scanAsAdministrator(QStringLiteral("/srv/x"));
     ASSERT_TRUE(w.scheduler.runUntil([&] {
         w.scheduler.advance(0.1);
-        return m->adminScan().activeScan().items >= 3;
+        return m->adminScan().activeScan().items > 0;
     }));
     settle(w);
     EXPECT_TRUE(row->isVisible());
-    EXPECT_EQ(row->detail(), QStringLiteral("/srv/x/inner"));
+    EXPECT_EQ(row->detail(), QStringLiteral("/srv/x/lib"));
     EXPECT_EQ(row->progress()->scan().items, m->adminScan().activeScan().items);
     EXPECT_TRUE(row->progress()->countText().contains(Fmt::size(m->adminScan().activeScan().bytes)))
         << row->progress()->countText().toStdString();
