@@ -334,3 +334,37 @@ TEST(ExportWriter, JoinsBranchesInOrderAndDropsAFailedListing)
 }
 
 } // namespace
+
+namespace {
+
+// Every entry written names its inode, and its device where it is not the root's; read back,
+// the tree has the root's device and each kept node its inode, as a walk keeps them, while an
+// entry on another device, or an export that names none, leaves them unknown.
+TEST(ExportFormat, InodesAndTheDeviceReadBackAsAWalkKeepsThem)
+{
+    ExportWriter writer("/tmp");
+    WalkSink::Stream& top = writer.top();
+    writer.folderBegin(top, {"/r", 4096, 4096, 7, 20, 2, WalkSink::Type::folder});
+    writer.folderBegin(top, {"sub", 4096, 4096, 7, 21, 2, WalkSink::Type::folder});
+    writer.item(top, {"here.bin", 100000, 100000, 7, 22, 1, WalkSink::Type::file});
+    writer.folderEnd(top);
+    writer.item(top, {"mounted.bin", 100000, 100000, 9, 23, 1, WalkSink::Type::file});
+    writer.folderEnd(top);
+    const ExportReader::Result r = readBack(writer);
+    ASSERT_TRUE(r.imported) << r.error.toStdString();
+    const FSTree& tree = *r.imported->tree;
+    EXPECT_EQ(tree.device(), std::optional<std::uint64_t>(7));
+    EXPECT_EQ(tree.root()->inode(), 20u);
+    ASSERT_TRUE(child(*tree.root(), "sub") && child(*child(*tree.root(), "sub"), "here.bin"));
+    EXPECT_EQ(child(*tree.root(), "sub")->inode(), 21u);
+    EXPECT_EQ(child(*child(*tree.root(), "sub"), "here.bin")->inode(), 22u);
+    ASSERT_TRUE(child(*tree.root(), "mounted.bin"));
+    EXPECT_EQ(child(*tree.root(), "mounted.bin")->inode(), 0u);
+
+    const ExportReader::Result plain = readBytes(head + R"([{"name":"/r","dsize":4096},{"name":"f","dsize":100000,"ino":5}]])");
+    ASSERT_TRUE(plain.imported) << plain.error.toStdString();
+    EXPECT_FALSE(plain.imported->tree->device());
+    EXPECT_EQ(child(*plain.imported->tree->root(), "f")->inode(), 0u);
+}
+
+} // namespace

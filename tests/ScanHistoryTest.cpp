@@ -2,6 +2,7 @@
 // that runs forward only, an import beside the real scan, keys that are not clean paths, and
 // the deleted items taken out of the newest saved scan.
 #include "Model/store/ScanFile.h"
+#include "Model/store/ScanKey.h"
 #include "Model/store/ScanStore.h"
 
 #include "ScanStoreFixture.h"
@@ -109,6 +110,49 @@ TEST_F(ScanStoreTest, AnImportIsItsOwnEntry)
     EXPECT_EQ(scanFiles(), 1);
 }
 
+// A scan made as administrator is an entry of its own beside the ordinary scan of its path:
+// its own file, its own previous scan, its own key, which no earlier key can be; deleted
+// items leave it alone, and it alone is forgotten by its key.
+TEST_F(ScanStoreTest, AScanAsAdministratorIsItsOwnEntry)
+{
+    const QString p = QStringLiteral("/srv/a");
+    ScanRules admin;
+    admin.asAdministrator = true;
+    EXPECT_NE(ScanStore::fileName(p, false, std::nullopt, true), ScanStore::fileName(p));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(5)))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(2), 70000, std::nullopt, admin))));
+    EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(3), 80000, std::nullopt, admin))));
+    auto entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 2u);
+    const auto adminEntry = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return e.rules.asAdministrator; });
+    const auto ordinaryEntry = std::find_if(entries.begin(), entries.end(), [](const auto& e) { return !e.rules.asAdministrator; });
+    ASSERT_TRUE(adminEntry != entries.end() && ordinaryEntry != entries.end());
+    EXPECT_EQ(ScanKey::of(*adminEntry), QStringLiteral("admin:/srv/a"));
+    EXPECT_EQ(ScanKey::of(*ordinaryEntry), p);
+    EXPECT_EQ(adminEntry->file, ScanStore::fileName(p, false, std::nullopt, true));
+    EXPECT_EQ(adminEntry->date, day(3));
+    ASSERT_TRUE(adminEntry->previous);
+    EXPECT_EQ(adminEntry->previous->date, day(2));
+    EXPECT_EQ(ordinaryEntry->date, day(5));
+    EXPECT_FALSE(ordinaryEntry->previous);
+    EXPECT_TRUE(ScanKey::asAdministrator(ScanKey::of(*adminEntry)));
+    EXPECT_EQ(ScanKey::path(ScanKey::of(*adminEntry)), p);
+    for (const QString& earlier : {p, ScanKey::of(p, true), ScanKey::onServer(QStringLiteral("u@h"), p)})
+        EXPECT_FALSE(ScanKey::asAdministrator(earlier)) << earlier.toStdString();
+
+    store().removeItems(p, {"a"});
+    store().waitForWrites();
+    entries = store().loadIndex();
+    for (const auto& e : entries)
+        EXPECT_EQ(e.size, e.rules.asAdministrator ? 80000 + 4096 + 4096 + 8192 : 4096 + 4096 + 8192) << e.rules.asAdministrator;
+    store().forget(ScanKey::madeAsAdministrator(p));
+    store().waitForWrites();
+    entries = store().loadIndex();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_FALSE(entries[0].rules.asAdministrator);
+    EXPECT_EQ(scanFiles(), 1);
+}
+
 // A key that is no clean absolute path is never saved, and one in the index does not hide,
 // replace or delete the scan of the real path.
 TEST_F(ScanStoreTest, APathThatIsNotCleanIsNeitherSavedNorAllowedToReplaceTheRealScan)
@@ -151,7 +195,7 @@ TEST_F(ScanStoreTest, RemovedItemsLeaveTheNewestSavedScan)
     EXPECT_FALSE(saved(store(), ScanStore::encode(dated(p, day(2)))));
     const auto entry = store().loadIndex()[0];
     std::optional<QString> why;
-    store().removeItems(p, false, {"d/b", "a", "missing/x"}, [&](const QString& r) { why = r; });
+    store().removeItems(p, {"d/b", "a", "missing/x"}, [&](const QString& r) { why = r; });
     store().waitForWrites();
     EXPECT_FALSE(why);
     const auto after = store().loadIndex()[0];

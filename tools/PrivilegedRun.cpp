@@ -1,5 +1,7 @@
 #include "PrivilegedRun.h"
 
+#include "Model/interchange/PrivilegedRunner.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -94,6 +96,17 @@ void endWithReader()
                 ::_exit(141);
         }
     }).detach();
+}
+
+bool reportsWalk(bool toOutput)
+{
+    return toOutput && elevated() && !::isatty(STDERR_FILENO);
+}
+
+void reportWalk(std::int64_t items, std::int64_t bytes, const QString& current)
+{
+    const std::string line = StreamChild::recordMark + WalkReport{items, bytes, current}.record() + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 } // namespace PrivilegedRun

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,5 +22,10 @@ std::optional<QString> refusal(const std::vector<std::string>& native);
 // Ends the process as soon as the reader of standard output goes away: a privileged scan
 // cannot be stopped by the user's signals, but it can by closing the pipe.
 void endWithReader();
+// Whether the walk reports how far it has come to the window reading its export: run so,
+// exporting to standard output, its standard error a pipe rather than a terminal.
+bool reportsWalk(bool toOutput);
+// Writes one such report of the walk so far on standard error, in one write.
+void reportWalk(std::int64_t items, std::int64_t bytes, const QString& current);
 
 } // namespace PrivilegedRun

@@ -69,12 +69,16 @@ struct Done {
 };
 
 // Shows the walk's counters on one self-overwriting line while it runs.
-void watch(Scanner& scanner, Done& done, bool showProgress)
+void watch(Scanner& scanner, Done& done, bool showProgress, bool reports)
 {
     std::size_t lastWidth = 0;
     while (!done.wait()) {
         if (interrupted)
             scanner.progress().cancel();
+        if (reports) {
+            const auto poll = scanner.progress().poll();
+            PrivilegedRun::reportWalk(poll.items, poll.bytes, poll.current);
+        }
         if (!showProgress)
             continue;
         const auto poll = scanner.progress().poll();
@@ -104,12 +108,13 @@ std::string folderToWalk(const Options& o)
     return *real;
 }
 
-// Runs the walk with the progress line; ends the run when it is cancelled (status 130) or
-// when its root cannot be examined (status 2). `seconds` is how long it took.
-std::shared_ptr<FSTree> walkWatched(Scanner& scanner, bool showProgress, const QString& path, double& seconds)
+// Runs the walk with the progress line (and the reports of the walk for a window reading a
+// privileged export); ends the run when it is cancelled (status 130) or when its root cannot
+// be examined (status 2). `seconds` is how long it took.
+std::shared_ptr<FSTree> walkWatched(Scanner& scanner, bool showProgress, const QString& path, double& seconds, bool reports = false)
 {
     Done done;
-    std::thread watcher(watch, std::ref(scanner), std::ref(done), showProgress && ::isatty(STDERR_FILENO));
+    std::thread watcher(watch, std::ref(scanner), std::ref(done), showProgress && ::isatty(STDERR_FILENO), reports);
     const auto start = std::chrono::steady_clock::now();
     Scanner::Walked walked = scanner.run();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -245,7 +250,7 @@ int exportTree(const Options& o)
     scanner.setRules(o.rules);
     scanner.setSink(&writer);
     double seconds = 0;
-    walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds);
+    walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds, PrivilegedRun::reportsWalk(toOutput));
     const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
     const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
     if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))

@@ -1,5 +1,8 @@
 #include "Model/deletion/Removability.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <pwd.h>
@@ -27,13 +30,28 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// An item the user cannot even look at: a folder on its way is closed to them, and only its
+// owner reaches the item.
+std::optional<QString> closedOnTheWay(const std::string& path, const QString& name)
+{
+    for (std::string folder = folderOf(path); folder != "/"; folder = folderOf(folder)) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0 && ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0 && errno == EACCES)
+            return QCoreApplication::translate("Removability", "“%1” cannot be deleted by you: its folder “%2” is owned by %3 and closed to you")
+                .arg(name, QFile::decodeName(QByteArray::fromStdString(folder.substr(folder.find_last_of('/') + 1))), ownerName(st.st_uid));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QString> refusal(const std::string& path, const QString& name)
 {
     const std::string folder = folderOf(path);
     struct stat item {}, parent {};
-    if (::lstat(path.c_str(), &item) != 0 || ::stat(folder.c_str(), &parent) != 0)
+    if (::lstat(path.c_str(), &item) != 0)
+        return errno == EACCES ? closedOnTheWay(path, name) : std::nullopt;
+    if (::stat(folder.c_str(), &parent) != 0)
         return std::nullopt;
     const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     const uid_t me = ::geteuid();

@@ -342,6 +342,14 @@ private:
         return true;
     }
 
+    // The inode of the entry being read, as a walk keeps it: only on the root's device, which
+    // is the tree's, so that what is deleted is checked to be the very item exported; 0
+    // (unknown) without one or elsewhere.
+    std::uint64_t identified(std::uint64_t dev) const
+    {
+        return info_.ino && tree_->device() && dev == *tree_->device() ? *info_.ino : 0;
+    }
+
     // Counts `name` among the entries of the innermost open folder, refusing a second one.
     bool named(Dir& folder, const std::string& name)
     {
@@ -369,6 +377,9 @@ private:
         d.hasInfo = true;
         d.name = std::move(info_.name);
         d.dev = info_.dev.value_or(dirs_.size() > 1 ? dirs_[dirs_.size() - 2].dev : 0);
+        if (root && info_.dev)
+            tree_->setDevice(*info_.dev);
+        d.sum.inode = identified(d.dev);
         d.sum.size = info_.dsize;
         d.sum.unreadable = info_.readError;
         d.excluded = info_.excluded;
@@ -417,7 +428,10 @@ private:
         }
         if (!grow(info_.dsize, 1))
             return false;
+        const std::size_t kept = d.sum.children.size();
         d.sum.addFile(*tree_, info_.name, info_.dsize);
+        if (d.sum.children.size() > kept)
+            d.sum.children.back()->setInode(identified(info_.dev.value_or(d.dev)));
         return true;
     }
 

@@ -22,6 +22,9 @@
 // once, unreadable folders marked, folders left out by the exporter left out here too.
 // The file is read as a stream with an explicit stack, so neither its size nor its depth
 // costs more than the folded tree; anything malformed or hostile is refused with the reason.
+// The tree keeps the root's device and each item its inode, where the export gives them, as a
+// walk keeps them: what is read from a scan of this machine can be checked item by item
+// before a deletion (imports are never deleted: the file may come from anywhere).
 namespace ExportReader {
 
 // Folders nested deeper than this are refused: the scan file's own limit.

@@ -227,7 +227,11 @@ void ExportWriter::folderInfo(Chunk& c, const Entry& folder, Readable readable)
     appendNumber(out, folder.apparent);
     out += ",\"dsize\":";
     appendNumber(out, folder.allocated);
-    if (root) {
+    out += ",\"ino\":";
+    appendNumber(out, folder.ino);
+    if (root)
+        rootDev_ = folder.dev;
+    if (root || folder.dev != rootDev_) {
         out += ",\"dev\":";
         appendNumber(out, folder.dev);
     }
@@ -284,10 +288,16 @@ void ExportWriter::item(Stream& s, const Entry& entry)
     appendNumber(out, entry.apparent);
     out += ",\"dsize\":";
     appendNumber(out, entry.allocated);
+    // Every item names its inode, so that a reader on this machine can tell it is still the
+    // item scanned; its device only where it is not the root's (a file mounted over another).
+    out += ",\"ino\":";
+    appendNumber(out, entry.ino);
+    if (entry.dev != rootDev_) {
+        out += ",\"dev\":";
+        appendNumber(out, entry.dev);
+    }
     // Only files are counted once per inode, as the walk counts them.
     if (entry.type == Type::file && entry.links > 1) {
-        out += ",\"ino\":";
-        appendNumber(out, entry.ino);
         out += ",\"hlnkc\":true,\"nlink\":";
         appendNumber(out, entry.links);
     }

@@ -13,8 +13,8 @@
 #include <string_view>
 
 // Writes a walk in the JSON export format that ncdu and gdu read (`[1,2,{meta},[root…]]`):
-// every file and folder its own entry, hard links with their inode, unreadable folders
-// marked, mount points left out as such. A walk runs branches in parallel, so each branch
+// every file and folder its own entry with its inode (and its device where it is not the
+// root's), hard links marked, unreadable folders marked, mount points left out as such. A walk runs branches in parallel, so each branch
 // writes its own stream; a stream keeps at most a small buffer in memory and spills the
 // rest to one shared temporary file, and the streams are put together in folder order
 // only once the walk is over. Memory stays small however many entries there are.
@@ -67,7 +67,8 @@ private:
     std::int64_t spillEnd_ = 0;
     std::optional<QString> error_;
     std::unique_ptr<Chunk> top_;
-    bool rootWritten_ = false;      // the root alone names its device
+    bool rootWritten_ = false;      // the root names its device; other entries only another one
+    std::uint64_t rootDev_ = 0;     // set with the root, before any branch forks
 };
 
 // Why `path` may not be written: it exists and is not a regular file (a device, a pipe, a

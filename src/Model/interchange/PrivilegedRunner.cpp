@@ -2,7 +2,36 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <charconv>
+
 #include <unistd.h>
+
+std::string WalkReport::record() const
+{
+    // One short line, so that it reaches the reader whole: a folder's name cannot break it.
+    QByteArray folder = current.toUtf8().left(1024);
+    folder.replace('\n', ' ');
+    return "walked " + std::to_string(std::max<std::int64_t>(items, 0)) + ' ' + std::to_string(std::max<std::int64_t>(bytes, 0)) + ' '
+         + folder.toStdString();
+}
+
+std::optional<WalkReport> WalkReport::parse(std::string_view record)
+{
+    constexpr std::string_view head = "walked ";
+    if (!record.starts_with(head))
+        return std::nullopt;
+    record.remove_prefix(head.size());
+    WalkReport report;
+    for (std::int64_t* n : {&report.items, &report.bytes}) {
+        const auto [end, error] = std::from_chars(record.data(), record.data() + record.size(), *n);
+        if (error != std::errc() || *n < 0 || end == record.data() + record.size() || *end != ' ')
+            return std::nullopt;
+        record.remove_prefix(std::size_t(end - record.data()) + 1);
+    }
+    report.current = QString::fromUtf8(record.data(), qsizetype(record.size()));
+    return report;
+}
 
 std::vector<std::string> PrivilegedRunner::scanArguments(const std::string& path, const ScanRules& rules) const
 {

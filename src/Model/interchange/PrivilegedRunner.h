@@ -9,9 +9,43 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// How far the reader with root's rights has walked. Its export comes only once the walk is
+// over, so while it walks it reports on standard error, one record a line after
+// StreamChild::recordMark: "walked ITEMS BYTES FOLDER".
+struct WalkReport {
+    std::int64_t items = 0;
+    std::int64_t bytes = 0;
+    QString current;   // the folder being read
+
+    std::string record() const;
+    static std::optional<WalkReport> parse(std::string_view record);
+};
+
+// The latest report, written by the thread that reads standard error and read by the window.
+class WalkReports {
+public:
+    void take(WalkReport report)
+    {
+        std::lock_guard guard(lock_);
+        last_ = std::move(report);
+    }
+    std::optional<WalkReport> last() const
+    {
+        std::lock_guard guard(lock_);
+        return last_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::optional<WalkReport> last_;
+};
 
 class PrivilegedRunner {
 public:

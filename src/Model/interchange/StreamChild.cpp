@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -98,7 +99,7 @@ std::unique_ptr<StreamChild> StreamChild::start(const Command& command, QString&
     std::unique_ptr<StreamChild> child(new StreamChild);
     child->pid_ = pid;
     child->output_ = out[0];
-    child->errorReader_ = std::thread([c = child.get(), fd = err[0]] { c->collectErrors(fd); });
+    child->errorReader_ = std::thread([c = child.get(), fd = err[0], onRecord = command.onRecord] { c->collectErrors(fd, onRecord); });
     return child;
 }
 
@@ -112,20 +113,44 @@ StreamChild::~StreamChild()
         ::close(output_);
 }
 
-void StreamChild::collectErrors(int fd)
+void StreamChild::keepErrors(std::string_view bytes)
+{
+    std::lock_guard guard(lock_);
+    errors_.append(bytes);
+    if (errors_.size() > keptErrorBytes)
+        errors_.erase(0, errors_.size() - keptErrorBytes);
+}
+
+void StreamChild::collectErrors(int fd, std::function<void(std::string_view)> onRecord)
 {
     char buffer[4096];
+    std::string line;   // with records expected: the line not yet ended
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        std::lock_guard guard(lock_);
-        errors_.append(buffer, std::size_t(n));
-        if (errors_.size() > keptErrorBytes)
-            errors_.erase(0, errors_.size() - keptErrorBytes);
+        if (!onRecord) {
+            keepErrors({buffer, std::size_t(n)});
+            continue;
+        }
+        for (std::string_view rest(buffer, std::size_t(n)); !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            if (line.size() < keptErrorBytes)
+                line.append(rest.substr(0, std::min(end, keptErrorBytes - line.size())));
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            if (line.starts_with(recordMark))
+                onRecord(std::string_view(line).substr(1));
+            else
+                keepErrors(line + '\n');
+            line.clear();
+        }
     }
+    if (!line.empty() && !line.starts_with(recordMark))
+        keepErrors(line);
     ::close(fd);
 }
 

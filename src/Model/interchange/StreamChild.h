@@ -10,10 +10,12 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -25,7 +27,12 @@ public:
         // Without a controlling terminal, a program such as ssh cannot ask on one and asks
         // through its helper instead; with one, it asks in the terminal it was started from.
         bool detachTerminal = true;
+        // Lines of standard error that start with recordMark are the program's reports of
+        // how far it has come, not its words: each goes here (without the mark), on the
+        // thread that reads standard error, and is kept out of errorText().
+        std::function<void(std::string_view)> onRecord;
     };
+    static constexpr char recordMark = '\x1e';
 
     // Starts `command`; null with `error` set when it could not start.
     static std::unique_ptr<StreamChild> start(const Command& command, QString& error);
@@ -45,7 +52,8 @@ public:
 
 private:
     StreamChild() = default;
-    void collectErrors(int fd);
+    void collectErrors(int fd, std::function<void(std::string_view)> onRecord);
+    void keepErrors(std::string_view bytes);
 
     pid_t pid_ = -1;
     int output_ = -1;

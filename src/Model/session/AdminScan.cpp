@@ -4,6 +4,7 @@
 #include "Model/tree/Format.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 
@@ -31,9 +32,16 @@ bool AdminScan::start(const QString& path, const std::string& native, ScanRules 
         return false;
     }
     path_ = path;
+    volume_ = volumeAt_ ? volumeAt_(path) : std::nullopt;
     rules_ = rules;
     problem_.clear();
-    scan_ = std::make_shared<StreamScan>(*prepared.command, ExportStream::Format::exportJson, rules, native);
+    walked_ = std::make_shared<WalkReports>();
+    StreamChild::Command command = *prepared.command;
+    command.onRecord = [walked = walked_](std::string_view record) {
+        if (auto report = WalkReport::parse(record))
+            walked->take(std::move(*report));
+    };
+    scan_ = std::make_shared<StreamScan>(std::move(command), ExportStream::Format::exportJson, rules, native);
     const std::shared_ptr<StreamScan> scan = scan_;
     Scheduler& scheduler = scheduler_;
     QPointer<AdminScan> self(this);
@@ -59,6 +67,32 @@ void AdminScan::stop()
 StreamCounters::Poll AdminScan::progress() const
 {
     return scan_ ? scan_->counters().poll() : StreamCounters::Poll{};
+}
+
+ActiveScan AdminScan::activeScan() const
+{
+    ActiveScan scan;
+    scan.path = path_;
+    scan.title = title();
+    // While it walks, the reader reports what a walk here counts, so the bar fills against a
+    // volume's used space; a reader that does not report is shown by what its stream brought.
+    if (const auto walked = running() ? walked_->last() : std::nullopt) {
+        scan.volume = volume_;
+        scan.items = walked->items;
+        scan.bytes = walked->bytes;
+        scan.current = walked->current;
+        return scan;
+    }
+    const StreamCounters::Poll p = progress();
+    scan.items = p.items;
+    scan.bytes = p.bytes;
+    scan.current = p.current;
+    return scan;
+}
+
+QString AdminScan::title() const
+{
+    return QCoreApplication::translate("AdminScan", "“%1” as administrator").arg(Fmt::folderName(path_));
 }
 
 void AdminScan::end(const QString& problem)

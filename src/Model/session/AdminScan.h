@@ -13,6 +13,7 @@
 #include "Model/interchange/PrivilegedRunner.h"
 #include "Model/interchange/ScanFileOpening.h"
 #include "Model/interchange/StreamScan.h"
+#include "Model/session/ScanWalk.h"
 #include "Model/walk/Volumes.h"
 
 #include <QString>
@@ -38,6 +39,12 @@ public:
     bool running() const { return scan_ != nullptr; }
     const QString& path() const { return path_; }
     StreamCounters::Poll progress() const;
+    // The running scan as the disks screen draws a walk's: the items and bytes the reader has
+    // walked and the folder it reads, as it reports them (against the used space of a
+    // volume), or else what its stream has brought so far.
+    ActiveScan activeScan() const;
+    // What its row says it is: "“name” as administrator".
+    QString title() const;
     // The notice of the last scan that failed or was refused; empty after one that finished.
     const QString& problem() const { return problem_; }
 
@@ -59,6 +66,8 @@ private:
     std::shared_ptr<StreamScan> scan_;
     std::shared_ptr<Cancellable> ticks_;
     QString path_, problem_;
+    std::optional<VolumeInfo> volume_;
+    std::shared_ptr<WalkReports> walked_ = std::make_shared<WalkReports>();
     ScanRules rules_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -353,13 +353,16 @@ void AppModel::scanAsAdministrator(const QString& requested)
     if (!canStartScan())
         return;
     const QString path = RootPath::clean(requested);
-    if (current_ && ScanKey::of(*current_) == path && !collector_.deletion().isIdle()) {
+    const QString key = ScanKey::madeAsAdministrator(path);
+    if (current_ && ScanKey::of(*current_) == key && !collector_.deletion().isIdle()) {
         flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
         return;
     }
     acted();
-    const auto known = held_.find(path);
-    adminScan_.start(path, known ? known->root()->nativePath() : QFile::encodeName(path).toStdString(), scanRules_);
+    const auto known = held_.find(key) ? held_.find(key) : held_.find(path);
+    // Its progress shows on the disks screen, as a walk's does.
+    if (adminScan_.start(path, known ? known->root()->nativePath() : QFile::encodeName(path).toStdString(), scanRules_))
+        assign(screen_, Screen::disks, &AppModel::screenChanged);
 }
 
 // ---- What the collector and the saved-scan restore ask -------------------------------

@@ -48,7 +48,8 @@ void HeldScans::keep(const std::shared_ptr<ScanResult>& result)
 
 void HeldScans::putFirst(const ScanResult& result)
 {
-    if (result.volume())
+    // A volume's row is its ordinary scan's; one made as administrator has a row of its own.
+    if (result.volume() && !result.rules().asAdministrator)
         return;
     const QString key = ScanKey::of(result);
     folders_.removeAll(key);

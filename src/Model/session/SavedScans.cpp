@@ -22,13 +22,15 @@ bool namesAFolder(const QString& stored)
 QString cleanKey(const QString& key)
 {
     const QString path = RootPath::clean(ScanKey::path(key));
+    if (ScanKey::asAdministrator(key))
+        return ScanKey::madeAsAdministrator(path);
     return ScanKey::onServer(key) ? ScanKey::onServer(ScanKey::server(key), path) : ScanKey::of(path, ScanKey::imported(key));
 }
 
 // The key an entry was stored under, its path as stored.
 QString storedKey(const ScanStore::Entry& e, const QString& storedPath)
 {
-    return ScanKey::of(storedPath, e.importedFrom.has_value(), e.server);
+    return ScanKey::of(storedPath, e.importedFrom.has_value(), e.server, e.rules.asAdministrator);
 }
 
 } // namespace

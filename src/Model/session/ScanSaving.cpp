@@ -167,7 +167,7 @@ void ScanSaving::newerScanKept(const QString& key, const QString& title, std::ve
         return;
     }
     if (!removed.empty())
-        store_.removeItems(ScanKey::path(key), ScanKey::imported(key), std::move(removed), noticeOfFailure([title](const QString& reason) {
+        store_.removeItems(key, std::move(removed), noticeOfFailure([title](const QString& reason) {
             return QStringLiteral("The newer scan of “") + title + QStringLiteral("” still lists what was deleted: ") + reason;
         }));
     // The older tree on screen stays until another is opened, but is no longer its path's newest.

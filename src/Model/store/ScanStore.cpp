@@ -66,10 +66,11 @@ QString ScanStore::defaultFolder()
 
 const QString ScanStore::newerScanSaved = QStringLiteral("a newer scan of it was saved meanwhile");
 
-QString ScanStore::fileName(const QString& path, bool imported, const std::optional<ScanServer>& server)
+QString ScanStore::fileName(const QString& path, bool imported, const std::optional<ScanServer>& server, bool asAdministrator)
 {
     const QByteArray mark = server ? ScanKey::serverMark.toUtf8() + server->destination.toUtf8()
                           : imported ? QByteArrayLiteral("import:")
+                          : asAdministrator ? ScanKey::administratorMark.toUtf8()
                                      : QByteArray();
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (char c : mark + path.toUtf8()) {
@@ -148,7 +149,7 @@ ScanStore::Encoded ScanStore::encode(const ScanResult& result, std::span<FSNode*
     entry.importedFrom = result.importedFrom();
     entry.id = result.id();
     entry.server = result.server();
-    entry.file = fileName(result.path(), entry.imported(), entry.server);
+    entry.file = fileName(result.path(), entry.imported(), entry.server, entry.rules.asAdministrator);
     if ((scan.problem = unsavable(entry)))
         return scan;
     ScanFile::Encoding encoded = ScanFile::encode(*result.tree(), {StoreIndex::encodeEntry(entry), headerRoom}, collected, yieldTo);
@@ -240,10 +241,10 @@ void ScanStore::forget(const QString& key, SaveFailed failed)
     });
 }
 
-void ScanStore::removeItems(const QString& path, bool imported, std::vector<std::string> relativePaths, SaveFailed failed)
+void ScanStore::removeItems(const QString& key, std::vector<std::string> relativePaths, SaveFailed failed)
 {
-    enqueue([folder = folder_, path, imported, relativePaths = std::move(relativePaths), failed = std::move(failed)] {
-        if (const Failure f = StoreWrites::removeItems(folder, path, imported, relativePaths)) {
+    enqueue([folder = folder_, key, relativePaths = std::move(relativePaths), failed = std::move(failed)] {
+        if (const Failure f = StoreWrites::removeItems(folder, key, relativePaths)) {
             if (failed)
                 failed(*f);
             else

@@ -44,9 +44,10 @@ public:
     static QString defaultFolder();
     const QString& folder() const { return folder_; }
     // "0123456789abcdef.obscan": the 64-bit FNV-1a hash of the path's bytes; an import's
-    // hashes "import:" before them, a server's scan "ssh://user@host", so that it never
-    // shares a file with the real scan.
-    static QString fileName(const QString& path, bool imported = false, const std::optional<ScanServer>& server = {});
+    // hashes "import:" before them, a server's scan "ssh://user@host", a scan as administrator
+    // "admin:", so that it never shares a file with the real scan.
+    static QString fileName(const QString& path, bool imported = false, const std::optional<ScanServer>& server = {},
+                            bool asAdministrator = false);
     // Why a save wrote nothing when the store holds a newer scan of the same path (another
     // program saved one meanwhile): the caller can offer that one.
     static const QString newerScanSaved;
@@ -156,7 +157,7 @@ public:
     // over) from the newest saved scan of the key, shrinking every total above them, on the
     // worker: a deletion made in a window showing an older scan does not stay in the newer
     // one. The scan keeps its date, id and previous scan.
-    void removeItems(const QString& path, bool imported, std::vector<std::string> relativePaths, SaveFailed failed = {});
+    void removeItems(const QString& key, std::vector<std::string> relativePaths, SaveFailed failed = {});
     // Blocks until every queued write has finished, or for at most `msecs` when that is not
     // negative; false when writes are still going (a data folder on a mount that hangs).
     bool waitForWrites(int msecs = -1);

@@ -143,11 +143,11 @@ Failure store(const QString& dir, const Entry& entry, const QByteArray& bytes, s
     });
 }
 
-Failure removeItems(const QString& dir, const QString& path, bool imported, const std::vector<std::string>& relativePaths)
+Failure removeItems(const QString& dir, const QString& key, const std::vector<std::string>& relativePaths)
 {
     return underLock(dir, [&](Stored& stored) -> Failure {
         const auto it = std::find_if(stored.entries.begin(), stored.entries.end(),
-                                     [&](const Entry& e) { return sameKey(e, ScanKey::of(path, imported)); });
+                                     [&](const Entry& e) { return sameKey(e, key); });
         if (it == stored.entries.end())
             return std::nullopt;
         const ScanStore::Loaded loaded = StoreReading::readScanFile(dir, it->file);

@@ -36,8 +36,7 @@ StoreFiles::Failure store(const QString& dir, const StoreIndex::Entry& entry, co
 
 // Takes the items at `relativePaths` out of the newest saved scan of the key, its totals
 // shrunk; nothing changes when none of them is there.
-StoreFiles::Failure removeItems(const QString& dir, const QString& path, bool imported,
-                                const std::vector<std::string>& relativePaths);
+StoreFiles::Failure removeItems(const QString& dir, const QString& key, const std::vector<std::string>& relativePaths);
 
 // The entry goes from the index first, its files after: a failure never leaves an entry
 // whose files are gone.

@@ -1,5 +1,6 @@
 #include "Views/disks/DisksView.h"
 #include "Views/disks/ServerControls.h"
+#include "Views/disks/AdminScanRow.h"
 
 #include "Model/tree/FileUrl.h"
 #include "Model/tree/Format.h"
@@ -257,6 +258,7 @@ DisksView::DisksView(AppModel& model, Desktop& desktop, QWidget* parent)
     list_->setSpacing(0);
     sections->addWidget(panel_);
     sections->addWidget(new ServerScanRow(model_, column));
+    sections->addWidget(new AdminScanRow(model_, column));
 
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(10);
