@@ -1,6 +1,7 @@
 #include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
 #include "Model/walk/Scanner.h"
+#include "Model/walk/SharedExtents.h"
 
 #include "LoopVolume.h"
 #include "NativeCommand.h"
@@ -173,9 +174,13 @@ TEST(FreedSpace, CompressedFilesAreSaidToShowUncompressed)
     SKIP_UNLESS_MOUNTED(v);
     sh("mkdir " + v.at("z") + "; head -c 4000000 /dev/zero > " + v.at("z/zeros") + "; head -c 1000000 /dev/urandom > "
        + v.at("z/random") + "; sync");
+    // Without the administrator's reading of btrfs's records.
+    SharedExtents::allowRecords(false);
     auto tree = Scanner(v.at("z"), 8).run().tree;
+    SharedExtents::allowRecords(true);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->sharedBytes().compressedFiles(), 1);
-    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", v.at("z")});
+    const NativeOutcome r = runNative({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", ORBISIGHT_SCAN_BIN,
+                                       "--quiet", v.at("z")});
     EXPECT_NE(r.out.find("1 compressed file shown uncompressed"), std::string::npos) << r.out;
 }

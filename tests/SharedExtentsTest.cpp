@@ -275,6 +275,30 @@ TEST(SharedExtents, BtrfsSnapshotsAreReadThroughTheMaps)
     }
 }
 
+// As administrator on a compressed volume, each file counts what its extents take on the
+// disk, as compsize reads them, and nothing is said to show uncompressed.
+TEST(SharedExtents, BtrfsCompressedFilesCountTheirDiskBytes)
+{
+    LoopVolume v("btrfs", 400, "compress=zstd");
+    SKIP_UNLESS_MOUNTED(v);
+    const std::string z = v.at("z");
+    sh("mkdir -p '" + z + "/text' '" + z + "/mixed'; for i in $(seq 1 4000); do echo \"line $i of a file that compresses\"; done > '"
+       + z + "/text/t1'; cat '" + z + "/text/t1' '" + z + "/text/t1' > '" + z + "/text/t2'; head -c 5000000 /dev/zero > '" + z
+       + "/mixed/zeros'");
+    randomFile(z + "/mixed/random", mb);
+    sh("cp --reflink=always '" + z + "/mixed/zeros' '" + z + "/text/zeros-copy'; cp --reflink=always '" + z + "/text/t2' '" + v.at("t2-outside")
+       + "'; sync");
+    auto tree = Scanner(z, 8).run().tree;
+    ASSERT_TRUE(tree);
+    const std::int64_t disk = compsizeDiskUsage(z);
+    ASSERT_GT(disk, 0);
+    EXPECT_LT(disk, duBytes(z) / 2);
+    EXPECT_EQ(tree->root()->size(), disk + folderBlocks(z));
+    EXPECT_EQ(tree->sharedBytes().compressedFiles(), 0);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", z});
+    EXPECT_EQ(r.out.find("shown uncompressed"), std::string::npos) << r.out;
+}
+
 // XFS shares extents through reflinks and deduplication alike.
 TEST(SharedExtents, XfsCountsReflinksAndDeduplicatedFilesOnce)
 {
