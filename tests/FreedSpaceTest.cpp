@@ -1,4 +1,5 @@
 #include "Model/tree/DiskOwners.h"
+#include "Model/store/ScanFile.h"
 #include "Model/tree/FSNode.h"
 #include "Model/walk/Scanner.h"
 #include "Model/walk/SharedExtents.h"
@@ -138,6 +139,29 @@ TEST(FreedSpace, FilesLeftKeepTheirBlocks)
     std::vector<FSNode*> rest{keep};
     keep->detach();
     EXPECT_EQ(tree->diskOwners().freedIfDeleted(rest), keep->size());
+}
+
+// A saved scan keeps which files use the blocks several share: reopened, it says what deleting
+// an item frees as the scan did, for every item.
+TEST(FreedSpace, AReopenedScanSaysWhatDeletingFrees)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
+    auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+    ASSERT_TRUE(reopened);
+    for (const char* name : {"gone", "keep"}) {
+        std::vector<FSNode*> scanned{child(tree->root(), name)}, read{child(reopened->root(), name)};
+        EXPECT_EQ(reopened->diskOwners().freedIfDeleted(read), tree->diskOwners().freedIfDeleted(scanned)) << name;
+    }
+    std::vector<FSNode*> gone{child(reopened->root(), "gone")};
+    EXPECT_NEAR(double(reopened->diskOwners().freedIfDeleted(gone)), double(34 * mb), 256 * 1024);
+    std::vector<FSNode*> whole{reopened->root()};
+    EXPECT_EQ(reopened->diskOwners().freedIfDeleted(whole), reopened->root()->size() - 4 * mb);
+    EXPECT_EQ(reopened->diskOwners().freedLessSize().size(), tree->diskOwners().freedLessSize().size());
 }
 
 // The tool says what deleting an item would free where it is not the item's size, for the
