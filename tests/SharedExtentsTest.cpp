@@ -264,7 +264,7 @@ TEST(SharedExtents, BtrfsSnapshotsAreReadThroughTheMaps)
     randomFile(v.at("vol/s/b"), 2 * mb);
     sh("cp --reflink=always '" + v.at("vol/s/a") + "' '" + v.at("vol/s/c") + "'");
     sh("btrfs -q subvolume snapshot '" + v.at("vol") + "' '" + v.at("snap") + "'; sync");
-    for (const std::string s : {v.at("vol/s"), v.at("snap/s")}) {
+    for (const std::string& s : {v.at("vol/s"), v.at("snap/s")}) {
         const std::int64_t before = SharedExtents::mapsRead();
         auto tree = Scanner(s, 8).run().tree;
         ASSERT_TRUE(tree);
