@@ -1,6 +1,8 @@
 #include "Model/tree/DiskOwners.h"
+#include "Model/store/ScanFile.h"
 #include "Model/tree/FSNode.h"
 #include "Model/walk/Scanner.h"
+#include "Model/walk/SharedExtents.h"
 
 #include "LoopVolume.h"
 #include "NativeCommand.h"
@@ -139,6 +141,29 @@ TEST(FreedSpace, FilesLeftKeepTheirBlocks)
     EXPECT_EQ(tree->diskOwners().freedIfDeleted(rest), keep->size());
 }
 
+// A saved scan keeps which files use the blocks several share: reopened, it says what deleting
+// an item frees as the scan did, for every item.
+TEST(FreedSpace, AReopenedScanSaysWhatDeletingFrees)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
+    auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+    ASSERT_TRUE(reopened);
+    for (const char* name : {"gone", "keep"}) {
+        std::vector<FSNode*> scanned{child(tree->root(), name)}, read{child(reopened->root(), name)};
+        EXPECT_EQ(reopened->diskOwners().freedIfDeleted(read), tree->diskOwners().freedIfDeleted(scanned)) << name;
+    }
+    std::vector<FSNode*> gone{child(reopened->root(), "gone")};
+    EXPECT_NEAR(double(reopened->diskOwners().freedIfDeleted(gone)), double(34 * mb), 256 * 1024);
+    std::vector<FSNode*> whole{reopened->root()};
+    EXPECT_EQ(reopened->diskOwners().freedIfDeleted(whole), reopened->root()->size() - 4 * mb);
+    EXPECT_EQ(reopened->diskOwners().freedLessSize().size(), tree->diskOwners().freedLessSize().size());
+}
+
 // The tool says what deleting an item would free where it is not the item's size, for the
 // root too: the copy outside the scan keeps `e`'s blocks whatever is deleted.
 TEST(FreedSpace, TheToolReportsWhatDeletingFrees)
@@ -173,9 +198,13 @@ TEST(FreedSpace, CompressedFilesAreSaidToShowUncompressed)
     SKIP_UNLESS_MOUNTED(v);
     sh("mkdir " + v.at("z") + "; head -c 4000000 /dev/zero > " + v.at("z/zeros") + "; head -c 1000000 /dev/urandom > "
        + v.at("z/random") + "; sync");
+    // Without the administrator's reading of btrfs's records.
+    SharedExtents::allowRecords(false);
     auto tree = Scanner(v.at("z"), 8).run().tree;
+    SharedExtents::allowRecords(true);
     ASSERT_TRUE(tree);
     EXPECT_EQ(tree->sharedBytes().compressedFiles(), 1);
-    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", v.at("z")});
+    const NativeOutcome r = runNative({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", ORBISIGHT_SCAN_BIN,
+                                       "--quiet", v.at("z")});
     EXPECT_NE(r.out.find("1 compressed file shown uncompressed"), std::string::npos) << r.out;
 }

@@ -1,4 +1,5 @@
 #include "Model/store/ScanFile.h"
+#include "Model/tree/DiskOwners.h"
 #include "TestTrees.h"
 
 #include <gtest/gtest.h>
@@ -79,12 +80,12 @@ TEST(ScanFile, TheSmallestFileOfTheFirstVersionIsFortySevenBytesAndStillReads)
     EXPECT_FALSE(tree->device());
 }
 
-TEST(ScanFile, TheSmallestFileIsNinetySevenBytes)
+TEST(ScanFile, TheSmallestFileIsOneHundredAndFiveBytes)
 {
     auto tree = makeTree(dir("/", {}, 4096));
     tree->setTitle(tree->root(), QStringLiteral("Disk"));
     tree->root()->setInode(0);   // as an import has it
-    const QByteArray expected = hex("33 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    const QByteArray expected = hex("34 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                     "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
                                     "00 00 00 00 00 00 00 00 00"   // inode 0, no flags
                                     "00 00 00 00"                  // empty header
@@ -92,9 +93,78 @@ TEST(ScanFile, TheSmallestFileIsNinetySevenBytes)
                                     "00 00 00 00"                  // no links
                                     "00 00 00 00 00 00 00 00"      // nothing saved by sharing
                                     "00 00 00 00 00 00 00 00 00 00 00 00"   // no file of unknown sharing
+                                    "00 00 00 00 00 00 00 00"      // no file whose blocks others use
                                     "00 00 00 00");                // no folder folded typed files
     EXPECT_EQ(ScanFile::encode(*tree->root()), expected);
-    EXPECT_EQ(expected.size(), 97);
+    EXPECT_EQ(expected.size(), 105);
+}
+
+TEST(ScanFile, TheSmallestFileOfTheThirdVersionIsNinetySevenBytesAndStillReads)
+{
+    const QByteArray v3 = hex("33 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+                              "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
+                              "07 00 00 00 00 00 00 00 00"   // inode 7, no flags
+                              "00 00 00 00"                  // empty header
+                              "00 00 00 00 00 00 00 00 00"   // no device
+                              "00 00 00 00"                  // no links
+                              "00 10 00 00 00 00 00 00"      // 4096 saved by sharing
+                              "00 00 00 00 00 00 00 00 00 00 00 00"   // no file of unknown sharing
+                              "00 00 00 00");                // no folder folded typed files
+    EXPECT_EQ(v3.size(), 97);
+    auto tree = decode(v3);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->root()->inode(), 7u);
+    EXPECT_EQ(tree->sharedBytes().saved(), 4096);
+    EXPECT_TRUE(tree->diskOwners().empty());
+    // With a record of shared blocks between, it is not a file of the third version.
+    QByteArray withOwners = v3;
+    withOwners.insert(v3.size() - 4, hex("00 00 00 00 00 00 00 00"));
+    EXPECT_FALSE(decode(withOwners));
+}
+
+// The record of which files use shared blocks reads back as it was written: a hard-linked
+// file with a name in each folder and two files sharing a stretch, so what deleting each
+// folder frees is the same before and after.
+TEST(ScanFile, TheRecordOfSharedBlocksReadsBack)
+{
+    auto tree = makeTree(dir("/r", {dir("a", {file("big", 300000), file("copy", 0)}), dir("b", {file("link", 0)}, 4096, 7000)}));
+    FSNode* a = child(tree->root(), "a");
+    FSNode* b = child(tree->root(), "b");
+    DiskOwners& owners = tree->diskOwners();
+    owners.addLinked(11, 7000, 2, b, {b, child(a, "big")});
+    const std::uint32_t big = owners.fileOf(21), copy = owners.fileOf(22);
+    owners.file(big) = {21, 300000, 200000, 300000, child(a, "big"), 1, {}};
+    owners.file(copy) = {22, 200000, 200000, 0, child(a, "copy"), 1, {}};
+    const DiskOwners::Ref refs[] = {{big, 1}, {copy, 1}};
+    owners.addStretch(200000, refs);
+    owners.built();
+
+    const QByteArray bytes = ScanFile::encode(*tree, {}).bytes;
+    auto back = decode(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->diskOwners().files().size(), 3u);
+    EXPECT_EQ(back->diskOwners().files()[0].names,
+              (std::vector<FSNode*>{child(back->root(), "b"), child(child(back->root(), "a"), "big")}));
+    EXPECT_EQ(back->diskOwners().files()[2].carrier, child(child(back->root(), "a"), "copy"));
+    for (const char* name : {"a", "b"}) {
+        std::vector<FSNode*> before{child(tree->root(), name)}, after{child(back->root(), name)};
+        EXPECT_EQ(back->diskOwners().freedIfDeleted(after), owners.freedIfDeleted(before)) << name;
+    }
+    std::vector<FSNode*> both{child(back->root(), "a"), child(back->root(), "b")};
+    EXPECT_EQ(back->diskOwners().freedIfDeleted(both), both[0]->size() + both[1]->size());   // nothing outside shares
+    EXPECT_EQ(ScanFile::encode(*back, {}).bytes, bytes);
+    for (qsizetype n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(decode(bytes.left(n))) << "cut at " << n;
+
+    // A reference to no file, or a place beyond the records, makes the load fail. The
+    // record ends before the kinds' count: its last reference is the copy's (file 2).
+    QByteArray bad = bytes;
+    qToLittleEndian(std::uint32_t(3), bad.data() + bad.size() - 4 - 8);
+    EXPECT_FALSE(decode(bad));
+    bad = bytes;
+    const qsizetype carrierOfCopy = bad.size() - 4 - (4 + 8 + 4 + 2 * 8) - (4 + 4 + 4);
+    qToLittleEndian(std::uint32_t(99), bad.data() + carrierOfCopy);
+    EXPECT_FALSE(decode(bad));
 }
 
 TEST(ScanFile, TheSmallestFileOfTheSecondVersionIsSeventyThreeBytesAndStillReads)
@@ -389,18 +459,18 @@ TEST(ScanFile, CollectedNodesAreWrittenInTheirPlaces)
 // A scan that counted shared extents once keeps what each item shares and what the scan
 // saved; every truncation of it loads nothing; a record that shares nothing carries no
 // shared bytes.
-TEST(ScanFile, SharedBytesReadBackInTheThirdVersion)
+TEST(ScanFile, SharedBytesReadBackFromTheThirdVersionOn)
 {
     auto tree = makeTree(dir("/r", {dir("a", {file("big", 30000)}), dir("b", {file("copy", 0)})}));
     const ScanFile::Encoding plain = ScanFile::encode(*tree, {"{}", 0});
-    EXPECT_EQ(plain.bytes.left(4), hex("33 53 42 4F"));
+    EXPECT_EQ(plain.bytes.left(4), hex("34 53 42 4F"));
     FSNode* copy = child(child(tree->root(), "b"), "copy");
     tree->sharedBytes().add(copy, 30000);
     tree->sharedBytes().add(copy->parent(), 30000);
     tree->sharedBytes().setSaved(30000);
     tree->sharedBytes().setUnknown(2, 8192);
     const ScanFile::Encoding e = ScanFile::encode(*tree, {"{}", 0});
-    EXPECT_EQ(e.bytes.left(4), hex("33 53 42 4F"));
+    EXPECT_EQ(e.bytes.left(4), hex("34 53 42 4F"));
     EXPECT_EQ(e.bytes.size(), plain.bytes.size() + 2 * 8);
     auto read = decode(e.bytes);
     ASSERT_TRUE(read);

@@ -231,6 +231,74 @@ TEST(SharedExtents, FoldersBeyondThePathLimitCountSharedExtentsOnce)
     EXPECT_EQ(tree->root()->size(), duBytes(s) - 2 * mb);
 }
 
+// As administrator btrfs's own records stand in for the maps: they give the very figures the
+// maps give, item by item, without asking for a single map.
+TEST(SharedExtents, BtrfsRecordsGiveTheFiguresTheMapsGive)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeSharingTree(v, true);
+    sh("cp --reflink=always '" + v.at("s/in/a") + "' '" + v.at("s/in/a2") + "'");   // not yet committed
+    SharedExtents::allowRecords(false);
+    auto mapped = Scanner(v.at("s"), 8).run().tree;
+    SharedExtents::allowRecords(true);
+    ASSERT_TRUE(mapped);
+    const std::int64_t before = SharedExtents::mapsRead();
+    auto recorded = Scanner(v.at("s"), 8).run().tree;
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(SharedExtents::mapsRead(), before);
+    EXPECT_EQ(dump(*recorded, recorded->root()) + std::to_string(recorded->sharedBytes().saved()),
+              dump(*mapped, mapped->root()) + std::to_string(mapped->sharedBytes().saved()));
+    EXPECT_EQ(recorded->root()->size(), btrfsDuOnce(v.at("s")) + folderBlocks(v.at("s")));
+}
+
+// A snapshot shares the blocks of btrfs's own tree: the records cannot tell which files share
+// then, and the maps are read, with the figures btrfs gives.
+TEST(SharedExtents, BtrfsSnapshotsAreReadThroughTheMaps)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    sh("btrfs -q subvolume create '" + v.at("vol") + "'");
+    sh("mkdir '" + v.at("vol/s") + "'");
+    randomFile(v.at("vol/s/a"), 4 * mb);
+    randomFile(v.at("vol/s/b"), 2 * mb);
+    sh("cp --reflink=always '" + v.at("vol/s/a") + "' '" + v.at("vol/s/c") + "'");
+    sh("btrfs -q subvolume snapshot '" + v.at("vol") + "' '" + v.at("snap") + "'; sync");
+    for (const std::string& s : {v.at("vol/s"), v.at("snap/s")}) {
+        const std::int64_t before = SharedExtents::mapsRead();
+        auto tree = Scanner(s, 8).run().tree;
+        ASSERT_TRUE(tree);
+        EXPECT_GT(SharedExtents::mapsRead(), before) << s;
+        // Every extent is shared with the other subvolume: btrfs counts them once, as set-shared.
+        EXPECT_EQ(tree->root()->size(), btrfsDuOnce(s) + folderBlocks(s)) << s;
+        EXPECT_EQ(tree->sharedBytes().saved(), 4 * mb) << s;
+    }
+}
+
+// As administrator on a compressed volume, each file counts what its extents take on the
+// disk, as compsize reads them, and nothing is said to show uncompressed.
+TEST(SharedExtents, BtrfsCompressedFilesCountTheirDiskBytes)
+{
+    LoopVolume v("btrfs", 400, "compress=zstd");
+    SKIP_UNLESS_MOUNTED(v);
+    const std::string z = v.at("z");
+    sh("mkdir -p '" + z + "/text' '" + z + "/mixed'; for i in $(seq 1 4000); do echo \"line $i of a file that compresses\"; done > '"
+       + z + "/text/t1'; cat '" + z + "/text/t1' '" + z + "/text/t1' > '" + z + "/text/t2'; head -c 5000000 /dev/zero > '" + z
+       + "/mixed/zeros'");
+    randomFile(z + "/mixed/random", mb);
+    sh("cp --reflink=always '" + z + "/mixed/zeros' '" + z + "/text/zeros-copy'; cp --reflink=always '" + z + "/text/t2' '" + v.at("t2-outside")
+       + "'; sync");
+    auto tree = Scanner(z, 8).run().tree;
+    ASSERT_TRUE(tree);
+    const std::int64_t disk = compsizeDiskUsage(z);
+    ASSERT_GT(disk, 0);
+    EXPECT_LT(disk, duBytes(z) / 2);
+    EXPECT_EQ(tree->root()->size(), disk + folderBlocks(z));
+    EXPECT_EQ(tree->sharedBytes().compressedFiles(), 0);
+    const NativeOutcome r = runNative({ORBISIGHT_SCAN_BIN, "--quiet", z});
+    EXPECT_EQ(r.out.find("shown uncompressed"), std::string::npos) << r.out;
+}
+
 // XFS shares extents through reflinks and deduplication alike.
 TEST(SharedExtents, XfsCountsReflinksAndDeduplicatedFilesOnce)
 {

@@ -128,9 +128,11 @@ enum class Put { done, tooDeep, gaveWay };
 
 // Every record of the tree below `root`; a reader of a tree on screen gives way to a change
 // of it (`yieldTo`) at every record.
+// `places`, when given, learns the place among the records of each node it holds.
+using Places = std::unordered_map<const FSNode*, std::uint32_t>;
 Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, const std::function<void()>& afterRoot,
             const ShapeLock* yieldTo = nullptr, const SharedBytes* shared = nullptr,
-            std::vector<std::pair<std::uint32_t, const FSNode*>>* folders = nullptr)
+            std::vector<std::pair<std::uint32_t, const FSNode*>>* folders = nullptr, Places* places = nullptr)
 {
     std::uint32_t ordinal = 0;
     std::vector<std::pair<const FSNode*, int>> stack{{&root, 0}};
@@ -146,6 +148,9 @@ Put putTree(QByteArray& into, const FSNode& root, const Restored& restored, cons
         putRecord(into, *x, restored, std::uint32_t(children.size()), shared);
         if (folders && x->isDir())
             folders->emplace_back(ordinal, x);
+        if (places)
+            if (const auto at = places->find(x); at != places->end())
+                at->second = ordinal;
         ++ordinal;
         if (depth == 0)
             afterRoot();
@@ -171,6 +176,53 @@ void putFolded(QByteArray& into, const FolderTypes* types, std::span<const std::
         for (std::int32_t f : c.files)
             put(into, f);
     }
+}
+
+// The places of the nodes the record of shared blocks names, each `noPlace` until the tree
+// is written.
+Places ownerPlaces(const DiskOwners& owners)
+{
+    Places places;
+    for (const DiskOwners::File& f : owners.files()) {
+        if (f.carrier)
+            places.emplace(f.carrier, Cursor::noPlace);
+        for (const FSNode* n : f.names)
+            places.emplace(n, Cursor::noPlace);
+    }
+    return places;
+}
+
+// The record of the files that share blocks: its files, then its stretches with their
+// references. A node the file does not hold (a part of the tree replaced) has no place.
+void putOwners(QByteArray& into, const DiskOwners* owners, const Places& places)
+{
+    const auto placeOf = [&](const FSNode* n) {
+        const auto at = n ? places.find(n) : places.end();
+        return at == places.end() ? Cursor::noPlace : at->second;
+    };
+    put(into, std::uint32_t(owners ? owners->files().size() : 0));
+    if (owners)
+        for (const DiskOwners::File& f : owners->files()) {
+            put(into, f.ino);
+            put(into, f.allocated);
+            put(into, f.sharedRefs);
+            put(into, f.charged);
+            put(into, placeOf(f.carrier));
+            put(into, f.links);
+            put(into, std::uint32_t(f.names.size()));
+            for (const FSNode* n : f.names)
+                put(into, placeOf(n));
+        }
+    put(into, std::uint32_t(owners ? owners->stretches().size() : 0));
+    if (owners)
+        for (const DiskOwners::Stretch& s : owners->stretches()) {
+            put(into, s.length);
+            put(into, s.refs);
+            for (const DiskOwners::Ref& r : std::span(owners->refs()).subspan(s.firstRef, s.refs)) {
+                put(into, r.file);
+                put(into, r.count);
+            }
+        }
 }
 
 void putLinks(QByteArray& into, const FSTree::HardLinks& links)
@@ -239,12 +291,14 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     put(into, magic);
     const Restored restored(collected);
     std::vector<std::pair<std::uint32_t, const FSNode*>> folders;
+    const DiskOwners& owners = tree.diskOwners();
+    Places places = ownerPlaces(owners);
     const Put outcome = putTree(into, *tree.root(), restored, [&] {
         out.headerAt = std::size_t(into.size());
         into += *headerBlock(header.json, std::size_t(header.json.size()) + header.room);
         put(into, std::uint8_t(tree.device() ? 1 : 0));
         put(into, tree.device().value_or(0));
-    }, yieldTo, &sharing, &folders);
+    }, yieldTo, &sharing, &folders, places.empty() ? nullptr : &places);
     if (outcome == Put::gaveWay) {
         out.bytes.clear();
         out.gaveWay = true;
@@ -260,6 +314,7 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     put(into, sharing.saved());
     put(into, sharing.unknownFiles());
     put(into, sharing.unknownBytes());
+    putOwners(into, &owners, places);
     putFolded(into, &tree.folderTypes(), folders);
     return out;
 }
@@ -281,6 +336,7 @@ QByteArray encode(const FSNode& root)
     put(into, std::int64_t(0));   // nothing saved by sharing, nothing unknown
     put(into, std::int32_t(0));
     put(into, std::int64_t(0));
+    putOwners(into, nullptr, {});
     putFolded(into, nullptr, {});
     return into;
 }
@@ -301,6 +357,8 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
 {
     const std::uint32_t m = read<std::uint32_t>();
     if (m == magic)
+        version_ = 4;
+    else if (m == magicV3)
         version_ = 3;
     else if (m == magicV2)
         version_ = 2;
@@ -439,6 +497,8 @@ bool Cursor::readTail()
         unknownBytes_ = read<std::int64_t>();
         if (saved_ < 0 || unknownFiles_ < 0 || unknownBytes_ < 0)
             return false;
+        if (version_ >= 4 && !readOwners())
+            return false;
         if (!readFolded())
             return false;
     }
@@ -468,6 +528,52 @@ bool Cursor::readFolded()
         folded_.push_back(f);
     }
     return true;
+}
+
+bool Cursor::readOwners()
+{
+    const auto left = [&] { return bytes_.size() - pos_; };
+    const auto place = [&](std::uint32_t at) { return at == noPlace || at < records_; };
+    constexpr std::size_t ownerBytes = 8 + 3 * 8 + 4 + 4 + 4;
+    const std::uint32_t count = read<std::uint32_t>();
+    if (!ok_ || count > left() / ownerBytes)
+        return false;
+    owners_.resize(count);
+    for (Owner& o : owners_) {
+        o.ino = read<std::uint64_t>();
+        o.allocated = read<std::int64_t>();
+        o.sharedRefs = read<std::int64_t>();
+        o.charged = read<std::int64_t>();
+        o.carrier = read<std::uint32_t>();
+        o.links = read<std::int32_t>();
+        const std::uint32_t names = read<std::uint32_t>();
+        if (!ok_ || o.allocated < 0 || o.sharedRefs < 0 || o.charged < 0 || o.links < 1 || !place(o.carrier)
+            || names > left() / 4)
+            return false;
+        o.names.resize(names);
+        for (std::uint32_t& n : o.names)
+            if (!place(n = read<std::uint32_t>()))
+                return false;
+    }
+    // Each stretch takes at least its length, its count and one reference.
+    const std::uint32_t stretches = read<std::uint32_t>();
+    if (!ok_ || stretches > left() / 20)
+        return false;
+    ownerStretches_.reserve(stretches);
+    for (std::uint32_t i = 0; i < stretches; ++i) {
+        const auto length = read<std::uint64_t>();
+        const auto refs = read<std::uint32_t>();
+        if (!ok_ || refs == 0 || refs > left() / 8)
+            return false;
+        ownerStretches_.push_back({length, std::uint32_t(ownerRefs_.size()), refs});
+        for (std::uint32_t k = 0; k < refs; ++k) {
+            const DiskOwners::Ref r{read<std::uint32_t>(), read<std::int32_t>()};
+            if (r.file >= count || r.count < 1)
+                return false;
+            ownerRefs_.push_back(r);
+        }
+    }
+    return ok_;
 }
 
 bool Cursor::take(std::size_t width)
@@ -539,6 +645,20 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
     for (const auto& [ordinal, counts] : cursor.folded())
         if (inOrder[ordinal]->isDir())
             tree->folderTypes().setFolded(inOrder[ordinal], counts);
+    if (!cursor.owners().empty()) {
+        const auto node = [&](std::uint32_t at) { return at == Cursor::noPlace ? nullptr : inOrder[at]; };
+        std::vector<DiskOwners::File> files;
+        files.reserve(cursor.owners().size());
+        for (const Cursor::Owner& o : cursor.owners()) {
+            DiskOwners::File f{o.ino, o.allocated, o.sharedRefs, o.charged, node(o.carrier), o.links, {}};
+            for (const std::uint32_t n : o.names)
+                if (FSNode* name = node(n))
+                    f.names.push_back(name);
+            files.push_back(std::move(f));
+        }
+        if (!tree->diskOwners().restore(std::move(files), cursor.ownerStretches(), cursor.ownerRefs()))
+            return nullptr;
+    }
     return tree;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
 
 #include <QByteArray>
@@ -21,13 +22,17 @@
 // the bytes each item shares elsewhere, what the scan saved by sharing, and the kinds of the
 // small files each folder folded (these then count as "other"). The third version ("OBS3")
 // writes each record with bytes shared elsewhere carrying them after its flags, and after
-// the links what sharing saved, then the kinds of what folders folded.
+// the links what sharing saved, then the kinds of what folders folded. The fourth ("OBS4")
+// adds, between the two, the record of which files use the blocks that several names or
+// files share (DiskOwners), for what deleting frees; a third-version file reads without it,
+// and what deleting frees is then each item's size, as for a scan that shared nothing.
 namespace ScanFile {
-constexpr std::uint32_t magic = 0x4F425333;     // "OBS3", what the writer writes
+constexpr std::uint32_t magic = 0x4F425334;     // "OBS4", what the writer writes
+constexpr std::uint32_t magicV3 = 0x4F425333;   // "OBS3": no record of the files that share blocks
 constexpr std::uint32_t magicV2 = 0x4F425332;   // "OBS2": no shared bytes, no kinds of folded files
 constexpr std::uint32_t magicV1 = 0x4F425331;   // "OBS1": no header, inodes or links
 // Whether a file starting with these 4 bytes (read little-endian) is a scan file.
-constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV2 || m == magicV1; }
+constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV3 || m == magicV2 || m == magicV1; }
 // Records nested deeper than this make a load fail, and a tree deeper than this is not
 // written: no real tree gets near it.
 constexpr int maxDepth = 4096;
@@ -92,6 +97,19 @@ public:
     // records (the root is 0); empty before the third version.
     using Folded = std::pair<std::uint32_t, TypeCounts>;
     const std::vector<Folded>& folded() const { return folded_; }
+    // The record of the files that share blocks (fourth version; empty before it), their
+    // places in the tree given by the place of the record (the root is 0), or `noPlace`.
+    static constexpr std::uint32_t noPlace = ~std::uint32_t(0);
+    struct Owner {
+        std::uint64_t ino = 0;
+        std::int64_t allocated = 0, sharedRefs = 0, charged = 0;
+        std::uint32_t carrier = noPlace;
+        std::int32_t links = 1;
+        std::vector<std::uint32_t> names;
+    };
+    const std::vector<Owner>& owners() const { return owners_; }
+    const std::vector<DiskOwners::Stretch>& ownerStretches() const { return ownerStretches_; }
+    const std::vector<DiskOwners::Ref>& ownerRefs() const { return ownerRefs_; }
 
 private:
     bool take(std::size_t width);
@@ -101,6 +119,7 @@ private:
     bool readHeader();
     bool readTail();
     bool readFolded();
+    bool readOwners();
     // One more record at the depth of the innermost open folder, and the folders it closes.
     bool placed(const Record& r);
     bool siblingsDiffer(std::size_t level);
@@ -119,6 +138,9 @@ private:
     std::int32_t unknownFiles_ = 0;
     std::int64_t unknownBytes_ = 0;
     std::vector<Folded> folded_;
+    std::vector<Owner> owners_;
+    std::vector<DiskOwners::Stretch> ownerStretches_;
+    std::vector<DiskOwners::Ref> ownerRefs_;
     std::uint64_t records_ = 0;     // read so far
     // The folders open from the root down: how many of their children are still to come,
     // and the names of those that came. Kept for their memory as folders close.

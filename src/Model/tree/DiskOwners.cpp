@@ -51,6 +51,21 @@ void DiskOwners::addStretch(std::uint64_t length, std::span<const Ref> refs)
     refs_.insert(refs_.end(), refs.begin(), refs.end());
 }
 
+bool DiskOwners::restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs)
+{
+    const bool refsHold = std::all_of(refs.begin(), refs.end(), [&](const Ref& r) { return r.file < files.size() && r.count > 0; });
+    const bool stretchesHold = std::all_of(stretches.begin(), stretches.end(), [&](const Stretch& s) {
+        return s.refs > 0 && s.firstRef <= refs.size() && s.refs <= refs.size() - s.firstRef;
+    });
+    if (!refsHold || !stretchesHold)
+        return false;
+    files_ = std::move(files);
+    stretches_ = std::move(stretches);
+    refs_ = std::move(refs);
+    byIno_ = {};
+    return true;
+}
+
 namespace {
 
 // A file is gone with the items when every name it has lies in them.

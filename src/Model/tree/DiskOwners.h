@@ -30,6 +30,10 @@ public:
         std::uint32_t file;
         std::int32_t count;
     };
+    struct Stretch {
+        std::uint64_t length;
+        std::uint32_t firstRef, refs;   // its files, in `refs()`
+    };
 
     // ---- Built at the end of a walk: linked files first, then the sharing of extents.
     void addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier, std::vector<FSNode*> names);
@@ -41,6 +45,11 @@ public:
 
     bool empty() const { return files_.empty(); }
     const std::vector<File>& files() const { return files_; }
+    const std::vector<Stretch>& stretches() const { return stretches_; }
+    const std::vector<Ref>& refs() const { return refs_; }
+    // The record as a scan file kept it; false, and nothing kept, when it does not hold
+    // together (a stretch beyond the references, a reference to no file).
+    bool restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs);
 
     // What deleting `items` (disjoint items of the tree) would give back to the volume: their
     // size, less what files outside them still use, and less the extents that something
@@ -56,10 +65,6 @@ public:
     std::int64_t forget(std::span<FSNode* const> items, FSTree& tree);
 
 private:
-    struct Stretch {
-        std::uint64_t length;
-        std::uint32_t firstRef, refs;
-    };
     class Inside;
 
     std::vector<File> files_;

@@ -234,7 +234,7 @@ Scanner::Walked Scanner::run()
     kernelRoot_ = isPseudoFileSystem(fileSystemType(major(st.st_dev), minor(st.st_dev)).toStdString());
     // Blocks shared between files count once; apparent sizes share nothing.
     if (!kernelRoot_ && rules_.measure == ScanRules::Measure::diskUsage && SharedExtents::volumeShares(root.c_str()))
-        extents_.enable();
+        extents_.enable(root);
 
     tree_ = FSTree::make();
     Folder top;

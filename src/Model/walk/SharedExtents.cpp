@@ -1,4 +1,5 @@
 #include "Model/walk/SharedExtents.h"
+#include "Model/walk/SharedExtentsBtrfs.h"
 
 #include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
@@ -16,7 +17,6 @@
 #include <linux/fiemap.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
-#include <map>
 #include <mutex>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 std::atomic<std::int64_t> SharedExtents::mapsRead_{0};
+std::atomic<bool> SharedExtents::recordsAllowed_{true};
 
 namespace {
 
@@ -78,9 +79,13 @@ void ownTable()
 // behind, and the waiting names would only take memory.
 constexpr std::size_t filesBehind = std::size_t(1) << 16;
 
-int readerCount()
+// A map costs the kernel a walk of the extent's references, so many readers pay; the
+// records cost a search of a folder's share of the tree, and more than a few readers only
+// contend for its blocks' locks with each other and with the walkers (bench/compare-sharing).
+int readerCount(bool records)
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 2U, 16U));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(records ? std::clamp(cores / 3, 2U, 5U) : std::clamp(cores, 2U, 16U));
 }
 
 } // namespace
@@ -176,11 +181,18 @@ void SharedExtents::Batch::add(const char* name, std::uint64_t ino, std::int64_t
     names_ += '\0';
 }
 
-void SharedExtents::enable()
+void SharedExtents::enable(const std::string& root)
 {
     enabled_ = true;
+    if (recordsAllowed_.load(std::memory_order_relaxed)) {
+        const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            records_ = BtrfsRecords::open(fd);
+            ::close(fd);
+        }
+    }
     if (!readers_)
-        readers_ = std::make_unique<Readers>(*this, readerCount());
+        readers_ = std::make_unique<Readers>(*this, readerCount(records_ != nullptr));
 }
 
 void SharedExtents::submit(Batch&& batch, const std::string& folder, int dirFd)
@@ -216,8 +228,34 @@ void SharedExtents::readElsewhere(const Batch& batch)
 void SharedExtents::readBatch(const Batch& batch, int dirFd)
 {
     Gathered& mine = gathered_.local();
+    if (records_ && dirFd >= 0)
+        return readRecords(batch, dirFd, mine);
     for (const Batch::Wanted& file : batch.files_)
         readFile(dirFd, batch, file, mine);
+}
+
+void SharedExtents::readRecords(const Batch& batch, int dirFd, Gathered& mine)
+{
+    static thread_local std::vector<std::uint64_t> inos;
+    inos.clear();
+    for (const Batch::Wanted& file : batch.files_)
+        inos.push_back(file.ino);
+    std::vector<BtrfsRecords::File> read = records_->read(dirFd, inos);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const Batch::Wanted& file = batch.files_[i];
+        BtrfsRecords::File& r = read[i];
+        if (!r.known) {
+            readFile(dirFd, batch, file, mine);
+            continue;
+        }
+        if (r.shared.empty() && r.compressedSaving == 0)
+            continue;
+        std::vector<Range> shared;
+        shared.reserve(r.shared.size());
+        for (const auto& [start, end] : r.shared)
+            shared.push_back({start, end});
+        mine.files.push_back({file.ino, file.allocated, file.holder, std::move(shared), r.compressedSaving});
+    }
 }
 
 void SharedExtents::readFile(int dirFd, const Batch& batch, const Batch::Wanted& file, Gathered& mine)
@@ -309,9 +347,10 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         readers_->drain();
     struct Placed {
         std::uint64_t ino;
-        std::int64_t allocated;
+        std::int64_t allocated;   // what its blocks take on the disk
         FSNode* at;
         const std::vector<Range>* shared;
+        std::int64_t compressedSaving;
     };
     std::vector<Placed> files;
     std::int32_t unknownFiles = 0, compressedFiles = 0;
@@ -323,7 +362,7 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         compressedBytes += g.compressedBytes;
         for (const FileMap& f : g.files)
             if (FSNode* at = placeOf(f, tree))
-                files.push_back({f.ino, f.allocated, at, &f.shared});
+                files.push_back({f.ino, f.allocated - f.compressedSaving, at, &f.shared, f.compressedSaving});
     }
     tree.sharedBytes().setUnknown(unknownFiles, unknownBytes);
     tree.sharedBytes().setCompressed(compressedFiles, compressedBytes);
@@ -332,6 +371,20 @@ std::int64_t SharedExtents::settle(FSTree& tree)
     std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino < b.ino; });
     files.erase(std::unique(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino == b.ino; }),
                 files.end());
+    // Compressed extents read from the volume's records take what they take on the disk.
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    std::int64_t compressedSaved = 0;
+    const auto take = [&](FSNode* at, std::int64_t bytes) {
+        if (at->isDir())
+            at->setSmall(std::max<std::int64_t>(at->smallSize() - bytes, 0), at->smallCount());
+        growths.emplace_back(at, -bytes);
+    };
+    for (const Placed& f : files)
+        if (f.compressedSaving != 0) {
+            take(f.at, f.compressedSaving);
+            compressedSaved += f.compressedSaving;
+        }
+    files.erase(std::remove_if(files.begin(), files.end(), [](const Placed& f) { return f.shared->empty(); }), files.end());
 
     struct Edge {
         std::uint64_t at;
@@ -353,36 +406,53 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         owner[i] = owners.fileOf(files[i].ino);
     std::vector<DiskOwners::Ref> users;
     std::vector<std::int64_t> elsewhere(files.size(), 0);
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> byCarrier;   // (file, carrier) → bytes
-    std::map<std::uint32_t, std::int32_t> active;   // file → references to the stretch
+    struct Carried {
+        std::uint32_t file, carrier;
+        std::int64_t bytes;
+    };
+    std::vector<Carried> byCarrier;
+    // The files using the current stretch, and how often each does; a file is found in
+    // `active` by `whereIn`, so that thousands of copies of one extent come and go at once.
+    std::vector<std::int32_t> refsOf(files.size(), 0);
+    std::vector<std::uint32_t> active, whereIn(files.size());
     for (std::size_t i = 0; i < edges.size();) {
         const std::uint64_t at = edges[i].at;
         for (; i < edges.size() && edges[i].at == at; ++i) {
-            auto& refs = active[edges[i].file];
-            if ((refs += edges[i].step) == 0)
-                active.erase(edges[i].file);
+            const std::uint32_t file = edges[i].file;
+            std::int32_t& refs = refsOf[file];
+            if (refs == 0) {
+                whereIn[file] = std::uint32_t(active.size());
+                active.push_back(file);
+            }
+            if ((refs += edges[i].step) == 0) {
+                const std::uint32_t last = active.back();
+                active[whereIn[file]] = last;
+                whereIn[last] = whereIn[file];
+                active.pop_back();
+            }
         }
         if (active.empty() || i == edges.size())
             continue;
+        // In inode order: the first carries.
+        std::sort(active.begin(), active.end());
+        for (std::uint32_t k = 0; k < active.size(); ++k)
+            whereIn[active[k]] = k;
         const std::int64_t length = std::int64_t(edges[i].at - at);
         users.clear();
         std::int32_t uses = 0;
-        for (const auto& [file, refs] : active) {
-            users.push_back({owner[file], refs});
-            uses += refs;
+        for (const std::uint32_t file : active) {
+            users.push_back({owner[file], refsOf[file]});
+            uses += refsOf[file];
         }
         if (uses >= 2)
             owners.addStretch(std::uint64_t(length), users);
-        if (active.size() < 2)
-            continue;
-        const std::uint32_t carrier = active.begin()->first;
-        for (auto it = std::next(active.begin()); it != active.end(); ++it) {
-            elsewhere[it->first] += length * it->second;
-            byCarrier[{it->first, carrier}] += length * it->second;
+        for (std::size_t k = 1; k < active.size(); ++k) {
+            const std::uint32_t file = active[k];
+            elsewhere[file] += length * refsOf[file];
+            byCarrier.push_back({file, active[0], length * refsOf[file]});
         }
     }
 
-    std::vector<std::pair<FSNode*, std::int64_t>> growths;
     std::int64_t taken = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::int64_t bytes = std::max<std::int64_t>(std::min(elsewhere[i], files[i].allocated), 0);
@@ -394,24 +464,21 @@ std::int64_t SharedExtents::settle(FSTree& tree)
             kept.sharedRefs += std::int64_t(r.end - r.start);
         if (bytes <= 0)
             continue;
-        FSNode* at = files[i].at;
-        if (at->isDir())
-            at->setSmall(std::max<std::int64_t>(at->smallSize() - bytes, 0), at->smallCount());
-        growths.emplace_back(at, -bytes);
+        take(files[i].at, bytes);
         taken += bytes;
     }
     tree.grow(growths);
     // An item shares what its files hold that a file outside it carries.
     SharedBytes& record = tree.sharedBytes();
-    for (const auto& [pair, bytes] : byCarrier) {
-        const FSNode* carrier = files[pair.second].at;
-        for (const FSNode* n = files[pair.first].at; n; n = n->parent()) {
+    for (const Carried& c : byCarrier) {
+        const FSNode* carrier = files[c.carrier].at;
+        for (const FSNode* n = files[c.file].at; n; n = n->parent()) {
             if (carrier == n || carrier->isDescendant(n))
                 break;
-            record.add(n, bytes);
+            record.add(n, c.bytes);
         }
     }
     record.setSaved(taken);
     owners.built();
-    return taken;
+    return taken + compressedSaved;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class BtrfsRecords;
 class FSNode;
 class FSTree;
 class SeenFiles;
@@ -61,9 +62,13 @@ public:
     // Extent maps asked of the kernel by this process so far, for checking that a walk of
     // a volume that shares nothing asks for none.
     static std::int64_t mapsRead() { return mapsRead_.load(std::memory_order_relaxed); }
+    // Whether btrfs's records may stand in for the maps (they may unless told otherwise); for
+    // comparing the two.
+    static void allowRecords(bool allowed) { recordsAllowed_.store(allowed, std::memory_order_relaxed); }
 
-    // Starts the readers.
-    void enable();
+    // Starts the readers, for the walk of `root`. As administrator on btrfs, the volume's
+    // own records stand in for the maps where they can (BtrfsRecords).
+    void enable(const std::string& root);
     bool enabled() const { return enabled_; }
 
     // Has the maps of the batch's files read, their folder being at `folder` and open as
@@ -76,7 +81,8 @@ public:
     // bytes will go.
     void learnLinks(const SeenFiles& links);
     // Once the links are settled: takes each shared stretch's bytes from every file but its
-    // carrier, and records in the tree what each item shares. The result is the bytes taken.
+    // carrier, and records in the tree what each item shares. The result is the bytes taken,
+    // with what compressed extents read from btrfs's records take less than their blocks.
     // Waits for the readers first.
     std::int64_t settle(FSTree& tree);
 
@@ -91,6 +97,7 @@ private:
         std::int64_t allocated;
         Holder holder;
         std::vector<Range> shared;
+        std::int64_t compressedSaving = 0;   // its blocks less what its compressed extents take
     };
     struct Gathered {
         std::vector<FileMap> files;
@@ -105,12 +112,16 @@ private:
     void readBatch(const Batch& batch, int dirFd);
     // Opens the batch's folder again, on a reader's own descriptor table, and reads them.
     void readElsewhere(const Batch& batch);
+    // Reads the batch's files from btrfs's records; those they cannot tell are left to the maps.
+    void readRecords(const Batch& batch, int dirFd, Gathered& mine);
     // Reads the map of one file of the folder `dirFd`, on the thread whose record is `mine`.
     void readFile(int dirFd, const Batch& batch, const Batch::Wanted& file, Gathered& mine);
 
     bool enabled_ = false;
     std::unique_ptr<Readers> readers_;
+    std::unique_ptr<BtrfsRecords> records_;
     tbb::enumerable_thread_specific<Gathered> gathered_;
     std::vector<std::pair<std::uint64_t, Holder>> links_;   // sorted by inode
     static std::atomic<std::int64_t> mapsRead_;
+    static std::atomic<bool> recordsAllowed_;
 };
