@@ -58,9 +58,9 @@ void Drops::collect(const std::vector<std::string>& paths)
     if (refused.empty())
         return;
     QString notice = QCoreApplication::translate("Drops", "“%1” is not in the scan on screen").arg(refused.front());
-    if (refused.size() > 1)
-        notice = QCoreApplication::translate("Drops", "“%1” is not in the scan on screen, nor are %Ln more of the items dropped", nullptr,
-                                           int(refused.size() - 1)).arg(refused.front());
+    if (const int more = int(refused.size()) - 1; more > 0)
+        notice = QCoreApplication::translate("Drops", "“%1” is not in the scan on screen, nor are %Ln more of the items dropped", nullptr, more)
+                     .arg(refused.front());
     notice_.flash(notice, 5);
 }
 

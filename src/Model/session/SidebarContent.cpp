@@ -32,7 +32,7 @@ QString unreadableNote() { return QCoreApplication::translate("SidebarContent", 
 QString unreadableRootNote(std::int64_t folders)
 {
     return QCoreApplication::translate("SidebarContent", "%Ln folder(s) couldn’t be read. Give Orbisight Full Disk Access in System Settings › "
-                                       "Privacy & Security, then rescan.", nullptr, int(std::min<std::int64_t>(folders, INT32_MAX)));
+                                       "Privacy & Security, then rescan.", nullptr, int(folders));
 }
 
 // The bytes the scan on display shares between its files, or none.
@@ -334,7 +334,7 @@ std::optional<UnreadableList> unreadableList(const AppModel& model)
     if (total < 1)
         return std::nullopt;
     UnreadableList list;
-    list.heading = QCoreApplication::translate("SidebarContent", "%Ln folder(s) couldn’t be read", nullptr, int(std::min<std::int64_t>(total, INT32_MAX)));
+    list.heading = QCoreApplication::translate("SidebarContent", "%Ln folder(s) couldn’t be read", nullptr, int(total));
     const std::size_t shown = std::min<std::size_t>(UnreadableList::shownRows, folders.listed.size());
     for (std::size_t i = 0; i < shown; ++i) {
         const UnreadableFolder& f = folders.listed[i];
