@@ -47,6 +47,38 @@
     </message>
 </context>
 <context>
+    <name>AdminScan</name>
+    <message>
+        <location filename="../src/Model/session/AdminScan.cpp" line="+50"/>
+        <source>Scanning “%1” as administrator…</source>
+        <translation>„%1“ wird als Administrator gescannt …</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>“%1” could not be scanned as administrator: %2</source>
+        <translation>„%1“ konnte nicht als Administrator gescannt werden: %2</translation>
+    </message>
+    <message>
+        <location filename="../src/Model/session/AdminScan.h" line="+48"/>
+        <source>scanned as administrator</source>
+        <translation>als Administrator gescannt</translation>
+    </message>
+</context>
+<context>
+    <name>AppModel</name>
+    <message>
+        <location filename="../src/Model/session/AppModel.cpp" line="+178"/>
+        <location line="+180"/>
+        <source>“%1” can be scanned again once the deletion has finished</source>
+        <translation>„%1“ kann erneut gescannt werden, sobald das Löschen abgeschlossen ist</translation>
+    </message>
+    <message>
+        <location line="-36"/>
+        <source>“%1” could not be removed from the saved scans: %2</source>
+        <translation>„%1“ konnte nicht aus den gespeicherten Scans entfernt werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>BreadcrumbBar</name>
     <message>
         <location filename="../src/Views/chart/BreadcrumbBar.cpp" line="+184"/>
@@ -90,8 +122,43 @@
 </context>
 <context>
     <name>Collector</name>
+    <message>
+        <location filename="../src/Model/deletion/Collector.cpp" line="+37"/>
+        <source>“%1” is needed by the system and is protected</source>
+        <translation>„%1“ wird vom System benötigt und ist geschützt</translation>
+    </message>
+    <message>
+        <location line="+88"/>
+        <source>“%1” is no longer there: rescan its folder</source>
+        <translation>„%1“ ist nicht mehr vorhanden: Scannen Sie seinen Ordner neu</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” changed since the scan: rescan its folder first</source>
+        <translation>„%1“ hat sich seit dem Scan geändert: Scannen Sie zuerst seinen Ordner neu</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>“%1” is on %2: items of a server&apos;s scan cannot be collected</source>
+        <translation>„%1“ liegt auf %2: Objekte aus dem Scan eines Servers können nicht gesammelt werden</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Items of “%1” cannot be collected: it was imported from %2</source>
+        <translation>Objekte aus „%1“ können nicht gesammelt werden: Der Scan wurde aus %2 importiert</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>“%1” cannot be collected from a scan made as administrator: scan its folder as yourself to delete it</source>
+        <translation>„%1“ kann nicht aus einem als Administrator erstellten Scan gesammelt werden: Scannen Sie seinen Ordner unter Ihrem eigenen Konto, um es zu löschen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>“%1” was saved by an older version: rescan its folder to delete it</source>
+        <translation>„%1“ wurde von einer älteren Version gespeichert: Scannen Sie seinen Ordner neu, um es zu löschen</translation>
+    </message>
     <message numerus="yes">
-        <location filename="../src/Model/deletion/Collector.cpp" line="+578"/>
+        <location line="+395"/>
         <source>%n item(s) could not be removed: %1</source>
         <translation>
             <numerusform>%n Objekt konnte nicht entfernt werden: %1</numerusform>
@@ -251,6 +318,14 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <location filename="../src/Model/session/CommandLine.cpp" line="+87"/>
+        <source>“%1” is not a folder</source>
+        <translation>„%1“ ist kein Ordner</translation>
+    </message>
+</context>
+<context>
     <name>DetailsPanel</name>
     <message>
         <location filename="../src/Views/sidebar/DetailsPanel.cpp" line="+19"/>
@@ -380,6 +455,32 @@
         <location line="+21"/>
         <source>or drop a folder here</source>
         <translation>oder einen Ordner hier ablegen</translation>
+    </message>
+</context>
+<context>
+    <name>Drops</name>
+    <message>
+        <location filename="../src/Model/session/Drops.cpp" line="+56"/>
+        <source>“%1” is the whole scan: collect the items in it</source>
+        <translation>„%1“ ist der ganze Scan: Sammeln Sie die Objekte darin</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” is not in the scan on screen</source>
+        <translation>„%1“ ist nicht im angezeigten Scan</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>“%1” is not in the scan on screen, nor are %Ln more of the items dropped</source>
+        <translation>
+            <numerusform>„%1“ ist nicht im angezeigten Scan, ebenso wenig %Ln weiteres der abgelegten Objekte</numerusform>
+            <numerusform>„%1“ ist nicht im angezeigten Scan, ebenso wenig %Ln weitere der abgelegten Objekte</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>“%1” is neither a folder nor a scan file</source>
+        <translation>„%1“ ist weder ein Ordner noch eine Scan-Datei</translation>
     </message>
 </context>
 <context>
@@ -590,6 +691,326 @@
     </message>
 </context>
 <context>
+    <name>ExportReader</name>
+    <message>
+        <location filename="../src/Model/interchange/ExportReader.cpp" line="+138"/>
+        <location line="+100"/>
+        <source>it is not a JSON array</source>
+        <translation>der Inhalt ist kein JSON-Array</translation>
+    </message>
+    <message>
+        <location line="-98"/>
+        <location line="+37"/>
+        <source>the version is not a number</source>
+        <translation>die Version ist keine Zahl</translation>
+    </message>
+    <message>
+        <location line="-35"/>
+        <location line="+110"/>
+        <source>the root is not a folder</source>
+        <translation>die Wurzel ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="-109"/>
+        <location line="+36"/>
+        <location line="+74"/>
+        <source>a second root follows the first</source>
+        <translation>auf die erste Wurzel folgt eine zweite</translation>
+    </message>
+    <message>
+        <location line="-75"/>
+        <location line="+73"/>
+        <source>the metadata is not an object</source>
+        <translation>die Metadaten sind kein Objekt</translation>
+    </message>
+    <message>
+        <location line="-68"/>
+        <source>a folder does not start with its info object</source>
+        <translation>ein Ordner beginnt nicht mit seinem Info-Objekt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>folders are nested deeper than %1 levels</source>
+        <translation>Ordner sind tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <location line="+247"/>
+        <source>the export ends before its root folder</source>
+        <translation>der Export endet vor seinem Wurzelordner</translation>
+    </message>
+    <message>
+        <location line="-229"/>
+        <source>values are nested deeper than %1 levels</source>
+        <translation>Werte sind tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>the major version is not a number</source>
+        <translation>die Hauptversion ist keine Zahl</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>major version %1 is not one this program reads (1)</source>
+        <translation>Hauptversion %1 kann dieses Programm nicht lesen (nur 1)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the minor version is not a number</source>
+        <translation>die Nebenversion ist keine Zahl</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>a folder holds a value that is neither an item nor a folder</source>
+        <translation>ein Ordner enthält einen Wert, der weder ein Objekt noch ein Ordner ist</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 is negative</source>
+        <translation>%1 ist negativ</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a whole number</source>
+        <translation>%1 ist keine ganze Zahl</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>a name is not a string</source>
+        <translation>ein Name ist keine Zeichenkette</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>a size</source>
+        <translation>eine Größe</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a size is larger than 8 EiB</source>
+        <translation>eine Größe ist größer als 8 EiB</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a device number</source>
+        <translation>eine Gerätenummer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>an inode number</source>
+        <translation>eine Inode-Nummer</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>an entry has no name</source>
+        <translation>ein Eintrag hat keinen Namen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>an entry&apos;s name is empty</source>
+        <translation>der Name eines Eintrags ist leer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a name holds a NUL character</source>
+        <translation>ein Name enthält ein NUL-Zeichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a name is longer than 4096 bytes</source>
+        <translation>ein Name ist länger als 4096 Byte</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a name holds a &quot;/&quot;</source>
+        <translation>ein Name enthält ein „/“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>an entry is named &quot;.&quot; or &quot;..&quot;</source>
+        <translation>ein Eintrag heißt „.“ oder „..“</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>the sizes or item counts add up to more than they can hold</source>
+        <translation>die Größen oder Objektzahlen ergeben zusammen mehr, als sie fassen können</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>a folder holds two entries named “%1”</source>
+        <translation>ein Ordner enthält zwei Einträge namens „%1“</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>its root “%1” is not an absolute path without “..”</source>
+        <translation>seine Wurzel „%1“ ist kein absoluter Pfad ohne „..“</translation>
+    </message>
+    <message>
+        <location line="+45"/>
+        <source>a folder has no info object</source>
+        <translation>ein Ordner hat kein Info-Objekt</translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source> (at byte %1)</source>
+        <comment>after a fault, where the export holds it</comment>
+        <translation> (bei Byte %1)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>cannot read it: %1</source>
+        <translation>Lesen nicht möglich: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a name or value is longer than %1 bytes</source>
+        <translation>ein Name oder Wert ist länger als %1 Byte</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>something follows the end of the export</source>
+        <translation>auf das Ende des Exports folgt noch etwas</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is not valid JSON: %1</source>
+        <translation>der Inhalt ist kein gültiges JSON: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>it is dated %1, before 1990: its date is wrong</source>
+        <translation>das Datum %1 liegt vor 1990 und ist daher falsch</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is dated %1, in the future: its date is wrong</source>
+        <translation>das Datum %1 liegt in der Zukunft und ist daher falsch</translation>
+    </message>
+</context>
+<context>
+    <name>ExportSource</name>
+    <message>
+        <location filename="../src/Model/interchange/ExportSource.cpp" line="+59"/>
+        <location line="+5"/>
+        <source>cannot unpack it: out of memory</source>
+        <translation>Entpacken nicht möglich: nicht genug Arbeitsspeicher</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>the compressed data ends early</source>
+        <translation>die komprimierten Daten enden zu früh</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>its gzip data is damaged (%1)</source>
+        <translation>ihre gzip-Daten sind beschädigt (%1)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>unknown fault</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>its zstd data is damaged (%1)</source>
+        <translation>ihre zstd-Daten sind beschädigt (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>ExportStream</name>
+    <message>
+        <location filename="../src/Model/interchange/ExportStream.cpp" line="+153"/>
+        <location line="+68"/>
+        <source>cannot read the stream: %1</source>
+        <translation>der Datenstrom kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <location line="-67"/>
+        <source>the server sent nothing to read</source>
+        <translation>der Server hat nichts zum Lesen gesendet</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+6"/>
+        <source>the server&apos;s answer is not a scan</source>
+        <translation>die Antwort des Servers ist kein Scan</translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>the export is of “%1”, not of the folder asked for</source>
+        <translation>der Export ist von „%1“, nicht vom angefragten Ordner</translation>
+    </message>
+</context>
+<context>
+    <name>ExportWriter</name>
+    <message>
+        <location filename="../src/Model/interchange/ExportWriter.cpp" line="+135"/>
+        <source>cannot make a temporary file in %1: %2</source>
+        <translation>in %1 kann keine temporäre Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>cannot write the temporary file: %1</source>
+        <translation>die temporäre Datei kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <location line="+182"/>
+        <location line="+34"/>
+        <location line="+2"/>
+        <source>cannot write the export: %1</source>
+        <translation>der Export kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <location line="-27"/>
+        <source>cannot examine %1: %2</source>
+        <translation>%1 kann nicht geprüft werden: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>a symbolic link</source>
+        <translation>eine symbolische Verknüpfung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a pipe</source>
+        <translation>eine Pipe</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>it is %1, and only a regular file is replaced</source>
+        <translation>das Ziel ist %1, ersetzt wird aber nur eine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>cannot create a file beside %1: %2</source>
+        <translation>neben %1 kann keine Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>FileTypes</name>
     <message>
         <location filename="../src/Model/tree/FileTypes.cpp" line="+94"/>
@@ -714,6 +1135,98 @@
         <location line="+7"/>
         <source>Searching the disk for small items…</source>
         <translation>Datenträger wird nach kleinen Objekten durchsucht …</translation>
+    </message>
+</context>
+<context>
+    <name>FindRecords</name>
+    <message>
+        <location filename="../src/Model/interchange/FindRecords.cpp" line="+125"/>
+        <source>“%1” is not below the scanned folder</source>
+        <translation>„%1“ liegt nicht unterhalb des gescannten Ordners</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>“%1” comes outside its folder</source>
+        <translation>„%1“ steht außerhalb seines Ordners</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” has no valid name</source>
+        <translation>„%1“ hat keinen gültigen Namen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a folder holds two entries named “%1”</source>
+        <translation>ein Ordner enthält zwei Einträge namens „%1“</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>the stream holds no folder</source>
+        <translation>der Datenstrom enthält keinen Ordner</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>the stream starts with “%1”, not the scanned folder</source>
+        <translation>der Datenstrom beginnt mit „%1“, nicht mit dem gescannten Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+1"/>
+        <source>a size is larger than 8 EiB</source>
+        <translation>eine Größe ist größer als 8 EiB</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>folders are nested deeper than %1 levels</source>
+        <translation>Ordner sind tiefer als %1 Ebenen verschachtelt</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>the sizes or item counts add up to more than they can hold</source>
+        <translation>die Größen oder Objektzahlen ergeben zusammen mehr, als sie fassen können</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>a record&apos;s field is longer than any path</source>
+        <translation>ein Feld eines Eintrags ist länger als jeder Pfad</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>cannot read the stream: %1</source>
+        <translation>der Datenstrom kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+5"/>
+        <location line="+19"/>
+        <location line="+8"/>
+        <source>the stream ends before the listing is complete</source>
+        <translation>der Datenstrom endet, bevor die Liste vollständig ist</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>the listing&apos;s closing record is damaged</source>
+        <translation>der abschließende Eintrag der Liste ist beschädigt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>something follows the end of the listing</source>
+        <translation>auf das Ende der Liste folgt noch etwas</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the stream is not a listing of files (a record of type “%1”)</source>
+        <translation>der Datenstrom ist keine Liste von Dateien (ein Eintrag vom Typ „%1“)</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>a record holds “%1” where a number belongs</source>
+        <translation>ein Eintrag enthält „%1“, wo eine Zahl hingehört</translation>
     </message>
 </context>
 <context>
@@ -920,6 +1433,59 @@
     </message>
 </context>
 <context>
+    <name>FolderRescan</name>
+    <message>
+        <location filename="../src/Model/session/FolderRescan.cpp" line="+30"/>
+        <source>Hidden space is not a folder and cannot be rescanned</source>
+        <translation>Verborgener Platz ist kein Ordner und kann nicht neu gescannt werden</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” is on %2: rescan the whole scan, from its heading or its row</source>
+        <translation>„%1“ liegt auf %2: Scannen Sie den ganzen Scan neu, über seine Überschrift oder seine Zeile</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” cannot be rescanned: its scan was imported from %2</source>
+        <translation>„%1“ kann nicht neu gescannt werden: Sein Scan wurde aus %2 importiert</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” can be rescanned once the deletion has finished</source>
+        <translation>„%1“ kann neu gescannt werden, sobald das Löschen abgeschlossen ist</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” can be rescanned once the running scan has finished</source>
+        <translation>„%1“ kann neu gescannt werden, sobald der laufende Scan abgeschlossen ist</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>“%1” can be rescanned once its collected items are put back</source>
+        <translation>„%1“ kann neu gescannt werden, sobald seine gesammelten Objekte zurückgelegt sind</translation>
+    </message>
+    <message>
+        <location line="+69"/>
+        <source>“%1” was not rescanned: items in it were collected meanwhile</source>
+        <translation>„%1“ wurde nicht neu gescannt: Inzwischen wurden Objekte darin gesammelt</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>“%1” could not be rescanned: %2</source>
+        <translation>„%1“ konnte nicht neu gescannt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>“%1” is no longer there</source>
+        <translation>„%1“ ist nicht mehr vorhanden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The rescan of “%1” was stopped: “%2” was collected, and a rescan must not bring it back</source>
+        <translation>Das erneute Scannen von „%1“ wurde gestoppt: „%2“ wurde gesammelt, und ein neuer Scan darf es nicht zurückbringen</translation>
+    </message>
+</context>
+<context>
     <name>FreeSpaceRows</name>
     <message>
         <location filename="../src/Views/sidebar/SidebarView.cpp" line="+160"/>
@@ -968,6 +1534,41 @@
         <location line="+4"/>
         <source>Nothing grew</source>
         <translation>Nichts ist gewachsen</translation>
+    </message>
+</context>
+<context>
+    <name>HeldScans</name>
+    <message>
+        <location filename="../src/Model/session/HeldScans.cpp" line="+28"/>
+        <source>“%1” is shown but not kept: a newer import of it, from %2, is saved</source>
+        <translation>„%1“ wird angezeigt, aber nicht behalten: Ein neuerer Import davon, aus %2, ist gespeichert</translation>
+    </message>
+</context>
+<context>
+    <name>HiddenSpace</name>
+    <message>
+        <location filename="../src/Model/walk/ScanResult.h" line="+84"/>
+        <source>hidden space</source>
+        <translation>verborgener Platz</translation>
+    </message>
+</context>
+<context>
+    <name>ItemActions</name>
+    <message>
+        <location filename="../src/Model/session/ItemActions.cpp" line="+28"/>
+        <source>Could not show “%1”: no file manager answered.</source>
+        <translation>„%1“ konnte nicht gezeigt werden: Kein Dateimanager hat geantwortet.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+6"/>
+        <source>Could not open “%1”: no application is set to open it.</source>
+        <translation>„%1“ konnte nicht geöffnet werden: Keine Anwendung ist zum Öffnen festgelegt.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Path copied</source>
+        <translation>Pfad kopiert</translation>
     </message>
 </context>
 <context>
@@ -1394,6 +1995,94 @@
     </message>
 </context>
 <context>
+    <name>RemoteCommand</name>
+    <message>
+        <location filename="../src/Model/interchange/RemoteCommand.cpp" line="+44"/>
+        <source>“%1” is not a user name ssh takes</source>
+        <translation>„%1“ ist kein Benutzername, den ssh annimmt</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>“%1” is not a port number</source>
+        <translation>„%1“ ist keine Portnummer</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>no server is named</source>
+        <translation>es ist kein Server angegeben</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” is not a server name or address</source>
+        <translation>„%1“ ist weder ein Servername noch eine Adresse</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>not an ssh:// address</source>
+        <translation>keine ssh://-Adresse</translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>this server has none of orbisight-scan, ncdu, GNU find or gdu</source>
+        <translation>dieser Server hat weder orbisight-scan noch ncdu, GNU find oder gdu</translation>
+    </message>
+</context>
+<context>
+    <name>Removability</name>
+    <message>
+        <location filename="../src/Model/deletion/Removability.cpp" line="+23"/>
+        <source>user %1</source>
+        <comment>an owner without a name: its number</comment>
+        <translation>Benutzer %1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>“%1” cannot be deleted by you: it is owned by %2</source>
+        <translation>„%1“ können Sie nicht löschen: Es gehört %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1” cannot be deleted by you: its folder is owned by %2</source>
+        <translation>„%1“ können Sie nicht löschen: Sein Ordner gehört %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>“%1” cannot be deleted by you: it is owned by %2 in a folder where only owners delete</source>
+        <translation>„%1“ können Sie nicht löschen: Es gehört %2, in einem Ordner, in dem nur Eigentümer löschen</translation>
+    </message>
+</context>
+<context>
+    <name>Removal</name>
+    <message>
+        <location filename="../src/Model/deletion/Removal.cpp" line="+152"/>
+        <location line="+78"/>
+        <source>“%1” changed while it was being removed</source>
+        <translation>„%1“ hat sich während des Entfernens geändert</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <location line="+44"/>
+        <source>“%1” holds the mount point %2</source>
+        <translation>„%1“ enthält den Einhängepunkt %2</translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>“%1” changed since the scan</source>
+        <translation>„%1“ hat sich seit dem Scan geändert</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+28"/>
+        <source>“%1” is a mount point</source>
+        <translation>„%1“ ist ein Einhängepunkt</translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>the mount table could not be read</source>
+        <translation>die Tabelle der Einhängepunkte konnte nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
     <name>RevealButton</name>
     <message>
         <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+48"/>
@@ -1402,11 +2091,121 @@
     </message>
 </context>
 <context>
+    <name>SavedScans</name>
+    <message>
+        <location filename="../src/Model/session/SavedScans.cpp" line="+82"/>
+        <source>The saved scans could not be read: %1</source>
+        <translation>Die gespeicherten Scans konnten nicht gelesen werden: %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>Recovered %Ln saved scan(s) from a damaged index</source>
+        <translation>
+            <numerusform>%Ln gespeicherter Scan aus einem beschädigten Index wiederhergestellt</numerusform>
+            <numerusform>%Ln gespeicherte Scans aus einem beschädigten Index wiederhergestellt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+64"/>
+        <source>its file holds a scan of %1</source>
+        <translation>seine Datei enthält einen Scan von %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the file for %1 holds a scan of %2</source>
+        <translation>die Datei für %1 enthält einen Scan von %2</translation>
+    </message>
+</context>
+<context>
     <name>ScanChanges</name>
     <message>
+        <location filename="../src/Model/changes/ScanChanges.cpp" line="+29"/>
+        <source>no comparison: the previous scan measured apparent sizes</source>
+        <translation>kein Vergleich: Der vorige Scan hat scheinbare Größen gemessen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>no comparison: the previous scan measured disk usage</source>
+        <translation>kein Vergleich: Der vorige Scan hat den belegten Platz gemessen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no comparison: the previous scan left out other items</source>
+        <translation>kein Vergleich: Der vorige Scan hat andere Objekte ausgelassen</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>new</source>
+        <comment>an item the previous scan did not hold</comment>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <location line="+114"/>
+        <source>%1 since %2</source>
+        <comment>a change, then a time ago: +2.1 GB since 5 minutes ago</comment>
+        <translation>%1 seit dem Scan %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <location filename="../src/Views/sidebar/SidebarView.cpp" line="-40"/>
         <source>no change</source>
         <translation>keine Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFile</name>
+    <message>
+        <location filename="../src/Model/store/ScanFile.cpp" line="+256"/>
+        <source>the scan is nested deeper than %1 folders and cannot be saved</source>
+        <translation>der Scan ist tiefer als %1 Ordner verschachtelt und kann nicht gespeichert werden</translation>
+    </message>
+</context>
+<context>
+    <name>ScanFileOpening</name>
+    <message>
+        <location filename="../src/Model/interchange/ScanFileOpening.cpp" line="+81"/>
+        <source>it is larger than any scan file</source>
+        <translation>sie ist größer als jede Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>the scan file is damaged</source>
+        <translation>die Scan-Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its date (%1) is in the future or before 1990</source>
+        <translation>ihr Datum (%1) liegt in der Zukunft oder vor 1990</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>its root “%1” is not an absolute path</source>
+        <translation>ihre Wurzel „%1“ ist kein absoluter Pfad</translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>it is a folder</source>
+        <translation>es ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>it is not a regular file</source>
+        <translation>es ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the file is empty</source>
+        <translation>die Datei ist leer</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>it is neither an Orbisight scan file nor a JSON export of ncdu or gdu</source>
+        <translation>sie ist weder eine Scan-Datei von Orbisight noch ein JSON-Export von ncdu oder gdu</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>“%1” could not be opened: %2</source>
+        <translation>„%1“ konnte nicht geöffnet werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1482,6 +2281,48 @@
     </message>
 </context>
 <context>
+    <name>ScanRules</name>
+    <message>
+        <location filename="../src/Model/walk/ScanRules.cpp" line="+65"/>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>not a regular file</source>
+        <translation>keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+18"/>
+        <source>larger than %1 MiB</source>
+        <translation>größer als %1 MiB</translation>
+    </message>
+</context>
+<context>
+    <name>ScanSaving</name>
+    <message>
+        <location filename="../src/Model/session/ScanSaving.cpp" line="+79"/>
+        <source>“%1” could not be saved: %2</source>
+        <translation>„%1“ konnte nicht gespeichert werden: %2</translation>
+    </message>
+    <message>
+        <location line="+93"/>
+        <source>The newer scan of “%1” still lists what was deleted: %2</source>
+        <translation>Der neuere Scan von „%1“ führt noch auf, was gelöscht wurde: %2</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>A newer scan of “%1” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders</source>
+        <translation>Ein neuerer Scan von „%1“ wurde inzwischen gespeichert und bleibt, ohne das Gelöschte: Öffnen Sie ihn unter „Datenträger und Ordner“</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A newer scan of “%1” was saved meanwhile and is kept: open it from Disks and Folders</source>
+        <translation>Ein neuerer Scan von „%1“ wurde inzwischen gespeichert und bleibt: Öffnen Sie ihn unter „Datenträger und Ordner“</translation>
+    </message>
+</context>
+<context>
     <name>ScanServerButton</name>
     <message>
         <location filename="../src/Views/disks/ServerControls.cpp" line="+32"/>
@@ -1497,6 +2338,27 @@
         <location line="+3"/>
         <source>Recent servers</source>
         <translation>Zuletzt verwendete Server</translation>
+    </message>
+</context>
+<context>
+    <name>ScanStore</name>
+    <message>
+        <location filename="../src/Model/store/ScanStore.cpp" line="+217"/>
+        <source>it has no previous scan</source>
+        <translation>es gibt keinen vorigen Scan davon</translation>
+    </message>
+</context>
+<context>
+    <name>ScanWalk</name>
+    <message>
+        <location filename="../src/Model/session/ScanWalk.cpp" line="+95"/>
+        <source>“%1” is not a folder</source>
+        <translation>„%1“ ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>“%1” could not be scanned: %2</source>
+        <translation>„%1“ konnte nicht gescannt werden: %2</translation>
     </message>
 </context>
 <context>
@@ -1521,6 +2383,15 @@
         <location line="+0"/>
         <source>no change</source>
         <translation>keine Änderung</translation>
+    </message>
+</context>
+<context>
+    <name>ServerScan</name>
+    <message>
+        <location filename="../src/Model/interchange/ServerScan.cpp" line="+14"/>
+        <source>scanned on %1 with %2</source>
+        <comment>a server, then the program that listed its files</comment>
+        <translation>gescannt auf %1 mit %2</translation>
     </message>
 </context>
 <context>
@@ -1631,6 +2502,150 @@
     </message>
 </context>
 <context>
+    <name>SharedText</name>
+    <message>
+        <location filename="../src/Model/tree/SharedText.cpp" line="+15"/>
+        <source>%1, %2 shared</source>
+        <comment>the size of the whole file, then the part other files share</comment>
+        <translation>%1, davon %2 geteilt</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 saved by sharing</source>
+        <translation>%1 durch Teilen gespart</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>sharing unknown for %1</source>
+        <comment>%1 is a count of files</comment>
+        <translation>Teilen unbekannt bei %1</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>%Ln compressed file(s) shown uncompressed: their real size needs administrator rights</source>
+        <translation>
+            <numerusform>%Ln komprimierte Datei unkomprimiert gezeigt: Für ihre wirkliche Größe braucht es Administratorrechte</numerusform>
+            <numerusform>%Ln komprimierte Dateien unkomprimiert gezeigt: Für ihre wirkliche Größe braucht es Administratorrechte</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SidebarContent</name>
+    <message>
+        <location filename="../src/Model/session/SidebarContent.cpp" line="+22"/>
+        <source>smaller objects…</source>
+        <translation>kleinere Objekte …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>hidden space…</source>
+        <translation>verborgener Platz …</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Used on this disk but not reachable by the scan</source>
+        <translation>Auf diesem Datenträger belegt, aber für den Scan nicht erreichbar</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still held open) and folders the app isn’t allowed to read.</source>
+        <translation>Umfasst Platz, den das Dateisystem für sich behält (Schnappschüsse, andere Subvolumes, gelöschte, aber noch geöffnete Dateien), und Ordner, die die App nicht lesen darf.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Press Space to preview · drag to the circle below to collect</source>
+        <translation>Leertaste zeigt eine Vorschau · zum Sammeln auf den Kreis unten ziehen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This folder couldn’t be read (permission denied).</source>
+        <translation>Dieser Ordner konnte nicht gelesen werden (Zugriff verweigert).</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln folder(s) couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy &amp; Security, then rescan.</source>
+        <translation>
+            <numerusform>%Ln Ordner konnte nicht gelesen werden. Geben Sie Orbisight unter Systemeinstellungen › Datenschutz &amp; Sicherheit den Festplattenvollzugriff und scannen Sie dann neu.</numerusform>
+            <numerusform>%Ln Ordner konnten nicht gelesen werden. Geben Sie Orbisight unter Systemeinstellungen › Datenschutz &amp; Sicherheit den Festplattenvollzugriff und scannen Sie dann neu.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Hard link: its space is counted at “%1”</source>
+        <translation>Harter Link: Sein Platz wird bei „%1“ gezählt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Hard link: its space is counted at another of its names</source>
+        <translation>Harter Link: Sein Platz wird bei einem anderen seiner Namen gezählt</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Too small to draw, inside “%1”</source>
+        <translation>Zu klein zum Zeichnen, in „%1“</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Small items the scan kept as one total, inside “%1”</source>
+        <translation>Kleine Objekte, die der Scan als eine Summe behielt, in „%1“</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Too small to draw or kept as one total, inside “%1”</source>
+        <translation>Zu klein zum Zeichnen oder als eine Summe behalten, in „%1“</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+22"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>und %Ln weiteres</numerusform>
+            <numerusform>und %Ln weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 (gone)</source>
+        <translation>%1 (weg)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+8"/>
+        <source>Gone since the previous scan</source>
+        <translation>Seit dem vorigen Scan verschwunden</translation>
+    </message>
+    <message numerus="yes">
+        <location line="-2"/>
+        <source>%Ln more gone</source>
+        <translation>
+            <numerusform>%Ln weiteres verschwunden</numerusform>
+            <numerusform>%Ln weitere verschwunden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+67"/>
+        <source>imported from %1</source>
+        <translation>importiert aus %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>apparent sizes</source>
+        <translation>scheinbare Größen</translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <source>On %1: Copy Path gives its address for scp</source>
+        <translation>Auf %1: „Pfad kopieren“ gibt seine Adresse für scp</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+33"/>
+        <source>%Ln folder(s) couldn’t be read</source>
+        <translation>
+            <numerusform>%Ln Ordner konnte nicht gelesen werden</numerusform>
+            <numerusform>%Ln Ordner konnten nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SidebarView</name>
     <message>
         <location filename="../src/Views/sidebar/SidebarView.cpp" line="+211"/>
@@ -1670,6 +2685,96 @@
         <location line="+2"/>
         <source>%1 · the disk is not here: %2 not listed</source>
         <translation>%1 · der Datenträger ist nicht da: %2 nicht aufgeführt</translation>
+    </message>
+</context>
+<context>
+    <name>StoreIndex</name>
+    <message>
+        <location filename="../src/Model/store/StoreIndex.cpp" line="+277"/>
+        <source>index.json is not a regular file</source>
+        <translation>index.json ist keine reguläre Datei</translation>
+    </message>
+</context>
+<context>
+    <name>StoreReading</name>
+    <message>
+        <location filename="../src/Model/store/StoreReading.cpp" line="+71"/>
+        <source>its file name leaves the store folder</source>
+        <translation>sein Dateiname führt aus dem Ordner der gespeicherten Scans hinaus</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>its file is missing</source>
+        <translation>seine Datei fehlt</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>its file is not a regular file</source>
+        <translation>seine Datei ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its file is empty</source>
+        <translation>seine Datei ist leer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its file is larger than any scan file</source>
+        <translation>seine Datei ist größer als jede Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>its file is damaged</source>
+        <translation>seine Datei ist beschädigt</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>its file could not be read whole</source>
+        <translation>seine Datei konnte nicht vollständig gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>StoreWrites</name>
+    <message>
+        <location filename="../src/Model/store/StoreWrites.cpp" line="+93"/>
+        <source>its path “%1” is not a clean absolute path</source>
+        <translation>sein Pfad „%1“ ist kein bereinigter absoluter Pfad</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>its date is in the future or before 1990</source>
+        <translation>sein Datum liegt in der Zukunft oder vor 1990</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>its saved scan could not be read: %1</source>
+        <translation>sein gespeicherter Scan konnte nicht gelesen werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StreamChild</name>
+    <message>
+        <location filename="../src/Model/interchange/StreamChild.cpp" line="+53"/>
+        <source>no program to run</source>
+        <translation>kein Programm zum Ausführen</translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>cannot run %1: %2</source>
+        <translation>%1 kann nicht ausgeführt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>StreamScan</name>
+    <message>
+        <location filename="../src/Model/interchange/StreamScan.cpp" line="+18"/>
+        <source>the server&apos;s host key has changed (ssh says: “%1”); ssh refused to connect</source>
+        <translation>der Host-Schlüssel des Servers hat sich geändert (ssh sagt: „%1“); ssh hat die Verbindung verweigert</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>%1 (the server said: “%2”)</source>
+        <translation>%1 (der Server sagte: „%2“)</translation>
     </message>
 </context>
 <context>
@@ -1716,6 +2821,34 @@
     </message>
 </context>
 <context>
+    <name>Unreadable</name>
+    <message>
+        <location filename="../src/Model/walk/Unreadable.cpp" line="+31"/>
+        <source>permission denied</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>input/output error</source>
+        <translation>Ein-/Ausgabefehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>vanished during the scan</source>
+        <translation>während des Scans verschwunden</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>too many open files</source>
+        <translation>zu viele offene Dateien</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>could not be read</source>
+        <translation>konnte nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
     <name>UnreadableFolderRow</name>
     <message>
         <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+45"/>
@@ -1729,6 +2862,39 @@
         <location line="+53"/>
         <source>Scan again as administrator</source>
         <translation>Erneut als Administrator scannen</translation>
+    </message>
+</context>
+<context>
+    <name>Volumes</name>
+    <message>
+        <location filename="../src/Model/walk/Volumes.cpp" line="+176"/>
+        <source>network volume</source>
+        <translation>Netzlaufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>startup disk</source>
+        <translation>Startlaufwerk</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>internal disk</source>
+        <translation>internes Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>removable disk</source>
+        <translation>Wechseldatenträger</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>external disk</source>
+        <translation>externes Laufwerk</translation>
+    </message>
+    <message>
+        <location line="+256"/>
+        <source>Computer</source>
+        <translation>Computer</translation>
     </message>
 </context>
 </TS>

@@ -4,7 +4,7 @@
 <context>
     <name>Collector</name>
     <message numerus="yes">
-        <location filename="../src/Model/deletion/Collector.cpp" line="+578"/>
+        <location filename="../src/Model/deletion/Collector.cpp" line="+576"/>
         <source>%n item(s) could not be removed: %1</source>
         <translation>
             <numerusform>%n item could not be removed: %1</numerusform>
@@ -45,6 +45,17 @@
         <translation>
             <numerusform>second to start.</numerusform>
             <numerusform>seconds to start.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Drops</name>
+    <message numerus="yes">
+        <location filename="../src/Model/session/Drops.cpp" line="+62"/>
+        <source>“%1” is not in the scan on screen, nor are %Ln more of the items dropped</source>
+        <translation>
+            <numerusform>“%1” is not in the scan on screen, nor are %Ln more of the items dropped</numerusform>
+            <numerusform>“%1” is not in the scan on screen, nor are %Ln more of the items dropped</numerusform>
         </translation>
     </message>
 </context>
@@ -204,6 +215,17 @@
     </message>
 </context>
 <context>
+    <name>SavedScans</name>
+    <message numerus="yes">
+        <location filename="../src/Model/session/SavedScans.cpp" line="+84"/>
+        <source>Recovered %Ln saved scan(s) from a damaged index</source>
+        <translation>
+            <numerusform>Recovered %Ln saved scan from a damaged index</numerusform>
+            <numerusform>Recovered %Ln saved scans from a damaged index</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ServerScanRow</name>
     <message numerus="yes">
         <location filename="../src/Views/disks/ServerControls.cpp" line="+119"/>
@@ -222,6 +244,52 @@
         <translation>
             <numerusform>The server has sent nothing for %n second.</numerusform>
             <numerusform>The server has sent nothing for %n seconds.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SharedText</name>
+    <message numerus="yes">
+        <location filename="../src/Model/tree/SharedText.cpp" line="+34"/>
+        <source>%Ln compressed file(s) shown uncompressed: their real size needs administrator rights</source>
+        <translation>
+            <numerusform>%Ln compressed file shown uncompressed: its real size needs administrator rights</numerusform>
+            <numerusform>%Ln compressed files shown uncompressed: their real size needs administrator rights</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SidebarContent</name>
+    <message numerus="yes">
+        <location filename="../src/Model/session/SidebarContent.cpp" line="+34"/>
+        <source>%Ln folder(s) couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy &amp; Security, then rescan.</source>
+        <translation>
+            <numerusform>%Ln folder couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy &amp; Security, then rescan.</numerusform>
+            <numerusform>%Ln folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy &amp; Security, then rescan.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+61"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>and %Ln more</numerusform>
+            <numerusform>and %Ln more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+29"/>
+        <source>%Ln more gone</source>
+        <translation>
+            <numerusform>%Ln more gone</numerusform>
+            <numerusform>%Ln more gone</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+213"/>
+        <source>%Ln folder(s) couldn’t be read</source>
+        <translation>
+            <numerusform>%Ln folder couldn’t be read</numerusform>
+            <numerusform>%Ln folders couldn’t be read</numerusform>
         </translation>
     </message>
 </context>

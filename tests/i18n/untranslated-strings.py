@@ -41,7 +41,11 @@ CONTEXTS = {
     "setApplicationName": "the program's name, a key for settings and the desktop file",
     "setOrganizationName": "a key for settings",
     "setDesktopFileName": "the desktop file's name",
+    "static_assert": "a compiler's message to the developer",
 }
+
+# A literal streamed into one of these (`qWarning() << "…"`) is a developer's log line.
+LOGGERS = r"\bq(Debug|Info|Warning|Critical)\(\)"
 
 # Single literals (a regular expression over the literal's text) that look like words but are
 # not text a user reads in the user's language.
@@ -52,11 +56,23 @@ ALLOWED = [
     (r"^[A-Z][A-Za-z]*\+[A-Za-z+]+$", "a shortcut in Qt's portable form"),
     (r"^(SunburstView|Fusion|Adwaita)$", "a class name, Qt's style and the icon theme: names Qt looks up"),
     (r"^tiny item$", "the key of one of the nouns Fmt::counted writes in the user's language"),
+    (r"^/[\w./+-]*$", "a path in the file system, the same in every language"),
 ]
 
 # Literals of one file only: (path, pattern, reason).
 ALLOWED_IN = [
     ("src/App/main.cpp", r"\\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
+    ("src/Model/interchange/PrivilegedRunner.cpp", r"^authentication agent$", "pkexec's own words, looked for in what it prints"),
+    ("src/Model/interchange/StreamScan.cpp", r"^REMOTE HOST IDENTIFICATION HAS CHANGED$", "ssh's own words, looked for in what it prints"),
+    ("src/Model/interchange/RemoteCommand.cpp", r"^(if|elif|else|exec) ", "the shell script run on the server; its one message is translated"),
+    ("src/Model/interchange/RemoteCommand.cpp", r"^[A-Z][A-Za-z]+=", "ssh's options"),
+    ("src/Model/store/ScanKey.h", r"^(imported|admin):$", "the prefix of a saved scan's key in the store's index"),
+    ("src/Model/store/ScanStore.cpp", r"^import:$", "hashed into a saved scan's file name"),
+    ("src/Model/store/ScanStore.cpp", r"^a newer scan of it was saved meanwhile$",
+     "a failure compared in code; the notice shown for it is ScanSaving's own, translated"),
+    ("src/Model/walk/ScanRules.h", r"^Signature: ", "the cache-folder tag's signature, which other programs look for"),
+    ("src/Model/walk/Volumes.cpp", r"^(Btrfs|ReiserFS|WebDAV|Ceph|GlusterFS|OverlayFS|SquashFS)$",
+     "names of file systems, the same in every language"),
 ]
 
 
@@ -145,6 +161,9 @@ def check(path, shown):
             continue
         if not user_text(s) or any(re.search(p, s) for p, _ in ALLOWED) or any(
                 shown == f and re.search(p, s) for f, p, _ in ALLOWED_IN):
+            continue
+        statement = plain[max(plain.rfind(c, 0, at) for c in ";{}") + 1:at]
+        if re.search(LOGGERS, statement):
             continue
         calls = enclosing_calls(plain, at)
         if any(c in TRANSLATING or c in CONTEXTS for c in calls):

@@ -6,6 +6,7 @@
 #include "Model/store/ScanKey.h"
 #include "Model/store/StoreIndex.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -25,10 +26,10 @@ std::optional<QString> rulesDiffer(const ScanRules& before, const ScanRules& aft
 {
     if (before.measure != after.measure)
         return before.measure == ScanRules::Measure::apparentSize
-                   ? QStringLiteral("no comparison: the previous scan measured apparent sizes")
-                   : QStringLiteral("no comparison: the previous scan measured disk usage");
+                   ? QCoreApplication::translate("ScanChanges", "no comparison: the previous scan measured apparent sizes")
+                   : QCoreApplication::translate("ScanChanges", "no comparison: the previous scan measured disk usage");
     if (before.excludes != after.excludes || before.excludeCaches != after.excludeCaches)
-        return QStringLiteral("no comparison: the previous scan left out other items");
+        return QCoreApplication::translate("ScanChanges", "no comparison: the previous scan left out other items");
     return std::nullopt;
 }
 
@@ -43,7 +44,7 @@ ScanRules rulesOf(std::span<const std::byte> scanFile, const ScanRules& otherwis
 std::optional<QString> changeText(const ItemChange& change)
 {
     if (change.added)
-        return QStringLiteral("new");
+        return QCoreApplication::translate("ScanChanges", "new", "an item the previous scan did not hold");
     if (change.delta() == 0)
         return std::nullopt;
     return signedSize(change.delta());
@@ -157,8 +158,8 @@ std::optional<QString> ScanChanges::summary(const FSNode* node, const QDateTime&
     const auto change = of(node);
     if (!change)
         return comparison_ || !node ? std::nullopt : refusal_;
-    const QString since = QStringLiteral(" since ") + Fmt::relative(since_, now);
-    return changeText(*change).value_or(QStringLiteral("no change")) + since;
+    return QCoreApplication::translate("ScanChanges", "%1 since %2", "a change, then a time ago: +2.1 GB since 5 minutes ago")
+        .arg(changeText(*change).value_or(QCoreApplication::translate("ScanChanges", "no change")), Fmt::relative(since_, now));
 }
 
 void ScanChanges::setCollected(std::span<FSNode* const> collected)

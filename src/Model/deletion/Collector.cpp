@@ -7,6 +7,7 @@
 #include "Model/deletion/Permissions.h"
 #include "Model/walk/Scanner.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -33,7 +34,7 @@ FSNode* topOf(FSNode* n)
 
 QString protectedNotice(const QString& name)
 {
-    return QStringLiteral("“") + name + QStringLiteral("” is needed by the system and is protected");
+    return QCoreApplication::translate("Collector", "“%1” is needed by the system and is protected").arg(name);
 }
 
 } // namespace
@@ -112,7 +113,6 @@ bool Collector::canCollect(const FSNode* node) const
 QString Collector::checkOnDisk(const std::string& path, const QString& name, const ItemIdentity& identity,
                                FileOperations& files)
 {
-    const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     if (Permissions::isProtected(QFile::decodeName(QByteArray::fromStdString(path))))
         return protectedNotice(name);
     // A scan made as administrator holds items only root may remove.
@@ -122,11 +122,11 @@ QString Collector::checkOnDisk(const std::string& path, const QString& name, con
     case ItemIdentity::Found::same:
         return {};
     case ItemIdentity::Found::gone:
-        return quoted + QStringLiteral(" is no longer there: rescan its folder");
+        return QCoreApplication::translate("Collector", "“%1” is no longer there: rescan its folder").arg(name);
     case ItemIdentity::Found::changed:
         break;
     }
-    return quoted + QStringLiteral(" changed since the scan: rescan its folder first");
+    return QCoreApplication::translate("Collector", "“%1” changed since the scan: rescan its folder first").arg(name);
 }
 
 void Collector::collect(FSNode* node) { collect(node, Ask::host); }
@@ -156,13 +156,11 @@ void Collector::collect(FSNode* node, Ask ask)
     // The items of a scan read from a file may be on another machine, or changed since: what
     // is deleted must be the very item scanned, and only a walk here tells that.
     if (const auto& server = shown->server()) {
-        host_.flash(QStringLiteral("“") + node->displayName() + QStringLiteral("” is on ") + server->host()
-                        + QStringLiteral(": items of a server's scan cannot be collected"), 3.5);
+        host_.flash(tr("“%1” is on %2: items of a server's scan cannot be collected").arg(node->displayName(), server->host()), 3.5);
         return;
     }
     if (const auto& file = shown->importedFrom()) {
-        host_.flash(QStringLiteral("Items of “") + shown->title() + QStringLiteral("” cannot be collected: it was imported from ")
-                        + *file, 3.5);
+        host_.flash(tr("Items of “%1” cannot be collected: it was imported from %2").arg(shown->title(), *file), 3.5);
         return;
     }
     // What is known without the disk is refused at once; the user's folders are asked later.
@@ -175,12 +173,12 @@ void Collector::collect(FSNode* node, Ask ask)
     const auto identity = ItemIdentity::scanned(*node, *shown->tree(), shown->rules().measure == ScanRules::Measure::apparentSize);
     if (!identity && shown->rules().asAdministrator) {
         // The privileged scanner's stream names and sizes items, it does not identify them.
-        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” cannot be collected from a scan made as administrator: "
-                                                                       "scan its folder as yourself to delete it"), 5);
+        host_.flash(tr("“%1” cannot be collected from a scan made as administrator: scan its folder as yourself to delete it")
+                        .arg(node->name()), 5);
         return;
     }
     if (!identity) {
-        host_.flash(QStringLiteral("“") + node->name() + QStringLiteral("” was saved by an older version: rescan its folder to delete it"), 5);
+        host_.flash(tr("“%1” was saved by an older version: rescan its folder to delete it").arg(node->name()), 5);
         return;
     }
     if (ask == Ask::host)

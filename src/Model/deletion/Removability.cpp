@@ -21,7 +21,7 @@ QString ownerName(uid_t uid)
     passwd entry{}, *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
         return QString::fromLocal8Bit(found->pw_name);
-    return QStringLiteral("user %1").arg(uid);
+    return QCoreApplication::translate("Removability", "user %1", "an owner without a name: its number").arg(uid);
 }
 
 std::string folderOf(const std::string& path)
@@ -53,18 +53,17 @@ std::optional<QString> refusal(const std::string& path, const QString& name)
         return errno == EACCES ? closedOnTheWay(path, name) : std::nullopt;
     if (::stat(folder.c_str(), &parent) != 0)
         return std::nullopt;
-    const QString quoted = QStringLiteral("“") + name + QStringLiteral("”");
     const uid_t me = ::geteuid();
     // Only a refusal by rights: a read-only volume or another fault is told by the removal itself.
     if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 && errno == EACCES) {
         if (item.st_uid != me)
-            return quoted + QStringLiteral(" cannot be deleted by you: it is owned by ") + ownerName(item.st_uid);
-        return quoted + QStringLiteral(" cannot be deleted by you: its folder is owned by ") + ownerName(parent.st_uid);
+            return QCoreApplication::translate("Removability", "“%1” cannot be deleted by you: it is owned by %2").arg(name, ownerName(item.st_uid));
+        return QCoreApplication::translate("Removability", "“%1” cannot be deleted by you: its folder is owned by %2").arg(name, ownerName(parent.st_uid));
     }
     // In a sticky folder only the item's owner, the folder's owner or root removes it.
     if ((parent.st_mode & S_ISVTX) && me != 0 && item.st_uid != me && parent.st_uid != me)
-        return quoted + QStringLiteral(" cannot be deleted by you: it is owned by ") + ownerName(item.st_uid)
-             + QStringLiteral(" in a folder where only owners delete");
+        return QCoreApplication::translate("Removability", "“%1” cannot be deleted by you: it is owned by %2 in a folder where only owners delete")
+            .arg(name, ownerName(item.st_uid));
     return std::nullopt;
 }
 

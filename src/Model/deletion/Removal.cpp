@@ -2,6 +2,7 @@
 
 #include "Model/walk/Volumes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <dirent.h>
@@ -148,7 +149,7 @@ private:
         }
         const std::optional<Facts> facts = factsOf(fd.get());
         if (!facts || !sameFile(*facts, expected)) {
-            fail(quoted(itemName(path_)) + QStringLiteral(" changed while it was being removed"));
+            fail(QCoreApplication::translate("Removal", "“%1” changed while it was being removed").arg(itemName(path_)));
             return false;
         }
         if (!sameMount(*facts, mount_)) {
@@ -226,7 +227,7 @@ private:
         UniqueFd up(::openat(from.fd.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         const std::optional<Facts> facts = up.valid() ? factsOf(up.get()) : std::nullopt;
         if (!facts || !sameFile(*facts, parent.facts)) {
-            fail(quoted(itemName(path_)) + QStringLiteral(" changed while it was being removed"));
+            fail(QCoreApplication::translate("Removal", "“%1” changed while it was being removed").arg(itemName(path_)));
             stuck_ = true;   // lost the way back up: nothing more is removed
             return false;
         }
@@ -248,7 +249,7 @@ private:
 
     QString holdsMount(const std::string& name) const
     {
-        return quoted(itemName(path_)) + QStringLiteral(" holds the mount point ") + QString::fromUtf8(pathOf(name));
+        return QCoreApplication::translate("Removal", "“%1” holds the mount point %2").arg(itemName(path_), QString::fromUtf8(pathOf(name)));
     }
 
     void fail(int error, const std::string& name)
@@ -279,7 +280,7 @@ QString lostReason(const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT)
         return errorText(ENOENT);
-    return quoted(itemName(path)) + QStringLiteral(" changed since the scan");
+    return QCoreApplication::translate("Removal", "“%1” changed since the scan").arg(itemName(path));
 }
 
 std::optional<QString> mountReason(const std::string& path, const QByteArray& mountInfo)
@@ -288,11 +289,11 @@ std::optional<QString> mountReason(const std::string& path, const QByteArray& mo
     const QString below = item + QLatin1Char('/');
     for (const Volumes::Mount& m : Volumes::parseMountInfo(mountInfo)) {
         if (m.mountPoint == item)
-            return quoted(itemName(path)) + QStringLiteral(" is a mount point");
+            return QCoreApplication::translate("Removal", "“%1” is a mount point").arg(itemName(path));
     }
     for (const Volumes::Mount& m : Volumes::parseMountInfo(mountInfo)) {
         if (m.mountPoint.startsWith(below))
-            return quoted(itemName(path)) + QStringLiteral(" holds the mount point ") + m.mountPoint;
+            return QCoreApplication::translate("Removal", "“%1” holds the mount point %2").arg(itemName(path), m.mountPoint);
     }
     return std::nullopt;
 }
@@ -301,7 +302,7 @@ std::optional<DeleteFailure> refuse(const std::string& path, const ItemIdentity&
 {
     QFile table(QStringLiteral("/proc/self/mountinfo"));
     if (!table.open(QIODevice::ReadOnly))
-        return DeleteFailure{QStringLiteral("the mount table could not be read")};
+        return DeleteFailure{QCoreApplication::translate("Removal", "the mount table could not be read")};
     if (auto reason = mountReason(path, table.readAll()))
         return DeleteFailure{*reason};
     if (!findItem(path, identity))
@@ -316,7 +317,7 @@ std::optional<DeleteFailure> removeFound(const FoundItem& item, const std::strin
     if (!facts || !folder)
         return DeleteFailure{lostReason(path)};
     if (!sameMount(*facts, *folder))
-        return DeleteFailure{quoted(itemName(path)) + QStringLiteral(" is a mount point")};
+        return DeleteFailure{QCoreApplication::translate("Removal", "“%1” is a mount point").arg(itemName(path))};
     return Walk(path, *folder).run(item.folder.get(), item.name, *facts);
 }
 

@@ -3,6 +3,7 @@
 #include "Model/interchange/ExportSource.h"
 #include "Model/tree/FolderSum.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <rapidjson/error/en.h>
@@ -140,12 +141,12 @@ public:
         if (skip_ > 0 || meta_ || object_ != Object::none)
             return startSkip();
         switch (phase_) {
-        case Phase::start: return fail("it is not a JSON array");
+        case Phase::start: return fail(QT_TRANSLATE_NOOP("ExportReader", "it is not a JSON array"));
         case Phase::major:
-        case Phase::minor: return fail("the version is not a number");
+        case Phase::minor: return fail(QT_TRANSLATE_NOOP("ExportReader", "the version is not a number"));
         case Phase::meta: meta_ = true; return true;
-        case Phase::root: return fail("the root is not a folder");
-        case Phase::afterRoot: return fail("a second root follows the first");
+        case Phase::root: return fail(QT_TRANSLATE_NOOP("ExportReader", "the root is not a folder"));
+        case Phase::afterRoot: return fail(QT_TRANSLATE_NOOP("ExportReader", "a second root follows the first"));
         default: break;
         }
         object_ = dirs_.back().hasInfo ? Object::item : Object::info;
@@ -179,15 +180,15 @@ public:
         switch (phase_) {
         case Phase::start: phase_ = Phase::major; return true;
         case Phase::major:
-        case Phase::minor: return fail("the version is not a number");
-        case Phase::meta: return fail("the metadata is not an object");
-        case Phase::afterRoot: return fail("a second root follows the first");
+        case Phase::minor: return fail(QT_TRANSLATE_NOOP("ExportReader", "the version is not a number"));
+        case Phase::meta: return fail(QT_TRANSLATE_NOOP("ExportReader", "the metadata is not an object"));
+        case Phase::afterRoot: return fail(QT_TRANSLATE_NOOP("ExportReader", "a second root follows the first"));
         default: break;
         }
         if (phase_ == Phase::folders && !dirs_.back().hasInfo)
-            return fail("a folder does not start with its info object");
+            return fail(QT_TRANSLATE_NOOP("ExportReader", "a folder does not start with its info object"));
         if (int(dirs_.size()) >= maxDepth)
-            return fail(QStringLiteral("folders are nested deeper than %1 levels").arg(maxDepth));
+            return fail(QCoreApplication::translate("ExportReader", "folders are nested deeper than %1 levels").arg(maxDepth));
         phase_ = Phase::folders;
         dirs_.emplace_back();
         return grow(0, 1);
@@ -205,7 +206,7 @@ public:
             return true;
         }
         if (phase_ != Phase::folders)
-            return fail("the export ends before its root folder");
+            return fail(QT_TRANSLATE_NOOP("ExportReader", "the export ends before its root folder"));
         return endDir();
     }
 
@@ -218,12 +219,12 @@ private:
         error_ = why;
         return false;
     }
-    bool fail(const char* why) { return fail(QString::fromLatin1(why)); }
+    bool fail(const char* why) { return fail(QCoreApplication::translate("ExportReader", why)); }
 
     bool startSkip()
     {
         if (++skip_ > maxSkipDepth)
-            return fail(QStringLiteral("values are nested deeper than %1 levels").arg(maxSkipDepth));
+            return fail(QCoreApplication::translate("ExportReader", "values are nested deeper than %1 levels").arg(maxSkipDepth));
         return true;
     }
 
@@ -240,32 +241,32 @@ private:
         if (object_ != Object::none)
             return field(v);
         switch (phase_) {
-        case Phase::start: return fail("it is not a JSON array");
+        case Phase::start: return fail(QT_TRANSLATE_NOOP("ExportReader", "it is not a JSON array"));
         case Phase::major:
             if (v.type != Scalar::Type::whole)
-                return fail("the major version is not a number");
+                return fail(QT_TRANSLATE_NOOP("ExportReader", "the major version is not a number"));
             if (v.whole != 1)
-                return fail(QStringLiteral("major version %1 is not one this program reads (1)").arg(v.whole));
+                return fail(QCoreApplication::translate("ExportReader", "major version %1 is not one this program reads (1)").arg(v.whole));
             phase_ = Phase::minor;
             return true;
         case Phase::minor:
             if (v.type != Scalar::Type::whole)
-                return fail("the minor version is not a number");
+                return fail(QT_TRANSLATE_NOOP("ExportReader", "the minor version is not a number"));
             phase_ = Phase::meta;
             return true;
-        case Phase::meta: return fail("the metadata is not an object");
-        case Phase::root: return fail("the root is not a folder");
-        case Phase::afterRoot: return fail("a second root follows the first");
-        default: return fail("a folder holds a value that is neither an item nor a folder");
+        case Phase::meta: return fail(QT_TRANSLATE_NOOP("ExportReader", "the metadata is not an object"));
+        case Phase::root: return fail(QT_TRANSLATE_NOOP("ExportReader", "the root is not a folder"));
+        case Phase::afterRoot: return fail(QT_TRANSLATE_NOOP("ExportReader", "a second root follows the first"));
+        default: return fail(QT_TRANSLATE_NOOP("ExportReader", "a folder holds a value that is neither an item nor a folder"));
         }
     }
 
     std::optional<std::uint64_t> number(const Scalar& v, const char* what)
     {
         if (v.type == Scalar::Type::negative)
-            fail(QStringLiteral("%1 is negative").arg(QLatin1String(what)));
+            fail(QCoreApplication::translate("ExportReader", "%1 is negative").arg(QCoreApplication::translate("ExportReader", what)));
         else if (v.type != Scalar::Type::whole)
-            fail(QStringLiteral("%1 is not a whole number").arg(QLatin1String(what)));
+            fail(QCoreApplication::translate("ExportReader", "%1 is not a whole number").arg(QCoreApplication::translate("ExportReader", what)));
         else
             return v.whole;
         return std::nullopt;
@@ -276,19 +277,19 @@ private:
         switch (key_) {
         case Key::name:
             if (v.type != Scalar::Type::text)
-                return fail("a name is not a string");
+                return fail(QT_TRANSLATE_NOOP("ExportReader", "a name is not a string"));
             info_.name.assign(v.text);
             info_.named = true;
             return true;
         case Key::dsize: {
-            const auto n = number(v, "a size");
+            const auto n = number(v, QT_TRANSLATE_NOOP("ExportReader", "a size"));
             if (n && *n > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-                return fail("a size is larger than 8 EiB");
+                return fail(QT_TRANSLATE_NOOP("ExportReader", "a size is larger than 8 EiB"));
             info_.dsize = std::int64_t(n.value_or(0));
             return n.has_value();
         }
         case Key::asize: {
-            const auto n = number(v, "a size");
+            const auto n = number(v, QT_TRANSLATE_NOOP("ExportReader", "a size"));
             info_.asize = std::int64_t(std::min(n.value_or(0), std::uint64_t(std::numeric_limits<std::int64_t>::max())));
             return n.has_value();
         }
@@ -296,8 +297,8 @@ private:
             info_.nlink = v.type == Scalar::Type::whole ? std::int64_t(std::min(v.whole, std::uint64_t(1) << 32)) : 0;
             return true;
         case Key::notreg: info_.notRegular = v.type == Scalar::Type::boolean && v.flag; return true;
-        case Key::dev: info_.dev = number(v, "a device number"); return info_.dev.has_value();
-        case Key::ino: info_.ino = number(v, "an inode number"); return info_.ino.has_value();
+        case Key::dev: info_.dev = number(v, QT_TRANSLATE_NOOP("ExportReader", "a device number")); return info_.dev.has_value();
+        case Key::ino: info_.ino = number(v, QT_TRANSLATE_NOOP("ExportReader", "an inode number")); return info_.ino.has_value();
         case Key::hlnkc: info_.hardLinked = v.type == Scalar::Type::boolean && v.flag; return true;
         case Key::readError: info_.readError = v.type == Scalar::Type::boolean && v.flag; return true;
         case Key::excluded:
@@ -316,19 +317,19 @@ private:
     {
         const std::string_view n = info.name;
         if (!info.named)
-            return "an entry has no name";
+            return QT_TRANSLATE_NOOP("ExportReader", "an entry has no name");
         if (n.empty())
-            return "an entry's name is empty";
+            return QT_TRANSLATE_NOOP("ExportReader", "an entry's name is empty");
         if (n.find('\0') != n.npos)
-            return "a name holds a NUL character";
+            return QT_TRANSLATE_NOOP("ExportReader", "a name holds a NUL character");
         if (n.size() > maxNameBytes)
-            return "a name is longer than 4096 bytes";
+            return QT_TRANSLATE_NOOP("ExportReader", "a name is longer than 4096 bytes");
         if (root)
             return nullptr;
         if (n.find('/') != n.npos)
-            return "a name holds a \"/\"";
+            return QT_TRANSLATE_NOOP("ExportReader", "a name holds a \"/\"");
         if (n == "." || n == "..")
-            return "an entry is named \".\" or \"..\"";
+            return QT_TRANSLATE_NOOP("ExportReader", "an entry is named \".\" or \"..\"");
         return nullptr;
     }
 
@@ -338,7 +339,7 @@ private:
     {
         if (__builtin_add_overflow(total_, bytes, &total_) || __builtin_add_overflow(items_, items, &items_)
             || items_ > std::numeric_limits<std::int32_t>::max())
-            return fail("the sizes or item counts add up to more than they can hold");
+            return fail(QT_TRANSLATE_NOOP("ExportReader", "the sizes or item counts add up to more than they can hold"));
         return true;
     }
 
@@ -354,7 +355,7 @@ private:
     bool named(Dir& folder, const std::string& name)
     {
         if (!folder.names.insert(name).second)
-            return fail(QStringLiteral("a folder holds two entries named “%1”").arg(text(name)));
+            return fail(QCoreApplication::translate("ExportReader", "a folder holds two entries named “%1”").arg(text(name)));
         return true;
     }
 
@@ -367,7 +368,7 @@ private:
         if (root) {
             const auto clean = cleanRoot(info_.name);
             if (!clean)
-                return fail(QStringLiteral("its root “%1” is not an absolute path without “..”").arg(text(info_.name)));
+                return fail(QCoreApplication::translate("ExportReader", "its root “%1” is not an absolute path without “..”").arg(text(info_.name)));
             info_.name = *clean;
         } else if (!named(dirs_[dirs_.size() - 2], info_.name)) {
             return false;
@@ -449,7 +450,7 @@ private:
     bool endDir()
     {
         if (!dirs_.back().hasInfo)
-            return fail("a folder has no info object");
+            return fail(QT_TRANSLATE_NOOP("ExportReader", "a folder has no info object"));
         if (sink_ && dirs_.back().told)
             sink_->folderEnd(*stream_);
         hidden_ -= dirs_.back().excluded;
@@ -501,30 +502,30 @@ ExportReader::Result ExportReader::read(int fd, const QDateTime& now, WalkSink* 
     Handler handler(in, sink);
     rapidjson::Reader reader;
     const rapidjson::ParseResult parsed = reader.Parse<rapidjson::kParseIterativeFlag>(in, handler);
-    const auto at = QStringLiteral(" (at byte %1)").arg(qulonglong(parsed.Offset()));
+    const auto at = QCoreApplication::translate("ExportReader", " (at byte %1)", "after a fault, where the export holds it").arg(qulonglong(parsed.Offset()));
     if (in.readError())
-        return {std::nullopt, QStringLiteral("cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError())))};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "cannot read it: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError())))};
     if (!in.unpackError().isEmpty())
         return {std::nullopt, in.unpackError()};
     if (in.tooLong())
-        return {std::nullopt, QStringLiteral("a name or value is longer than %1 bytes").arg(maxTokenBytes) + at};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "a name or value is longer than %1 bytes").arg(maxTokenBytes) + at};
     if (!handler.error().isEmpty())
         return {std::nullopt, handler.error() + at};
     if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentRootNotSingular)
-        return {std::nullopt, QStringLiteral("something follows the end of the export") + at};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "something follows the end of the export") + at};
     if (parsed.IsError() && parsed.Code() == rapidjson::kParseErrorDocumentEmpty)
-        return {std::nullopt, QStringLiteral("the file is empty")};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "the file is empty")};
     if (parsed.IsError())
-        return {std::nullopt, QStringLiteral("it is not valid JSON: %1").arg(QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()))) + at};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "it is not valid JSON: %1").arg(QString::fromUtf8(rapidjson::GetParseError_En(parsed.Code()))) + at};
     if (!handler.done())
-        return {std::nullopt, QStringLiteral("the export ends before its root folder")};
+        return {std::nullopt, QCoreApplication::translate("ExportReader", "the export ends before its root folder")};
     Imported imported{handler.tree(), std::nullopt, UnreadableFolders::fromTree(handler.tree()->root())};
     if (const auto t = handler.timestamp()) {
         imported.date = QDateTime::fromSecsSinceEpoch(*t, Qt::UTC);
         if (*imported.date < earliestDate)
-            return {std::nullopt, QStringLiteral("it is dated %1, before 1990: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
+            return {std::nullopt, QCoreApplication::translate("ExportReader", "it is dated %1, before 1990: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
         if (*imported.date > now.addDays(1))
-            return {std::nullopt, QStringLiteral("it is dated %1, in the future: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
+            return {std::nullopt, QCoreApplication::translate("ExportReader", "it is dated %1, in the future: its date is wrong").arg(imported.date->toString(Qt::ISODate))};
     }
     return {std::move(imported), {}};
 }

@@ -1,5 +1,7 @@
 #include "Model/interchange/ExportSource.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -54,12 +56,12 @@ void Source::sniff()
     if (starts({0x1f, 0x8b})) {
         kind_ = Kind::gzip;
         if (::inflateInit2(&gzip_, 15 + 16) != Z_OK)   // a gzip header, not a bare zlib stream
-            problem_ = QStringLiteral("cannot unpack it: out of memory");
+            problem_ = QCoreApplication::translate("ExportSource", "cannot unpack it: out of memory");
     } else if (starts({0x28, 0xb5, 0x2f, 0xfd})) {
         kind_ = Kind::zstd;
         zstd_ = ::ZSTD_createDStream();
         if (!zstd_)
-            problem_ = QStringLiteral("cannot unpack it: out of memory");
+            problem_ = QCoreApplication::translate("ExportSource", "cannot unpack it: out of memory");
     }
 }
 
@@ -83,7 +85,7 @@ std::size_t Source::unpacked(char* into, std::size_t size)
             rawAt_ = rawEnd_ = 0;
             if (!fillRaw()) {
                 if (!readError_ && !ended_)
-                    problem_ = QStringLiteral("the compressed data ends early");
+                    problem_ = QCoreApplication::translate("ExportSource", "the compressed data ends early");
                 return 0;
             }
         }
@@ -114,7 +116,7 @@ std::size_t Source::inflateInto(char* into, std::size_t size)
     if (r == Z_STREAM_END)
         ended_ = true;
     else if (r != Z_OK && r != Z_BUF_ERROR)
-        problem_ = QStringLiteral("its gzip data is damaged (%1)").arg(QString::fromLatin1(gzip_.msg ? gzip_.msg : "unknown fault"));
+        problem_ = QCoreApplication::translate("ExportSource", "its gzip data is damaged (%1)").arg(gzip_.msg ? QString::fromLatin1(gzip_.msg) : QCoreApplication::translate("ExportSource", "unknown fault"));
     return size - gzip_.avail_out;
 }
 
@@ -125,7 +127,7 @@ std::size_t Source::zstdInto(char* into, std::size_t size)
     const std::size_t r = ::ZSTD_decompressStream(zstd_, &out, &in);
     rawAt_ += in.pos;
     if (::ZSTD_isError(r))
-        problem_ = QStringLiteral("its zstd data is damaged (%1)").arg(QString::fromLatin1(::ZSTD_getErrorName(r)));
+        problem_ = QCoreApplication::translate("ExportSource", "its zstd data is damaged (%1)").arg(QString::fromLatin1(::ZSTD_getErrorName(r)));
     else
         ended_ = r == 0;   // a frame is complete, nothing held back
     return out.pos;

@@ -2,6 +2,8 @@
 
 #include "Model/interchange/FindRecords.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -148,8 +150,8 @@ bool ExportStream::announcement(int fd, Announced& out, QString& error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error = n < 0 ? QStringLiteral("cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))
-                          : QStringLiteral("the server sent nothing to read");
+            error = n < 0 ? QCoreApplication::translate("ExportStream", "cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(errno)))
+                          : QCoreApplication::translate("ExportStream", "the server sent nothing to read");
             return false;
         }
         counters_.received(n);
@@ -160,13 +162,13 @@ bool ExportStream::announcement(int fd, Announced& out, QString& error)
             bytes.erase(0, nul + 1);
         }
         if (fields.size() < 3 && bytes.size() > maxAnnouncedBytes) {
-            error = QStringLiteral("the server's answer is not a scan");
+            error = QCoreApplication::translate("ExportStream", "the server's answer is not a scan");
             return false;
         }
     }
     const auto known = std::find_if(std::begin(programs), std::end(programs), [&](const char* p) { return fields[0] == p; });
     if (known == std::end(programs) || !fields[1].starts_with('/')) {
-        error = QStringLiteral("the server's answer is not a scan");
+        error = QCoreApplication::translate("ExportStream", "the server's answer is not a scan");
         return false;
     }
     out = {QString::fromLatin1(*known), fields[1], decoded(fields[2])};
@@ -216,7 +218,7 @@ ExportStream::Outcome ExportStream::read(int fd)
     json_ = !findRecords;
     int inner[2];   // a socket pair: a write to a parser that has stopped fails instead of raising SIGPIPE
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, inner) != 0) {
-        outcome.error = QStringLiteral("cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        outcome.error = QCoreApplication::translate("ExportStream", "cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return outcome;
     }
     std::thread pumping([this, fd, to = inner[1]] { pump(fd, to, std::move(pendingAnnounced_)); });
@@ -235,7 +237,7 @@ ExportStream::Outcome ExportStream::read(int fd)
     }
     const std::string_view rootName = result.imported->tree->root()->rawName();
     if (outcome.announced && !findRecords && rootName != root) {
-        outcome.error = QStringLiteral("the export is of “%1”, not of the folder asked for").arg(decoded(std::string(rootName)));
+        outcome.error = QCoreApplication::translate("ExportStream", "the export is of “%1”, not of the folder asked for").arg(decoded(std::string(rootName)));
         return outcome;
     }
     outcome.imported = std::move(result.imported);

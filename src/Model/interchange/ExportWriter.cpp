@@ -1,5 +1,6 @@
 #include "Model/interchange/ExportWriter.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -131,7 +132,7 @@ ExportWriter::ExportWriter(const std::string& spillFolder)
     : spillFd_(openSpillFile(spillFolder)), top_(std::make_unique<Chunk>())
 {
     if (spillFd_ < 0)
-        failed(QStringLiteral("cannot make a temporary file in %1: %2")
+        failed(QCoreApplication::translate("ExportWriter", "cannot make a temporary file in %1: %2")
                    .arg(QFile::decodeName(QByteArray::fromStdString(spillFolder)), errnoText(errno)));
 }
 
@@ -169,7 +170,7 @@ std::int64_t ExportWriter::spill(std::string_view bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            failed(QStringLiteral("cannot write the temporary file: %1").arg(errnoText(n < 0 ? errno : ENOSPC)));
+            failed(QCoreApplication::translate("ExportWriter", "cannot write the temporary file: %1").arg(errnoText(n < 0 ? errno : ENOSPC)));
             return -1;
         }
         done += std::size_t(n);
@@ -361,7 +362,7 @@ std::optional<QString> ExportWriter::writeTo(int fd, const Meta& meta)
     appendNumber(head, meta.timestamp);
     head += "},\n";
     if (!writeAll(fd, head.data(), head.size()) || !copyOut(*top_, fd) || !writeAll(fd, "]\n", 2))
-        return QStringLiteral("cannot write the export: %1").arg(errnoText(errno ? errno : EIO));
+        return QCoreApplication::translate("ExportWriter", "cannot write the export: %1").arg(errnoText(errno ? errno : EIO));
     return std::nullopt;
 }
 
@@ -370,13 +371,14 @@ std::optional<QString> exportTargetProblem(const std::string& path)
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
         return errno == ENOENT ? std::nullopt
-                               : std::optional(QStringLiteral("cannot examine %1: %2")
+                               : std::optional(QCoreApplication::translate("ExportWriter", "cannot examine %1: %2")
                                                    .arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno)));
     if (S_ISREG(st.st_mode))
         return std::nullopt;
-    const char* what = S_ISLNK(st.st_mode) ? "a symbolic link" : S_ISDIR(st.st_mode) ? "a folder"
-                     : S_ISFIFO(st.st_mode) ? "a pipe" : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device" : "a socket";
-    return QStringLiteral("it is %1, and only a regular file is replaced").arg(QLatin1String(what));
+    const char* what = S_ISLNK(st.st_mode) ? QT_TRANSLATE_NOOP("ExportWriter", "a symbolic link") : S_ISDIR(st.st_mode) ? QT_TRANSLATE_NOOP("ExportWriter", "a folder")
+                     : S_ISFIFO(st.st_mode) ? QT_TRANSLATE_NOOP("ExportWriter", "a pipe") : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QT_TRANSLATE_NOOP("ExportWriter", "a device")
+                                                                                           : QT_TRANSLATE_NOOP("ExportWriter", "a socket");
+    return QCoreApplication::translate("ExportWriter", "it is %1, and only a regular file is replaced").arg(QCoreApplication::translate("ExportWriter", what));
 }
 
 std::optional<QString> writeAtomically(const std::string& path, const std::function<std::optional<QString>(int)>& write)
@@ -386,7 +388,7 @@ std::optional<QString> writeAtomically(const std::string& path, const std::funct
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return QStringLiteral("cannot create a file beside %1: %2")
+        return QCoreApplication::translate("ExportWriter", "cannot create a file beside %1: %2")
             .arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno));
     // mkostemp makes it private; an export is an ordinary file.
     const mode_t mask = ::umask(0);
@@ -394,14 +396,14 @@ std::optional<QString> writeAtomically(const std::string& path, const std::funct
     ::fchmod(fd, 0666 & ~mask);
     std::optional<QString> failure = write(fd);
     if (!failure && ::fsync(fd) != 0)
-        failure = QStringLiteral("cannot write the export: %1").arg(errnoText(errno));
+        failure = QCoreApplication::translate("ExportWriter", "cannot write the export: %1").arg(errnoText(errno));
     if (::close(fd) != 0 && !failure)
-        failure = QStringLiteral("cannot write the export: %1").arg(errnoText(errno));
+        failure = QCoreApplication::translate("ExportWriter", "cannot write the export: %1").arg(errnoText(errno));
     // Checked again: what took the name during the write is not replaced either.
     if (!failure)
         failure = exportTargetProblem(path);
     if (!failure && ::rename(temporary.c_str(), path.c_str()) != 0)
-        failure = QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno));
+        failure = QCoreApplication::translate("ExportWriter", "cannot write %1: %2").arg(QFile::decodeName(QByteArray::fromStdString(path)), errnoText(errno));
     if (failure)
         ::unlink(temporary.c_str());
     return failure;

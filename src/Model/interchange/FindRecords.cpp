@@ -3,6 +3,7 @@
 #include "Model/tree/FolderSum.h"
 #include "Model/tree/SeenFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -122,7 +123,7 @@ public:
         if (dirs_.empty())
             return addRoot(r);
         if (!r.path.starts_with(prefix_) || r.path.size() == prefix_.size())
-            return fail(QStringLiteral("“%1” is not below the scanned folder").arg(text(r.path)));
+            return fail(QCoreApplication::translate("FindRecords", "“%1” is not below the scanned folder").arg(text(r.path)));
         const std::string_view relative = std::string_view(r.path).substr(prefix_.size());
         const std::size_t slash = relative.rfind('/');
         const std::string_view parent = slash == relative.npos ? std::string_view() : relative.substr(0, slash);
@@ -133,11 +134,11 @@ public:
         while (dirs_.size() > 1 && dirs_.back().relative != parent)
             closeFolder();
         if (dirs_.back().relative != parent)
-            return fail(QStringLiteral("“%1” comes outside its folder").arg(text(r.path)));
+            return fail(QCoreApplication::translate("FindRecords", "“%1” comes outside its folder").arg(text(r.path)));
         if (name.empty() || name == "." || name == ".." || name.size() > maxNameBytes)
-            return fail(QStringLiteral("“%1” has no valid name").arg(text(r.path)));
+            return fail(QCoreApplication::translate("FindRecords", "“%1” has no valid name").arg(text(r.path)));
         if (!dirs_.back().names.emplace(name).second)
-            return fail(QStringLiteral("a folder holds two entries named “%1”").arg(text(name)));
+            return fail(QCoreApplication::translate("FindRecords", "a folder holds two entries named “%1”").arg(text(name)));
         const bool folder = r.type == 'd';
         if (r.dev != rootDev_ || rules_.excluded(relative)) {
             if (folder)
@@ -169,7 +170,7 @@ public:
     std::shared_ptr<FSTree> finish()
     {
         if (dirs_.empty()) {
-            fail(QStringLiteral("the stream holds no folder"));
+            fail(QCoreApplication::translate("FindRecords", "the stream holds no folder"));
             return nullptr;
         }
         while (dirs_.size() > 1)
@@ -201,9 +202,9 @@ private:
     bool addRoot(const Record& r)
     {
         if (r.path != root_)
-            return fail(QStringLiteral("the stream starts with “%1”, not the scanned folder").arg(text(r.path)));
+            return fail(QCoreApplication::translate("FindRecords", "the stream starts with “%1”, not the scanned folder").arg(text(r.path)));
         if (r.type != 'd')
-            return fail(QStringLiteral("%1 is not a folder").arg(text(r.path)));
+            return fail(QCoreApplication::translate("FindRecords", "%1 is not a folder").arg(text(r.path)));
         rootDev_ = r.dev;
         const std::int64_t bytes = measured(r);
         return bytes >= 0 && grow(bytes, 1) && open({}, root_, bytes, r);
@@ -213,8 +214,8 @@ private:
     {
         const std::uint64_t most = std::uint64_t(std::numeric_limits<std::int64_t>::max());
         if (rules_.measure == ScanRules::Measure::apparentSize)
-            return r.size <= most ? std::int64_t(r.size) : (fail(QStringLiteral("a size is larger than 8 EiB")), -1);
-        return r.blocks <= most / 512 ? std::int64_t(r.blocks * 512) : (fail(QStringLiteral("a size is larger than 8 EiB")), -1);
+            return r.size <= most ? std::int64_t(r.size) : (fail(QCoreApplication::translate("FindRecords", "a size is larger than 8 EiB")), -1);
+        return r.blocks <= most / 512 ? std::int64_t(r.blocks * 512) : (fail(QCoreApplication::translate("FindRecords", "a size is larger than 8 EiB")), -1);
     }
 
     // The record as a walk reports it to its sink (an export being written).
@@ -230,7 +231,7 @@ private:
     {
         const std::string& path = r.path;
         if (int(dirs_.size()) >= ExportReader::maxDepth)
-            return fail(QStringLiteral("folders are nested deeper than %1 levels").arg(ExportReader::maxDepth));
+            return fail(QCoreApplication::translate("FindRecords", "folders are nested deeper than %1 levels").arg(ExportReader::maxDepth));
         if (sink_)
             sink_->folderBegin(*stream_, entry(name, r));
         Dir& d = dirs_.emplace_back();
@@ -256,7 +257,7 @@ private:
     {
         if (__builtin_add_overflow(total_, bytes, &total_) || __builtin_add_overflow(items_, items, &items_)
             || items_ > std::numeric_limits<std::int32_t>::max())
-            return fail(QStringLiteral("the sizes or item counts add up to more than they can hold"));
+            return fail(QCoreApplication::translate("FindRecords", "the sizes or item counts add up to more than they can hold"));
         return true;
     }
 
@@ -287,42 +288,42 @@ ExportReader::Result FindRecords::read(int fd, const std::string& root, const Sc
     std::string field;
     const auto cut = [&](Fields::Got got) {
         if (got == Fields::Got::tooLong)
-            return refused(QStringLiteral("a record's field is longer than any path"));
+            return refused(QCoreApplication::translate("FindRecords", "a record's field is longer than any path"));
         if (in.readError())
-            return refused(QStringLiteral("cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError()))));
-        return refused(QStringLiteral("the stream ends before the listing is complete"));
+            return refused(QCoreApplication::translate("FindRecords", "cannot read the stream: %1").arg(QString::fromLocal8Bit(std::strerror(in.readError()))));
+        return refused(QCoreApplication::translate("FindRecords", "the stream ends before the listing is complete"));
     };
     for (;;) {
         Fields::Got got = in.next(field, maxNumberBytes);
         if (got == Fields::Got::end)
-            return refused(QStringLiteral("the stream ends before the listing is complete"));
+            return refused(QCoreApplication::translate("FindRecords", "the stream ends before the listing is complete"));
         if (got != Fields::Got::field)
             return cut(got);
         if (field.size() == 1 && field[0] == endType) {
             got = in.next(field, maxNumberBytes);
             if (got != Fields::Got::field || !whole(field))
-                return refused(QStringLiteral("the listing's closing record is damaged"));
+                return refused(QCoreApplication::translate("FindRecords", "the listing's closing record is damaged"));
             if (in.next(field, 1) != Fields::Got::end)
-                return refused(QStringLiteral("something follows the end of the listing"));
+                return refused(QCoreApplication::translate("FindRecords", "something follows the end of the listing"));
             break;
         }
         if (!knownType(field))
-            return refused(QStringLiteral("the stream is not a listing of files (a record of type “%1”)").arg(text(field.substr(0, 16))));
+            return refused(QCoreApplication::translate("FindRecords", "the stream is not a listing of files (a record of type “%1”)").arg(text(field.substr(0, 16))));
         Record r;
         r.type = field[0];
         std::uint64_t* numbers[] = {&r.dev, &r.ino, &r.links, &r.blocks, &r.size};
         for (std::uint64_t* n : numbers) {
             got = in.next(field, maxNumberBytes);
             if (got != Fields::Got::field)
-                return got == Fields::Got::end ? refused(QStringLiteral("the stream ends before the listing is complete")) : cut(got);
+                return got == Fields::Got::end ? refused(QCoreApplication::translate("FindRecords", "the stream ends before the listing is complete")) : cut(got);
             const auto value = whole(field);
             if (!value)
-                return refused(QStringLiteral("a record holds “%1” where a number belongs").arg(text(field.substr(0, 32))));
+                return refused(QCoreApplication::translate("FindRecords", "a record holds “%1” where a number belongs").arg(text(field.substr(0, 32))));
             *n = *value;
         }
         got = in.next(r.path, std::size_t(ExportReader::maxTokenBytes));
         if (got != Fields::Got::field)
-            return got == Fields::Got::end ? refused(QStringLiteral("the stream ends before the listing is complete")) : cut(got);
+            return got == Fields::Got::end ? refused(QCoreApplication::translate("FindRecords", "the stream ends before the listing is complete")) : cut(got);
         if (!builder.add(r))
             return refused(builder.error);
     }

@@ -2,6 +2,7 @@
 
 #include "Model/interchange/FindRecords.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -40,7 +41,7 @@ std::optional<SshDestination> SshDestination::parse(const QString& typed, QStrin
         d.user = rest.left(at);
         rest = rest.mid(at + 1);
         if (!validUser(d.user)) {
-            error = QStringLiteral("“%1” is not a user name ssh takes").arg(d.user);
+            error = QCoreApplication::translate("RemoteCommand", "“%1” is not a user name ssh takes").arg(d.user);
             return std::nullopt;
         }
     }
@@ -50,7 +51,7 @@ std::optional<SshDestination> SshDestination::parse(const QString& typed, QStrin
         bool ok = false;
         const int port = rest.mid(colon + 1).toInt(&ok);
         if (!ok || port < 1 || port > 65535) {
-            error = QStringLiteral("“%1” is not a port number").arg(rest.mid(colon + 1));
+            error = QCoreApplication::translate("RemoteCommand", "“%1” is not a port number").arg(rest.mid(colon + 1));
             return std::nullopt;
         }
         d.port = port;
@@ -58,11 +59,11 @@ std::optional<SshDestination> SshDestination::parse(const QString& typed, QStrin
     }
     d.host = rest;
     if (d.host.isEmpty()) {
-        error = QStringLiteral("no server is named");
+        error = QCoreApplication::translate("RemoteCommand", "no server is named");
         return std::nullopt;
     }
     if (!validHost(d.host)) {
-        error = QStringLiteral("“%1” is not a server name or address").arg(d.host);
+        error = QCoreApplication::translate("RemoteCommand", "“%1” is not a server name or address").arg(d.host);
         return std::nullopt;
     }
     return d;
@@ -79,7 +80,7 @@ QString SshDestination::spelled() const
 std::optional<RemoteFolder> RemoteFolder::fromUrl(const std::string& url, QString& error)
 {
     if (!isUrl(url)) {
-        error = QStringLiteral("not an ssh:// address");
+        error = QCoreApplication::translate("RemoteCommand", "not an ssh:// address");
         return std::nullopt;
     }
     const std::string rest = url.substr(scheme.size());
@@ -167,7 +168,9 @@ std::string RemoteCommand::probeScript(const ScanRules& rules)
         s += "elif command -v gdu >/dev/null 2>&1; then printf 'gdu\\0%s\\0%s\\0' \"$P\" \"$U\"; ";
         s += "exec gdu -n -x -o- \"$P\"; ";
     }
-    s += "else echo 'this server has none of orbisight-scan, ncdu, GNU find or gdu' >&2; exit 127; fi";
+    s += "else echo "
+         + quoted(QCoreApplication::translate("RemoteCommand", "this server has none of orbisight-scan, ncdu, GNU find or gdu").toStdString())
+         + " >&2; exit 127; fi";
     return s;
 }
 

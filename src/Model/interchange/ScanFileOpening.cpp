@@ -5,6 +5,7 @@
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreIndex.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -77,7 +78,7 @@ Tree readExport(int fd)
 Tree readScanFile(int fd, std::int64_t size)
 {
     if (size > ScanFile::maxBytes)
-        return {nullptr, std::nullopt, QStringLiteral("it is larger than any scan file")};
+        return {nullptr, std::nullopt, QCoreApplication::translate("ScanFileOpening", "it is larger than any scan file")};
     void* mapped = ::mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED)
         return {nullptr, std::nullopt, systemError(errno)};
@@ -89,9 +90,9 @@ Tree readScanFile(int fd, std::int64_t size)
         date = StoreIndex::dateOf(*header);
     ::munmap(mapped, std::size_t(size));
     if (!tree)
-        return {nullptr, std::nullopt, QStringLiteral("the scan file is damaged")};
+        return {nullptr, std::nullopt, QCoreApplication::translate("ScanFileOpening", "the scan file is damaged")};
     if (date && !StoreIndex::plausibleDate(*date))
-        return {nullptr, std::nullopt, QStringLiteral("its date (") + date->toString(Qt::ISODate) + QStringLiteral(") is in the future or before 1990")};
+        return {nullptr, std::nullopt, QCoreApplication::translate("ScanFileOpening", "its date (%1) is in the future or before 1990").arg(date->toString(Qt::ISODate))};
     return {std::move(tree), date, {}};
 }
 
@@ -101,7 +102,7 @@ Read scanOf(std::shared_ptr<FSTree> tree, QDateTime date, const std::string& fil
 {
     const QString root = tree->root()->path();
     if (!root.startsWith(QLatin1Char('/')))
-        return refused(QStringLiteral("its root “") + root + QStringLiteral("” is not an absolute path"));
+        return refused(QCoreApplication::translate("ScanFileOpening", "its root “%1” is not an absolute path").arg(root));
     const QString path = RootPath::clean(root);
     if (path != root)
         tree->rename(tree->root(), QFile::encodeName(path).toStdString());
@@ -144,17 +145,17 @@ ScanFileOpening::Read ScanFileOpening::read(const std::string& path)
     if (::fstat(fd, &st) != 0)
         tree.problem = systemError(errno);
     else if (S_ISDIR(st.st_mode))
-        tree.problem = QStringLiteral("it is a folder");
+        tree.problem = QCoreApplication::translate("ScanFileOpening", "it is a folder");
     else if (!S_ISREG(st.st_mode))
-        tree.problem = QStringLiteral("it is not a regular file");
+        tree.problem = QCoreApplication::translate("ScanFileOpening", "it is not a regular file");
     else if (st.st_size == 0)
-        tree.problem = QStringLiteral("the file is empty");
+        tree.problem = QCoreApplication::translate("ScanFileOpening", "the file is empty");
     else
         switch (contentOf(fd)) {
         case Content::scanFile: tree = readScanFile(fd, st.st_size); break;
         case Content::jsonExport: tree = readExport(fd); break;
         case Content::unknown:
-            tree.problem = QStringLiteral("it is neither an Orbisight scan file nor a JSON export of ncdu or gdu");
+            tree.problem = QCoreApplication::translate("ScanFileOpening", "it is neither an Orbisight scan file nor a JSON export of ncdu or gdu");
             break;
         }
     ::close(fd);
@@ -177,8 +178,7 @@ void ScanFileOpening::open(const std::string& path)
             if (read.result)
                 self->host_.hold(std::move(read.result), std::move(read.encoded));
             else
-                self->host_.flash(QStringLiteral("“") + fileName(path) + QStringLiteral("” could not be opened: ")
-                                      + read.problem, 7);
+                self->host_.flash(QCoreApplication::translate("ScanFileOpening", "“%1” could not be opened: %2").arg(fileName(path), read.problem), 7);
         });
     });
 }

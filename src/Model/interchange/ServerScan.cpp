@@ -1,5 +1,7 @@
 #include "Model/interchange/ServerScan.h"
 
+#include <QCoreApplication>
+
 namespace ServerScan {
 
 QString importedFrom(const ScanServer& server)
@@ -9,7 +11,7 @@ QString importedFrom(const ScanServer& server)
 
 QString origin(const ScanServer& server)
 {
-    return QStringLiteral("scanned on ") + server.host() + QStringLiteral(" with ") + server.program;
+    return QCoreApplication::translate("ServerScan", "scanned on %1 with %2", "a server, then the program that listed its files").arg(server.host(), server.program);
 }
 
 std::shared_ptr<ScanResult> result(const SshDestination& destination, const StreamScan::Outcome& outcome,

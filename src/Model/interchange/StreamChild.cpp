@@ -1,5 +1,6 @@
 #include "Model/interchange/StreamChild.h"
 
+#include <QCoreApplication>
 #include <QByteArray>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 std::unique_ptr<StreamChild> StreamChild::start(const Command& command, QString& error)
 {
     if (command.argv.empty()) {
-        error = QStringLiteral("no program to run");
+        error = QCoreApplication::translate("StreamChild", "no program to run");
         return nullptr;
     }
     int out[2], err[2];
@@ -90,7 +91,7 @@ std::unique_ptr<StreamChild> StreamChild::start(const Command& command, QString&
     ::close(out[1]);
     ::close(err[1]);
     if (spawned != 0) {
-        error = QStringLiteral("cannot run %1: %2").arg(QString::fromStdString(command.argv[0]),
+        error = QCoreApplication::translate("StreamChild", "cannot run %1: %2").arg(QString::fromStdString(command.argv[0]),
                                                          QString::fromLocal8Bit(std::strerror(spawned)));
         ::close(out[0]);
         ::close(err[0]);

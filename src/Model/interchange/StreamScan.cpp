@@ -1,5 +1,7 @@
 #include "Model/interchange/StreamScan.h"
 
+#include <QCoreApplication>
+
 StreamScan::StreamScan(StreamChild::Command command, ExportStream::Format format, ScanRules rules, std::string root)
     : command_(std::move(command)), stream_(format, std::move(rules), std::move(root))
 {
@@ -13,7 +15,7 @@ QString lastWords(const QString& errors)
     QStringList lines = errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // ssh's warning of a changed host key is many lines; its first and last say it all.
     if (errors.contains(QLatin1String("REMOTE HOST IDENTIFICATION HAS CHANGED")))
-        return QStringLiteral("the server's host key has changed (ssh says: “%1”); ssh refused to connect").arg(lines.last().trimmed());
+        return QCoreApplication::translate("StreamScan", "the server's host key has changed (ssh says: “%1”); ssh refused to connect").arg(lines.last().trimmed());
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines.isEmpty() ? QString() : lines.last().trimmed();
@@ -54,7 +56,7 @@ StreamScan::Outcome StreamScan::run()
     const QString words = lastWords(child->errorText());
     outcome.error = read.error;
     if (!words.isEmpty() && !read.cancelled)
-        outcome.error = outcome.announced ? read.error + QStringLiteral(" (the server said: “%1”)").arg(words) : words;
+        outcome.error = outcome.announced ? QCoreApplication::translate("StreamScan", "%1 (the server said: “%2”)").arg(read.error, words) : words;
     return outcome;
 }
 

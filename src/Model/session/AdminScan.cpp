@@ -54,7 +54,7 @@ bool AdminScan::start(const QString& path, const std::string& native, ScanRules 
     });
     ticks_ = scheduler_.every(0.1, [this] { Q_EMIT progressChanged(); });
     Q_EMIT runningChanged();
-    host_.flash(QStringLiteral("Scanning “") + Fmt::folderName(path) + QStringLiteral("” as administrator…"), 4);
+    host_.flash(QCoreApplication::translate("AdminScan", "Scanning “%1” as administrator…").arg(Fmt::folderName(path)), 4);
     return true;
 }
 
@@ -115,8 +115,7 @@ void AdminScan::finished(StreamScan::Outcome outcome)
         // The password asked and not given is the user's answer, not a fault.
         if (const auto refused = runner_->refusal(outcome.exitStatus, outcome.error))
             return end(refused->text);
-        return end(QStringLiteral("“") + Fmt::folderName(path_) + QStringLiteral("” could not be scanned as administrator: ")
-                   + outcome.error);
+        return end(QCoreApplication::translate("AdminScan", "“%1” could not be scanned as administrator: %2").arg(Fmt::folderName(path_), outcome.error));
     }
     end({});
     const std::shared_ptr<FSTree> tree = outcome.imported->tree;

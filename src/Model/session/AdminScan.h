@@ -16,6 +16,7 @@
 #include "Model/session/ScanWalk.h"
 #include "Model/walk/Volumes.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -49,7 +50,10 @@ public:
     const QString& problem() const { return problem_; }
 
     // What the window writes under a scan made so, and in its row.
-    static inline const QString mark = QStringLiteral("scanned as administrator");
+    // Written in the user's language each time it is shown, so it is a text, not a stored word.
+    static inline const struct Mark {
+        operator QString() const { return QCoreApplication::translate("AdminScan", "scanned as administrator"); }
+    } mark{};
 
 Q_SIGNALS:
     void runningChanged();

@@ -7,6 +7,7 @@
 #include "Model/tree/RootPath.h"
 #include "Model/store/ScanKey.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -174,7 +175,7 @@ void AppModel::beginScan(const QString& path, std::string native, std::optional<
         return;
     // The deletion's save would otherwise write the older tree over the newer scan.
     if (current_ && ScanKey::of(*current_) == path && !collector_.deletion().isIdle()) {
-        flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
+        flash(QCoreApplication::translate("AppModel", "“%1” can be scanned again once the deletion has finished").arg(Fmt::folderName(path)), 3.5);
         return;
     }
     acted();
@@ -318,7 +319,7 @@ void AppModel::forget(const QString& key)
     held_.unlist(key);
     const QString path = ScanKey::path(key);
     services_.store.forget(key, saving_.noticeOfFailure([name = Fmt::folderName(path)](const QString& reason) {
-        return QStringLiteral("“") + name + QStringLiteral("” could not be removed from the saved scans: ") + reason;
+        return QCoreApplication::translate("AppModel", "“%1” could not be removed from the saved scans: %2").arg(name, reason);
     }));
 }
 
@@ -355,7 +356,7 @@ void AppModel::scanAsAdministrator(const QString& requested)
     const QString path = RootPath::clean(requested);
     const QString key = ScanKey::madeAsAdministrator(path);
     if (current_ && ScanKey::of(*current_) == key && !collector_.deletion().isIdle()) {
-        flash(QStringLiteral("“") + Fmt::folderName(path) + QStringLiteral("” can be scanned again once the deletion has finished"), 3.5);
+        flash(QCoreApplication::translate("AppModel", "“%1” can be scanned again once the deletion has finished").arg(Fmt::folderName(path)), 3.5);
         return;
     }
     acted();

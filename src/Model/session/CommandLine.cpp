@@ -1,5 +1,6 @@
 #include "Model/session/CommandLine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -83,5 +84,5 @@ std::optional<QString> CommandLine::refusal() const
     const auto path = given();
     if (!path || named(*path) != Named::other)
         return std::nullopt;
-    return QStringLiteral("“%1” is not a folder").arg(QFile::decodeName(QByteArray::fromStdString(*path)));
+    return QCoreApplication::translate("CommandLine", "“%1” is not a folder").arg(QFile::decodeName(QByteArray::fromStdString(*path)));
 }

@@ -3,6 +3,7 @@
 #include "Model/tree/Format.h"
 #include "Model/tree/RootPath.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -52,13 +53,14 @@ void Drops::collect(const std::vector<std::string>& paths)
         else if (!node || node->parent())
             refused.push_back(nameOf(path));
         else
-            notice_.flash(QStringLiteral("“") + current_()->title() + QStringLiteral("” is the whole scan: collect the items in it"), 5);
+            notice_.flash(QCoreApplication::translate("Drops", "“%1” is the whole scan: collect the items in it").arg(current_()->title()), 5);
     }
     if (refused.empty())
         return;
-    QString notice = QStringLiteral("“") + refused.front() + QStringLiteral("” is not in the scan on screen");
-    if (refused.size() > 1)
-        notice += QStringLiteral(", nor are %1 more of the items dropped").arg(refused.size() - 1);
+    QString notice = QCoreApplication::translate("Drops", "“%1” is not in the scan on screen").arg(refused.front());
+    if (const int more = int(refused.size()) - 1; more > 0)
+        notice = QCoreApplication::translate("Drops", "“%1” is not in the scan on screen, nor are %Ln more of the items dropped", nullptr, more)
+                     .arg(refused.front());
     notice_.flash(notice, 5);
 }
 
@@ -81,7 +83,7 @@ void Drops::scan(const std::string& path)
             else if (kind == Kind::file)
                 self->openScanFile_(path);
             else
-                self->notice_.flash(QStringLiteral("“") + nameOf(path) + QStringLiteral("” is neither a folder nor a scan file"), 5);
+                self->notice_.flash(QCoreApplication::translate("Drops", "“%1” is neither a folder nor a scan file").arg(nameOf(path)), 5);
         });
     });
 }

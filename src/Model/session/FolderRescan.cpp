@@ -2,6 +2,7 @@
 
 #include "Model/tree/Subtrees.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -24,19 +25,19 @@ bool FolderRescan::holdsCollected(const FSNode* folder) const
 
 std::optional<QString> FolderRescan::refusal(const FSNode* folder) const
 {
-    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    const QString name = folder->displayName();
     if (folder->kind() == FSNode::Kind::hidden)
-        return QStringLiteral("Hidden space is not a folder and cannot be rescanned");
+        return QCoreApplication::translate("FolderRescan", "Hidden space is not a folder and cannot be rescanned");
     if (const auto& server = host_.shownScan()->server())
-        return name + QStringLiteral(" is on ") + server->host() + QStringLiteral(": rescan the whole scan, from its heading or its row");
+        return QCoreApplication::translate("FolderRescan", "“%1” is on %2: rescan the whole scan, from its heading or its row").arg(name, server->host());
     if (const auto& file = host_.shownScan()->importedFrom())
-        return name + QStringLiteral(" cannot be rescanned: its scan was imported from ") + *file;
+        return QCoreApplication::translate("FolderRescan", "“%1” cannot be rescanned: its scan was imported from %2").arg(name, *file);
     if (!collector_.deletion().isIdle())
-        return name + QStringLiteral(" can be rescanned once the deletion has finished");
+        return QCoreApplication::translate("FolderRescan", "“%1” can be rescanned once the deletion has finished").arg(name);
     if (!host_.canStartScan())
-        return name + QStringLiteral(" can be rescanned once the running scan has finished");
+        return QCoreApplication::translate("FolderRescan", "“%1” can be rescanned once the running scan has finished").arg(name);
     if (holdsCollected(folder))
-        return name + QStringLiteral(" can be rescanned once its collected items are put back");
+        return QCoreApplication::translate("FolderRescan", "“%1” can be rescanned once its collected items are put back").arg(name);
     return std::nullopt;
 }
 
@@ -105,7 +106,7 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked)
         return;
     // Collected meanwhile: the items would be both in the collector and in the new subtree.
     if (holdsCollected(old)) {
-        notice_.flash(QStringLiteral("“") + old->displayName() + QStringLiteral("” was not rescanned: items in it were collected meanwhile"), 3.5);
+        notice_.flash(QCoreApplication::translate("FolderRescan", "“%1” was not rescanned: items in it were collected meanwhile").arg(old->displayName()), 3.5);
         return;
     }
     if (!walked.walk.tree) {
@@ -146,9 +147,9 @@ void FolderRescan::remeasureHidden(FSTree& tree, const ScanResult& scan)
 
 void FolderRescan::folderUnexamined(FSNode* folder, int error)
 {
-    const QString name = QStringLiteral("“") + folder->displayName() + QStringLiteral("”");
+    const QString name = folder->displayName();
     if (error != ENOENT && error != ENOTDIR) {
-        notice_.flash(name + QStringLiteral(" could not be rescanned: ") + QString::fromLocal8Bit(std::strerror(error)), 7);
+        notice_.flash(QCoreApplication::translate("FolderRescan", "“%1” could not be rescanned: %2").arg(name, QString::fromLocal8Bit(std::strerror(error))), 7);
         return;
     }
     const std::shared_ptr<ScanResult> current = host_.shownScan();
@@ -159,7 +160,7 @@ void FolderRescan::folderUnexamined(FSNode* folder, int error)
     }
     navigator_.follow([&](FSNode* n) { return counterpart(n, folder, nullptr); });
     host_.replaceCurrent(current->unreadable() - unreadable, current->scannedBytes() - size);
-    notice_.flash(name + QStringLiteral(" is no longer there"), 3.5);
+    notice_.flash(QCoreApplication::translate("FolderRescan", "“%1” is no longer there").arg(name), 3.5);
 }
 
 void FolderRescan::stopFor(const FSNode* node)
@@ -169,6 +170,6 @@ void FolderRescan::stopFor(const FSNode* node)
         return;
     const QString folder = running->folder->displayName();
     refresh_.cancel();
-    notice_.flash(QStringLiteral("The rescan of “") + folder + QStringLiteral("” was stopped: “") + node->displayName()
-                      + QStringLiteral("” was collected, and a rescan must not bring it back"), 5);
+    notice_.flash(QCoreApplication::translate("FolderRescan", "The rescan of “%1” was stopped: “%2” was collected, and a rescan must not bring it back")
+                      .arg(folder, node->displayName()), 5);
 }

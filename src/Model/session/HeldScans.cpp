@@ -3,6 +3,8 @@
 #include "Model/store/ScanKey.h"
 #include "Model/tree/FSNode.h"
 
+#include <QCoreApplication>
+
 std::shared_ptr<ScanResult> HeldScans::find(const QString& key) const
 {
     const auto it = scans_.find(key);
@@ -23,9 +25,8 @@ std::optional<QString> HeldScans::refusalToKeep(const ScanResult& result, const 
     if (!ScanKey::imported(key) || !((held != scans_.end() && held->second->date() > result.date())
                                      || (saved != listed.end() && saved->second.date > result.date())))
         return std::nullopt;
-    return QStringLiteral("“") + result.title() + QStringLiteral("” is shown but not kept: a newer import of it, from ")
-         + (held != scans_.end() ? held->second->importedFrom() : saved->second.importedFrom).value_or(QString())
-         + QStringLiteral(", is saved");
+    return QCoreApplication::translate("HeldScans", "“%1” is shown but not kept: a newer import of it, from %2, is saved")
+        .arg(result.title(), (held != scans_.end() ? held->second->importedFrom() : saved->second.importedFrom).value_or(QString()));
 }
 
 std::optional<ScanSummary> HeldScans::summaryOf(const QString& key, const Listed& listed) const

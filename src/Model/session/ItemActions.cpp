@@ -4,6 +4,7 @@
 
 #include "Model/tree/Format.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -24,22 +25,21 @@ void ItemActions::revealNative(const std::string& path, const QString& name)
     QPointer<ItemActions> self(this);
     desktop_.reveal(path, [self, name] {
         if (self)
-            self->notice_.flash(QStringLiteral("Could not show “") + name + QStringLiteral("”: no file manager answered."), 7);
+            self->notice_.flash(QCoreApplication::translate("ItemActions", "Could not show “%1”: no file manager answered.").arg(name), 7);
     });
 }
 
 void ItemActions::open(FSNode* node)
 {
     if (isItem(node) && !desktop_.open(node->nativePath()))
-        notice_.flash(QStringLiteral("Could not open “") + node->displayName()
-                          + QStringLiteral("”: no application is set to open it."), 7);
+        notice_.flash(QCoreApplication::translate("ItemActions", "Could not open “%1”: no application is set to open it.").arg(node->displayName()), 7);
 }
 
 void ItemActions::openPath(const std::string& path)
 {
     if (!path.empty() && !desktop_.open(path))
-        notice_.flash(QStringLiteral("Could not open “") + Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path)))
-                          + QStringLiteral("”: no application is set to open it."), 7);
+        notice_.flash(QCoreApplication::translate("ItemActions", "Could not open “%1”: no application is set to open it.")
+                          .arg(Fmt::folderName(QFile::decodeName(QByteArray::fromStdString(path)))), 7);
 }
 
 void ItemActions::copyPath(FSNode* node, const std::optional<ScanServer>& server)
@@ -48,5 +48,5 @@ void ItemActions::copyPath(FSNode* node, const std::optional<ScanServer>& server
         return;
     desktop_.copyText(server ? RemoteFolder::copyText(QString::fromLatin1(RemoteFolder::scheme) + server->destination, node->path())
                              : node->path());
-    notice_.flash(QStringLiteral("Path copied"), 3.5);
+    notice_.flash(QCoreApplication::translate("ItemActions", "Path copied"), 3.5);
 }

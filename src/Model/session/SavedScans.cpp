@@ -3,6 +3,7 @@
 #include "Model/tree/RootPath.h"
 #include "Model/store/ScanKey.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -80,10 +81,9 @@ void SavedScans::indexRead(ScanStore::Index index, std::optional<ScanStore::Stam
     indexStamp_ = stamp;
     readingIndex_ = false;
     if (index.problem)
-        host_.flash(QStringLiteral("The saved scans could not be read: ") + *index.problem, 7);
+        host_.flash(QCoreApplication::translate("SavedScans", "The saved scans could not be read: %1").arg(*index.problem), 7);
     if (index.recovered > 0)
-        host_.flash(QStringLiteral("Recovered %1 saved scan%2 from a damaged index")
-                        .arg(index.recovered).arg(index.recovered == 1 ? "" : "s"), 7);
+        host_.flash(QCoreApplication::translate("SavedScans", "Recovered %Ln saved scan(s) from a damaged index", nullptr, index.recovered), 7);
     std::optional<QString> reopen = host_.pathToReopen();
     if (reopen)
         reopen = cleanKey(*reopen);
@@ -147,10 +147,10 @@ void SavedScans::readTree(QPointer<SavedScans> self, const ScanStore::Entry& ent
     // on that folder's items under this row's name.
     if (loaded.tree && RootPath::clean(loaded.tree->root()->path()) != entry.path) {
         const QString held = loaded.tree->root()->path();
-        loaded = {nullptr, QStringLiteral("its file holds a scan of ") + held};
+        loaded = {nullptr, QCoreApplication::translate("SavedScans", "its file holds a scan of %1").arg(held)};
         scheduler.post([self, path = entry.path, held] {
             if (self)
-                self->host_.flash(QStringLiteral("the file for ") + path + QStringLiteral(" holds a scan of ") + held, 7);
+                self->host_.flash(QCoreApplication::translate("SavedScans", "the file for %1 holds a scan of %2").arg(path, held), 7);
         });
     }
     if (loaded.tree && loaded.tree->root()->path() != entry.path)

@@ -3,6 +3,7 @@
 #include "Model/store/ScanKey.h"
 #include "Model/tree/FSNode.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <chrono>
@@ -75,7 +76,7 @@ ScanStore::SaveFailed ScanSaving::failure(const ScanResult& result, const std::v
                 if (reason == ScanStore::newerScanSaved)
                     self->newerScanKept(key, title, removed);
                 else
-                    self->notice_.flash(QStringLiteral("“") + title + QStringLiteral("” could not be saved: ") + reason, 7);
+                    self->notice_.flash(QCoreApplication::translate("ScanSaving", "“%1” could not be saved: %2").arg(title, reason), 7);
             });
     };
 }
@@ -168,14 +169,14 @@ void ScanSaving::newerScanKept(const QString& key, const QString& title, std::ve
     }
     if (!removed.empty())
         store_.removeItems(key, std::move(removed), noticeOfFailure([title](const QString& reason) {
-            return QStringLiteral("The newer scan of “") + title + QStringLiteral("” still lists what was deleted: ") + reason;
+            return QCoreApplication::translate("ScanSaving", "The newer scan of “%1” still lists what was deleted: %2").arg(title, reason);
         }));
     // The older tree on screen stays until another is opened, but is no longer its path's newest.
     held_.drop(key, current);
     saved_.checkAgain();
-    notice_.flash(QStringLiteral("A newer scan of “") + title
-                      + (deleted ? QStringLiteral("” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders")
-                                 : QStringLiteral("” was saved meanwhile and is kept: open it from Disks and Folders")), 7);
+    notice_.flash((deleted ? QCoreApplication::translate("ScanSaving", "A newer scan of “%1” was saved meanwhile and is kept, without what was deleted: open it from Disks and Folders")
+                           : QCoreApplication::translate("ScanSaving", "A newer scan of “%1” was saved meanwhile and is kept: open it from Disks and Folders"))
+                      .arg(title), 7);
 }
 
 ScanStore::SaveFailed ScanSaving::noticeOfFailure(std::function<QString(const QString& reason)> says)

@@ -1,5 +1,6 @@
 #include "Model/session/ScanWalk.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <cerrno>
@@ -91,7 +92,7 @@ void ScanWalk::finish(Finished finished, const std::shared_ptr<Scanner>& scanner
     replace(active_, std::optional<ActiveScan>(), &ScanWalk::activeChanged);
     if (!finished.result) {
         if (finished.ending == Scanner::Walked::Ending::rootUnreadable && finished.rootError == ENOTDIR)
-            notice_.flash(QStringLiteral("“") + a.path + QStringLiteral("” is not a folder"), 7);
+            notice_.flash(QCoreApplication::translate("ScanWalk", "“%1” is not a folder").arg(a.path), 7);
         else if (finished.ending == Scanner::Walked::Ending::rootUnreadable)
             notice_.flash(unscannable(a.title, finished.rootError), 7);
         return;
@@ -101,7 +102,7 @@ void ScanWalk::finish(Finished finished, const std::shared_ptr<Scanner>& scanner
 
 QString ScanWalk::unscannable(const QString& title, int error)
 {
-    return QStringLiteral("“") + title + QStringLiteral("” could not be scanned: ") + QString::fromLocal8Bit(std::strerror(error));
+    return QCoreApplication::translate("ScanWalk", "“%1” could not be scanned: %2").arg(title, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 void ScanWalk::cancel()

@@ -7,6 +7,8 @@
 #include "Model/tree/SharedText.h"
 #include "Model/tree/SmallerObjects.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -16,17 +18,22 @@ constexpr int smallRows = 40;        // small children listed for a smaller-obje
 constexpr std::int64_t thresholdShare = 500;
 constexpr int goneRows = 12;         // gone items listed by name; the rest as one row
 
-const QString smallerTitle = QStringLiteral("smaller objects…");
-const QString hiddenTitle = QStringLiteral("hidden space…");
-const QString hiddenSubtitle = QStringLiteral("Used on this disk but not reachable by the scan");
-const QString hiddenNote = QStringLiteral(
-    "Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still "
-    "held open) and folders the app isn’t allowed to read.");
-const QString fileNote = QStringLiteral("Press Space to preview · drag to the circle below to collect");
-const QString unreadableNote = QStringLiteral("This folder couldn’t be read (permission denied).");
-const QString unreadableRootNote = QStringLiteral(
-    " folders couldn’t be read. Give Orbisight Full Disk Access in System Settings › Privacy & Security, "
-    "then rescan.");
+// The sidebar's fixed texts, in the language of the moment they are shown.
+QString smallerTitle() { return QCoreApplication::translate("SidebarContent", "smaller objects…"); }
+QString hiddenTitle() { return QCoreApplication::translate("SidebarContent", "hidden space…"); }
+QString hiddenSubtitle() { return QCoreApplication::translate("SidebarContent", "Used on this disk but not reachable by the scan"); }
+QString hiddenNote()
+{
+    return QCoreApplication::translate("SidebarContent", "Includes space the file system keeps for itself (snapshots, other subvolumes, deleted files still "
+                                       "held open) and folders the app isn’t allowed to read.");
+}
+QString fileNote() { return QCoreApplication::translate("SidebarContent", "Press Space to preview · drag to the circle below to collect"); }
+QString unreadableNote() { return QCoreApplication::translate("SidebarContent", "This folder couldn’t be read (permission denied)."); }
+QString unreadableRootNote(std::int64_t folders)
+{
+    return QCoreApplication::translate("SidebarContent", "%Ln folder(s) couldn’t be read. Give Orbisight Full Disk Access in System Settings › "
+                                       "Privacy & Security, then rescan.", nullptr, int(folders));
+}
 
 // The bytes the scan on display shares between its files, or none.
 const SharedBytes& sharedOf(const AppModel& model)
@@ -49,29 +56,28 @@ QString linkNote(const AppModel& model, const FSNode* node)
     if (current && current->tree()) {
         const FSTree::HardLinks& links = current->tree()->hardLinks();
         if (const auto at = links.find(node->inode()); node->inode() != 0 && at != links.end())
-            return QStringLiteral("Hard link: its space is counted at “") + QString::fromUtf8(at->second) + QStringLiteral("”");
+            return QCoreApplication::translate("SidebarContent", "Hard link: its space is counted at “%1”").arg(QString::fromUtf8(at->second));
     }
-    return QStringLiteral("Hard link: its space is counted at another of its names");
+    return QCoreApplication::translate("SidebarContent", "Hard link: its space is counted at another of its names");
 }
 
 // Only what the chart could not draw wide enough is "too small to draw": the items the scan
 // kept as one total may together be wide, and each of them too.
 QString smallerSubtitle(const FSNode& folder, const FSNode& focus, bool noNodes)
 {
-    const QString inside = QStringLiteral("inside “") + folder.displayName() + QStringLiteral("”");
     const bool totalNarrow = focus.size() <= 0 || SmallerObjects::tooNarrow(double(folder.smallSize()) / double(focus.size()) * 360);
     if (folder.smallCount() == 0 || totalNarrow)
-        return QStringLiteral("Too small to draw, ") + inside;
+        return QCoreApplication::translate("SidebarContent", "Too small to draw, inside “%1”").arg(folder.displayName());
     if (noNodes)
-        return QStringLiteral("Small items the scan kept as one total, ") + inside;
-    return QStringLiteral("Too small to draw or kept as one total, ") + inside;
+        return QCoreApplication::translate("SidebarContent", "Small items the scan kept as one total, inside “%1”").arg(folder.displayName());
+    return QCoreApplication::translate("SidebarContent", "Too small to draw or kept as one total, inside “%1”").arg(folder.displayName());
 }
 
 SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* focus)
 {
     auto [small, bytes] = SmallerObjects::of(*folder, *focus);
     SidebarContent c;
-    c.title = smallerTitle;
+    c.title = smallerTitle();
     c.color = Palette::smaller;
     c.size = bytes;
     c.subtitle = smallerSubtitle(*folder, *focus, small.empty());
@@ -86,7 +92,7 @@ SidebarContent smallerContent(const AppModel& model, FSNode* folder, FSNode* foc
         std::int64_t rest = 0;
         for (std::size_t i = std::size_t(shown); i < small.size(); ++i)
             rest += small[i]->size();
-        c.rows.push_back({-1, nullptr, QStringLiteral("and ") + Fmt::count(std::int64_t(small.size()) - shown) + QStringLiteral(" more"),
+        c.rows.push_back({-1, nullptr, QCoreApplication::translate("SidebarContent", "and %Ln more", nullptr, int(small.size()) - shown),
                           rest, Palette::smaller, SidebarItem::Style::smaller});
     }
     if (folder->smallSize() >= 1)
@@ -108,16 +114,16 @@ void goneRowsOf(const ScanChanges& changes, const FSNode* folder, std::vector<Si
     const std::size_t named = std::min<std::size_t>(goneRows, gone.size());
     for (std::size_t i = 0; i < named; ++i) {
         const GoneItem& g = gone[i];
-        rows.push_back({-1, nullptr, g.name + QStringLiteral(" (gone)"), g.before, Palette::shrinkage, SidebarItem::Style::gone,
-                        ItemChange{g.before, 0, false}, QStringLiteral("Gone since the previous scan")});
+        rows.push_back({-1, nullptr, QCoreApplication::translate("SidebarContent", "%1 (gone)").arg(g.name), g.before, Palette::shrinkage, SidebarItem::Style::gone,
+                        ItemChange{g.before, 0, false}, QCoreApplication::translate("SidebarContent", "Gone since the previous scan")});
     }
     if (gone.size() > named) {
         std::int64_t rest = 0;
         for (std::size_t i = named; i < gone.size(); ++i)
             rest += gone[i].before;
-        rows.push_back({-1, nullptr, Fmt::count(std::int64_t(gone.size() - named)) + QStringLiteral(" more gone"), rest,
+        rows.push_back({-1, nullptr, QCoreApplication::translate("SidebarContent", "%Ln more gone", nullptr, int(gone.size() - named)), rest,
                         Palette::shrinkage, SidebarItem::Style::gone, ItemChange{rest, 0, false},
-                        QStringLiteral("Gone since the previous scan")});
+                        QCoreApplication::translate("SidebarContent", "Gone since the previous scan")});
     }
 }
 
@@ -155,11 +161,11 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
             continue;
         }
         const bool hidden = child->kind() == FSNode::Kind::hidden;
-        c.rows.push_back({j, child, hidden ? hiddenTitle : child->name(), child->size(), model.navigator().sidebarColor(child),
+        c.rows.push_back({j, child, hidden ? hiddenTitle() : child->name(), child->size(), model.navigator().sidebarColor(child),
                           hidden ? SidebarItem::Style::hidden : SidebarItem::Style::node, change, withShared(model, child, {})});
     }
     if (rest >= 1) {
-        c.rows.push_back({-1, nullptr, smallerTitle, rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
+        c.rows.push_back({-1, nullptr, smallerTitle(), rest, Palette::smaller, SidebarItem::Style::smaller, restChange});
         c.rows.back().smallerOf = s;
         c.rows.back().small = std::move(small);
     }
@@ -173,7 +179,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
     goneRowsOf(changes, s, c.rows);
 
     if (s->unreadable())
-        c.note = unreadableNote;
+        c.note = unreadableNote();
 
     const auto& current = model.current();
     if (!s->parent() && current && current->root() == s) {
@@ -182,14 +188,14 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         if (const auto& server = current->server())
             c.subtitle = ServerScan::origin(*server);   // the line has no room for the count too
         else if (current->importedFrom())
-            c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · imported from ") + *current->importedFrom();
+            c.subtitle = Fmt::counted(s->itemCount()) + QStringLiteral(" · ") + QCoreApplication::translate("SidebarContent", "imported from %1").arg(*current->importedFrom());
         if (current->rules().asAdministrator)
             c.subtitle += QStringLiteral(" · ") + AdminScan::mark;
         c.unreadable = unreadableList(model);
         // How the scan measured: a scan by other rules reads differently from one by the defaults.
         const ScanRules& rules = current->rules();
         if (rules.measure == ScanRules::Measure::apparentSize)
-            c.subtitle += QStringLiteral(" · apparent sizes");
+            c.subtitle += QStringLiteral(" · ") + QCoreApplication::translate("SidebarContent", "apparent sizes");
         if (const int n = rules.exclusionCount())
             c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
         for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model)),
@@ -206,7 +212,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
                     break;
                 }
             if (current->unreadable() >= 1 && !model.fullDiskAccess())
-                c.note = Fmt::count(current->unreadable()) + unreadableRootNote;
+                c.note = unreadableRootNote(current->unreadable());
         }
     }
     return c;
@@ -276,12 +282,12 @@ SidebarContent contentOf(const AppModel& model, FSNode* focus, const std::option
     FSNode* s = hovered && hovered->nodeTarget() ? hovered->nodeTarget() : focus;
     if (s->kind() == FSNode::Kind::hidden) {
         SidebarContent c;
-        c.title = hiddenTitle;
+        c.title = hiddenTitle();
         c.color = Palette::hidden;
         c.size = s->size();
-        c.subtitle = hiddenSubtitle;
+        c.subtitle = hiddenSubtitle();
         c.style = SidebarItem::Style::hidden;
-        c.note = hiddenNote;
+        c.note = hiddenNote();
         return c;
     }
     const Rgb colour = s == focus ? model.navigator().focusColor() : model.navigator().sidebarColor(s);
@@ -295,8 +301,8 @@ SidebarContent contentOf(const AppModel& model, FSNode* focus, const std::option
         c.subtitle = server ? RemoteFolder::copyText(QString::fromLatin1(RemoteFolder::scheme) + server->destination, s->path())
                             : Fmt::tildePath(s->path());
         c.note = withShared(model, s, s->extraLink() ? linkNote(model, s)
-                                      : server          ? QStringLiteral("On ") + server->host() + QStringLiteral(": Copy Path gives its address for scp")
-                                                        : fileNote);
+                                      : server          ? QCoreApplication::translate("SidebarContent", "On %1: Copy Path gives its address for scp").arg(server->host())
+                                                        : fileNote());
     } else {
         c = folderContent(model, s, colour);
         if (const QString shared = SharedText::detail(s, sharedOf(model)); !shared.isEmpty())
@@ -328,8 +334,7 @@ std::optional<UnreadableList> unreadableList(const AppModel& model)
     if (total < 1)
         return std::nullopt;
     UnreadableList list;
-    list.heading = Fmt::count(total) + (total == 1 ? QStringLiteral(" folder couldn’t be read")
-                                                : QStringLiteral(" folders couldn’t be read"));
+    list.heading = QCoreApplication::translate("SidebarContent", "%Ln folder(s) couldn’t be read", nullptr, int(total));
     const std::size_t shown = std::min<std::size_t>(UnreadableList::shownRows, folders.listed.size());
     for (std::size_t i = 0; i < shown; ++i) {
         const UnreadableFolder& f = folders.listed[i];

@@ -1,5 +1,6 @@
 #include "Model/store/ScanFile.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QtEndian>
 
@@ -306,7 +307,7 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     }
     if (outcome == Put::tooDeep) {
         out.bytes.clear();
-        out.problem = QStringLiteral("the scan is nested deeper than %1 folders and cannot be saved")
+        out.problem = QCoreApplication::translate("ScanFile", "the scan is nested deeper than %1 folders and cannot be saved")
                           .arg(QLocale(QLocale::English).toString(maxDepth));
         return out;
     }

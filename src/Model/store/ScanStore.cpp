@@ -8,6 +8,7 @@
 #include "Model/store/StoreWrites.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSet>
@@ -214,7 +215,7 @@ ScanStore::Streamed ScanStore::stream(const Entry& entry) const
 ScanStore::Streamed ScanStore::streamPrevious(const Entry& entry) const
 {
     if (!entry.previous)
-        return {nullptr, QStringLiteral("it has no previous scan")};
+        return {nullptr, QCoreApplication::translate("ScanStore", "it has no previous scan")};
     return streamScanFile(folder_, entry.previous->file);
 }
 

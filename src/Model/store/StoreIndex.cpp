@@ -1,5 +1,6 @@
 #include "Model/store/StoreIndex.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -273,7 +274,7 @@ File read(const QString& folder, std::size_t decoded)
     struct ::stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return unreadableIndex(QStringLiteral("index.json is not a regular file"));
+        return unreadableIndex(QCoreApplication::translate("StoreIndex", "index.json is not a regular file"));
     }
     QFile file;
     file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);

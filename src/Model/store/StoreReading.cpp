@@ -3,6 +3,7 @@
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreIndex.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -67,23 +68,23 @@ public:
     OpenScanFile(const QString& folder, const QString& name)
     {
         if (!StoreIndex::plainFileName(name)) {
-            problem = QStringLiteral("its file name leaves the store folder");
+            problem = QCoreApplication::translate("StoreReading", "its file name leaves the store folder");
             return;
         }
         fd = ::open(QFile::encodeName(QDir(folder).filePath(name)).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
-            problem = errno == ENOENT ? QStringLiteral("its file is missing") : cause(errno);
+            problem = errno == ENOENT ? QCoreApplication::translate("StoreReading", "its file is missing") : cause(errno);
             return;
         }
         struct ::stat st {};
         if (::fstat(fd, &st) != 0)
             problem = cause(errno);
         else if (!S_ISREG(st.st_mode))
-            problem = QStringLiteral("its file is not a regular file");
+            problem = QCoreApplication::translate("StoreReading", "its file is not a regular file");
         else if (st.st_size == 0)
-            problem = QStringLiteral("its file is empty");
+            problem = QCoreApplication::translate("StoreReading", "its file is empty");
         else if (st.st_size > ScanFile::maxBytes)
-            problem = QStringLiteral("its file is larger than any scan file");
+            problem = QCoreApplication::translate("StoreReading", "its file is larger than any scan file");
         else
             size = std::size_t(st.st_size);
     }
@@ -113,7 +114,7 @@ ScanStore::Loaded readScanFile(const QString& folder, const QString& name)
     if (file.ok())
         loaded.tree = decodeFile(file.fd, file.size);
     if (!loaded.tree && loaded.problem.isEmpty())
-        loaded.problem = QStringLiteral("its file is damaged");
+        loaded.problem = QCoreApplication::translate("StoreReading", "its file is damaged");
     return loaded;
 }
 
@@ -133,7 +134,7 @@ ScanStore::Streamed streamScanFile(const QString& folder, const QString& name)
         return {nullptr, read.errorString()};
     QByteArray bytes = read.readAll();
     if (qsizetype(file.size) != bytes.size())
-        return {nullptr, QStringLiteral("its file could not be read whole")};
+        return {nullptr, QCoreApplication::translate("StoreReading", "its file could not be read whole")};
     return {std::make_unique<ScanStore::OnePass>(std::move(bytes)), QString()};
 }
 

@@ -6,6 +6,7 @@
 #include "Model/store/ScanFile.h"
 #include "Model/store/StoreReading.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtEndian>
@@ -89,9 +90,9 @@ std::optional<QByteArray> headerFor(const Entry& entry, const QByteArray& bytes,
 Failure unsavable(const Entry& entry)
 {
     if (!StoreIndex::cleanAbsolute(entry.path))
-        return QStringLiteral("its path “") + entry.path + QStringLiteral("” is not a clean absolute path");
+        return QCoreApplication::translate("StoreWrites", "its path “%1” is not a clean absolute path").arg(entry.path);
     if (!StoreIndex::plausibleDate(entry.date))
-        return QStringLiteral("its date is in the future or before 1990");
+        return QCoreApplication::translate("StoreWrites", "its date is in the future or before 1990");
     return std::nullopt;
 }
 
@@ -152,7 +153,7 @@ Failure removeItems(const QString& dir, const QString& key, const std::vector<st
             return std::nullopt;
         const ScanStore::Loaded loaded = StoreReading::readScanFile(dir, it->file);
         if (!loaded.tree)
-            return QStringLiteral("its saved scan could not be read: ") + loaded.problem;
+            return QCoreApplication::translate("StoreWrites", "its saved scan could not be read: %1").arg(loaded.problem);
         FSTree& tree = *loaded.tree;
         bool removed = false;
         for (const std::string& relative : relativePaths)

@@ -3,6 +3,8 @@
 #include "Model/tree/FSNode.h"
 #include "Model/tree/Format.h"
 
+#include <QCoreApplication>
+
 namespace SharedText {
 
 QString detail(const FSNode* node, const SharedBytes& shared)
@@ -10,18 +12,18 @@ QString detail(const FSNode* node, const SharedBytes& shared)
     const std::int64_t elsewhere = node ? shared.of(node) : 0;
     if (elsewhere <= 0)
         return {};
-    return Fmt::size(node->size() + elsewhere) + QStringLiteral(", ") + Fmt::size(elsewhere) + QStringLiteral(" shared");
+    return QCoreApplication::translate("SharedText", "%1, %2 shared", "the size of the whole file, then the part other files share").arg(Fmt::size(node->size() + elsewhere), Fmt::size(elsewhere));
 }
 
 QString saved(const SharedBytes& shared)
 {
-    return shared.saved() > 0 ? Fmt::size(shared.saved()) + QStringLiteral(" saved by sharing") : QString();
+    return shared.saved() > 0 ? QCoreApplication::translate("SharedText", "%1 saved by sharing").arg(Fmt::size(shared.saved())) : QString();
 }
 
 QString unknown(const SharedBytes& shared)
 {
     return shared.unknownFiles() > 0
-        ? QStringLiteral("sharing unknown for ") + Fmt::counted(shared.unknownFiles(), QStringLiteral("file"))
+        ? QCoreApplication::translate("SharedText", "sharing unknown for %1", "%1 is a count of files").arg(Fmt::counted(shared.unknownFiles(), QStringLiteral("file")))
         : QString();
 }
 
@@ -29,8 +31,8 @@ QString compressed(const SharedBytes& shared)
 {
     if (shared.compressedFiles() == 0)
         return {};
-    return Fmt::counted(shared.compressedFiles(), QStringLiteral("compressed file"))
-        + QStringLiteral(" shown uncompressed: their real size needs administrator rights");
+    return QCoreApplication::translate("SharedText", "%Ln compressed file(s) shown uncompressed: their real size needs administrator rights", nullptr,
+                                     shared.compressedFiles());
 }
 
 } // namespace SharedText

@@ -80,7 +80,8 @@ std::shared_ptr<ScanResult> finishedWalk(std::shared_ptr<FSTree> tree, const Sca
 
 // The space a volume reports as used that a walk of its mount point did not reach.
 namespace HiddenSpace {
-inline const char* const name = "hidden space";
+// The item's name as the tree and the scan files keep it; shown as translate("HiddenSpace", name).
+inline const char* const name = QT_TRANSLATE_NOOP("HiddenSpace", "hidden space");
 // A scan of the volume's mount point, as opposed to a folder on it.
 bool isVolumeScan(const QString& path, const std::optional<VolumeInfo>& volume);
 // Whether a scan by `rules` measures what the volume calls used: allocated blocks, nothing left out.

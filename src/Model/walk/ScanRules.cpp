@@ -3,6 +3,7 @@
 #include "Model/base/DesktopServices.h"
 #include "Model/walk/Volumes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -61,7 +62,7 @@ void ScanRules::save(Preferences& preferences) const
 ScanRules::PatternFile ScanRules::patternsFromFile(const std::string& path)
 {
     const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    const auto failed = [&name](const QString& why) { return PatternFile{{}, QStringLiteral("cannot read %1: %2").arg(name, why)}; };
+    const auto failed = [&name](const QString& why) { return PatternFile{{}, QCoreApplication::translate("ScanRules", "cannot read %1: %2").arg(name, why)}; };
     const auto systemError = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
     // O_NONBLOCK: opening a FIFO must not wait for a writer either.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -69,8 +70,8 @@ ScanRules::PatternFile ScanRules::patternsFromFile(const std::string& path)
         return failed(systemError());
     struct stat st {};
     const QString refused = ::fstat(fd, &st) != 0 ? systemError()
-                          : !S_ISREG(st.st_mode)  ? QStringLiteral("not a regular file")
-                          : st.st_size > maxPatternFileBytes ? QStringLiteral("larger than %1 MiB").arg(maxPatternFileBytes >> 20)
+                          : !S_ISREG(st.st_mode)  ? QCoreApplication::translate("ScanRules", "not a regular file")
+                          : st.st_size > maxPatternFileBytes ? QCoreApplication::translate("ScanRules", "larger than %1 MiB").arg(maxPatternFileBytes >> 20)
                                                              : QString();
     if (!refused.isEmpty()) {
         ::close(fd);
@@ -88,7 +89,7 @@ ScanRules::PatternFile ScanRules::patternsFromFile(const std::string& path)
     if (readError)
         return failed(QString::fromLocal8Bit(std::strerror(readError)));
     if (std::int64_t(bytes.size()) > maxPatternFileBytes)
-        return failed(QStringLiteral("larger than %1 MiB").arg(maxPatternFileBytes >> 20));
+        return failed(QCoreApplication::translate("ScanRules", "larger than %1 MiB").arg(maxPatternFileBytes >> 20));
     PatternFile file;
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t end = std::min(bytes.find('\n', at), bytes.size());

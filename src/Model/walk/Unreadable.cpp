@@ -2,6 +2,8 @@
 
 #include "Model/tree/FSNode.h"
 
+#include <QCoreApplication>
+
 #include <cerrno>
 
 UnreadableFolder::Reason UnreadableFolder::fromErrno(int error)
@@ -26,13 +28,13 @@ UnreadableFolder::Reason UnreadableFolder::fromErrno(int error)
 QString UnreadableFolder::why() const
 {
     switch (reason) {
-    case Reason::permission: return QStringLiteral("permission denied");
-    case Reason::ioError: return QStringLiteral("input/output error");
-    case Reason::vanished: return QStringLiteral("vanished during the scan");
-    case Reason::tooManyOpen: return QStringLiteral("too many open files");
+    case Reason::permission: return QCoreApplication::translate("Unreadable", "permission denied");
+    case Reason::ioError: return QCoreApplication::translate("Unreadable", "input/output error");
+    case Reason::vanished: return QCoreApplication::translate("Unreadable", "vanished during the scan");
+    case Reason::tooManyOpen: return QCoreApplication::translate("Unreadable", "too many open files");
     case Reason::unknown: break;
     }
-    return QStringLiteral("could not be read");
+    return QCoreApplication::translate("Unreadable", "could not be read");
 }
 
 void UnreadableFolders::add(UnreadableFolder folder)

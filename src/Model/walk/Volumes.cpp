@@ -3,6 +3,7 @@
 #include "Model/tree/Format.h"
 #include "Model/walk/MountProbe.h"
 
+#include <QCoreApplication>
 #include <QCollator>
 #include <QDir>
 #include <QDirIterator>
@@ -172,12 +173,12 @@ bool isRemovableAt(const QString& path, int depth)
 QString VolumeInfo::kindWord() const
 {
     if (!isLocal)
-        return QStringLiteral("network volume");
+        return QCoreApplication::translate("Volumes", "network volume");
     if (isInternal)
-        return path == QLatin1String("/") ? QStringLiteral("startup disk") : QStringLiteral("internal disk");
+        return path == QLatin1String("/") ? QCoreApplication::translate("Volumes", "startup disk") : QCoreApplication::translate("Volumes", "internal disk");
     if (isRemovable)
-        return QStringLiteral("removable disk");
-    return QStringLiteral("external disk");
+        return QCoreApplication::translate("Volumes", "removable disk");
+    return QCoreApplication::translate("Volumes", "external disk");
 }
 
 QString VolumeInfo::subtitle() const
@@ -433,7 +434,7 @@ std::vector<VolumeFacts> factsFromMountInfo(const QByteArray& mountInfo)
                 f.name = *label;
         }
         if (!f.name && isRoot)
-            f.name = QStringLiteral("Computer");
+            f.name = QCoreApplication::translate("Volumes", "Computer");
 
         QString type = m.type;
         if (type == QLatin1String("fuseblk") && device) {
