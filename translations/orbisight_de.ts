@@ -73,6 +73,55 @@
     </message>
 </context>
 <context>
+    <name>ChangesReport</name>
+    <message>
+        <location filename="../tools/ChangesReport.cpp" line="+46"/>
+        <source>grown</source>
+        <translation>gewachsen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>shrunk</source>
+        <translation>geschrumpft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>gone</source>
+        <translation>verschwunden</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>%1: %2 since %3 (%4 then, %5 now)</source>
+        <comment>%3 is a time ago: 5 minutes ago</comment>
+        <translation>%1: %2 gegenüber dem Scan %3 (damals %4, jetzt %5)</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>%1 has no saved scan: save two with --save to compare them</source>
+        <translation>%1 hat keinen gespeicherten Scan: speichern Sie zwei mit --save, um sie zu vergleichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 has only one saved scan: save another with --save to compare them</source>
+        <translation>%1 hat nur einen gespeicherten Scan: speichern Sie einen weiteren mit --save, um sie zu vergleichen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the saved scans of %1 cannot be read: %2</source>
+        <translation>die gespeicherten Scans von %1 lassen sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>its previous file is damaged</source>
+        <translation>die Datei des vorigen Scans ist beschädigt</translation>
+    </message>
+</context>
+<context>
     <name>ChevronMenuButton</name>
     <message>
         <location filename="../src/Views/disks/DiskRows.cpp" line="+105"/>
@@ -393,6 +442,49 @@
         <location line="+2"/>
         <source>“%1” holds the last copies not yet collected of a file of %2. Collect it too, so that no copy is left?</source>
         <translation>„%1“ enthält die letzten noch nicht gesammelten Kopien einer Datei von %2. Auch es sammeln, sodass keine Kopie bleibt?</translation>
+    </message>
+</context>
+<context>
+    <name>DuplicatesReport</name>
+    <message numerus="yes">
+        <location filename="../tools/DuplicatesReport.cpp" line="+55"/>
+        <source>%1 could be freed in %Ln group(s) of duplicate files</source>
+        <translation>
+            <numerusform>%1 könnten in %Ln Gruppe doppelter Dateien frei werden</numerusform>
+            <numerusform>%1 könnten in %Ln Gruppen doppelter Dateien frei werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>(already shared, no waste)</source>
+        <translation>(schon geteilt, keine Verschwendung)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%Ln file(s) could not be read</source>
+        <translation>
+            <numerusform>%Ln Datei konnte nicht gelesen werden</numerusform>
+            <numerusform>%Ln Dateien konnten nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln file(s) changed while read and were left out</source>
+        <translation>
+            <numerusform>%Ln Datei hat sich beim Lesen geändert und wurde ausgelassen</numerusform>
+            <numerusform>%Ln Dateien haben sich beim Lesen geändert und wurden ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 of %2 read</source>
+        <comment>sizes</comment>
+        <translation>%1 von %2 gelesen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cannot read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -999,6 +1091,17 @@
     </message>
 </context>
 <context>
+    <name>LargestReport</name>
+    <message numerus="yes">
+        <location filename="../tools/LargestReport.cpp" line="+53"/>
+        <source>The %n largest file(s) of %1 (files under %2 KiB are counted in their folders)</source>
+        <translation>
+            <numerusform>Die größte Datei von %1 (Dateien unter %2 KiB werden in ihren Ordnern gezählt)</numerusform>
+            <numerusform>Die %n größten Dateien von %1 (Dateien unter %2 KiB werden in ihren Ordnern gezählt)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>LoadingSaved</name>
     <message>
         <location filename="../src/Views/disks/DiskPanels.cpp" line="+183"/>
@@ -1348,6 +1451,49 @@
     </message>
 </context>
 <context>
+    <name>PrivilegedRefusal</name>
+    <message>
+        <location filename="../tools/PrivilegedRun.cpp" line="+47"/>
+        <source>“%1” is not an absolute path</source>
+        <translation>„%1“ ist kein absoluter Pfad</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” is not a folder</source>
+        <translation>„%1“ ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>one PATH only after “--”</source>
+        <translation>nach „--“ nur ein PATH</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>--export writes to standard output only (--export -)</source>
+        <translation>--export schreibt nur in die Standardausgabe (--export -)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1” is not allowed: only --export - with the scan&apos;s rules</source>
+        <translation>„%1“ ist nicht erlaubt: nur --export - mit den Regeln des Scans</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>one PATH only</source>
+        <translation>nur ein PATH</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>only --export - is allowed</source>
+        <translation>nur --export - ist erlaubt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a folder to scan is needed</source>
+        <translation>ein zu scannender Ordner fehlt</translation>
+    </message>
+</context>
+<context>
     <name>PrivilegedRunner</name>
     <message>
         <location filename="../src/Model/interchange/PrivilegedRunner.cpp" line="+31"/>
@@ -1391,6 +1537,49 @@
         <location line="+1"/>
         <source>Put back “%1”</source>
         <translation>„%1“ zurücklegen</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteScanRun</name>
+    <message>
+        <location filename="../tools/RemoteScanRun.cpp" line="+51"/>
+        <source>connecting…</source>
+        <translation>Verbindung wird aufgebaut …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 received</source>
+        <comment>a size</comment>
+        <translation>%1 empfangen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+59"/>
+        <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
+        <translation>
+            <numerusform>%1: Der Server hat %n Sekunde lang nichts gesendet; angehalten, nichts behalten</numerusform>
+            <numerusform>%1: Der Server hat %n Sekunden lang nichts gesendet; angehalten, nichts behalten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot scan %1: %2; nothing kept</source>
+        <translation>%1 kann nicht gescannt werden: %2; nichts behalten</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>read with %1 on %2</source>
+        <comment>a program, a server</comment>
+        <translation>gelesen mit %1 auf %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>could not save the scan of %1: %2</source>
+        <translation>der Scan von %1 ließ sich nicht speichern: %2</translation>
     </message>
 </context>
 <context>
@@ -1468,6 +1657,143 @@
     </message>
 </context>
 <context>
+    <name>ScanHelp</name>
+    <message>
+        <location filename="../tools/ToolOptions.cpp" line="+50"/>
+        <source>levels of the tree to print (default 2)</source>
+        <translation>Ebenen des Baums, die ausgegeben werden (Vorgabe 2)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>largest children to print per folder (default 10)</source>
+        <translation>größte Einträge, die je Ordner ausgegeben werden (Vorgabe 10)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the whole tree as one JSON document instead</source>
+        <translation>stattdessen den ganzen Baum als ein JSON-Dokument ausgeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the N largest files instead (with --json as JSON)</source>
+        <translation>stattdessen die N größten Dateien ausgeben
+(mit --json als JSON)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print only the totals, no progress line</source>
+        <translation>nur die Summen ausgeben, ohne Fortschrittszeile</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>keep the scan so that Orbisight lists it</source>
+        <translation>den Scan behalten, sodass Orbisight ihn auflistet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print a saved scan file instead of scanning</source>
+        <translation>eine gespeicherte Scan-Datei ausgeben, statt zu scannen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>write every entry of PATH to FILE (- for standard output)
+in the JSON export format that ncdu and gdu read</source>
+        <translation>jeden Eintrag von PATH in FILE schreiben (- für die
+Standardausgabe), im JSON-Exportformat, das ncdu und gdu lesen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>print (and with --save keep) a JSON export made by ncdu, gdu
+or --export (- for standard input) instead of scanning</source>
+        <translation>einen von ncdu, gdu oder --export erstellten JSON-Export (- für
+die Standardeingabe) ausgeben und mit --save behalten, statt zu
+scannen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>leave out items whose name or path below PATH matches
+the shell PATTERN (may be given more than once)</source>
+        <translation>Objekte auslassen, deren Name oder Pfad unterhalb
+von PATH auf das Shell-Muster PATTERN passt (auch
+mehrfach anzugeben)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the same for each line of FILE</source>
+        <translation>dasselbe für jede Zeile von FILE</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>leave out folders tagged by a valid CACHEDIR.TAG</source>
+        <translation>mit einem gültigen CACHEDIR.TAG markierte Ordner
+auslassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>count the size files claim, not the blocks they take</source>
+        <translation>die Größe zählen, die Dateien angeben, nicht die
+Blöcke, die sie belegen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>compare the two newest saved scans of PATH: the total change
+and the largest changes (--top, default 20)</source>
+        <translation>die zwei neuesten gespeicherten Scans von PATH vergleichen:
+die Gesamtänderung und die größten Änderungen
+(--top, Vorgabe 20)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>list the files below PATH whose contents are the same, by
+reading them; hard links and shared copies waste nothing</source>
+        <translation>die Dateien unterhalb von PATH mit gleichem Inhalt auflisten
+(sie werden dafür gelesen); harte Links und geteilte Kopien
+verschwenden nichts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>list the mounted volumes</source>
+        <translation>die eingehängten Datenträger auflisten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>with ssh://, give up when the server sends nothing for N
+seconds (default 30)</source>
+        <translation>bei ssh:// aufgeben, wenn der Server N Sekunden lang nichts
+sendet (Vorgabe 30)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>walkers to run at once (default 8)</source>
+        <translation>Threads, die gleichzeitig den Baum durchlaufen (Vorgabe 8)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the version</source>
+        <translation>die Version ausgeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>show this text</source>
+        <translation>diesen Text zeigen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Usage:</source>
+        <translation>Aufruf:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>[options]</source>
+        <translation>[Optionen]</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Measures the allocated space of PATH and shows where it went.</source>
+        <translation>Misst den belegten Speicherplatz von PATH und zeigt, wofür er verwendet wird.</translation>
+    </message>
+</context>
+<context>
     <name>ScanProgressView</name>
     <message>
         <location filename="../src/Views/disks/DiskPanels.cpp" line="-119"/>
@@ -1479,6 +1805,116 @@
         <location line="+7"/>
         <source>Waiting for “%1” to respond</source>
         <translation>Warten auf Antwort von „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>ScanReport</name>
+    <message>
+        <location filename="../tools/ScanReport.cpp" line="+69"/>
+        <source>total</source>
+        <translation>gesamt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>hidden</source>
+        <translation>verborgen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>items</source>
+        <translation>Objekte</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>unreadable</source>
+        <translation>nicht lesbar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>measured</source>
+        <translation>gemessen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>left out</source>
+        <translation>ausgelassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>shared</source>
+        <translation>geteilt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>compressed</source>
+        <translation>komprimiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>elapsed</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>(unreadable)</source>
+        <translation>(nicht lesbar)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>… %Ln more item(s)</source>
+        <translation>
+            <numerusform>… %Ln weiteres Objekt</numerusform>
+            <numerusform>… %Ln weitere Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+103"/>
+        <source>%1 (%2 byte(s))</source>
+        <translation>
+            <numerusform>%1 (%2 Byte)</numerusform>
+            <numerusform>%1 (%2 Bytes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 (%2 byte(s)) more in use on the disk, out of the walk&apos;s reach</source>
+        <translation>
+            <numerusform>%1 (%2 Byte) mehr auf dem Datenträger belegt, außer Reichweite des Scans</numerusform>
+            <numerusform>%1 (%2 Bytes) mehr auf dem Datenträger belegt, außer Reichweite des Scans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>… and %Ln more</source>
+        <translation>
+            <numerusform>… und %Ln weiterer</numerusform>
+            <numerusform>… und %Ln weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>apparent sizes</source>
+        <translation>scheinbare Größen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%1 (%2 byte(s)) counted once</source>
+        <translation>
+            <numerusform>%1 (%2 Byte) einmal gezählt</numerusform>
+            <numerusform>%1 (%2 Bytes) einmal gezählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>%1 free</source>
+        <comment>a size</comment>
+        <translation>%1 frei</translation>
     </message>
 </context>
 <context>
@@ -1497,6 +1933,197 @@
         <location line="+3"/>
         <source>Recent servers</source>
         <translation>Zuletzt verwendete Server</translation>
+    </message>
+</context>
+<context>
+    <name>ScanTool</name>
+    <message>
+        <location filename="../tools/orbisight-scan.cpp" line="+83"/>
+        <source>waiting for “%1” to respond</source>
+        <translation>warte auf Antwort von „%1“</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>cannot examine %1: %2</source>
+        <translation>%1 lässt sich nicht prüfen: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot scan %1: %2</source>
+        <translation>%1 kann nicht gescannt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>not saved: a newer scan of %1 was saved meanwhile and is kept</source>
+        <translation>nicht gespeichert: ein neuerer Scan von %1 wurde inzwischen gespeichert und bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>could not save the scan of %1: %2</source>
+        <translation>der Scan von %1 ließ sich nicht speichern: %2</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+3"/>
+        <location line="+7"/>
+        <location line="+3"/>
+        <location line="+71"/>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="-79"/>
+        <source>cannot read %1: not a regular file</source>
+        <translation>%1 kann nicht gelesen werden: keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a valid scan file: %2 is larger than any scan file</source>
+        <translation>%1 ist keine gültige Scan-Datei: %2 ist größer als jede Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 is not a valid scan file</source>
+        <translation>%1 ist keine gültige Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <location line="+4"/>
+        <source>cannot export to %1: %2</source>
+        <translation>nach %1 kann nicht exportiert werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>cannot export %1 to %2: %3</source>
+        <translation>%1 kann nicht nach %2 exportiert werden: %3</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>cannot read %1: it is a folder</source>
+        <translation>%1 kann nicht gelesen werden: es ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 is not a valid export: %2</source>
+        <translation>%1 ist kein gültiger Export: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>could not save the import of %1: %2</source>
+        <translation>der Import von %1 ließ sich nicht speichern: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 when run as administrator</source>
+        <comment>%1 says what is refused</comment>
+        <translation>%1 bei Ausführung als Administrator</translation>
+    </message>
+    <message>
+        <location filename="../tools/ToolOptions.cpp" line="+16"/>
+        <source>%1 (see --help)</source>
+        <comment>a usage error</comment>
+        <translation>%1 (siehe --help)</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>%1 must be a whole number from %2 to %3, not “%4”</source>
+        <translation>%1 muss eine ganze Zahl von %2 bis %3 sein, nicht „%4“</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <location line="+16"/>
+        <source>unknown option “%1”</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>%1 needs a FILE</source>
+        <translation>%1 braucht einen Dateinamen (FILE)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 needs a PATTERN</source>
+        <translation>%1 braucht ein Muster (PATTERN)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 needs a number</source>
+        <translation>%1 braucht eine Zahl</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>one PATH only, but “%1” follows “%2”</source>
+        <translation>nur ein PATH, aber auf „%2“ folgt „%1“</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>a server&apos;s folder is scanned, printed and saved only: no --changes, --duplicates, --read, --import or --export</source>
+        <translation>der Ordner eines Servers wird nur gescannt, ausgegeben und gespeichert: kein --changes, --duplicates, --read, --import oder --export</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--changes compares saved scans: no --read, --import, --export or --save</source>
+        <translation>--changes vergleicht gespeicherte Scans: kein --read, --import, --export oder --save</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save</source>
+        <translation>--duplicates liest die Dateien von PATH: kein --changes, --largest, --read, --import, --export oder --save</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no PATH to look for duplicates in</source>
+        <translation>kein PATH, in dem nach Duplikaten gesucht werden soll</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no PATH to compare</source>
+        <translation>kein PATH zum Vergleichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>give only one of --read, --import and --export</source>
+        <translation>nur eines von --read, --import und --export angeben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--import takes no PATH, but “%1” was given</source>
+        <translation>--import nimmt keinen PATH, aber „%1“ wurde angegeben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--largest lists the files of a fresh scan of PATH only</source>
+        <translation>--largest listet nur die Dateien eines neuen Scans von PATH auf</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--export writes the export only: no --save or --json</source>
+        <translation>--export schreibt nur den Export: kein --save oder --json</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no PATH to scan</source>
+        <translation>kein PATH zum Scannen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--read takes no PATH, but “%1” was given</source>
+        <translation>--read nimmt keinen PATH, aber „%1“ wurde angegeben</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,33 @@
     </message>
 </context>
 <context>
+    <name>DuplicatesReport</name>
+    <message numerus="yes">
+        <location filename="../tools/DuplicatesReport.cpp" line="+55"/>
+        <source>%1 could be freed in %Ln group(s) of duplicate files</source>
+        <translation>
+            <numerusform>%1 could be freed in %Ln group of duplicate files</numerusform>
+            <numerusform>%1 could be freed in %Ln groups of duplicate files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>%Ln file(s) could not be read</source>
+        <translation>
+            <numerusform>%Ln file could not be read</numerusform>
+            <numerusform>%Ln files could not be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln file(s) changed while read and were left out</source>
+        <translation>
+            <numerusform>%Ln file changed while read and was left out</numerusform>
+            <numerusform>%Ln files changed while read and were left out</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FindBar</name>
     <message numerus="yes">
         <location filename="../src/Views/sidebar/FindBar.cpp" line="+107"/>
@@ -200,6 +227,71 @@
         <translation>
             <numerusform>The %n Largest Files</numerusform>
             <numerusform>The %n Largest Files</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LargestReport</name>
+    <message numerus="yes">
+        <location filename="../tools/LargestReport.cpp" line="+53"/>
+        <source>The %n largest file(s) of %1 (files under %2 KiB are counted in their folders)</source>
+        <translation>
+            <numerusform>The largest file of %1 (files under %2 KiB are counted in their folders)</numerusform>
+            <numerusform>The %n largest files of %1 (files under %2 KiB are counted in their folders)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RemoteScanRun</name>
+    <message numerus="yes">
+        <location filename="../tools/RemoteScanRun.cpp" line="+112"/>
+        <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
+        <translation>
+            <numerusform>%1: the server sent nothing for %n second; stopped, nothing kept</numerusform>
+            <numerusform>%1: the server sent nothing for %n seconds; stopped, nothing kept</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ScanReport</name>
+    <message numerus="yes">
+        <location filename="../tools/ScanReport.cpp" line="+100"/>
+        <source>… %Ln more item(s)</source>
+        <translation>
+            <numerusform>… %Ln more item</numerusform>
+            <numerusform>… %Ln more items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+103"/>
+        <source>%1 (%2 byte(s))</source>
+        <translation>
+            <numerusform>%1 (%2 byte)</numerusform>
+            <numerusform>%1 (%2 bytes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 (%2 byte(s)) more in use on the disk, out of the walk&apos;s reach</source>
+        <translation>
+            <numerusform>%1 (%2 byte) more in use on the disk, out of the walk&apos;s reach</numerusform>
+            <numerusform>%1 (%2 bytes) more in use on the disk, out of the walk&apos;s reach</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>… and %Ln more</source>
+        <translation>
+            <numerusform>… and %Ln more</numerusform>
+            <numerusform>… and %Ln more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%1 (%2 byte(s)) counted once</source>
+        <translation>
+            <numerusform>%1 (%2 byte) counted once</numerusform>
+            <numerusform>%1 (%2 bytes) counted once</numerusform>
         </translation>
     </message>
 </context>

@@ -52,11 +52,13 @@ ALLOWED = [
     (r"^[A-Z][A-Za-z]*\+[A-Za-z+]+$", "a shortcut in Qt's portable form"),
     (r"^(SunburstView|Fusion|Adwaita)$", "a class name, Qt's style and the icon theme: names Qt looks up"),
     (r"^tiny item$", "the key of one of the nouns Fmt::counted writes in the user's language"),
+    (r"^--[a-z][a-z-]*( [A-Z]+)?$", "a command-line option as typed, with the name of its value"),
 ]
 
 # Literals of one file only: (path, pattern, reason).
 ALLOWED_IN = [
     ("src/App/main.cpp", r"\\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
+    ("tools/ScanReport.cpp", r'^Bytes\\":', "the JSON key that holds a name's exact bytes (nameBytes, pathBytes)"),
 ]
 
 
