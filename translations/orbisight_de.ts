@@ -71,6 +71,12 @@
         <source>%1 used of %2 · %3 available</source>
         <translation>%1 von %2 belegt · %3 verfügbar</translation>
     </message>
+    <message>
+        <location line="+12"/>
+        <source>%1 free</source>
+        <comment>a size</comment>
+        <translation>%1 frei</translation>
+    </message>
 </context>
 <context>
     <name>ChangesReport</name>
@@ -1104,7 +1110,7 @@
 <context>
     <name>LoadingSaved</name>
     <message>
-        <location filename="../src/Views/disks/DiskPanels.cpp" line="+183"/>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+171"/>
         <source>Loading last scan…</source>
         <translation>Letzter Scan wird geladen …</translation>
     </message>
@@ -2243,8 +2249,14 @@ sendet (Vorgabe 30)</translation>
         <source>Connecting to %1…</source>
         <translation>Verbindung zu %1 …</translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 received</source>
+        <comment>a size</comment>
+        <translation>%1 empfangen</translation>
+    </message>
     <message numerus="yes">
-        <location line="+8"/>
+        <location line="+4"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>Der Server hat seit %n Sekunde nichts gesendet.</numerusform>
@@ -2356,6 +2368,14 @@ sendet (Vorgabe 30)</translation>
         <location line="+53"/>
         <source>Scan again as administrator</source>
         <translation>Erneut als Administrator scannen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+37"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>und %Ln weiterer</numerusform>
+            <numerusform>und %Ln weitere</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -317,4 +317,15 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>UnreadableSection</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+183"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>and %Ln more</numerusform>
+            <numerusform>and %Ln more</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -2,7 +2,8 @@
 """Fails when a string literal that a user reads is not passed through Qt's translation.
 
 A literal counts as text for a user when it holds a word and either a space between words or
-starts as a capitalised word ("Stop", "Move to Trash"). It is translatable when it sits inside
+starts as a capitalised word ("Stop", "Move to Trash"), or when it is a word to glue to a value
+(" free", "%1 more"). It is translatable when it sits inside
 tr(), QCoreApplication::translate() or one of the QT_*_NOOP markers. What is neither read by a
 user nor translatable goes through CONTEXTS (calls whose strings are keys, names or formats) or
 ALLOWED (single literals), each with its reason.
@@ -47,7 +48,7 @@ CONTEXTS = {
 # not text a user reads in the user's language.
 ALLOWED = [
     (r"^Orbisight$", "the program's name is the same in every language"),
-    (r"^orbisight(-scan)?\b", "the program's command names"),
+    (r"^\s*orbisight(-scan)?\b", "the program's command names"),
     (r"^(DejaVu Sans|Noto Sans|Sans Serif|monospace)$", "font family names"),
     (r"^[A-Z][A-Za-z]*\+[A-Za-z+]+$", "a shortcut in Qt's portable form"),
     (r"^(SunburstView|Fusion|Adwaita)$", "a class name, Qt's style and the icon theme: names Qt looks up"),
@@ -122,6 +123,9 @@ def user_text(s):
     if re.search(r"[A-Za-z]{2,}", s) is None:
         return False
     if re.search(r"[A-Za-z]{2,}\s+[A-Za-z%]", s) or re.search(r"[A-Za-z]{2,}[.…:?!]\s*$", s):
+        return True
+    # A word glued to a value: " free" after a size, "%1 more".
+    if re.match(r"^(%\d+)?\s+[a-z]{3,}\b", s) or re.match(r"^%\d+ [a-z]{3,}$", s):
         return True
     return re.match(r"^\W*[A-Z][a-z]+", s) is not None
 
