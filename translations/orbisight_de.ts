@@ -351,7 +351,25 @@
         <translation>nicht lesbar: %1</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+8"/>
+        <source>%1, disk, %2</source>
+        <comment>spoken: a disk&apos;s name, then its details</comment>
+        <translation>%1, Datenträger, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1, folder, %2</source>
+        <comment>spoken: a folder&apos;s name, then its details</comment>
+        <translation>%1, Ordner, %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, scanning, %2 %</source>
+        <comment>spoken: the row, then how far its scan is</comment>
+        <translation>%1, Scan läuft, %2 %</translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>More for “%1”</source>
         <translation>Mehr zu „%1“</translation>
     </message>

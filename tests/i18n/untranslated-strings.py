@@ -124,8 +124,8 @@ def user_text(s):
         return False
     if re.search(r"[A-Za-z]{2,}\s+[A-Za-z%]", s) or re.search(r"[A-Za-z]{2,}[.…:?!]\s*$", s):
         return True
-    # A word glued to a value: " free" after a size, "%1 more".
-    if re.match(r"^(%\d+)?\s+[a-z]{3,}\b", s) or re.match(r"^%\d+ [a-z]{3,}$", s):
+    # A word glued to a value: " free" after a size, ", disk, " between a name and its details, "%1 more".
+    if re.match(r"^(%\d+)?[\s,;:·]+[a-z]{3,}\b", s) or re.match(r"^%\d+ [a-z]{3,}$", s):
         return True
     return re.match(r"^\W*[A-Z][a-z]+", s) is not None
 
