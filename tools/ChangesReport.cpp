@@ -45,7 +45,7 @@ QString statusWord(ChangeTree::Status status)
 {
     static constexpr const char* words[] = {QT_TRANSLATE_NOOP("ChangesReport", "grown"), QT_TRANSLATE_NOOP("ChangesReport", "shrunk"),
                                             QT_TRANSLATE_NOOP("ChangesReport", "new"), QT_TRANSLATE_NOOP("ChangesReport", "gone")};
-    qsizetype width = 0;
+    qsizetype width = 7;   // at least as wide as the column always was
     for (const char* w : words)
         width = std::max(width, ChangesReport::tr(w).size());
     const int at = status == ChangeTree::Status::grown ? 0 : status == ChangeTree::Status::shrunk ? 1
