@@ -1566,7 +1566,7 @@
 <context>
     <name>RemoteScanRun</name>
     <message>
-        <location filename="../tools/RemoteScanRun.cpp" line="+51"/>
+        <location filename="../tools/RemoteScanRun.cpp" line="+57"/>
         <source>connecting…</source>
         <translation>Verbindung wird aufgebaut …</translation>
     </message>
@@ -1576,8 +1576,18 @@
         <comment>a size</comment>
         <translation>%1 empfangen</translation>
     </message>
+    <message>
+        <location line="+32"/>
+        <source>standard output</source>
+        <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>cannot export to %1: %2</source>
+        <translation>nach %1 kann nicht exportiert werden: %2</translation>
+    </message>
     <message numerus="yes">
-        <location line="+59"/>
+        <location line="+28"/>
         <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
         <translation>
             <numerusform>%1: Der Server hat %n Sekunde lang nichts gesendet; angehalten, nichts behalten</numerusform>
@@ -1593,6 +1603,11 @@
         <location line="+3"/>
         <source>cannot scan %1: %2; nothing kept</source>
         <translation>%1 kann nicht gescannt werden: %2; nichts behalten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>cannot export %1 to %2: %3</source>
+        <translation>%1 kann nicht nach %2 exportiert werden: %3</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -2096,8 +2111,13 @@ sendet (Vorgabe 30)</translation>
     </message>
     <message>
         <location line="+66"/>
-        <source>a server&apos;s folder is scanned, printed and saved only: no --changes, --duplicates, --read, --import or --export</source>
-        <translation>der Ordner eines Servers wird nur gescannt, ausgegeben und gespeichert: kein --changes, --duplicates, --read, --import oder --export</translation>
+        <source>a server&apos;s folder is scanned, printed, saved or exported only: no --changes, --duplicates, --read or --import</source>
+        <translation>der Ordner eines Servers wird nur gescannt, ausgegeben, gespeichert oder exportiert: kein --changes, --duplicates, --read oder --import</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--export writes the export only: no --save, --json or --largest</source>
+        <translation>--export schreibt nur den Export: kein --save, --json oder --largest</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -2258,7 +2278,7 @@ sendet (Vorgabe 30)</translation>
         <translation>Scannen</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+47"/>
         <source>Finished: the scan opens in the window.</source>
         <translation>Fertig: Der Scan öffnet sich im Fenster.</translation>
     </message>
@@ -2269,9 +2289,9 @@ sendet (Vorgabe 30)</translation>
     </message>
     <message>
         <location line="+4"/>
-        <source>%1 received</source>
-        <comment>a size</comment>
-        <translation>%1 empfangen</translation>
+        <source>%1 · %2 received</source>
+        <comment>a count of items and the bytes that came</comment>
+        <translation>%1 · %2 empfangen</translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>

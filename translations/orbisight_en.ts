@@ -244,7 +244,7 @@
 <context>
     <name>RemoteScanRun</name>
     <message numerus="yes">
-        <location filename="../tools/RemoteScanRun.cpp" line="+112"/>
+        <location filename="../tools/RemoteScanRun.cpp" line="+169"/>
         <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
         <translation>
             <numerusform>%1: the server sent nothing for %n second; stopped, nothing kept</numerusform>
@@ -309,7 +309,7 @@
 <context>
     <name>ServerSheet</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerSheet.cpp" line="+96"/>
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+101"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>The server has sent nothing for %n second.</numerusform>
