@@ -6,6 +6,24 @@ wait_for() {   # wait_for SECONDS COMMAND...
   for _ in $(seq 1 $((limit * 10))); do "$@" && return 0; sleep 0.1; done
   echo "timed out waiting for: $*" >&2; return 1
 }
+# A window's title as the window shows it: its translation in the catalogue of the language
+# Qt takes from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), else the English one.
+language=${LANGUAGE:-${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}}
+language=${language%%[:.@]*}
+title() {
+  python3 - "$(dirname "${BASH_SOURCE[0]}")/../translations" "$language" "$1" <<'PY'
+import sys, pathlib, xml.etree.ElementTree as tree
+folder, language, source = sys.argv[1:]
+for name in (language, language.split("_")[0]):
+    ts = pathlib.Path(folder, f"orbisight_{name}.ts")
+    if ts.is_file():
+        for message in tree.parse(ts).iter("message"):
+            text = message.findtext("translation")
+            if message.findtext("source") == source and text and text.strip():
+                print(text); sys.exit()
+print(source)
+PY
+}
 window() { xdotool search --name '^Orbisight$' 2>/dev/null | head -n1; }
 has_window() { [ -n "$(window)" ]; }
 

@@ -7,11 +7,17 @@
 #include "Model/store/ScanStore.h"
 #include "ScanReport.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+// The words of the comparison of two scans, in the user's language.
+struct ChangesReport {
+    Q_DECLARE_TR_FUNCTIONS(ChangesReport)
+};
 
 namespace {
 
@@ -21,6 +27,7 @@ namespace {
     std::exit(1);
 }
 
+// How an item changed, as the JSON output names it: these names are keys, in English always.
 const char* statusName(ChangeTree::Status status)
 {
     switch (status) {
@@ -31,6 +38,19 @@ const char* statusName(ChangeTree::Status status)
     case ChangeTree::Status::unchanged: break;
     }
     return "unchanged";
+}
+
+// How an item changed, in the user's words, all as wide as the widest.
+QString statusWord(ChangeTree::Status status)
+{
+    static constexpr const char* words[] = {QT_TRANSLATE_NOOP("ChangesReport", "grown"), QT_TRANSLATE_NOOP("ChangesReport", "shrunk"),
+                                            QT_TRANSLATE_NOOP("ChangesReport", "new"), QT_TRANSLATE_NOOP("ChangesReport", "gone")};
+    qsizetype width = 7;   // at least as wide as the column always was
+    for (const char* w : words)
+        width = std::max(width, ChangesReport::tr(w).size());
+    const int at = status == ChangeTree::Status::grown ? 0 : status == ChangeTree::Status::shrunk ? 1
+                 : status == ChangeTree::Status::added ? 2 : 3;
+    return ChangesReport::tr(words[at]).leftJustified(width);
 }
 
 // The items that changed, below the root, the largest change first; each folder's items
@@ -65,11 +85,11 @@ void printText(const QString& path, const ScanStore::Entry& entry, const ChangeT
 {
     const ChangeTree::Item& root = changes.items()[0];
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    std::printf("%s: %s since %s (%s then, %s now)\n", qPrintable(shown(path)), qPrintable(signedSize(root.delta())),
-                qPrintable(Fmt::relative(entry.previous->date, now)), qPrintable(Fmt::size(root.beforeSize())),
-                qPrintable(Fmt::size(root.afterSize())));
+    std::printf("%s\n", qPrintable(ChangesReport::tr("%1: %2 since %3 (%4 then, %5 now)", "%3 is a time ago: 5 minutes ago")
+                                       .arg(shown(path), signedSize(root.delta()), Fmt::relative(entry.previous->date, now),
+                                            Fmt::size(root.beforeSize()), Fmt::size(root.afterSize()))));
     for (const ChangeTree::Item* item : largestChanges(changes, top))
-        std::printf("%10s  %-7s %s\n", qPrintable(signedSize(item->delta())), statusName(item->status()),
+        std::printf("%10s  %s %s\n", qPrintable(signedSize(item->delta())), qPrintable(statusWord(item->status())),
                     qPrintable(shown(pathOf(changes, *item))));
 }
 
@@ -104,9 +124,9 @@ int printChanges(const QString& given, int top, bool json)
     const auto entries = store.loadIndex();
     const auto entry = std::find_if(entries.begin(), entries.end(), [&](const ScanStore::Entry& e) { return e.path == path; });
     if (entry == entries.end())
-        fail(QStringLiteral("%1 has no saved scan: save two with --save to compare them").arg(path));
+        fail(ChangesReport::tr("%1 has no saved scan: save two with --save to compare them").arg(path));
     if (!entry->previous)
-        fail(QStringLiteral("%1 has only one saved scan: save another with --save to compare them").arg(path));
+        fail(ChangesReport::tr("%1 has only one saved scan: save another with --save to compare them").arg(path));
     // The older scan is read as it is compared, never whole.
     const ScanStore::Loaded after = store.read(*entry);
     const ScanStore::Streamed before = store.streamPrevious(*entry);
@@ -119,8 +139,8 @@ int printChanges(const QString& given, int top, bool json)
                                                     [&](std::size_t at) { before.file->passed(at); })
                               : std::nullopt;
     if (!compared)
-        fail(QStringLiteral("the saved scans of %1 cannot be read: %2")
-                 .arg(path, !after.tree ? after.problem : !before.file ? before.problem : QStringLiteral("its previous file is damaged")));
+        fail(ChangesReport::tr("the saved scans of %1 cannot be read: %2")
+                 .arg(path, !after.tree ? after.problem : !before.file ? before.problem : ChangesReport::tr("its previous file is damaged")));
     const ChangeTree& changes = *compared;
     json ? printJson(path, *entry, changes, top) : printText(path, *entry, changes, top);
     return 0;

@@ -5,6 +5,7 @@
 #include "Model/tree/Format.h"
 #include "Model/walk/Duplicates.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <chrono>
@@ -13,6 +14,11 @@
 #include <thread>
 
 #include <unistd.h>
+
+// The words of the report of duplicate files, in the user's language.
+struct DuplicatesReport {
+    Q_DECLARE_TR_FUNCTIONS(DuplicatesReport)
+};
 
 namespace {
 
@@ -46,17 +52,18 @@ void printText(const Duplicates::Found& found)
     std::int64_t waste = 0;
     for (const Duplicates::Group& g : found.groups)
         waste += g.waste();
-    std::printf("%s could be freed in %d groups of duplicate files\n", qPrintable(Fmt::size(waste)), int(found.groups.size()));
+    std::printf("%s\n", qPrintable(DuplicatesReport::tr("%1 could be freed in %Ln group(s) of duplicate files", nullptr,
+                                                          int(found.groups.size())).arg(Fmt::size(waste))));
     for (const Duplicates::Group& g : found.groups) {
         std::printf("\n%s × %d%s\n", qPrintable(Fmt::size(g.size)), int(g.files.size()),
-                    g.shared ? "  (already shared, no waste)" : "");
+                    qPrintable(g.shared ? QStringLiteral("  ") + DuplicatesReport::tr("(already shared, no waste)") : QString()));
         for (const Duplicates::File& f : g.files)
             std::printf("  %s\n", qPrintable(QFile::decodeName(QByteArray::fromStdString(f.path))));
     }
     if (found.unreadable > 0)
-        std::printf("\n%d could not be read\n", found.unreadable);
+        std::printf("\n%s\n", qPrintable(DuplicatesReport::tr("%Ln file(s) could not be read", nullptr, found.unreadable)));
     if (found.changed > 0)
-        std::printf("%d changed while read and were left out\n", found.changed);
+        std::printf("%s\n", qPrintable(DuplicatesReport::tr("%Ln file(s) changed while read and were left out", nullptr, found.changed)));
 }
 
 }   // namespace
@@ -70,13 +77,14 @@ int printDuplicates(const std::string& root, int threads, bool json, bool quiet)
     const bool showProgress = !quiet && ::isatty(STDERR_FILENO);
     while (running.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
         if (showProgress)
-            std::fprintf(stderr, "\r%s of %s read", qPrintable(Fmt::size(progress.bytesRead)),
-                         qPrintable(Fmt::size(progress.bytesToRead)));
+            std::fprintf(stderr, "\r%s", qPrintable(DuplicatesReport::tr("%1 of %2 read", "sizes")
+                                                         .arg(Fmt::size(progress.bytesRead), Fmt::size(progress.bytesToRead))));
     if (showProgress)
         std::fputs("\r\033[K", stderr);
     const Duplicates::Found found = running.get();
     if (found.unreadable == 1 && found.groups.empty() && ::access(root.c_str(), R_OK | X_OK) != 0) {
-        std::fprintf(stderr, "orbisight-scan: cannot read %s\n", root.c_str());
+        std::fprintf(stderr, "orbisight-scan: %s\n",
+                     qPrintable(DuplicatesReport::tr("cannot read %1").arg(QFile::decodeName(QByteArray::fromStdString(root)))));
         return 1;
     }
     json ? printJson(root, found) : printText(found);

@@ -5,10 +5,17 @@
 #include "Model/tree/LargestFiles.h"
 #include "Model/tree/Search.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The heading of the largest files, in the user's language.
+struct LargestReport {
+    Q_DECLARE_TR_FUNCTIONS(LargestReport)
+};
 
 namespace {
 
@@ -43,8 +50,9 @@ void printLargest(const Report& r, int count, LargestFormat format)
         std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
         return;
     }
-    std::printf("The %d largest files of %s (files under %lld KiB are counted in their folders)\n", int(files.size()),
-                qPrintable(r.path), static_cast<long long>(FolderSum::smallThreshold / 1024));
+    std::printf("%s\n", qPrintable(LargestReport::tr("The %n largest file(s) of %1 (files under %2 KiB are counted in their folders)",
+                                                     nullptr, int(files.size()))
+                                       .arg(r.path, QString::number(FolderSum::smallThreshold / 1024))));
     for (const FSNode* f : files)
         std::printf("%10s  %s\n", qPrintable(Fmt::size(f->size())), qPrintable(pathBelow(f, root)));
 }

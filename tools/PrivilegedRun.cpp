@@ -2,6 +2,7 @@
 
 #include "Model/interchange/PrivilegedRunner.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -10,6 +11,11 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+// Why a run as administrator is refused, in the user's language.
+struct PrivilegedRefusal {
+    Q_DECLARE_TR_FUNCTIONS(PrivilegedRefusal)
+};
 
 namespace PrivilegedRun {
 
@@ -40,10 +46,10 @@ std::optional<std::string> valueOf(const std::vector<std::string>& args, std::si
 std::optional<QString> pathRefusal(const std::string& path)
 {
     if (!path.starts_with('/'))
-        return QStringLiteral("“%1” is not an absolute path").arg(shown(path));
+        return PrivilegedRefusal::tr("“%1” is not an absolute path").arg(shown(path));
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return QStringLiteral("“%1” is not a folder").arg(shown(path));
+        return PrivilegedRefusal::tr("“%1” is not a folder").arg(shown(path));
     return std::nullopt;
 }
 
@@ -57,29 +63,29 @@ std::optional<QString> refusal(const std::vector<std::string>& native)
         const std::string& a = native[i];
         if (a == "--") {
             if (i + 2 != native.size())
-                return QStringLiteral("one PATH only after “--”");
+                return PrivilegedRefusal::tr("one PATH only after “--”");
             path = native[i + 1];
             break;
         }
         if (const auto to = valueOf(native, i, "--export")) {
             if (*to != "-")
-                return QStringLiteral("--export writes to standard output only (--export -)");
+                return PrivilegedRefusal::tr("--export writes to standard output only (--export -)");
             exported = true;
         } else if (valueOf(native, i, "--exclude") || valueOf(native, i, "--threads")) {
             // The rules and how many walkers: they decide what is read, never where anything goes.
         } else if (a == "--exclude-caches" || a == "--apparent-size" || a == "--quiet") {
         } else if (a.starts_with('-') && a != "-") {
-            return QStringLiteral("“%1” is not allowed: only --export - with the scan's rules").arg(shown(a));
+            return PrivilegedRefusal::tr("“%1” is not allowed: only --export - with the scan's rules").arg(shown(a));
         } else if (path) {
-            return QStringLiteral("one PATH only");
+            return PrivilegedRefusal::tr("one PATH only");
         } else {
             path = a;
         }
     }
     if (!exported)
-        return QStringLiteral("only --export - is allowed");
+        return PrivilegedRefusal::tr("only --export - is allowed");
     if (!path)
-        return QStringLiteral("a folder to scan is needed");
+        return PrivilegedRefusal::tr("a folder to scan is needed");
     return pathRefusal(*path);
 }
 

@@ -10,6 +10,8 @@
 #include "Model/tree/Format.h"
 #include "Model/walk/ScanResult.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +23,11 @@
 #include <ctime>
 #include <thread>
 #include <unistd.h>
+
+// The messages of a scan of a server's folder, in the user's language.
+struct RemoteScanRun {
+    Q_DECLARE_TR_FUNCTIONS(RemoteScanRun)
+};
 
 namespace {
 
@@ -47,8 +54,9 @@ public:
         if (!shown_)
             return;
         const StreamCounters::Poll p = scan.counters().poll();
-        QString line = !scan.started() ? QStringLiteral("connecting…")
-                                       : QStringLiteral("%1 items · %2 received").arg(Fmt::count(p.items), Fmt::size(p.bytes));
+        QString line = !scan.started() ? RemoteScanRun::tr("connecting…")
+                                       : Fmt::counted(p.items) + QStringLiteral(" · ")
+                                             + RemoteScanRun::tr("%1 received", "a size").arg(Fmt::size(p.bytes));
         if (!p.current.isEmpty())
             line += QStringLiteral(" · ") + p.current.right(60);
         const QByteArray text = line.toUtf8();
@@ -158,13 +166,13 @@ int runRemoteScan(const RemoteRun& run)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const QString where = QString::fromStdString(run.url);
     if (stalled)
-        return failed(1, QStringLiteral("%1: the server sent nothing for %2 seconds; stopped, nothing kept").arg(where).arg(run.waitSeconds));
+        return failed(1, RemoteScanRun::tr("%1: the server sent nothing for %n second(s); stopped, nothing kept", nullptr,
+                                                   run.waitSeconds).arg(where));
     if (outcome.cancelled) {
-        std::fprintf(stderr, "orbisight-scan: cancelled\n");
-        return 130;
+        return failed(130, RemoteScanRun::tr("cancelled"));
     }
     if (!outcome.imported)
-        return failed(1, QStringLiteral("cannot scan %1: %2; nothing kept").arg(where, outcome.error));
+        return failed(1, RemoteScanRun::tr("cannot scan %1: %2; nothing kept").arg(where, outcome.error));
 
     const std::shared_ptr<ScanResult> result = ServerScan::result(folder->destination, outcome, run.rules);
     if (exported) {
@@ -175,7 +183,8 @@ int runRemoteScan(const RemoteRun& run)
     const std::shared_ptr<FSTree>& tree = result->tree();
     const QString key = ScanKey::of(*result);
     if (!run.quiet && !run.json)
-        std::fprintf(stderr, "read with %s on %s\n", qPrintable(result->server()->program), qPrintable(result->server()->destination));
+        std::fprintf(stderr, "%s\n", qPrintable(RemoteScanRun::tr("read with %1 on %2", "a program, a server")
+                                                      .arg(result->server()->program, result->server()->destination)));
     const UnreadableFolders& unreadable = result->unreadableFolders();
     const Report report{key, tree, unreadable.total(), tree->root()->size(), seconds, unreadable, run.rules};
     const std::optional<QString> notSaved = run.save ? save(*result) : std::nullopt;
@@ -184,6 +193,6 @@ int runRemoteScan(const RemoteRun& run)
     else
         run.json ? printJson(report) : printText(report, run.depth);
     if (notSaved)
-        return failed(1, QStringLiteral("could not save the scan of %1: %2").arg(key, *notSaved));
+        return failed(1, RemoteScanRun::tr("could not save the scan of %1: %2").arg(key, *notSaved));
     return 0;
 }

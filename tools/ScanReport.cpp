@@ -5,6 +5,7 @@
 #include "Model/walk/ScanResult.h"
 #include "Model/walk/Volumes.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,11 @@
 #include <cstdio>
 #include <vector>
 
+// The text report's words, in the user's language.
+struct ScanReport {
+    Q_DECLARE_TR_FUNCTIONS(ScanReport)
+};
+
 namespace {
 
 // Unreadable folders the text report names; the rest are counted.
@@ -24,6 +30,50 @@ QString shown(const FSNode& n)
 {
     return shown(n.kind() == FSNode::Kind::hidden ? QString::fromLatin1(HiddenSpace::name) : n.name());
 }
+
+// A count as the catalogue takes it to choose a plural form.
+int plural(std::int64_t n)
+{
+    return int(std::clamp<std::int64_t>(n, 0, INT32_MAX));
+}
+
+// The report's totals: a label and its value a line, the labels in one column as wide as the
+// longest label in the user's language.
+class Totals {
+public:
+    enum Label { total, hidden, items, unreadable, measured, leftOut, shared, compressed, elapsed };
+
+    Totals()
+    {
+        for (const char* label : labels)
+            width_ = std::max(width_, ScanReport::tr(label).size());
+        width_ += 2;
+    }
+    void print(Label label, const QString& value) const
+    {
+        std::printf("  %s%s\n", qPrintable(ScanReport::tr(labels[label]).leftJustified(width_)), qPrintable(value));
+    }
+    // A line more of the label above, under its value.
+    void more(const QString& value) const
+    {
+        std::printf("%s%s\n", qPrintable(QString(2 + width_, QLatin1Char(' '))), qPrintable(value));
+    }
+    // A size, its exact bytes and what follows them.
+    static QString bytes(const char* phrase, std::int64_t n)
+    {
+        return ScanReport::tr(phrase, nullptr, plural(n)).arg(Fmt::size(n), QString::number(n));
+    }
+
+private:
+    static constexpr const char* labels[] = {
+        QT_TRANSLATE_NOOP("ScanReport", "total"),      QT_TRANSLATE_NOOP("ScanReport", "hidden"),
+        QT_TRANSLATE_NOOP("ScanReport", "items"),      QT_TRANSLATE_NOOP("ScanReport", "unreadable"),
+        QT_TRANSLATE_NOOP("ScanReport", "measured"),   QT_TRANSLATE_NOOP("ScanReport", "left out"),
+        QT_TRANSLATE_NOOP("ScanReport", "shared"),     QT_TRANSLATE_NOOP("ScanReport", "compressed"),
+        QT_TRANSLATE_NOOP("ScanReport", "elapsed"),
+    };
+    qsizetype width_ = 0;
+};
 
 void printChildren(const FSNode& folder, int level, const ReportDepth& o)
 {
@@ -39,14 +89,15 @@ void printChildren(const FSNode& folder, int level, const ReportDepth& o)
             continue;
         }
         const QString indent(2 * level, QLatin1Char(' '));
+        const QString unreadable = c.unreadable() ? QStringLiteral("  ") + ScanReport::tr("(unreadable)") : QString();
         std::printf("%s%10s  %s%s%s\n", qPrintable(indent), qPrintable(Fmt::size(c.size())), qPrintable(shown(c)),
-                    c.isDir() ? "/" : "", c.unreadable() ? "  (unreadable)" : "");
+                    c.isDir() ? "/" : "", qPrintable(unreadable));
         if (c.isDir() && level < o.depth)
             printChildren(c, level + 1, o);
     }
     if (restItems > 0 && restBytes > 0)
-        std::printf("%s%10s  … %s more %s\n", qPrintable(QString(2 * level, QLatin1Char(' '))),
-                    qPrintable(Fmt::size(restBytes)), qPrintable(Fmt::count(restItems)), restItems == 1 ? "item" : "items");
+        std::printf("%s%10s  %s\n", qPrintable(QString(2 * level, QLatin1Char(' '))), qPrintable(Fmt::size(restBytes)),
+                    qPrintable(ScanReport::tr("… %Ln more item(s)", nullptr, plural(restItems))));
 }
 
 // One node's fields, up to its list of children.
@@ -147,30 +198,30 @@ void printText(const Report& r, const ReportDepth& o)
     const std::int64_t hidden = hiddenSpace(*r.tree);
     const std::int64_t total = root.size() - hidden;
     std::printf("%s\n", qPrintable(r.path));
-    std::printf("  total       %s (%lld bytes)\n", qPrintable(Fmt::size(total)), static_cast<long long>(total));
+    const Totals totals;
+    // The exact bytes stay plain digits in every language: scripts compare them with du's.
+    totals.print(Totals::total, Totals::bytes(QT_TRANSLATE_N_NOOP("ScanReport", "%1 (%2 byte(s))"), total));
     if (hidden > 0)
-        std::printf("  hidden      %s (%lld bytes) more in use on the disk, out of the walk's reach\n",
-                    qPrintable(Fmt::size(hidden)), static_cast<long long>(hidden));
-    std::printf("  items       %s\n", qPrintable(Fmt::count(root.itemCount())));
-    std::printf("  unreadable  %s %s\n", qPrintable(Fmt::count(r.unreadable)), r.unreadable == 1 ? "folder" : "folders");
+        totals.print(Totals::hidden, Totals::bytes(QT_TRANSLATE_N_NOOP("ScanReport", "%1 (%2 byte(s)) more in use on the disk, out of the walk's reach"), hidden));
+    totals.print(Totals::items, Fmt::count(root.itemCount()));
+    totals.print(Totals::unreadable, Fmt::counted(r.unreadable, QStringLiteral("folder")));
     const auto& listed = r.unreadableFolders.listed;
     for (std::size_t i = 0; i < std::min(listed.size(), unreadableShown); ++i)
-        std::printf("              %s  (%s)\n", qPrintable(shown(QFile::decodeName(QByteArray::fromStdString(listed[i].path)))), qPrintable(listed[i].why()));
+        totals.more(QStringLiteral("%1  (%2)").arg(shown(QFile::decodeName(QByteArray::fromStdString(listed[i].path))), listed[i].why()));
     if (const std::int64_t rest = r.unreadableFolders.total() - std::int64_t(std::min(listed.size(), unreadableShown)); rest > 0)
-        std::printf("              … and %s more\n", qPrintable(Fmt::count(rest)));
+        totals.more(ScanReport::tr("… and %Ln more", nullptr, plural(rest)));
     if (r.rules.measure == ScanRules::Measure::apparentSize)
-        std::printf("  measured    apparent sizes\n");
+        totals.print(Totals::measured, ScanReport::tr("apparent sizes"));
     if (const int n = r.rules.exclusionCount())
-        std::printf("  left out    %d %s\n", n, n == 1 ? "exclusion" : "exclusions");
+        totals.print(Totals::leftOut, Fmt::counted(n, QStringLiteral("exclusion")));
     if (const SharedBytes& sharing = r.tree->sharedBytes(); sharing.saved() > 0 || sharing.unknownFiles() > 0) {
-        std::printf("  shared      %s (%lld bytes) counted once\n", qPrintable(Fmt::size(sharing.saved())),
-                    static_cast<long long>(sharing.saved()));
+        totals.print(Totals::shared, Totals::bytes(QT_TRANSLATE_N_NOOP("ScanReport", "%1 (%2 byte(s)) counted once"), sharing.saved()));
         if (sharing.unknownFiles() > 0)
-            std::printf("              %s\n", qPrintable(SharedText::unknown(sharing)));
+            totals.more(SharedText::unknown(sharing));
     }
     if (const QString compressed = SharedText::compressed(r.tree->sharedBytes()); !compressed.isEmpty())
-        std::printf("  compressed  %s\n", qPrintable(compressed));
-    std::printf("  elapsed     %.2f s\n", r.seconds);
+        totals.print(Totals::compressed, compressed);
+    totals.print(Totals::elapsed, ScanReport::tr("%1 s", "seconds").arg(QLocale().toString(r.seconds, 'f', 2)));
     if (o.quiet || o.depth == 0)
         return;
     std::printf("\n");
@@ -216,6 +267,6 @@ void printJson(const Report& r)
 void printVolumes()
 {
     for (const VolumeInfo& v : VolumeInfo::load())
-        std::printf("%-20s %-30s %s · %s free\n", qPrintable(v.name), qPrintable(v.path), qPrintable(v.subtitle()),
-                    qPrintable(Fmt::size(v.free)));
+        std::printf("%-20s %-30s %s · %s\n", qPrintable(v.name), qPrintable(v.path), qPrintable(v.subtitle()),
+                    qPrintable(ScanReport::tr("%1 free", "a size").arg(Fmt::size(v.free))));
 }

@@ -20,52 +20,90 @@ QString shownName(const std::string& bytes)
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
+// The help text, in the user's language.
+struct ScanHelp {
+    Q_DECLARE_TR_FUNCTIONS(ScanHelp)
+};
+
 namespace {
 
-const char* const usage =
-    "Usage: orbisight-scan [options] PATH\n"
-    "       orbisight-scan [options] --read FILE\n"
-    "       orbisight-scan [options] --import FILE\n"
-    "       orbisight-scan [--threads N] --export FILE PATH\n"
-    "       orbisight-scan [options] ssh://[user@]host[:port]/path\n"
-    "       orbisight-scan [--top K] [--json] --changes PATH\n"
-    "       orbisight-scan [--threads N] [--json] --duplicates PATH\n"
-    "       orbisight-scan --volumes\n"
-    "\n"
-    "Measures the allocated space of PATH and shows where it went.\n"
-    "\n"
-    "  --depth N     levels of the tree to print (default 2)\n"
-    "  --top K       largest children to print per folder (default 10)\n"
-    "  --json        print the whole tree as one JSON document instead\n"
-    "  --largest N   print the N largest files instead (with --json as JSON)\n"
-    "  --quiet       print only the totals, no progress line\n"
-    "  --save        keep the scan so that Orbisight lists it\n"
-    "  --read FILE   print a saved scan file instead of scanning\n"
-    "  --export FILE write every entry of PATH to FILE (- for standard output)\n"
-    "                in the JSON export format that ncdu and gdu read\n"
-    "  --import FILE print (and with --save keep) a JSON export made by ncdu, gdu\n"
-    "                or --export (- for standard input) instead of scanning\n"
-    "  --exclude PATTERN       leave out items whose name or path below PATH matches\n"
-    "                          the shell PATTERN (may be given more than once)\n"
-    "  --exclude-from FILE     the same for each line of FILE\n"
-    "  --exclude-caches        leave out folders tagged by a valid CACHEDIR.TAG\n"
-    "  --apparent-size         count the size files claim, not the blocks they take\n"
-    "  --changes     compare the two newest saved scans of PATH: the total change\n"
-    "                and the largest changes (--top, default 20)\n"
-    "  --duplicates  list the files below PATH whose contents are the same, by\n"
-    "                reading them; hard links and shared copies waste nothing\n"
-    "  --volumes     list the mounted volumes\n"
-    "  --wait N      with ssh://, give up when the server sends nothing for N\n"
-    "                seconds (default 30)\n"
-    "  --threads N   walkers to run at once (default 8)\n"
-    "  --version     print the version\n"
-    "  --help        show this text\n";
+// The forms of the command line, as typed; "[options]" is shown in the user's language.
+constexpr const char* synopsis[] = {
+    "orbisight-scan [options] PATH",
+    "orbisight-scan [options] --read FILE",
+    "orbisight-scan [options] --import FILE",
+    "orbisight-scan [--threads N] --export FILE PATH",
+    "orbisight-scan [options] ssh://[user@]host[:port]/path",
+    "orbisight-scan [--top K] [--json] --changes PATH",
+    "orbisight-scan [--threads N] [--json] --duplicates PATH",
+    "orbisight-scan --volumes",
+};
 
+// An option as typed and what it does. A line break in the description starts a line of its
+// own under the one above, in the descriptions' column.
+struct HelpEntry {
+    const char* option;
+    const char* what;
+};
+
+constexpr HelpEntry helpEntries[] = {
+    {"--depth N", QT_TRANSLATE_NOOP("ScanHelp", "levels of the tree to print (default 2)")},
+    {"--top K", QT_TRANSLATE_NOOP("ScanHelp", "largest children to print per folder (default 10)")},
+    {"--json", QT_TRANSLATE_NOOP("ScanHelp", "print the whole tree as one JSON document instead")},
+    {"--largest N", QT_TRANSLATE_NOOP("ScanHelp", "print the N largest files instead (with --json as JSON)")},
+    {"--quiet", QT_TRANSLATE_NOOP("ScanHelp", "print only the totals, no progress line")},
+    {"--save", QT_TRANSLATE_NOOP("ScanHelp", "keep the scan so that Orbisight lists it")},
+    {"--read FILE", QT_TRANSLATE_NOOP("ScanHelp", "print a saved scan file instead of scanning")},
+    {"--export FILE", QT_TRANSLATE_NOOP("ScanHelp", "write every entry of PATH to FILE (- for standard output)\n"
+                                                    "in the JSON export format that ncdu and gdu read")},
+    {"--import FILE", QT_TRANSLATE_NOOP("ScanHelp", "print (and with --save keep) a JSON export made by ncdu, gdu\n"
+                                                    "or --export (- for standard input) instead of scanning")},
+    {"--exclude PATTERN", QT_TRANSLATE_NOOP("ScanHelp", "leave out items whose name or path below PATH matches\n"
+                                                        "the shell PATTERN (may be given more than once)")},
+    {"--exclude-from FILE", QT_TRANSLATE_NOOP("ScanHelp", "the same for each line of FILE")},
+    {"--exclude-caches", QT_TRANSLATE_NOOP("ScanHelp", "leave out folders tagged by a valid CACHEDIR.TAG")},
+    {"--apparent-size", QT_TRANSLATE_NOOP("ScanHelp", "count the size files claim, not the blocks they take")},
+    {"--changes", QT_TRANSLATE_NOOP("ScanHelp", "compare the two newest saved scans of PATH: the total change\n"
+                                                "and the largest changes (--top, default 20)")},
+    {"--duplicates", QT_TRANSLATE_NOOP("ScanHelp", "list the files below PATH whose contents are the same, by\n"
+                                                   "reading them; hard links and shared copies waste nothing")},
+    {"--volumes", QT_TRANSLATE_NOOP("ScanHelp", "list the mounted volumes")},
+    {"--wait N", QT_TRANSLATE_NOOP("ScanHelp", "with ssh://, give up when the server sends nothing for N\n"
+                                               "seconds (default 30)")},
+    {"--threads N", QT_TRANSLATE_NOOP("ScanHelp", "walkers to run at once (default 8)")},
+    {"--version", QT_TRANSLATE_NOOP("ScanHelp", "print the version")},
+    {"--help", QT_TRANSLATE_NOOP("ScanHelp", "show this text")},
+};
+
+// The help text in the user's language. Its shape stays the same in every language (the
+// manual page and the completions are read from the English one): "Usage:" and the forms,
+// a line of what the program does, then one entry an option, indented by two spaces.
+QString helpText()
+{
+    const QString usage = ScanHelp::tr("Usage:") + QLatin1Char(' ');
+    const QString options = ScanHelp::tr("[options]");
+    QString text;
+    for (const char* form : synopsis) {
+        text += text.isEmpty() ? usage : QString(usage.size(), QLatin1Char(' '));
+        text += QString::fromLatin1(form).replace(QLatin1String("[options]"), options) + QLatin1Char('\n');
+    }
+    text += QLatin1Char('\n') + ScanHelp::tr("Measures the allocated space of PATH and shows where it went.") + QLatin1String("\n\n");
+    for (const HelpEntry& e : helpEntries) {
+        // Short options share one column, the longer --exclude ones another.
+        const QString option = QString::fromLatin1(e.option);
+        const int column = option.size() < 14 ? 14 : 24;
+        const QStringList lines = ScanHelp::tr(e.what).split(QLatin1Char('\n'));
+        text += QLatin1String("  ") + option.leftJustified(column - 1) + QLatin1Char(' ') + lines.first() + QLatin1Char('\n');
+        for (const QString& line : lines.mid(1))
+            text += QString(2 + column, QLatin1Char(' ')) + line + QLatin1Char('\n');
+    }
+    return text;
+}
 
 // A usage error: one line naming what was wrong; the usage is one --help away.
 [[noreturn]] void badUsage(const QString& what)
 {
-    std::fprintf(stderr, "orbisight-scan: %s (see --help)\n", qPrintable(what));
+    std::fprintf(stderr, "orbisight-scan: %s\n", qPrintable(ScanTool::tr("%1 (see --help)", "a usage error").arg(what)));
     std::exit(2);
 }
 
@@ -80,7 +118,7 @@ constexpr Range threadsRange{1, 256};
 constexpr Range largestRange{1, 1'000'000};
 constexpr Range waitRange{1, 86400};
 
-// The options as the parser knows them; the help text is `usage`, written by hand.
+// The options as the parser knows them; the help text is `helpText`, written by hand.
 struct OptionSet {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, {}};
     QCommandLineOption version{QStringLiteral("version"), {}};
@@ -126,7 +164,7 @@ int number(const QCommandLineParser& parser, const QCommandLineOption& option, R
         bool ok = false;
         n = value.toInt(&ok);
         if (!ok || n < range.least || n > range.most)
-            badUsage(QStringLiteral("%1 must be a whole number from %2 to %3, not “%4”")
+            badUsage(ScanTool::tr("%1 must be a whole number from %2 to %3, not “%4”")
                          .arg(spelled(option)).arg(range.least).arg(range.most).arg(value));
     }
     return n;
@@ -149,23 +187,23 @@ QString typed(const QStringList& args, const QString& name)
 QString refusal(const QCommandLineParser& parser, const QStringList& args, const OptionSet& options)
 {
     if (!parser.unknownOptionNames().isEmpty())
-        return QStringLiteral("unknown option “%1”").arg(typed(args, parser.unknownOptionNames().first()));
+        return ScanTool::tr("unknown option “%1”").arg(typed(args, parser.unknownOptionNames().first()));
     // An option that takes a value refuses only a missing one, which can be missing only at the end.
     for (const QCommandLineOption& o : {options.read, options.exportTo, options.import, options.excludeFrom})
         if (args.last() == spelled(o))
-            return QStringLiteral("%1 needs a FILE").arg(args.last());
+            return ScanTool::tr("%1 needs a FILE").arg(args.last());
     if (args.last() == spelled(options.exclude))
-        return QStringLiteral("%1 needs a PATTERN").arg(args.last());
+        return ScanTool::tr("%1 needs a PATTERN").arg(args.last());
     for (const QCommandLineOption& o : options.numeric())
         if (args.last() == spelled(o))
-            return QStringLiteral("%1 needs a number").arg(args.last());
+            return ScanTool::tr("%1 needs a number").arg(args.last());
     // Left: a value given to an option that takes none, as in "--json=yes".
     for (const QCommandLineOption& o : {options.help, options.version, options.json, options.quiet, options.save,
                                         options.volumes, options.excludeCaches, options.apparentSize})
         if (parser.isSet(o))
             for (const QString& a : args.mid(1))
                 if (a.startsWith(spelled(o) + QLatin1Char('=')))
-                    return QStringLiteral("unknown option “%1”").arg(a);
+                    return ScanTool::tr("unknown option “%1”").arg(a);
     return parser.errorText();
 }
 
@@ -229,7 +267,7 @@ Options take(const std::vector<std::string>& native, const QStringList& args)
         badUsage(refusal(parser, args, options));
     const QStringList paths = parser.positionalArguments();
     if (paths.size() > 1)
-        badUsage(QStringLiteral("one PATH only, but “%1” follows “%2”").arg(paths[1], paths[0]));
+        badUsage(ScanTool::tr("one PATH only, but “%1” follows “%2”").arg(paths[1], paths[0]));
 
     Options o;
     o.depth = number(parser, options.depth, depthRange, o.depth);
@@ -283,7 +321,7 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
             const std::vector<std::string> before(native.begin(), native.begin() + n);
             take(before, args.first(n));
             if (asked == Asked::help)
-                std::fputs(usage, stdout);
+                std::fputs(qPrintable(helpText()), stdout);
             else
                 std::printf("orbisight-scan %s\n", ORBISIGHT_VERSION);
             std::exit(0);
@@ -295,32 +333,32 @@ Options parse(const std::vector<std::string>& native, const QStringList& args)
         return o;
     if (RemoteFolder::isUrl(o.rootBytes)) {
         if (o.changes || o.duplicates || !o.read.empty() || !o.import.empty())
-            badUsage(QStringLiteral("a server's folder is scanned, printed, saved or exported only: no --changes, --duplicates, --read or --import"));
+            badUsage(ScanTool::tr("a server's folder is scanned, printed, saved or exported only: no --changes, --duplicates, --read or --import"));
         if (!o.exportTo.empty() && (o.save || o.json || o.largest))
-            badUsage(QStringLiteral("--export writes the export only: no --save, --json or --largest"));
+            badUsage(ScanTool::tr("--export writes the export only: no --save, --json or --largest"));
         return o;
     }
     if (o.changes && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
-        badUsage(QStringLiteral("--changes compares saved scans: no --read, --import, --export or --save"));
+        badUsage(ScanTool::tr("--changes compares saved scans: no --read, --import, --export or --save"));
     if (o.duplicates && (o.changes || o.largest || !o.read.empty() || !o.import.empty() || !o.exportTo.empty() || o.save))
-        badUsage(QStringLiteral("--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save"));
+        badUsage(ScanTool::tr("--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save"));
     if (o.duplicates && o.path.isEmpty())
-        badUsage(QStringLiteral("no PATH to look for duplicates in"));
+        badUsage(ScanTool::tr("no PATH to look for duplicates in"));
     if (o.changes && o.path.isEmpty())
-        badUsage(QStringLiteral("no PATH to compare"));
+        badUsage(ScanTool::tr("no PATH to compare"));
     if (int(!o.read.empty()) + int(!o.import.empty()) + int(!o.exportTo.empty()) > 1)
-        badUsage(QStringLiteral("give only one of --read, --import and --export"));
+        badUsage(ScanTool::tr("give only one of --read, --import and --export"));
     if (!o.import.empty() && !o.path.isEmpty())
-        badUsage(QStringLiteral("--import takes no PATH, but “%1” was given").arg(o.path));
+        badUsage(ScanTool::tr("--import takes no PATH, but “%1” was given").arg(o.path));
     if (o.largest && (!o.read.empty() || !o.import.empty() || !o.exportTo.empty()))
-        badUsage(QStringLiteral("--largest lists the files of a fresh scan of PATH only"));
+        badUsage(ScanTool::tr("--largest lists the files of a fresh scan of PATH only"));
     if (!o.exportTo.empty() && (o.save || o.json))
-        badUsage(QStringLiteral("--export writes the export only: no --save or --json"));
+        badUsage(ScanTool::tr("--export writes the export only: no --save or --json"));
     if (!o.import.empty())
         return o;
     if (o.read.empty() && o.path.isEmpty())
-        badUsage(QStringLiteral("no PATH to scan"));
+        badUsage(ScanTool::tr("no PATH to scan"));
     if (!o.read.empty() && !o.path.isEmpty())
-        badUsage(QStringLiteral("--read takes no PATH, but “%1” was given").arg(o.path));
+        badUsage(ScanTool::tr("--read takes no PATH, but “%1” was given").arg(o.path));
     return o;
 }

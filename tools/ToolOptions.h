@@ -4,11 +4,17 @@
 #include "Model/walk/ScanRules.h"
 #include "Model/walk/Scanner.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include <string>
 #include <vector>
+
+// orbisight-scan's own messages, in the user's language.
+struct ScanTool {
+    Q_DECLARE_TR_FUNCTIONS(ScanTool)
+};
 
 struct Options {
     int depth = 2;

@@ -82,9 +82,9 @@ void watch(Scanner& scanner, Done& done, bool showProgress, bool reports)
         if (!showProgress)
             continue;
         const auto poll = scanner.progress().poll();
-        QString line = QStringLiteral("%1 items · %2").arg(Fmt::count(poll.items), Fmt::size(poll.bytes));
+        QString line = Fmt::counted(poll.items) + QStringLiteral(" · ") + Fmt::size(poll.bytes);
         if (auto stalled = scanner.progress().stalled(1.5))
-            line += QStringLiteral(" · waiting for “%1” to respond").arg(*stalled);
+            line += QStringLiteral(" · ") + ScanTool::tr("waiting for “%1” to respond").arg(*stalled);
         const QByteArray text = line.toUtf8();
         const int pad = int(lastWidth > std::size_t(text.size()) ? lastWidth - std::size_t(text.size()) : 0);
         std::fprintf(stderr, "\r%s%*s", text.constData(), pad, "");
@@ -101,10 +101,10 @@ std::string folderToWalk(const Options& o)
 {
     const std::optional<std::string> real = RootPath::canonical(o.rootBytes);
     if (!real)
-        fail(2, QStringLiteral("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
+        fail(2, ScanTool::tr("cannot examine %1: %2").arg(RootPath::clean(o.path), QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
     if (::stat(real->c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        fail(2, QStringLiteral("%1 is not a folder").arg(RootPath::clean(o.path)));
+        fail(2, ScanTool::tr("%1 is not a folder").arg(RootPath::clean(o.path)));
     return *real;
 }
 
@@ -121,11 +121,10 @@ std::shared_ptr<FSTree> walkWatched(Scanner& scanner, bool showProgress, const Q
     done.set();
     watcher.join();
     if (interrupted || walked.ending == Scanner::Walked::Ending::cancelled) {
-        std::fprintf(stderr, "orbisight-scan: cancelled\n");
-        std::exit(130);
+        fail(130, ScanTool::tr("cancelled"));
     }
     if (!walked.tree)
-        fail(2, QStringLiteral("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
+        fail(2, ScanTool::tr("cannot scan %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(walked.rootError))));
     return std::move(walked.tree);
 }
 
@@ -164,11 +163,11 @@ int scan(const Options& o)
     // least as new as this one, which is what was asked, so this is said but is no failure.
     if (notSaved == ScanStore::newerScanSaved) {
         std::fprintf(stderr, "orbisight-scan: %s\n",
-                     qPrintable(QStringLiteral("not saved: a newer scan of %1 was saved meanwhile and is kept").arg(path)));
+                     qPrintable(ScanTool::tr("not saved: a newer scan of %1 was saved meanwhile and is kept").arg(path)));
         return 0;
     }
     if (notSaved)
-        fail(1, QStringLiteral("could not save the scan of %1: %2").arg(path, *notSaved));
+        fail(1, ScanTool::tr("could not save the scan of %1: %2").arg(path, *notSaved));
     return 0;
 }
 
@@ -184,20 +183,20 @@ QByteArray readScanFile(const std::string& path)
     const QString name = shownName(path);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(1, ScanTool::tr("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(1, ScanTool::tr("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(st.st_mode))
-        fail(1, QStringLiteral("cannot read %1: not a regular file").arg(name));
+        fail(1, ScanTool::tr("cannot read %1: not a regular file").arg(name));
     if (st.st_size > largestScanFile)
-        fail(1, QStringLiteral("%1 is not a valid scan file: %2 is larger than any scan file").arg(name, Fmt::size(st.st_size)));
+        fail(1, ScanTool::tr("%1 is not a valid scan file: %2 is larger than any scan file").arg(name, Fmt::size(st.st_size)));
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+        fail(1, ScanTool::tr("cannot read %1: %2").arg(name, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        fail(1, QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
+        fail(1, ScanTool::tr("cannot read %1: %2").arg(name, file.errorString()));
     return bytes;
 }
 
@@ -207,7 +206,7 @@ int read(const Options& o)
     const QByteArray bytes = readScanFile(o.read);
     auto tree = ScanFile::decode({reinterpret_cast<const std::byte*>(bytes.constData()), std::size_t(bytes.size())});
     if (!tree)
-        fail(1, QStringLiteral("%1 is not a valid scan file").arg(shownName(o.read)));
+        fail(1, ScanTool::tr("%1 is not a valid scan file").arg(shownName(o.read)));
     Report report{tree->root()->name(), tree, 0, 0,
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                   UnreadableFolders::fromTree(tree->root())};
@@ -241,11 +240,11 @@ int exportTree(const Options& o)
     const QString name = shownName(file);
     // Before a walk that would be wasted; checked again when the export is put in place.
     if (const auto problem = toOutput ? std::nullopt : exportTargetProblem(file))
-        fail(1, QStringLiteral("cannot export to %1: %2").arg(name, *problem));
+        fail(1, ScanTool::tr("cannot export to %1: %2").arg(name, *problem));
     const char* temporary = std::getenv("TMPDIR");
     ExportWriter writer(toOutput ? std::string(temporary && *temporary ? temporary : "/tmp") : folderOf(file));
     if (const auto failure = writer.error())
-        fail(1, QStringLiteral("cannot export to %1: %2").arg(name, *failure));
+        fail(1, ScanTool::tr("cannot export to %1: %2").arg(name, *failure));
     Scanner scanner(real, o.threads);
     scanner.setRules(o.rules);
     scanner.setSink(&writer);
@@ -254,7 +253,7 @@ int exportTree(const Options& o)
     const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
     const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
     if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))
-        fail(1, QStringLiteral("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), name, *failure));
+        fail(1, ScanTool::tr("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), name, *failure));
     return 0;
 }
 
@@ -268,9 +267,9 @@ int openImport(const std::string& file)
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
-        fail(1, QStringLiteral("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+        fail(1, ScanTool::tr("cannot read %1: %2").arg(name, QString::fromLocal8Bit(std::strerror(errno))));
     if (S_ISDIR(st.st_mode))
-        fail(1, QStringLiteral("cannot read %1: it is a folder").arg(name));
+        fail(1, ScanTool::tr("cannot read %1: it is a folder").arg(name));
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -283,7 +282,7 @@ int importExport(const Options& o)
     if (fd != STDIN_FILENO)
         ::close(fd);
     if (!result.imported)
-        fail(1, QStringLiteral("%1 is not a valid export: %2").arg(shownName(o.import), result.error));
+        fail(1, ScanTool::tr("%1 is not a valid export: %2").arg(shownName(o.import), result.error));
     const ExportReader::Imported& imported = *result.imported;
     const std::shared_ptr<FSTree>& tree = imported.tree;
     const QString path = QFile::decodeName(QByteArray::fromStdString(std::string(tree->root()->rawName())));
@@ -293,14 +292,14 @@ int importExport(const Options& o)
     Report report{path, tree, unreadable.total(), tree->root()->size(),
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), unreadable};
     // Marked as imported, as the window marks what it opens: nothing of it is ever deleted.
-    const QString from = o.import == "-" ? QStringLiteral("standard input") : ScanFileOpening::fileName(o.import);
+    const QString from = o.import == "-" ? ScanTool::tr("standard input") : ScanFileOpening::fileName(o.import);
     const std::optional<QString> notSaved =
         o.save ? save(ScanResult(tree, path, std::nullopt, unreadable.total(), tree->root()->size(), title,
                                  imported.date.value_or(QDateTime::currentDateTimeUtc()), unreadable, ScanRules(), from))
                : std::nullopt;
     o.json ? printJson(report) : printText(report, ReportDepth{o.depth, o.top, o.quiet});
     if (notSaved)
-        fail(1, QStringLiteral("could not save the import of %1: %2").arg(shownName(o.import), *notSaved));
+        fail(1, ScanTool::tr("could not save the import of %1: %2").arg(shownName(o.import), *notSaved));
     return 0;
 }
 
@@ -314,7 +313,7 @@ int main(int argc, char** argv)
     // checked before anything else runs, Qt included.
     if (PrivilegedRun::elevated()) {
         if (const auto refused = PrivilegedRun::refusal(native))
-            fail(2, *refused + QStringLiteral(" when run as administrator"));
+            fail(2, ScanTool::tr("%1 when run as administrator", "%1 says what is refused").arg(*refused));
         PrivilegedRun::endWithReader();
         QCoreApplication::setSetuidAllowed(true);   // what it may do is checked just above
     }

@@ -49,33 +49,79 @@
 <context>
     <name>AdminScan</name>
     <message>
-        <location filename="../src/Model/session/AdminScan.cpp" line="+50"/>
+        <location filename="../src/Model/session/AdminScan.cpp" line="+57"/>
         <source>Scanning “%1” as administrator…</source>
         <translation>„%1“ wird als Administrator gescannt …</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+38"/>
+        <source>“%1” as administrator</source>
+        <translation>„%1“ als Administrator</translation>
+    </message>
+    <message>
+        <location line="+23"/>
         <source>“%1” could not be scanned as administrator: %2</source>
         <translation>„%1“ konnte nicht als Administrator gescannt werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/Model/session/AdminScan.h" line="+48"/>
+        <location filename="../src/Model/session/AdminScan.h" line="+55"/>
         <source>scanned as administrator</source>
         <translation>als Administrator gescannt</translation>
+    </message>
+</context>
+<context>
+    <name>AdminScanRow</name>
+    <message>
+        <location filename="../src/Views/disks/AdminScanRow.cpp" line="+27"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Scan as administrator</source>
+        <translation>Als Administrator scannen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>waiting for the password and the first items…</source>
+        <translation>Warten auf das Passwort und die ersten Objekte…</translation>
     </message>
 </context>
 <context>
     <name>AppModel</name>
     <message>
         <location filename="../src/Model/session/AppModel.cpp" line="+178"/>
-        <location line="+180"/>
+        <location line="+181"/>
         <source>“%1” can be scanned again once the deletion has finished</source>
         <translation>„%1“ kann erneut gescannt werden, sobald das Löschen abgeschlossen ist</translation>
     </message>
     <message>
-        <location line="-36"/>
+        <location line="-37"/>
         <source>“%1” could not be removed from the saved scans: %2</source>
         <translation>„%1“ konnte nicht aus den gespeicherten Scans entfernt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>AskpassDialog</name>
+    <message>
+        <location filename="../src/Platform/AskpassDialog.cpp" line="+14"/>
+        <source>Unknown server</source>
+        <translation>Unbekannter Server</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Connect only if this fingerprint is the server&apos;s own.</source>
+        <translation>Verbinden Sie nur, wenn dieser Fingerabdruck der des Servers ist.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Trust and Connect</source>
+        <translation>Vertrauen und verbinden</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Scan a Server</source>
+        <translation>Server scannen</translation>
     </message>
 </context>
 <context>
@@ -102,6 +148,61 @@
         <location filename="../src/Views/disks/DiskPanels.cpp" line="+87"/>
         <source>%1 used of %2 · %3 available</source>
         <translation>%1 von %2 belegt · %3 verfügbar</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1 free</source>
+        <comment>a size</comment>
+        <translation>%1 frei</translation>
+    </message>
+</context>
+<context>
+    <name>ChangesReport</name>
+    <message>
+        <location filename="../tools/ChangesReport.cpp" line="+46"/>
+        <source>grown</source>
+        <translation>gewachsen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>shrunk</source>
+        <translation>geschrumpft</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>gone</source>
+        <translation>verschwunden</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>%1: %2 since %3 (%4 then, %5 now)</source>
+        <comment>%3 is a time ago: 5 minutes ago</comment>
+        <translation>%1: %2 gegenüber dem Scan %3 (damals %4, jetzt %5)</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>%1 has no saved scan: save two with --save to compare them</source>
+        <translation>%1 hat keinen gespeicherten Scan: speichern Sie zwei mit --save, um sie zu vergleichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 has only one saved scan: save another with --save to compare them</source>
+        <translation>%1 hat nur einen gespeicherten Scan: speichern Sie einen weiteren mit --save, um sie zu vergleichen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>the saved scans of %1 cannot be read: %2</source>
+        <translation>die gespeicherten Scans von %1 lassen sich nicht lesen: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>its previous file is damaged</source>
+        <translation>die Datei des vorigen Scans ist beschädigt</translation>
     </message>
 </context>
 <context>
@@ -371,7 +472,25 @@
         <translation>nicht lesbar: %1</translation>
     </message>
     <message>
-        <location line="+40"/>
+        <location line="+8"/>
+        <source>%1, disk, %2</source>
+        <comment>spoken: a disk&apos;s name, then its details</comment>
+        <translation>%1, Datenträger, %2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1, folder, %2</source>
+        <comment>spoken: a folder&apos;s name, then its details</comment>
+        <translation>%1, Ordner, %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, scanning, %2 %</source>
+        <comment>spoken: the row, then how far its scan is</comment>
+        <translation>%1, Scan läuft, %2 %</translation>
+    </message>
+    <message>
+        <location line="+30"/>
         <source>More for “%1”</source>
         <translation>Mehr zu „%1“</translation>
     </message>
@@ -431,7 +550,7 @@
 <context>
     <name>DisksView</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="+138"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="+139"/>
         <source>The help page is not installed (%1).</source>
         <translation>Die Hilfeseite ist nicht installiert (%1).</translation>
     </message>
@@ -452,7 +571,7 @@
         <translation>Datenträger aktualisieren</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+22"/>
         <source>or drop a folder here</source>
         <translation>oder einen Ordner hier ablegen</translation>
     </message>
@@ -494,6 +613,49 @@
         <location line="+2"/>
         <source>“%1” holds the last copies not yet collected of a file of %2. Collect it too, so that no copy is left?</source>
         <translation>„%1“ enthält die letzten noch nicht gesammelten Kopien einer Datei von %2. Auch es sammeln, sodass keine Kopie bleibt?</translation>
+    </message>
+</context>
+<context>
+    <name>DuplicatesReport</name>
+    <message numerus="yes">
+        <location filename="../tools/DuplicatesReport.cpp" line="+55"/>
+        <source>%1 could be freed in %Ln group(s) of duplicate files</source>
+        <translation>
+            <numerusform>%1 könnten in %Ln Gruppe doppelter Dateien frei werden</numerusform>
+            <numerusform>%1 könnten in %Ln Gruppen doppelter Dateien frei werden</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>(already shared, no waste)</source>
+        <translation>(schon geteilt, keine Verschwendung)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%Ln file(s) could not be read</source>
+        <translation>
+            <numerusform>%Ln Datei konnte nicht gelesen werden</numerusform>
+            <numerusform>%Ln Dateien konnten nicht gelesen werden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln file(s) changed while read and were left out</source>
+        <translation>
+            <numerusform>%Ln Datei hat sich beim Lesen geändert und wurde ausgelassen</numerusform>
+            <numerusform>%Ln Dateien haben sich beim Lesen geändert und wurden ausgelassen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 of %2 read</source>
+        <comment>sizes</comment>
+        <translation>%1 von %2 gelesen</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>cannot read %1</source>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -693,7 +855,7 @@
 <context>
     <name>ExportReader</name>
     <message>
-        <location filename="../src/Model/interchange/ExportReader.cpp" line="+138"/>
+        <location filename="../src/Model/interchange/ExportReader.cpp" line="+144"/>
         <location line="+100"/>
         <source>it is not a JSON array</source>
         <translation>der Inhalt ist kein JSON-Array</translation>
@@ -735,12 +897,12 @@
     </message>
     <message>
         <location line="+18"/>
-        <location line="+247"/>
+        <location line="+312"/>
         <source>the export ends before its root folder</source>
         <translation>der Export endet vor seinem Wurzelordner</translation>
     </message>
     <message>
-        <location line="-229"/>
+        <location line="-294"/>
         <source>values are nested deeper than %1 levels</source>
         <translation>Werte sind tiefer als %1 Ebenen verschachtelt</translation>
     </message>
@@ -781,16 +943,17 @@
     </message>
     <message>
         <location line="+5"/>
+        <location line="+7"/>
         <source>a size</source>
         <translation>eine Größe</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-5"/>
         <source>a size is larger than 8 EiB</source>
         <translation>eine Größe ist größer als 8 EiB</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+13"/>
         <source>a device number</source>
         <translation>eine Gerätenummer</translation>
     </message>
@@ -800,7 +963,7 @@
         <translation>eine Inode-Nummer</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+19"/>
         <source>an entry has no name</source>
         <translation>ein Eintrag hat keinen Namen</translation>
     </message>
@@ -835,7 +998,7 @@
         <translation>die Größen oder Objektzahlen ergeben zusammen mehr, als sie fassen können</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+16"/>
         <source>a folder holds two entries named “%1”</source>
         <translation>ein Ordner enthält zwei Einträge namens „%1“</translation>
     </message>
@@ -845,12 +1008,12 @@
         <translation>seine Wurzel „%1“ ist kein absoluter Pfad ohne „..“</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+82"/>
         <source>a folder has no info object</source>
         <translation>ein Ordner hat kein Info-Objekt</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+52"/>
         <source> (at byte %1)</source>
         <comment>after a fault, where the export holds it</comment>
         <translation> (bei Byte %1)</translation>
@@ -940,7 +1103,7 @@
         <translation>die Antwort des Servers ist kein Scan</translation>
     </message>
     <message>
-        <location line="+68"/>
+        <location line="+69"/>
         <source>the export is of “%1”, not of the folder asked for</source>
         <translation>der Export ist von „%1“, nicht vom angefragten Ordner</translation>
     </message>
@@ -958,7 +1121,7 @@
         <translation>die temporäre Datei kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
-        <location line="+182"/>
+        <location line="+192"/>
         <location line="+34"/>
         <location line="+2"/>
         <source>cannot write the export: %1</source>
@@ -1140,7 +1303,7 @@
 <context>
     <name>FindRecords</name>
     <message>
-        <location filename="../src/Model/interchange/FindRecords.cpp" line="+125"/>
+        <location filename="../src/Model/interchange/FindRecords.cpp" line="+126"/>
         <source>“%1” is not below the scanned folder</source>
         <translation>„%1“ liegt nicht unterhalb des gescannten Ordners</translation>
     </message>
@@ -1160,12 +1323,12 @@
         <translation>ein Ordner enthält zwei Einträge namens „%1“</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+32"/>
         <source>the stream holds no folder</source>
         <translation>der Datenstrom enthält keinen Ordner</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>the stream starts with “%1”, not the scanned folder</source>
         <translation>der Datenstrom beginnt mit „%1“, nicht mit dem gescannten Ordner</translation>
     </message>
@@ -1181,17 +1344,17 @@
         <translation>eine Größe ist größer als 8 EiB</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+16"/>
         <source>folders are nested deeper than %1 levels</source>
         <translation>Ordner sind tiefer als %1 Ebenen verschachtelt</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>the sizes or item counts add up to more than they can hold</source>
         <translation>die Größen oder Objektzahlen ergeben zusammen mehr, als sie fassen können</translation>
     </message>
     <message>
-        <location line="+29"/>
+        <location line="+31"/>
         <source>a record&apos;s field is longer than any path</source>
         <translation>ein Feld eines Eintrags ist länger als jeder Pfad</translation>
     </message>
@@ -1600,9 +1763,53 @@
     </message>
 </context>
 <context>
+    <name>LargestReport</name>
+    <message numerus="yes">
+        <location filename="../tools/LargestReport.cpp" line="+53"/>
+        <source>The %n largest file(s) of %1 (files under %2 KiB are counted in their folders)</source>
+        <translation>
+            <numerusform>Die größte Datei von %1 (Dateien unter %2 KiB werden in ihren Ordnern gezählt)</numerusform>
+            <numerusform>Die %n größten Dateien von %1 (Dateien unter %2 KiB werden in ihren Ordnern gezählt)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LinuxDesktop</name>
+    <message>
+        <location filename="../src/Platform/LinuxDesktop.cpp" line="+73"/>
+        <source>Choose a folder to measure</source>
+        <translation>Wählen Sie einen Ordner zum Messen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Scan</source>
+        <translation>Scannen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Open a scan file</source>
+        <translation>Scan-Datei öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Scans and exports (*.obscan *.json)</source>
+        <translation>Scans und Exporte (*.obscan *.json)</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
     <name>LoadingSaved</name>
     <message>
-        <location filename="../src/Views/disks/DiskPanels.cpp" line="+183"/>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+171"/>
         <source>Loading last scan…</source>
         <translation>Letzter Scan wird geladen …</translation>
     </message>
@@ -1814,7 +2021,7 @@
 <context>
     <name>MakerCredit</name>
     <message>
-        <location filename="../src/Views/disks/DisksView.cpp" line="-150"/>
+        <location filename="../src/Views/disks/DisksView.cpp" line="-151"/>
         <source>Free from</source>
         <comment>followed by the program&apos;s name</comment>
         <translation>Frei von</translation>
@@ -1949,9 +2156,52 @@
     </message>
 </context>
 <context>
+    <name>PrivilegedRefusal</name>
+    <message>
+        <location filename="../tools/PrivilegedRun.cpp" line="+49"/>
+        <source>“%1” is not an absolute path</source>
+        <translation>„%1“ ist kein absoluter Pfad</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>“%1” is not a folder</source>
+        <translation>„%1“ ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>one PATH only after “--”</source>
+        <translation>nach „--“ nur ein PATH</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>--export writes to standard output only (--export -)</source>
+        <translation>--export schreibt nur in die Standardausgabe (--export -)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>“%1” is not allowed: only --export - with the scan&apos;s rules</source>
+        <translation>„%1“ ist nicht erlaubt: nur --export - mit den Regeln des Scans</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>one PATH only</source>
+        <translation>nur ein PATH</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>only --export - is allowed</source>
+        <translation>nur --export - ist erlaubt</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a folder to scan is needed</source>
+        <translation>ein zu scannender Ordner fehlt</translation>
+    </message>
+</context>
+<context>
     <name>PrivilegedRunner</name>
     <message>
-        <location filename="../src/Model/interchange/PrivilegedRunner.cpp" line="+31"/>
+        <location filename="../src/Model/interchange/PrivilegedRunner.cpp" line="+60"/>
         <source>Scanning as administrator needs pkexec, which is not installed: install the packages “pkexec” and “polkitd” (“policykit-1” on older Debian)</source>
         <translation>Zum Scannen als Administrator wird pkexec benötigt, das nicht installiert ist: Installieren Sie die Pakete „pkexec“ und „polkitd“ („policykit-1“ bei älteren Debian-Versionen)</translation>
     </message>
@@ -2028,15 +2278,78 @@
     </message>
 </context>
 <context>
+    <name>RemoteScanRun</name>
+    <message>
+        <location filename="../tools/RemoteScanRun.cpp" line="+57"/>
+        <source>connecting…</source>
+        <translation>Verbindung wird aufgebaut …</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 received</source>
+        <comment>a size</comment>
+        <translation>%1 empfangen</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>standard output</source>
+        <translation>Standardausgabe</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>cannot export to %1: %2</source>
+        <translation>nach %1 kann nicht exportiert werden: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+28"/>
+        <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
+        <translation>
+            <numerusform>%1: Der Server hat %n Sekunde lang nichts gesendet; angehalten, nichts behalten</numerusform>
+            <numerusform>%1: Der Server hat %n Sekunden lang nichts gesendet; angehalten, nichts behalten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot scan %1: %2; nothing kept</source>
+        <translation>%1 kann nicht gescannt werden: %2; nichts behalten</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>cannot export %1 to %2: %3</source>
+        <translation>%1 kann nicht nach %2 exportiert werden: %3</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>read with %1 on %2</source>
+        <comment>a program, a server</comment>
+        <translation>gelesen mit %1 auf %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>could not save the scan of %1: %2</source>
+        <translation>der Scan von %1 ließ sich nicht speichern: %2</translation>
+    </message>
+</context>
+<context>
     <name>Removability</name>
     <message>
-        <location filename="../src/Model/deletion/Removability.cpp" line="+23"/>
+        <location filename="../src/Model/deletion/Removability.cpp" line="+24"/>
         <source>user %1</source>
         <comment>an owner without a name: its number</comment>
         <translation>Benutzer %1</translation>
     </message>
     <message>
-        <location line="+21"/>
+        <location line="+16"/>
+        <source>“%1” cannot be deleted by you: its folder “%2” is owned by %3 and closed to you</source>
+        <translation>„%1“ können Sie nicht löschen: Sein Ordner „%2“ gehört %3 und ist für Sie verschlossen</translation>
+    </message>
+    <message>
+        <location line="+20"/>
         <source>“%1” cannot be deleted by you: it is owned by %2</source>
         <translation>„%1“ können Sie nicht löschen: Es gehört %2</translation>
     </message>
@@ -2093,7 +2406,7 @@
 <context>
     <name>SavedScans</name>
     <message>
-        <location filename="../src/Model/session/SavedScans.cpp" line="+82"/>
+        <location filename="../src/Model/session/SavedScans.cpp" line="+84"/>
         <source>The saved scans could not be read: %1</source>
         <translation>Die gespeicherten Scans konnten nicht gelesen werden: %1</translation>
     </message>
@@ -2155,7 +2468,7 @@
 <context>
     <name>ScanFile</name>
     <message>
-        <location filename="../src/Model/store/ScanFile.cpp" line="+256"/>
+        <location filename="../src/Model/store/ScanFile.cpp" line="+310"/>
         <source>the scan is nested deeper than %1 folders and cannot be saved</source>
         <translation>der Scan ist tiefer als %1 Ordner verschachtelt und kann nicht gespeichert werden</translation>
     </message>
@@ -2267,6 +2580,143 @@
     </message>
 </context>
 <context>
+    <name>ScanHelp</name>
+    <message>
+        <location filename="../tools/ToolOptions.cpp" line="+50"/>
+        <source>levels of the tree to print (default 2)</source>
+        <translation>Ebenen des Baums, die ausgegeben werden (Vorgabe 2)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>largest children to print per folder (default 10)</source>
+        <translation>größte Einträge, die je Ordner ausgegeben werden (Vorgabe 10)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the whole tree as one JSON document instead</source>
+        <translation>stattdessen den ganzen Baum als ein JSON-Dokument ausgeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the N largest files instead (with --json as JSON)</source>
+        <translation>stattdessen die N größten Dateien ausgeben
+(mit --json als JSON)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print only the totals, no progress line</source>
+        <translation>nur die Summen ausgeben, ohne Fortschrittszeile</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>keep the scan so that Orbisight lists it</source>
+        <translation>den Scan behalten, sodass Orbisight ihn auflistet</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print a saved scan file instead of scanning</source>
+        <translation>eine gespeicherte Scan-Datei ausgeben, statt zu scannen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>write every entry of PATH to FILE (- for standard output)
+in the JSON export format that ncdu and gdu read</source>
+        <translation>jeden Eintrag von PATH in FILE schreiben (- für die
+Standardausgabe), im JSON-Exportformat, das ncdu und gdu lesen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>print (and with --save keep) a JSON export made by ncdu, gdu
+or --export (- for standard input) instead of scanning</source>
+        <translation>einen von ncdu, gdu oder --export erstellten JSON-Export (- für
+die Standardeingabe) ausgeben und mit --save behalten, statt zu
+scannen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>leave out items whose name or path below PATH matches
+the shell PATTERN (may be given more than once)</source>
+        <translation>Objekte auslassen, deren Name oder Pfad unterhalb
+von PATH auf das Shell-Muster PATTERN passt (auch
+mehrfach anzugeben)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>the same for each line of FILE</source>
+        <translation>dasselbe für jede Zeile von FILE</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>leave out folders tagged by a valid CACHEDIR.TAG</source>
+        <translation>mit einem gültigen CACHEDIR.TAG markierte Ordner
+auslassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>count the size files claim, not the blocks they take</source>
+        <translation>die Größe zählen, die Dateien angeben, nicht die
+Blöcke, die sie belegen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>compare the two newest saved scans of PATH: the total change
+and the largest changes (--top, default 20)</source>
+        <translation>die zwei neuesten gespeicherten Scans von PATH vergleichen:
+die Gesamtänderung und die größten Änderungen
+(--top, Vorgabe 20)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>list the files below PATH whose contents are the same, by
+reading them; hard links and shared copies waste nothing</source>
+        <translation>die Dateien unterhalb von PATH mit gleichem Inhalt auflisten
+(sie werden dafür gelesen); harte Links und geteilte Kopien
+verschwenden nichts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>list the mounted volumes</source>
+        <translation>die eingehängten Datenträger auflisten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>with ssh://, give up when the server sends nothing for N
+seconds (default 30)</source>
+        <translation>bei ssh:// aufgeben, wenn der Server N Sekunden lang nichts
+sendet (Vorgabe 30)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>walkers to run at once (default 8)</source>
+        <translation>Threads, die gleichzeitig den Baum durchlaufen (Vorgabe 8)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>print the version</source>
+        <translation>die Version ausgeben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>show this text</source>
+        <translation>diesen Text zeigen</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Usage:</source>
+        <translation>Aufruf:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>[options]</source>
+        <translation>[Optionen]</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Measures the allocated space of PATH and shows where it went.</source>
+        <translation>Misst den belegten Speicherplatz von PATH und zeigt, wofür er verwendet wird.</translation>
+    </message>
+</context>
+<context>
     <name>ScanProgressView</name>
     <message>
         <location filename="../src/Views/disks/DiskPanels.cpp" line="-119"/>
@@ -2278,6 +2728,116 @@
         <location line="+7"/>
         <source>Waiting for “%1” to respond</source>
         <translation>Warten auf Antwort von „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>ScanReport</name>
+    <message>
+        <location filename="../tools/ScanReport.cpp" line="+69"/>
+        <source>total</source>
+        <translation>gesamt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>hidden</source>
+        <translation>verborgen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>items</source>
+        <translation>Objekte</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>unreadable</source>
+        <translation>nicht lesbar</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>measured</source>
+        <translation>gemessen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>left out</source>
+        <translation>ausgelassen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>shared</source>
+        <translation>geteilt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>compressed</source>
+        <translation>komprimiert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>elapsed</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>(unreadable)</source>
+        <translation>(nicht lesbar)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>… %Ln more item(s)</source>
+        <translation>
+            <numerusform>… %Ln weiteres Objekt</numerusform>
+            <numerusform>… %Ln weitere Objekte</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+103"/>
+        <source>%1 (%2 byte(s))</source>
+        <translation>
+            <numerusform>%1 (%2 Byte)</numerusform>
+            <numerusform>%1 (%2 Bytes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 (%2 byte(s)) more in use on the disk, out of the walk&apos;s reach</source>
+        <translation>
+            <numerusform>%1 (%2 Byte) mehr auf dem Datenträger belegt, außer Reichweite des Scans</numerusform>
+            <numerusform>%1 (%2 Bytes) mehr auf dem Datenträger belegt, außer Reichweite des Scans</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>… and %Ln more</source>
+        <translation>
+            <numerusform>… und %Ln weiterer</numerusform>
+            <numerusform>… und %Ln weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>apparent sizes</source>
+        <translation>scheinbare Größen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%1 (%2 byte(s)) counted once</source>
+        <translation>
+            <numerusform>%1 (%2 Byte) einmal gezählt</numerusform>
+            <numerusform>%1 (%2 Bytes) einmal gezählt</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 s</source>
+        <comment>seconds</comment>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>%1 free</source>
+        <comment>a size</comment>
+        <translation>%1 frei</translation>
     </message>
 </context>
 <context>
@@ -2343,9 +2903,205 @@
 <context>
     <name>ScanStore</name>
     <message>
-        <location filename="../src/Model/store/ScanStore.cpp" line="+217"/>
+        <location filename="../src/Model/store/ScanStore.cpp" line="+218"/>
         <source>it has no previous scan</source>
         <translation>es gibt keinen vorigen Scan davon</translation>
+    </message>
+</context>
+<context>
+    <name>ScanTool</name>
+    <message>
+        <location filename="../tools/orbisight-scan.cpp" line="+87"/>
+        <source>waiting for “%1” to respond</source>
+        <translation>warte auf Antwort von „%1“</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>cannot examine %1: %2</source>
+        <translation>%1 lässt sich nicht prüfen: %2</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 is not a folder</source>
+        <translation>%1 ist kein Ordner</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>cannot scan %1: %2</source>
+        <translation>%1 kann nicht gescannt werden: %2</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>not saved: a newer scan of %1 was saved meanwhile and is kept</source>
+        <translation>nicht gespeichert: ein neuerer Scan von %1 wurde inzwischen gespeichert und bleibt erhalten</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>could not save the scan of %1: %2</source>
+        <translation>der Scan von %1 ließ sich nicht speichern: %2</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <location line="+3"/>
+        <location line="+7"/>
+        <location line="+3"/>
+        <location line="+71"/>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <location line="-79"/>
+        <source>cannot read %1: not a regular file</source>
+        <translation>%1 kann nicht gelesen werden: keine reguläre Datei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is not a valid scan file: %2 is larger than any scan file</source>
+        <translation>%1 ist keine gültige Scan-Datei: %2 ist größer als jede Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>%1 is not a valid scan file</source>
+        <translation>%1 ist keine gültige Scan-Datei</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <location line="+4"/>
+        <source>cannot export to %1: %2</source>
+        <translation>nach %1 kann nicht exportiert werden: %2</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>cannot export %1 to %2: %3</source>
+        <translation>%1 kann nicht nach %2 exportiert werden: %3</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>cannot read %1: it is a folder</source>
+        <translation>%1 kann nicht gelesen werden: es ist ein Ordner</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 is not a valid export: %2</source>
+        <translation>%1 ist kein gültiger Export: %2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>could not save the import of %1: %2</source>
+        <translation>der Import von %1 ließ sich nicht speichern: %2</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 when run as administrator</source>
+        <comment>%1 says what is refused</comment>
+        <translation>%1 bei Ausführung als Administrator</translation>
+    </message>
+    <message>
+        <location filename="../tools/ToolOptions.cpp" line="+16"/>
+        <source>%1 (see --help)</source>
+        <comment>a usage error</comment>
+        <translation>%1 (siehe --help)</translation>
+    </message>
+    <message>
+        <location line="+61"/>
+        <source>%1 must be a whole number from %2 to %3, not “%4”</source>
+        <translation>%1 muss eine ganze Zahl von %2 bis %3 sein, nicht „%4“</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <location line="+16"/>
+        <source>unknown option “%1”</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>%1 needs a FILE</source>
+        <translation>%1 braucht einen Dateinamen (FILE)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 needs a PATTERN</source>
+        <translation>%1 braucht ein Muster (PATTERN)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 needs a number</source>
+        <translation>%1 braucht eine Zahl</translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>one PATH only, but “%1” follows “%2”</source>
+        <translation>nur ein PATH, aber auf „%2“ folgt „%1“</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>a server&apos;s folder is scanned, printed, saved or exported only: no --changes, --duplicates, --read or --import</source>
+        <translation>der Ordner eines Servers wird nur gescannt, ausgegeben, gespeichert oder exportiert: kein --changes, --duplicates, --read oder --import</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--export writes the export only: no --save, --json or --largest</source>
+        <translation>--export schreibt nur den Export: kein --save, --json oder --largest</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>--changes compares saved scans: no --read, --import, --export or --save</source>
+        <translation>--changes vergleicht gespeicherte Scans: kein --read, --import, --export oder --save</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--duplicates reads the files of PATH: no --changes, --largest, --read, --import, --export or --save</source>
+        <translation>--duplicates liest die Dateien von PATH: kein --changes, --largest, --read, --import, --export oder --save</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no PATH to look for duplicates in</source>
+        <translation>kein PATH, in dem nach Duplikaten gesucht werden soll</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no PATH to compare</source>
+        <translation>kein PATH zum Vergleichen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>give only one of --read, --import and --export</source>
+        <translation>nur eines von --read, --import und --export angeben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--import takes no PATH, but “%1” was given</source>
+        <translation>--import nimmt keinen PATH, aber „%1“ wurde angegeben</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--largest lists the files of a fresh scan of PATH only</source>
+        <translation>--largest listet nur die Dateien eines neuen Scans von PATH auf</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--export writes the export only: no --save or --json</source>
+        <translation>--export schreibt nur den Export: kein --save oder --json</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no PATH to scan</source>
+        <translation>kein PATH zum Scannen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>--read takes no PATH, but “%1” was given</source>
+        <translation>--read nimmt keinen PATH, aber „%1“ wurde angegeben</translation>
     </message>
 </context>
 <context>
@@ -2478,7 +3234,7 @@
         <translation>Scannen</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+47"/>
         <source>Finished: the scan opens in the window.</source>
         <translation>Fertig: Der Scan öffnet sich im Fenster.</translation>
     </message>
@@ -2487,8 +3243,14 @@
         <source>Connecting to %1…</source>
         <translation>Verbindung zu %1 …</translation>
     </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 · %2 received</source>
+        <comment>a count of items and the bytes that came</comment>
+        <translation>%1 · %2 empfangen</translation>
+    </message>
     <message numerus="yes">
-        <location line="+8"/>
+        <location line="+4"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>Der Server hat seit %n Sekunde nichts gesendet.</numerusform>
@@ -2754,7 +3516,7 @@
 <context>
     <name>StreamChild</name>
     <message>
-        <location filename="../src/Model/interchange/StreamChild.cpp" line="+53"/>
+        <location filename="../src/Model/interchange/StreamChild.cpp" line="+54"/>
         <source>no program to run</source>
         <translation>kein Programm zum Ausführen</translation>
     </message>
@@ -2788,6 +3550,19 @@
         <location line="+192"/>
         <source>Zoom Out</source>
         <translation>Herauszoomen</translation>
+    </message>
+</context>
+<context>
+    <name>TrashFiles</name>
+    <message>
+        <location filename="../src/Platform/TrashFiles.cpp" line="+35"/>
+        <source>unknown error</source>
+        <translation>unbekannter Fehler</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>“%1” could not be moved to the Trash: %2</source>
+        <translation>„%1“ konnte nicht in den Papierkorb verschoben werden: %2</translation>
     </message>
 </context>
 <context>
@@ -2862,6 +3637,14 @@
         <location line="+53"/>
         <source>Scan again as administrator</source>
         <translation>Erneut als Administrator scannen</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+37"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>und %Ln weiterer</numerusform>
+            <numerusform>und %Ln weitere</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -60,6 +60,33 @@
     </message>
 </context>
 <context>
+    <name>DuplicatesReport</name>
+    <message numerus="yes">
+        <location filename="../tools/DuplicatesReport.cpp" line="+55"/>
+        <source>%1 could be freed in %Ln group(s) of duplicate files</source>
+        <translation>
+            <numerusform>%1 could be freed in %Ln group of duplicate files</numerusform>
+            <numerusform>%1 could be freed in %Ln groups of duplicate files</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>%Ln file(s) could not be read</source>
+        <translation>
+            <numerusform>%Ln file could not be read</numerusform>
+            <numerusform>%Ln files could not be read</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%Ln file(s) changed while read and were left out</source>
+        <translation>
+            <numerusform>%Ln file changed while read and was left out</numerusform>
+            <numerusform>%Ln files changed while read and were left out</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>FindBar</name>
     <message numerus="yes">
         <location filename="../src/Views/sidebar/FindBar.cpp" line="+107"/>
@@ -215,13 +242,78 @@
     </message>
 </context>
 <context>
+    <name>LargestReport</name>
+    <message numerus="yes">
+        <location filename="../tools/LargestReport.cpp" line="+53"/>
+        <source>The %n largest file(s) of %1 (files under %2 KiB are counted in their folders)</source>
+        <translation>
+            <numerusform>The largest file of %1 (files under %2 KiB are counted in their folders)</numerusform>
+            <numerusform>The %n largest files of %1 (files under %2 KiB are counted in their folders)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>RemoteScanRun</name>
+    <message numerus="yes">
+        <location filename="../tools/RemoteScanRun.cpp" line="+169"/>
+        <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
+        <translation>
+            <numerusform>%1: the server sent nothing for %n second; stopped, nothing kept</numerusform>
+            <numerusform>%1: the server sent nothing for %n seconds; stopped, nothing kept</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SavedScans</name>
     <message numerus="yes">
-        <location filename="../src/Model/session/SavedScans.cpp" line="+84"/>
+        <location filename="../src/Model/session/SavedScans.cpp" line="+86"/>
         <source>Recovered %Ln saved scan(s) from a damaged index</source>
         <translation>
             <numerusform>Recovered %Ln saved scan from a damaged index</numerusform>
             <numerusform>Recovered %Ln saved scans from a damaged index</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ScanReport</name>
+    <message numerus="yes">
+        <location filename="../tools/ScanReport.cpp" line="+100"/>
+        <source>… %Ln more item(s)</source>
+        <translation>
+            <numerusform>… %Ln more item</numerusform>
+            <numerusform>… %Ln more items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+103"/>
+        <source>%1 (%2 byte(s))</source>
+        <translation>
+            <numerusform>%1 (%2 byte)</numerusform>
+            <numerusform>%1 (%2 bytes)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%1 (%2 byte(s)) more in use on the disk, out of the walk&apos;s reach</source>
+        <translation>
+            <numerusform>%1 (%2 byte) more in use on the disk, out of the walk&apos;s reach</numerusform>
+            <numerusform>%1 (%2 bytes) more in use on the disk, out of the walk&apos;s reach</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>… and %Ln more</source>
+        <translation>
+            <numerusform>… and %Ln more</numerusform>
+            <numerusform>… and %Ln more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%1 (%2 byte(s)) counted once</source>
+        <translation>
+            <numerusform>%1 (%2 byte) counted once</numerusform>
+            <numerusform>%1 (%2 bytes) counted once</numerusform>
         </translation>
     </message>
 </context>
@@ -239,7 +331,7 @@
 <context>
     <name>ServerSheet</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerSheet.cpp" line="+96"/>
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+101"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>The server has sent nothing for %n second.</numerusform>
@@ -290,6 +382,17 @@
         <translation>
             <numerusform>%Ln folder couldn’t be read</numerusform>
             <numerusform>%Ln folders couldn’t be read</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>UnreadableSection</name>
+    <message numerus="yes">
+        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+183"/>
+        <source>and %Ln more</source>
+        <translation>
+            <numerusform>and %Ln more</numerusform>
+            <numerusform>and %Ln more</numerusform>
         </translation>
     </message>
 </context>

@@ -1,5 +1,6 @@
 #include "Platform/AskpassDialog.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,9 +11,9 @@ int answerSshQuestion(const QString& question)
 {
     // An unknown host key: its fingerprint is in the question, and only "yes" trusts it.
     if (question.contains(QLatin1String("continue connecting"))) {
-        QMessageBox box(QMessageBox::Question, QStringLiteral("Unknown server"), question);
-        box.setInformativeText(QStringLiteral("Connect only if this fingerprint is the server's own."));
-        QPushButton* connect = box.addButton(QStringLiteral("Trust and Connect"), QMessageBox::AcceptRole);
+        QMessageBox box(QMessageBox::Question, QCoreApplication::translate("AskpassDialog", "Unknown server"), question);
+        box.setInformativeText(QCoreApplication::translate("AskpassDialog", "Connect only if this fingerprint is the server's own."));
+        QPushButton* connect = box.addButton(QCoreApplication::translate("AskpassDialog", "Trust and Connect"), QMessageBox::AcceptRole);
         box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Cancel);
         box.exec();
@@ -22,7 +23,7 @@ int answerSshQuestion(const QString& question)
         return 0;
     }
     bool ok = false;
-    const QString answer = QInputDialog::getText(nullptr, QStringLiteral("Scan a Server"), question, QLineEdit::Password, {}, &ok);
+    const QString answer = QInputDialog::getText(nullptr, QCoreApplication::translate("AskpassDialog", "Scan a Server"), question, QLineEdit::Password, {}, &ok);
     if (!ok)
         return 1;
     std::fputs(answer.toUtf8().constData(), stdout);

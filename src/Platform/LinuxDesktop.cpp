@@ -3,6 +3,7 @@
 #include "Model/tree/FileUrl.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -69,10 +70,10 @@ void LinuxDesktop::copyText(const QString& value)
 
 std::optional<QString> LinuxDesktop::chooseFolder()
 {
-    QFileDialog dialog(parent_, QStringLiteral("Choose a folder to measure"));
+    QFileDialog dialog(parent_, QCoreApplication::translate("LinuxDesktop", "Choose a folder to measure"));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Scan"));
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("LinuxDesktop", "Scan"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
@@ -80,10 +81,10 @@ std::optional<QString> LinuxDesktop::chooseFolder()
 
 std::optional<std::string> LinuxDesktop::chooseFile()
 {
-    QFileDialog dialog(parent_, QStringLiteral("Open a scan file"));
+    QFileDialog dialog(parent_, QCoreApplication::translate("LinuxDesktop", "Open a scan file"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters({QStringLiteral("Scans and exports (*.obscan *.json)"), QStringLiteral("All files (*)")});
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+    dialog.setNameFilters({QCoreApplication::translate("LinuxDesktop", "Scans and exports (*.obscan *.json)"), QCoreApplication::translate("LinuxDesktop", "All files (*)")});
+    dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("LinuxDesktop", "Open"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return QFile::encodeName(dialog.selectedFiles().first()).toStdString();

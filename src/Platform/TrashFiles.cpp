@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+// After GIO, whose headers use a member named as one of Qt's keywords.
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace {
@@ -32,8 +35,8 @@ std::optional<DeleteFailure> TrashFiles::moveToTrash(const std::string& path, co
     if (g_file_trash(file.get(), nullptr, &raw))
         return std::nullopt;
     const std::unique_ptr<GError, ErrorFree> error(raw);
-    const QString why = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    return DeleteFailure{QStringLiteral("“") + itemName(path) + QStringLiteral("” could not be moved to the Trash: ") + why};
+    const QString why = error ? QString::fromUtf8(error->message) : QCoreApplication::translate("TrashFiles", "unknown error");
+    return DeleteFailure{QCoreApplication::translate("TrashFiles", "“%1” could not be moved to the Trash: %2").arg(itemName(path), why)};
 }
 
 std::optional<DeleteFailure> TrashFiles::remove(const std::string& path, const ItemIdentity& identity)

@@ -2,7 +2,8 @@
 """Fails when a string literal that a user reads is not passed through Qt's translation.
 
 A literal counts as text for a user when it holds a word and either a space between words or
-starts as a capitalised word ("Stop", "Move to Trash"). It is translatable when it sits inside
+starts as a capitalised word ("Stop", "Move to Trash"), or when it is a word to glue to a value
+(" free", "%1 more"). It is translatable when it sits inside
 tr(), QCoreApplication::translate() or one of the QT_*_NOOP markers. What is neither read by a
 user nor translatable goes through CONTEXTS (calls whose strings are keys, names or formats) or
 ALLOWED (single literals), each with its reason.
@@ -32,6 +33,7 @@ CONTEXTS = {
     "qInfo": "a developer's log line",
     "Q_ASSERT_X": "a developer's assertion",
     "connect": "signal and slot names",
+    "createMethodCall": "a D-Bus service, path, interface and method",
     "QRegularExpression": "a pattern, not text",
     "setStyleSheet": "style sheet syntax",
     "getenv": "an environment variable's name",
@@ -51,21 +53,24 @@ LOGGERS = r"\bq(Debug|Info|Warning|Critical)\(\)"
 # not text a user reads in the user's language.
 ALLOWED = [
     (r"^Orbisight$", "the program's name is the same in every language"),
-    (r"^orbisight(-scan)?\b", "the program's command names"),
+    (r"^\s*orbisight(-scan)?\b", "the program's command names"),
     (r"^(DejaVu Sans|Noto Sans|Sans Serif|monospace)$", "font family names"),
     (r"^[A-Z][A-Za-z]*\+[A-Za-z+]+$", "a shortcut in Qt's portable form"),
     (r"^(SunburstView|Fusion|Adwaita)$", "a class name, Qt's style and the icon theme: names Qt looks up"),
     (r"^tiny item$", "the key of one of the nouns Fmt::counted writes in the user's language"),
     (r"^/[\w./+-]*$", "a path in the file system, the same in every language"),
+    (r"^--[a-z][a-z-]*( [A-Z]+)?$", "a command-line option as typed, with the name of its value"),
 ]
 
 # Literals of one file only: (path, pattern, reason).
 ALLOWED_IN = [
     ("src/App/main.cpp", r"\\n$", "--help is answered before Qt starts, so in English, as the manual page quotes it"),
     ("src/Model/interchange/PrivilegedRunner.cpp", r"^authentication agent$", "pkexec's own words, looked for in what it prints"),
+    ("src/Platform/AskpassDialog.cpp", r"^continue connecting$", "ssh's own words, looked for in its question"),
     ("src/Model/interchange/StreamScan.cpp", r"^REMOTE HOST IDENTIFICATION HAS CHANGED$", "ssh's own words, looked for in what it prints"),
     ("src/Model/interchange/RemoteCommand.cpp", r"^(if|elif|else|exec) ", "the shell script run on the server; its one message is translated"),
     ("src/Model/interchange/RemoteCommand.cpp", r"^[A-Z][A-Za-z]+=", "ssh's options"),
+    ("src/Model/interchange/ServerScan.cpp", r"^ with $", "the origin saved with a server's scan; the window shows it through origin(), translated"),
     ("src/Model/store/ScanKey.h", r"^(imported|admin):$", "the prefix of a saved scan's key in the store's index"),
     ("src/Model/store/ScanStore.cpp", r"^import:$", "hashed into a saved scan's file name"),
     ("src/Model/store/ScanStore.cpp", r"^a newer scan of it was saved meanwhile$",
@@ -73,6 +78,7 @@ ALLOWED_IN = [
     ("src/Model/walk/ScanRules.h", r"^Signature: ", "the cache-folder tag's signature, which other programs look for"),
     ("src/Model/walk/Volumes.cpp", r"^(Btrfs|ReiserFS|WebDAV|Ceph|GlusterFS|OverlayFS|SquashFS)$",
      "names of file systems, the same in every language"),
+    ("tools/ScanReport.cpp", r'^Bytes\\":', "the JSON key that holds a name's exact bytes (nameBytes, pathBytes)"),
 ]
 
 
@@ -136,6 +142,9 @@ def user_text(s):
     if re.search(r"[A-Za-z]{2,}", s) is None:
         return False
     if re.search(r"[A-Za-z]{2,}\s+[A-Za-z%]", s) or re.search(r"[A-Za-z]{2,}[.…:?!]\s*$", s):
+        return True
+    # A word glued to a value: " free" after a size, ", disk, " between a name and its details, "%1 more".
+    if re.match(r"^(%\d+)?[\s,;:·]+[a-z]{3,}\b", s) or re.match(r"^%\d+ [a-z]{3,}$", s):
         return True
     return re.match(r"^\W*[A-Z][a-z]+", s) is not None
 

@@ -96,7 +96,7 @@ double CapacityView::usedWidth(const VolumeInfo& volume)
     return std::max((1.0 - volume.freeFraction()) * barWidth, minimumUsed);
 }
 
-QString CapacityView::freeText() const { return Fmt::size(volume_.free) + QStringLiteral(" free"); }
+QString CapacityView::freeText() const { return tr("%1 free", "a size").arg(Fmt::size(volume_.free)); }
 
 QRectF CapacityView::barRect() const { return {width() - barWidth, 0, barWidth, barHeight}; }
 

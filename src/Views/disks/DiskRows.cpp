@@ -212,9 +212,10 @@ void DiskRow::sync()
 {
     static_cast<RowText*>(text_)->setTexts(name(), detail());
     // As a screen reader says it: the name, the kind, the free space or folder, the scan's progress.
-    QString spoken = name() + (volume_ ? QStringLiteral(", disk, ") : QStringLiteral(", folder, ")) + detail();
+    QString spoken = (volume_ ? tr("%1, disk, %2", "spoken: a disk's name, then its details") : tr("%1, folder, %2", "spoken: a folder's name, then its details"))
+                         .arg(name(), detail());
     if (model_.active() && model_.active()->path == key_)
-        spoken += QStringLiteral(", scanning, %1 %").arg(int(model_.active()->fraction() * 100));
+        spoken = tr("%1, scanning, %2 %", "spoken: the row, then how far its scan is").arg(spoken, QString::number(int(model_.active()->fraction() * 100)));
     setAccessibleName(spoken);
     const PathState state = model_.stateOf(key_);
     if (!built_ || state != state_) {

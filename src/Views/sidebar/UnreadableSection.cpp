@@ -180,7 +180,7 @@ void UnreadableSection::setList(const std::optional<UnreadableList>& list)
         rows_[i]->setVisible(i < count);
     }
     heading_->setText(list ? list->heading : QString());
-    more_->setText(list && list->more > 0 ? QStringLiteral("and ") + Fmt::count(list->more) + QStringLiteral(" more")
+    more_->setText(list && list->more > 0 ? tr("and %Ln more", nullptr, int(std::min<std::int64_t>(list->more, INT32_MAX)))
                                           : QString());
     more_->setVisible(list && list->more > 0);
     const auto& current = model_.current();
