@@ -67,6 +67,7 @@ public:
         std::uint32_t placeCount_ = 0;
         std::uintptr_t places_[2] = {0, 0};
     };
+
     // Offers a name of the file (dev, ino); true when it now leads. `folder` is read only when
     // `node` is null.
     bool offer(dev_t dev, ino_t ino, std::string_view path, std::int64_t bytes, FSNode* node, FoldSlot* folder,
