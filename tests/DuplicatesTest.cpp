@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
 #include <set>
@@ -114,6 +115,28 @@ TEST(Duplicates, ACancelledSearchEndsWithNothing)
     const Duplicates::Found found = Duplicates::find(t.root(), progress);
     EXPECT_TRUE(found.cancelled);
     EXPECT_TRUE(found.groups.empty());
+}
+
+// Cancelled while its readers are busy: the files not reached are neither unreadable nor
+// changed, and nothing is reported.
+TEST(Duplicates, ASearchCancelledMidwayCountsNothingItDidNotRead)
+{
+    TempTree t;
+    for (int i = 0; i < 300; ++i)
+        t.write("f" + std::to_string(i), bytes(150000, std::uint32_t(i / 2)));
+    Duplicates::Progress progress;
+    Duplicates::Options options;
+    std::atomic<int> reads{0};
+    options.afterRead = [&](const std::string&) {
+        if (++reads == 20)
+            progress.cancelled = true;
+    };
+    const Duplicates::Found found = Duplicates::find(t.root(), progress, options);
+    EXPECT_TRUE(found.cancelled);
+    EXPECT_TRUE(found.groups.empty());
+    EXPECT_EQ(found.unreadable, 0);
+    EXPECT_EQ(found.changed, 0);
+    EXPECT_LT(progress.bytesRead, 300 * 2 * Duplicates::edgeBytes);
 }
 
 // The tool's JSON against sha256sum over every file, hard links merged by inode; run as

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 std::shared_ptr<FSTree> scan(const std::string& path)
@@ -115,4 +117,37 @@ TEST(FileTypes, BreakdownFollowsCollectingAndAFolderWalkedAgain)
     EXPECT_EQ(top.bytesOf(FileType::video), t.allocated("b/clip.mp4") + t.allocated("b/other.webm"));
     EXPECT_EQ(top.filesOf(FileType::video), 2);
     expectAddsUp(*tree, tree->root());
+}
+
+// The side table gives back exactly what each folder folded, whatever the numbers (the
+// largest a folder can fold, one kind or all of them), in whatever order folders come, and
+// a folder set twice reads back the sum.
+TEST(FileTypes, FoldedKindsComeBackExactly)
+{
+    auto tree = FSTree::make();
+    std::vector<FSNode*> folders;
+    for (int i = 0; i < 5000; ++i)
+        folders.push_back(tree->makeNode("d" + std::to_string(i), 0, FSNode::Kind::dir, nullptr));
+    const auto countsOf = [](int i) {
+        TypeCounts c;
+        for (int t = 0; t < fileTypeCount; ++t)
+            if ((i >> t) & 1)
+                c.add(FileType(t), i % 7 == 0 ? (std::int64_t(1) << 62) + i : std::int64_t(i) * 4096 + t,
+                      i % 11 == 0 ? std::numeric_limits<std::int32_t>::max() : t + 1);
+        return c;
+    };
+    FolderTypes table;
+    for (int i = 4999; i >= 0; i -= 2)
+        table.setFolded(folders[std::size_t(i)], countsOf(i));
+    for (int i = 0; i < 5000; i += 2)
+        table.setFolded(folders[std::size_t(i)], countsOf(i));
+    table.setFolded(folders[3], countsOf(5));
+    for (int i = 0; i < 5000; ++i) {
+        TypeCounts expected = countsOf(i);
+        if (i == 3)
+            expected += countsOf(5);
+        ASSERT_EQ(table.folded(folders[std::size_t(i)]), expected) << i;
+    }
+    EXPECT_EQ(table.size(), 5000u - 20u);   // every 256th folded nothing
+    EXPECT_TRUE(table.folded(tree->root()).empty());
 }

@@ -73,3 +73,38 @@ TEST(SeenFiles, AFoldedFolderHandsItsNamesToTheFolderKept)
     EXPECT_EQ(folded.holder(), node);
     EXPECT_EQ(lost.holder(), nullptr);
 }
+
+// Every name of a file reaches the record of who uses its blocks, however many it has, in
+// the order met, and only the leading one's path is kept.
+TEST(SeenFiles, EveryNameReachesTheRecordOfOwners)
+{
+    for (const int names : {1, 2, 3, 5, 9}) {
+        auto tree = FSTree::make();
+        FSNode* root = tree->makeNode("root", 0, FSNode::Kind::dir, nullptr);
+        std::vector<FSNode*> folders;
+        for (int i = 0; i < names; ++i)
+            folders.push_back(tree->makeNode("d" + std::to_string(i), 0, FSNode::Kind::dir, nullptr));
+        tree->setChildren(root, folders);
+        tree->setRoot(root);
+        SeenFiles seen;
+        std::vector<FoldSlot*> slots;
+        for (int i = 0; i < names; ++i) {
+            slots.push_back(seen.newSlot());
+            slots.back()->node = folders[std::size_t(i)];
+        }
+        // Longer paths after shorter ones, and a shorter one last, so the leading path is
+        // written over and grown alike.
+        for (int i = names - 1; i >= 0; --i)
+            seen.offer(1, 42, std::string(std::size_t(i + 1), 'p') + (i == 0 ? "" : "/x"), 100,
+                       nullptr, slots[std::size_t(i)], names);
+        EXPECT_EQ(seen.settle(*tree, "top/"), 100);
+        ASSERT_EQ(tree->diskOwners().files().size(), 1u);
+        const DiskOwners::File& f = tree->diskOwners().files().front();
+        std::vector<FSNode*> expected(folders.rbegin(), folders.rend());
+        EXPECT_EQ(f.names, expected) << names;
+        EXPECT_EQ(f.carrier, folders[0]);
+        EXPECT_EQ(f.links, names);
+        EXPECT_EQ(tree->hardLinks().at(42), "top/p");
+        EXPECT_EQ(folders[0]->smallSize(), 100);
+    }
+}

@@ -33,12 +33,18 @@ private:
 void DiskOwners::addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier,
                            std::vector<FSNode*> names)
 {
-    byIno_[ino] = std::uint32_t(files_.size());
+    if (!byIno_.empty())
+        byIno_[ino] = std::uint32_t(files_.size());
     files_.push_back({ino, bytes, 0, bytes, carrier, links, std::move(names)});
 }
 
 std::uint32_t DiskOwners::fileOf(std::uint64_t ino)
 {
+    if (byIno_.empty()) {
+        byIno_.reserve(files_.size());
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            byIno_[files_[i].ino] = std::uint32_t(i);
+    }
     const auto [at, added] = byIno_.try_emplace(ino, std::uint32_t(files_.size()));
     if (added)
         files_.push_back({ino});

@@ -37,6 +37,8 @@ public:
 
     // ---- Built at the end of a walk: linked files first, then the sharing of extents.
     void addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier, std::vector<FSNode*> names);
+    // Room for `files` more records, so that a walk's end grows the record once.
+    void reserve(std::size_t files) { files_.reserve(files_.size() + files); }
     // The record of file `ino`, made when it has none; its index.
     std::uint32_t fileOf(std::uint64_t ino);
     File& file(std::uint32_t index) { return files_[index]; }
@@ -70,5 +72,7 @@ private:
     std::vector<File> files_;
     std::vector<Stretch> stretches_;
     std::vector<Ref> refs_;
-    std::unordered_map<std::uint64_t, std::uint32_t> byIno_;   // while built
+    // While built, and only once the sharing of extents asks for it: a walk of a volume
+    // without shared extents never needs it.
+    std::unordered_map<std::uint64_t, std::uint32_t> byIno_;
 };

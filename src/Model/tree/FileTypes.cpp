@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <numeric>
 
 namespace {
@@ -143,37 +145,108 @@ FileType TypeCounts::largest() const
     return FileType(best);
 }
 
+namespace {
+
+// Variable-length numbers, seven bits a byte; signs folded into the low bit.
+std::uint8_t* putNumber(std::uint8_t* out, std::int64_t value)
+{
+    auto v = (std::uint64_t(value) << 1) ^ std::uint64_t(value >> 63);
+    while (v >= 0x80) {
+        *out++ = std::uint8_t(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = std::uint8_t(v);
+    return out;
+}
+
+const std::uint8_t* getNumber(const std::uint8_t* in, std::int64_t& value)
+{
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = *in++;
+        v |= std::uint64_t(b & 0x7f) << shift;
+        if (!(b & 0x80))
+            break;
+    }
+    value = std::int64_t(v >> 1) ^ -std::int64_t(v & 1);
+    return in;
+}
+
+// The address, the byte of kinds, and at most ten bytes for each number.
+constexpr std::size_t longestRecord = sizeof(const FSNode*) + 1 + fileTypeCount * 2 * 10;
+
+}   // namespace
+
+FolderTypes::FolderTypes() = default;
+FolderTypes::~FolderTypes() = default;
+
+const std::uint8_t* FolderTypes::record(std::uint32_t at) const
+{
+    return blocks_[at >> blockBits].get() + (at & ((1u << blockBits) - 1));
+}
+
+const FSNode* FolderTypes::folderAt(std::uint32_t at) const
+{
+    const FSNode* folder;
+    std::memcpy(&folder, record(at), sizeof folder);
+    return folder;
+}
+
 void FolderTypes::sort() const
 {
     if (sorted_)
         return;
-    std::sort(entries_.begin(), entries_.end(),
-                     [](const Entry& a, const Entry& b) { return std::less<const FSNode*>()(a.folder, b.folder); });
+    // Stable: a folder set twice reads back its records in the order they came.
+    std::stable_sort(records_.begin(), records_.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return std::less<const FSNode*>()(folderAt(a), folderAt(b));
+    });
     sorted_ = true;
 }
 
-std::pair<std::deque<FolderTypes::Entry>::iterator, std::deque<FolderTypes::Entry>::iterator>
+std::pair<std::deque<std::uint32_t>::const_iterator, std::deque<std::uint32_t>::const_iterator>
 FolderTypes::range(const FSNode* folder) const
 {
     sort();
-    const auto less = [](const Entry& e, const FSNode* f) { return std::less<const FSNode*>()(e.folder, f); };
-    const auto first = std::lower_bound(entries_.begin(), entries_.end(), folder, less);
-    auto last = first;
-    while (last != entries_.end() && last->folder == folder)
-        ++last;
-    return {first, last};
+    return std::equal_range(records_.cbegin(), records_.cend(), folder, [this](auto a, auto b) {
+        const auto address = [this](auto x) {
+            if constexpr (std::is_same_v<decltype(x), const FSNode*>)
+                return x;
+            else
+                return folderAt(x);
+        };
+        return std::less<const FSNode*>()(address(a), address(b));
+    });
 }
 
 void FolderTypes::setFolded(const FSNode* folder, const TypeCounts& counts)
 {
-    std::lock_guard hold(lock_);
-    // Each folder is set once, when its node is made (by a walk, a copy or a scan file).
+    std::uint8_t kinds = 0;
     for (std::size_t t = 0; t < counts.bytes.size(); ++t)
-        if (counts.bytes[t] != 0 || counts.files[t] != 0) {
-            if (!entries_.empty() && std::less<const FSNode*>()(folder, entries_.back().folder))
-                sorted_ = false;
-            entries_.push_back({folder, counts.bytes[t], counts.files[t], FileType(t)});
+        if (counts.bytes[t] != 0 || counts.files[t] != 0)
+            kinds |= std::uint8_t(1u << t);
+    if (!kinds)
+        return;
+    std::lock_guard hold(lock_);
+    constexpr std::size_t blockBytes = std::size_t(1) << blockBits;
+    if (blocks_.empty() || used_ + longestRecord > blockBytes) {
+        blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockBytes));
+        used_ = 0;
+    }
+    const auto at = std::uint32_t(((blocks_.size() - 1) << blockBits) | used_);
+    std::uint8_t* const start = blocks_.back().get() + used_;
+    std::memcpy(start, &folder, sizeof folder);
+    std::uint8_t* out = start + sizeof folder;
+    *out++ = kinds;
+    for (std::size_t t = 0; t < counts.bytes.size(); ++t)
+        if (kinds & (1u << t)) {
+            out = putNumber(out, counts.bytes[t]);
+            out = putNumber(out, counts.files[t]);
         }
+    used_ += std::size_t(out - start);
+    // Each folder is set once, when its node is made (by a walk, a copy or a scan file).
+    if (!records_.empty() && std::less<const FSNode*>()(folder, folderAt(records_.back())))
+        sorted_ = false;
+    records_.push_back(at);
 }
 
 TypeCounts FolderTypes::folded(const FSNode* folder) const
@@ -181,8 +254,17 @@ TypeCounts FolderTypes::folded(const FSNode* folder) const
     std::lock_guard hold(lock_);
     TypeCounts counts;
     const auto [first, last] = range(folder);
-    for (auto e = first; e != last; ++e)
-        counts.add(e->type, e->bytes, e->files);
+    for (auto r = first; r != last; ++r) {
+        const std::uint8_t* in = record(*r) + sizeof folder;
+        const std::uint8_t kinds = *in++;
+        for (std::size_t t = 0; t < counts.bytes.size(); ++t)
+            if (kinds & (1u << t)) {
+                std::int64_t bytes = 0, files = 0;
+                in = getNumber(in, bytes);
+                in = getNumber(in, files);
+                counts.add(FileType(t), bytes, std::int32_t(files));
+            }
+    }
     return counts;
 }
 
@@ -191,7 +273,7 @@ std::size_t FolderTypes::size() const
     std::lock_guard hold(lock_);
     sort();
     std::size_t folders = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        folders += i == 0 || entries_[i].folder != entries_[i - 1].folder;
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        folders += i == 0 || folderAt(records_[i]) != folderAt(records_[i - 1]);
     return folders;
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,11 @@ struct TypeCounts {
 // back or walked again. Filled by the parallel walk, hence the lock.
 class FolderTypes {
 public:
+    FolderTypes();
+    ~FolderTypes();
+    FolderTypes(const FolderTypes&) = delete;
+    FolderTypes& operator=(const FolderTypes&) = delete;
+
     // Once for each folder, when its node is made.
     void setFolded(const FSNode* folder, const TypeCounts& counts);
     // Zeros when the folder folded nothing typed (or the scan predates types).
@@ -63,18 +69,21 @@ public:
     std::size_t size() const;
 
 private:
-    // One kind a folder folded: a walk keeps hundreds of thousands of folders, most folding
-    // one or two kinds, so only the kinds present take room, in one array sorted when read.
-    struct Entry {
-        const FSNode* folder;
-        std::int64_t bytes;
-        std::int32_t files;
-        FileType type;
-    };
+    // A walk keeps hundreds of thousands of folders, most folding one or two kinds of a few
+    // files: each folder is one record of bytes, its node's address, a byte telling which
+    // kinds follow and each kind's bytes and files as variable-length numbers, about 16
+    // bytes a folder. Records lie in blocks that never move, found through their offsets
+    // sorted by folder when read.
+    static constexpr int blockBits = 16;
+    const std::uint8_t* record(std::uint32_t at) const;
+    const FSNode* folderAt(std::uint32_t at) const;
     void sort() const;
-    std::pair<std::deque<Entry>::iterator, std::deque<Entry>::iterator> range(const FSNode* folder) const;
+    std::pair<std::deque<std::uint32_t>::const_iterator, std::deque<std::uint32_t>::const_iterator>
+    range(const FSNode* folder) const;
 
     mutable std::mutex lock_;
-    mutable std::deque<Entry> entries_;   // grown without copying: no doubled peak
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t used_ = 0;                          // of the last block
+    mutable std::deque<std::uint32_t> records_;    // grown without copying: no doubled peak
     mutable bool sorted_ = true;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,15 +39,33 @@ struct FoldSlot {
 // into shards, each under its own lock.
 class SeenFiles {
 public:
-    // The leading name of one file.
+    // The leading name of one file, and where every name of it lies. A walk keeps one for
+    // each linked file, so it is kept small: the places of two names (most linked files
+    // have two) fit in it, more go to the heap.
     struct Name {
-        std::string path;              // below the walk's root, as bytes
+        std::string_view path;         // below the walk's root, as bytes, in the shard's memory
         std::int64_t bytes = 0;        // the file's size, as the rules measure it
         FSNode* node = nullptr;        // its own node (a large file), or null
         FoldSlot* folder = nullptr;    // where it folds, when it has no node
         std::int32_t links = 0;        // the file's names on the volume
-        // Every name met, leading or not, each as its node or where it folds.
-        std::vector<std::pair<FSNode*, FoldSlot*>> names;
+
+        Name() = default;
+        Name(const Name&) = delete;
+        Name& operator=(const Name&) = delete;
+        ~Name();
+        // Every name met, leading or not, each as its node or where it folds, in the order met.
+        void addPlace(FSNode* node, FoldSlot* folder);
+        std::uint32_t placeCount() const { return placeCount_; }
+        // The node that holds name `i` in the end; null when it left the tree.
+        FSNode* place(std::uint32_t i) const;
+
+    private:
+        // A name's place: its node, or its folder's slot with the low bit set (both are
+        // aligned). Up to two in `places_`; beyond that `places_[0]` is a heap array and
+        // `places_[1]` its room.
+        const std::uintptr_t* places() const;
+        std::uint32_t placeCount_ = 0;
+        std::uintptr_t places_[2] = {0, 0};
     };
 
     // Offers a name of the file (dev, ino); true when it now leads. `folder` is read only when
@@ -77,16 +96,23 @@ private:
         bool operator==(const Key&) const = default;
     };
     struct Hash { std::size_t operator()(const Key& key) const noexcept { return std::size_t(hash(key)); } };
+    // A shard's names and paths live in pages of its own, given back to the system whole once
+    // the names move into the tree: the tree's record is made as they go, so the two are
+    // never held at once.
     struct alignas(64) Shard {
+        Shard();
         mutable std::mutex lock;
-        std::unordered_map<Key, Name, Hash> names;
+        std::pmr::monotonic_buffer_resource memory;
+        std::pmr::unordered_map<Key, Name, Hash> names{&memory};
     };
 
     static std::uint64_t hash(const Key& key);
 
-    // Walkers of copies of one tree offer the same files at once. On the heap: 32 KiB would
-    // crowd the stack of a walk started on a small one.
-    std::unique_ptr<std::array<Shard, 256>> shards_ = std::make_unique<std::array<Shard, 256>>();
+    // Walkers of copies of one tree offer the same files at once, but only linked files are
+    // offered: a few dozen shards keep them apart, and few shards keep each shard's pages
+    // full. On the heap: it would crowd the stack of a walk started on a small one.
+    static constexpr int shardBits = 5;
+    std::unique_ptr<std::array<Shard, 1 << shardBits>> shards_ = std::make_unique<std::array<Shard, 1 << shardBits>>();
     std::mutex slotsLock_;
     std::deque<FoldSlot> slots_;
 };

@@ -1,7 +1,5 @@
 #include "Model/walk/Duplicates.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 #include <xxhash.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 
 #include <dirent.h>
@@ -133,6 +132,8 @@ struct DigestOrder {
 };
 
 enum class Outcome { hashed, unreadable, changed, cancelled };
+
+constexpr int readersPerThread = 3;
 struct Hashed {
     Outcome outcome = Outcome::unreadable;
     Digest digest{};
@@ -149,11 +150,18 @@ Hashed hashFile(int root, const File& file, bool whole, Progress& progress, cons
     if (::fstat(fd.get(), &before) != 0 || !S_ISREG(before.st_mode) || std::uint64_t(before.st_ino) != file.inode
         || std::uint64_t(before.st_dev) != file.device || before.st_size != file.size || nanos(before.st_mtim) != file.modified)
         return {Outcome::changed, {}};
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // Only the edges are wanted at first: read ahead, a disk with a large read-ahead window
+    // would bring in most of every file, when most candidates differ at their edges.
+    const bool edgesOnly = !whole && file.size > 2 * edgeBytes;
+    ::posix_fadvise(fd.get(), 0, 0, edgesOnly ? POSIX_FADV_RANDOM : POSIX_FADV_SEQUENTIAL);
+    // The last edge is asked for at once, so that both are read together.
+    if (edgesOnly)
+        ::posix_fadvise(fd.get(), file.size - edgeBytes, edgeBytes, POSIX_FADV_WILLNEED);
     const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
     XXH3_128bits_reset(state.get());
     constexpr std::size_t chunk = 1 << 20;
-    static thread_local std::vector<char> buffer(chunk);
+    static thread_local std::vector<char> buffer;
+    buffer.resize(chunk);
     // The ranges read: the whole file, or its first and last 64 KiB.
     std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     if (whole || file.size <= 2 * edgeBytes)
@@ -201,13 +209,21 @@ std::vector<std::vector<File>> refine(int root, std::vector<std::vector<File>> g
             all.push_back(&f);
             progress.bytesToRead.fetch_add(bytesOf(f, whole), std::memory_order_relaxed);
         }
-    std::vector<Hashed> hashes(all.size());
-    tbb::task_arena arena(std::max(options.threads, 1));
-    arena.execute([&] {
-        tbb::parallel_for(std::size_t(0), all.size(), [&](std::size_t i) {
-            hashes[i] = hashFile(root, *all[i], whole, progress, options);
+    // A file not reached before a cancel stays as cancelled.
+    std::vector<Hashed> hashes(all.size(), Hashed{Outcome::cancelled, {}});
+    // Readers wait on the disk far longer than they hash: several per processor asked for keep
+    // the disk's queue full. Each takes the next file as it is done, so a slow file holds up
+    // no one else's share.
+    const int readers = std::clamp(options.threads, 1, 64) * readersPerThread;
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> running;
+    for (int r = 0; r < readers && std::size_t(r) < all.size(); ++r)
+        running.emplace_back([&] {
+            for (std::size_t i; !progress.cancelled && (i = next++) < all.size();)
+                hashes[i] = hashFile(root, *all[i], whole, progress, options);
         });
-    });
+    for (std::thread& t : running)
+        t.join();
     std::vector<std::vector<File>> out;
     std::size_t i = 0;
     for (auto& g : groups) {

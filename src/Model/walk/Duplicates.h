@@ -46,7 +46,7 @@ struct Progress {
 
 struct Options {
     std::int64_t minimumSize = 1;   // empty files are all alike and free nothing
-    int threads = 8;
+    int threads = 8;   // processors to hash on; three files are read at once for each
     // Called once a file has been read, before it is checked for a change: lets a test
     // change it in between.
     std::function<void(const std::string& path)> afterRead;
