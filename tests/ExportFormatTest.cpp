@@ -1,6 +1,7 @@
 // The JSON export format: what a sound file gives, that a damaged or hostile one is refused
 // with a reason instead of crashing, hanging or exhausting memory, and that the writer's
 // parallel streams come out in order.
+#include "support/ExportBytes.h"
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/ExportWriter.h"
 
@@ -18,16 +19,6 @@
 
 namespace {
 
-// The bytes as a file the reader reads to its end.
-ExportReader::Result readBytes(const std::string& bytes)
-{
-    const int fd = ::memfd_create("export", MFD_CLOEXEC);
-    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    ::lseek(fd, 0, SEEK_SET);
-    ExportReader::Result r = ExportReader::read(fd);
-    ::close(fd);
-    return r;
-}
 
 const FSNode* child(const FSNode& folder, std::string_view name)
 {
@@ -54,7 +45,7 @@ const std::string sample = head + "\n"
 
 TEST(ExportReader, BuildsTheFoldedTreeAWalkWould)
 {
-    const ExportReader::Result r = readBytes(sample);
+    const ExportReader::Result r = readExportBytes(sample);
     ASSERT_TRUE(r.imported) << r.error.toStdString();
     const FSNode& root = *r.imported->tree->root();
     EXPECT_EQ(root.rawName(), "/data");
@@ -88,7 +79,7 @@ TEST(ExportReader, WrittenNamesReadBackAsTheSameBytes)
         std::string doc = head + R"([{"name":"/r","dsize":0},{"name":)";
         ExportWriter::appendName(doc, name);
         doc += R"(,"dsize":100000}]])";
-        const ExportReader::Result r = readBytes(doc);
+        const ExportReader::Result r = readExportBytes(doc);
         ASSERT_TRUE(r.imported) << r.error.toStdString();
         EXPECT_TRUE(child(*r.imported->tree->root(), name)) << name;
     }
@@ -152,7 +143,7 @@ TEST(ExportReader, RefusesDamagedAndHostileFiles)
         {"dated before 1990", R"([1,2,{"timestamp":631151999},[{"name":"/r"}]])", "before 1990"},
     };
     for (const Hostile& c : cases) {
-        const ExportReader::Result r = readBytes(c.bytes);
+        const ExportReader::Result r = readExportBytes(c.bytes);
         EXPECT_FALSE(r.imported) << c.what;
         EXPECT_NE(r.error.indexOf(QString::fromUtf8(c.says)), -1) << c.what << ": " << r.error.toStdString();
     }
@@ -163,7 +154,7 @@ TEST(ExportReader, NamesAreUniqueOnlyWithinTheirFolder)
 {
     const std::string doc = R"([1,2,{"timestamp":)" + std::to_string(std::time(nullptr) + 3600) + R"(},)"
         R"([{"name":"/r"},{"name":"a","dsize":100000},[{"name":"d"},{"name":"a","dsize":100000}],[{"name":"e"},{"name":"a"}]]])";
-    const ExportReader::Result r = readBytes(doc);
+    const ExportReader::Result r = readExportBytes(doc);
     ASSERT_TRUE(r.imported) << r.error.toStdString();
     EXPECT_EQ(r.imported->tree->root()->size(), 200000);
 }
@@ -172,7 +163,7 @@ TEST(ExportReader, TheRootComesBackAsACleanAbsolutePath)
 {
     for (const auto& [written, clean] : {std::pair{"/srv/data/", "/srv/data"}, {"//srv//./data/.", "/srv/data"}, {"/", "/"},
                                          {"/./", "/"}, {"/srv/..data", "/srv/..data"}}) {
-        const ExportReader::Result r = readBytes(head + R"([{"name":")" + written + R"("}]])");
+        const ExportReader::Result r = readExportBytes(head + R"([{"name":")" + written + R"("}]])");
         ASSERT_TRUE(r.imported) << written << ": " << r.error.toStdString();
         EXPECT_EQ(r.imported->tree->root()->rawName(), clean) << written;
     }
@@ -204,12 +195,12 @@ TEST(ExportReader, ReadsGzipAndZstdExports)
     for (int i = 0; i < 20000; ++i)
         big += R"(,{"name":"file)" + std::to_string(i) + R"(","dsize":)" + std::to_string(4096 * (i % 50 + 1)) + '}';
     big += "]]\n";
-    const ExportReader::Result plain = readBytes(big);
+    const ExportReader::Result plain = readExportBytes(big);
     ASSERT_TRUE(plain.imported) << plain.error.toStdString();
     for (const char* command : {"gzip -c", "zstd -q -c", "zstd -q -19 -c"}) {
         const std::string packed = through(command, big);
         ASSERT_GT(packed.size(), 100u) << command;
-        const ExportReader::Result r = readBytes(packed);
+        const ExportReader::Result r = readExportBytes(packed);
         ASSERT_TRUE(r.imported) << command << ": " << r.error.toStdString();
         EXPECT_EQ(r.imported->tree->root()->size(), plain.imported->tree->root()->size()) << command;
         EXPECT_EQ(r.imported->tree->root()->itemCount(), plain.imported->tree->root()->itemCount()) << command;
@@ -228,18 +219,18 @@ TEST(ExportReader, ReadsGzipAndZstdExports)
         ASSERT_TRUE(piped.imported) << command << ": " << piped.error.toStdString();
         EXPECT_EQ(piped.imported->tree->root()->size(), plain.imported->tree->root()->size()) << command;
 
-        const ExportReader::Result cut = readBytes(packed.substr(0, packed.size() / 2));
+        const ExportReader::Result cut = readExportBytes(packed.substr(0, packed.size() / 2));
         EXPECT_FALSE(cut.imported) << command;
         std::string damaged = packed;
         for (std::size_t at = packed.size() / 3; at < packed.size() / 3 + 64; ++at)
             damaged[at] = char(damaged[at] ^ 0x5a);
-        const ExportReader::Result bad = readBytes(damaged);
+        const ExportReader::Result bad = readExportBytes(damaged);
         EXPECT_FALSE(bad.imported) << command;
         EXPECT_FALSE(bad.error.isEmpty()) << command;
     }
     // Two gzip members one after another are one file, as gzip reads them.
     const std::string half = big.substr(0, big.size() / 2);
-    const ExportReader::Result joined = readBytes(through("gzip -c", half) + through("gzip -c", big.substr(half.size())));
+    const ExportReader::Result joined = readExportBytes(through("gzip -c", half) + through("gzip -c", big.substr(half.size())));
     ASSERT_TRUE(joined.imported) << joined.error.toStdString();
     EXPECT_EQ(joined.imported->tree->root()->size(), plain.imported->tree->root()->size());
 }
@@ -248,7 +239,7 @@ TEST(ExportReader, ReadsGzipAndZstdExports)
 TEST(ExportReader, EveryTruncationIsRefused)
 {
     for (std::size_t n = 0; n < sample.size(); ++n) {
-        const ExportReader::Result r = readBytes(sample.substr(0, n));
+        const ExportReader::Result r = readExportBytes(sample.substr(0, n));
         const bool whole = n >= sample.size() - 1;   // all but the final newline
         EXPECT_EQ(bool(r.imported), whole) << "prefix of " << n << " bytes: " << r.error.toStdString();
         EXPECT_EQ(r.error.isEmpty(), whole) << n;
@@ -361,7 +352,7 @@ TEST(ExportFormat, InodesAndTheDeviceReadBackAsAWalkKeepsThem)
     ASSERT_TRUE(child(*tree.root(), "mounted.bin"));
     EXPECT_EQ(child(*tree.root(), "mounted.bin")->inode(), 0u);
 
-    const ExportReader::Result plain = readBytes(head + R"([{"name":"/r","dsize":4096},{"name":"f","dsize":100000,"ino":5}]])");
+    const ExportReader::Result plain = readExportBytes(head + R"([{"name":"/r","dsize":4096},{"name":"f","dsize":100000,"ino":5}]])");
     ASSERT_TRUE(plain.imported) << plain.error.toStdString();
     EXPECT_FALSE(plain.imported->tree->device());
     EXPECT_EQ(child(*plain.imported->tree->root(), "f")->inode(), 0u);

@@ -1,6 +1,7 @@
 // The stream reader: a tree built from a program's stream as it comes, the same as a walk
 // for every program the server's shell may pick, and nothing at all from a stream that is
 // cut short, garbled, too deep or stopped.
+#include "support/ExportBytes.h"
 #include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/FindRecords.h"
 #include "Model/interchange/RemoteCommand.h"
@@ -136,15 +137,6 @@ std::string exportOfStream(const std::string& folder, const std::vector<std::str
     return bytes;
 }
 
-ExportReader::Result readBack(const std::string& bytes)
-{
-    const int fd = ::memfd_create("export", MFD_CLOEXEC);
-    [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    ::lseek(fd, 0, SEEK_SET);
-    ExportReader::Result r = ExportReader::read(fd);
-    ::close(fd);
-    return r;
-}
 
 std::string withoutMeta(const std::string& exported) { return exported.substr(exported.find('\n')); }
 
@@ -170,7 +162,7 @@ TEST(ExportStream, AStreamsEntriesMakeTheExportALocalWalkMakes)
         EXPECT_EQ(withoutMeta(exportOfStream(t.root(), {ORBISIGHT_SCAN_BIN}, rules)), withoutMeta(local.out));
     }
     for (const std::string program : {"ncdu", "find"}) {
-        const ExportReader::Result back = readBack(exportOfStream(t.root(), {program}));
+        const ExportReader::Result back = readExportBytes(exportOfStream(t.root(), {program}));
         ASSERT_TRUE(back.imported) << program << ": " << back.error.toStdString();
         EXPECT_EQ(back.imported->tree->root()->rawName(), t.root());
         EXPECT_EQ(back.imported->tree->root()->size(), duBytes(t.root())) << program;

@@ -1,6 +1,7 @@
 // Scans of a folder on a server through a real sshd on loopback: each program the server may
 // have gives du's total and find's count, a folder's awkward name reaches the server as that
 // name and runs nothing, and ssh's questions and refusals about host keys come through.
+#include "support/ExportBytes.h"
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/FindRecords.h"
 #include "Model/interchange/RemoteCommand.h"
@@ -136,15 +137,6 @@ std::int64_t filesBelow(const std::string& folder)
     return std::int64_t(runNative({"find", folder, "-type", "f", "-printf", "x"}).out.size());
 }
 
-ExportReader::Result readExport(const std::string& bytes)
-{
-    const int fd = ::memfd_create("export", MFD_CLOEXEC);
-    [[maybe_unused]] const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    ::lseek(fd, 0, SEEK_SET);
-    ExportReader::Result r = ExportReader::read(fd);
-    ::close(fd);
-    return r;
-}
 
 std::string contents(const std::string& file)
 {
@@ -192,7 +184,7 @@ TEST(SshScanTool, ExportsAServersFolderAsATreeNcduReads)
         const NativeOutcome ncdu = runNative({"ncdu", "-f", file, "-o-"});
         ASSERT_EQ(ncdu.status, 0) << program << ": " << ncdu.err;
         for (const std::string& bytes : {contents(file), printed.out, ncdu.out}) {
-            const ExportReader::Result back = readExport(bytes);
+            const ExportReader::Result back = readExportBytes(bytes);
             ASSERT_TRUE(back.imported) << program << ": " << back.error.toStdString();
             EXPECT_EQ(back.imported->tree->root()->rawName(), t.root()) << program;
             EXPECT_EQ(back.imported->tree->root()->size(), duBytes(t.root())) << program;
