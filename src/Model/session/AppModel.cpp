@@ -338,6 +338,16 @@ void AppModel::showDisks()
     savedScans_.check();
 }
 
+void AppModel::quickLook()
+{
+    if (!itemsAreHere())
+        return;
+    if (!previewed_.isOpen() && !navigator_.itemInQuestion() && finder_.isOpen())
+        if (const FoldedMatch* folded = finder_.chosenFolded())
+            return previewFolded(*folded);
+    previewed_.toggle();
+}
+
 void AppModel::scanFolderPanel()
 {
     if (auto folder = services_.desktop.chooseFolder())

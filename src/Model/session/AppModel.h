@@ -205,12 +205,9 @@ public:
     // An item dropped on the map: a folder is scanned, a regular file opened as a scan file,
     // as on the disks screen. What it is, is asked off the main thread.
     void scanDropped(const std::string& path) { drops_.scan(path); }
-    // Opens the preview on the item in question, or closes it when it is open.
-    void quickLook()
-    {
-        if (itemsAreHere())
-            previewed_.toggle();
-    }
+    // Opens the preview on the item in question, or closes it when it is open. With nothing
+    // in question, Find's chosen match folded into smaller objects is the item.
+    void quickLook();
     // Whether the items on screen are files of this machine: a server's are neither revealed,
     // opened nor previewed here.
     bool itemsAreHere() const { return !current_ || !current_->server(); }
@@ -229,6 +226,8 @@ public:
         if (itemsAreHere())
             previewed_.showPath(path, name, size);
     }
+    // Previews a match of Find folded into smaller objects.
+    void previewFolded(const FoldedMatch& match) { previewPath(match.nativePath(), match.name, match.size); }
     void openItem(FSNode* node)
     {
         if (itemsAreHere())
