@@ -47,9 +47,9 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    if (className == QLatin1String("SidebarView"))
+    if (className == QLatin1String(SidebarView::staticMetaObject.className()))
         return new SidebarInterface(static_cast<SidebarView*>(object));
-    if (className == QLatin1String("SidebarRow"))
+    if (className == QLatin1String(SidebarRow::staticMetaObject.className()))
         return new RowInterface(static_cast<SidebarRow*>(object));
     return nullptr;
 }
