@@ -128,6 +128,41 @@ TEST_F(FoldedFindTest, ChoosingAFoldedMatchZoomsToItsFolderAndPointsAtItsSmaller
     EXPECT_EQ(*m.navigator().hovered(), HoverTarget::smaller(nest));
 }
 
+// A folded match is previewed by its path on disk, as the smaller objects' items are: by its
+// row's Preview, or by the preview command while nothing in the chart is in question, also
+// once Enter has gone to its folder. An item of the chart in question comes first.
+TEST_F(FoldedFindTest, AFoldedMatchIsPreviewedByItsPathOnDisk)
+{
+    TempTree t;
+    make500(t);
+    AppModel& m = openScan(t);
+    Finder& f = find(QStringLiteral("file_305"));
+    ASSERT_NE(f.chosenFolded(), nullptr);
+    const FoldedItem expected{t.at("nest/d0/file_305"), QStringLiteral("file_305"), t.allocated("nest/d0/file_305")};
+    ASSERT_EQ(f.chosenFolded()->nativePath(), expected.path);
+    const auto previewed = [&] { return m.previewedFolded().value_or(FoldedItem{}); };
+
+    m.previewFolded(*f.chosenFolded());   // the row's Preview
+    EXPECT_EQ(previewed(), expected);
+    m.quickLook();   // closes it, as it closes any preview
+    EXPECT_FALSE(m.previewedFolded());
+
+    m.quickLook();   // nothing in the chart in question: the chosen match
+    EXPECT_EQ(previewed(), expected);
+    m.quickLook();
+    f.goToChosen();
+    world.scheduler.advance(1);
+    m.quickLook();   // its folder on screen, its smaller objects pointed at
+    EXPECT_EQ(previewed(), expected);
+    m.quickLook();
+
+    FSNode* big = tree->root()->descendantAt("big/file_1");
+    m.navigator().setSelected(big);
+    m.quickLook();
+    EXPECT_EQ(m.previewed(), big);
+    EXPECT_FALSE(m.previewedFolded());
+}
+
 TEST_F(FoldedFindTest, LeavesOutWhatTheScanLeftOutAndWhatWasCollected)
 {
     TempTree t;

@@ -304,6 +304,60 @@ TEST_F(KeyboardTest, TheSidebarKeysReachTheSmallerObjectsAndEnterListsThem)
     EXPECT_TRUE(window->mapView()->smallItems()->isVisible());
 }
 
+// What a screen reader is told as focus: the names of the objects the Focus events are about.
+QStringList* toldFocus = nullptr;
+
+void recordFocus(QAccessibleEvent* event)
+{
+    if (toldFocus && event->type() == QAccessible::Focus)
+        if (QAccessibleInterface* told = event->accessibleInterface())
+            toldFocus->push_back(told->text(QAccessible::Name));
+}
+
+// Each row the keyboard chooses in the sidebar is told to a screen reader, the smaller
+// objects, which lift nothing in the chart, as the items are.
+TEST_F(KeyboardTest, TheSidebarRowTheKeyboardChoosesIsToldAsTheFocus)
+{
+    tree = makeTree(dir("/u", {file("a", 500'000), file("b", 300'000)}, 0, 40'000, 12));
+    model->open(std::make_shared<ScanResult>(tree, QStringLiteral("/u"), std::nullopt, 0, 0, QStringLiteral("u")));
+    settle();
+    SidebarView* sidebar = window->mapView()->sidebar();
+    sidebar->setFocus();
+    QStringList told;
+    toldFocus = &told;
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(recordFocus);
+    const struct {
+        Qt::Key key;
+        const char* row;
+    } steps[] = {{Qt::Key_Down, "a"}, {Qt::Key_Down, "b"}, {Qt::Key_Down, "smaller objects…"}, {Qt::Key_Up, "b"}, {Qt::Key_Down, "smaller objects…"}};
+    for (const auto& step : steps) {
+        told.clear();
+        press(step.key);
+        const SidebarRow* row = sidebar->row(QString::fromUtf8(step.row));
+        ASSERT_TRUE(row) << step.row;
+        EXPECT_FALSE(row->accessibleName().isEmpty());
+        // Where the reader asks which child has the focus, and what state the row is in.
+        QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(sidebar)->focusChild();
+        ASSERT_TRUE(focused) << step.row;
+        EXPECT_EQ(focused->object(), row) << step.row;
+        EXPECT_EQ(focused->text(QAccessible::Name), row->accessibleName());
+        EXPECT_TRUE(focused->state().focused && focused->state().selected) << step.row;
+        EXPECT_EQ(focused->role(), QAccessible::ListItem);
+        // Told as the focus moving, where a reader listens.
+        if (QAccessible::isActive())
+            EXPECT_EQ(told, QStringList{row->accessibleName()}) << step.row << ": " << told.join(QStringLiteral(" | ")).toStdString();
+    }
+    QAccessible::installUpdateHandler(before);
+    toldFocus = nullptr;
+    // The rows the keyboard is not on are not focused.
+    for (SidebarRow* other : sidebar->rows())
+        if (other != sidebar->row(QStringLiteral("smaller objects…")))
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(other)->state().focused) << other->item().name.toStdString();
+    sidebar->clearFocus();
+    settle();
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(sidebar)->focusChild());
+}
+
 } // namespace
 
 namespace {

@@ -90,13 +90,13 @@
 <context>
     <name>AppModel</name>
     <message>
-        <location filename="../src/Model/session/AppModel.cpp" line="+178"/>
-        <location line="+181"/>
+        <location filename="../src/Model/session/AppModel.cpp" line="+179"/>
+        <location line="+191"/>
         <source>“%1” can be scanned again once the deletion has finished</source>
         <translation>„%1“ kann erneut gescannt werden, sobald das Löschen abgeschlossen ist</translation>
     </message>
     <message>
-        <location line="-37"/>
+        <location line="-47"/>
         <source>“%1” could not be removed from the saved scans: %2</source>
         <translation>„%1“ konnte nicht aus den gespeicherten Scans entfernt werden: %2</translation>
     </message>
@@ -1552,7 +1552,17 @@
         <translation>In Dateiverwaltung zeigen</translation>
     </message>
     <message>
+        <location line="+6"/>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
         <location line="+4"/>
+        <source>Preview</source>
+        <translation>Vorschau</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Copy Path</source>
         <translation>Pfad kopieren</translation>
     </message>
@@ -1575,7 +1585,7 @@
 <context>
     <name>FoldedRows</name>
     <message>
-        <location line="-60"/>
+        <location line="-71"/>
         <source>in smaller objects of the scanned folder</source>
         <translation>in kleineren Objekten des gescannten Ordners</translation>
     </message>
@@ -1651,7 +1661,7 @@
 <context>
     <name>FreeSpaceRows</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+160"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+161"/>
         <source>free space</source>
         <translation>freier Platz</translation>
     </message>
@@ -2013,7 +2023,7 @@
         <translation>Hilfe</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+47"/>
         <source>needs a second scan of this folder</source>
         <translation>braucht einen zweiten Scan dieses Ordners</translation>
     </message>
@@ -3153,7 +3163,7 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>ServerScanRow</name>
     <message>
-        <location filename="../src/Views/disks/ServerControls.cpp" line="+28"/>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+29"/>
         <source>Keep Waiting</source>
         <translation>Weiter warten</translation>
     </message>
@@ -3234,7 +3244,7 @@ sendet (Vorgabe 30)</translation>
         <translation>Scannen</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+49"/>
         <source>Finished: the scan opens in the window.</source>
         <translation>Fertig: Der Scan öffnet sich im Fenster.</translation>
     </message>
@@ -3410,7 +3420,7 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>SidebarView</name>
     <message>
-        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+211"/>
+        <location filename="../src/Views/sidebar/SidebarView.cpp" line="+212"/>
         <source>Sidebar</source>
         <translation>Seitenleiste</translation>
     </message>
@@ -3555,7 +3565,7 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>TrashFiles</name>
     <message>
-        <location filename="../src/Platform/TrashFiles.cpp" line="+35"/>
+        <location filename="../src/Platform/TrashFiles.cpp" line="+38"/>
         <source>unknown error</source>
         <translation>unbekannter Fehler</translation>
     </message>
@@ -3639,7 +3649,7 @@ sendet (Vorgabe 30)</translation>
         <translation>Erneut als Administrator scannen</translation>
     </message>
     <message numerus="yes">
-        <location line="+37"/>
+        <location line="+39"/>
         <source>and %Ln more</source>
         <translation>
             <numerusform>und %Ln weiterer</numerusform>

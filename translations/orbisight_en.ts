@@ -320,7 +320,7 @@
 <context>
     <name>ServerScanRow</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerControls.cpp" line="+119"/>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+120"/>
         <source>%1 has sent nothing for %n second(s). Keep waiting, or stop the scan?</source>
         <translation>
             <numerusform>%1 has sent nothing for %n second. Keep waiting, or stop the scan?</numerusform>
@@ -331,7 +331,7 @@
 <context>
     <name>ServerSheet</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerSheet.cpp" line="+101"/>
+        <location filename="../src/Views/disks/ServerSheet.cpp" line="+103"/>
         <source>The server has sent nothing for %n second(s).</source>
         <translation>
             <numerusform>The server has sent nothing for %n second.</numerusform>
@@ -388,7 +388,7 @@
 <context>
     <name>UnreadableSection</name>
     <message numerus="yes">
-        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+183"/>
+        <location filename="../src/Views/sidebar/UnreadableSection.cpp" line="+185"/>
         <source>and %Ln more</source>
         <translation>
             <numerusform>and %Ln more</numerusform>

@@ -53,6 +53,7 @@ private:
     struct Commands {
         QAction* scanFolder;
         QAction* openScanFile;
+        QAction* scanServer;
         QAction* scanHome;
         QAction* showChanges;
         QAction* grewMost;

@@ -89,8 +89,8 @@ void MainWindow::buildMenus()
     connect(commands_.scanFolder, &QAction::triggered, this, [&m] { m.scanFolderPanel(); });
     commands_.openScanFile = add(file, tr("Open Scan File…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
     connect(commands_.openScanFile, &QAction::triggered, this, [&m] { m.openScanFilePanel(); });
-    QAction* scanServer = add(file, tr("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
-    connect(scanServer, &QAction::triggered, this, [this, &m] { openServerSheet(m, this); });
+    commands_.scanServer = add(file, tr("Scan a Server…"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_O)});
+    connect(commands_.scanServer, &QAction::triggered, this, [this, &m] { openServerSheet(m, this); });
     commands_.scanHome = add(file, tr("Scan Home Folder"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H)});
     connect(commands_.scanHome, &QAction::triggered, this, [&m] { m.startScan(QDir::homePath()); });
     file->addSeparator();
@@ -217,6 +217,7 @@ void MainWindow::updateCommands()
     const bool idle = model_.canStartScan();
     const bool map = model_.screen() == Screen::map;
     commands_.scanFolder->setEnabled(idle);
+    commands_.scanServer->setEnabled(idle);
     commands_.scanHome->setEnabled(idle);
     commands_.rescanFolder->setEnabled(map && idle);
     commands_.back->setEnabled(map && model_.navigator().canGoBack());

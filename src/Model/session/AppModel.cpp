@@ -63,6 +63,7 @@ void AppModel::relayParts()
     connect(&held_, &HeldScans::foldersChanged, this, &AppModel::folderScansChanged);
     connect(&walk_, &ScanWalk::activeChanged, this, &AppModel::activeChanged);
     connect(&adminScan_, &AdminScan::runningChanged, this, &AppModel::activeChanged);   // whether a scan may start
+    connect(&remoteScan_, &RemoteScan::stateChanged, this, &AppModel::activeChanged);
     connect(&previewed_, &PreviewedItem::changed, this, &AppModel::previewedChanged);
     connect(&navigator_, &Navigator::moved, this, &AppModel::bumpTreeVersion);
     connect(this, &AppModel::currentChanged, this, [this] { changes_.follow(current_); });
@@ -335,6 +336,16 @@ void AppModel::showDisks()
     collector_.setExpanded(false);
     refreshVolumes();
     savedScans_.check();
+}
+
+void AppModel::quickLook()
+{
+    if (!itemsAreHere())
+        return;
+    if (!previewed_.isOpen() && !navigator_.itemInQuestion() && finder_.isOpen())
+        if (const FoldedMatch* folded = finder_.chosenFolded())
+            return previewFolded(*folded);
+    previewed_.toggle();
 }
 
 void AppModel::scanFolderPanel()

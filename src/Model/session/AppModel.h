@@ -158,8 +158,12 @@ public:
     // Whether opening another scan or forgetting one is allowed: not while a deletion of
     // items from the scan on screen counts down or runs.
     bool canChangeScan() const { return collector_.deletion().isIdle(); }
-    // Whether `startScan` would start a walk now: one walk at a time, a folder's rescan included.
-    bool canStartScan() const override { return !active() && !rescan_.running() && !adminScan_.running(); }
+    // Whether a scan may start now: one at a time, of every kind (a walk, a folder's rescan, a
+    // scan as administrator, a server's); every command that starts one follows it.
+    bool canStartScan() const override
+    {
+        return !active() && !rescan_.running() && !adminScan_.running() && !remoteScan_.running();
+    }
     // Whether `open(result)` and `forget(path)` would act now.
     bool canOpen(const std::shared_ptr<ScanResult>& result) const { return canChangeScan() || current_ == result; }
     bool canForget(const QString& key) const { return canChangeScan() || !current_ || ScanKey::of(*current_) != key; }
@@ -201,12 +205,9 @@ public:
     // An item dropped on the map: a folder is scanned, a regular file opened as a scan file,
     // as on the disks screen. What it is, is asked off the main thread.
     void scanDropped(const std::string& path) { drops_.scan(path); }
-    // Opens the preview on the item in question, or closes it when it is open.
-    void quickLook()
-    {
-        if (itemsAreHere())
-            previewed_.toggle();
-    }
+    // Opens the preview on the item in question, or closes it when it is open. With nothing
+    // in question, Find's chosen match folded into smaller objects is the item.
+    void quickLook();
     // Whether the items on screen are files of this machine: a server's are neither revealed,
     // opened nor previewed here.
     bool itemsAreHere() const { return !current_ || !current_->server(); }
@@ -225,6 +226,8 @@ public:
         if (itemsAreHere())
             previewed_.showPath(path, name, size);
     }
+    // Previews a match of Find folded into smaller objects.
+    void previewFolded(const FoldedMatch& match) { previewPath(match.nativePath(), match.name, match.size); }
     void openItem(FSNode* node)
     {
         if (itemsAreHere())
@@ -303,7 +306,7 @@ private:
     Collector collector_;
     SavedScans savedScans_;
     ScanFileOpening scanFiles_;
-    RemoteScan remoteScan_{services_.scheduler, services_.preferences, *this};
+    RemoteScan remoteScan_{services_.scheduler, services_.preferences, *this, [this] { return canStartScan(); }};
     AdminScan adminScan_{services_.scheduler, *this, services_.privileged, [this](const QString& path) { return volumeAt(path); }};
     ScanChanges changes_;
     Finder finder_;

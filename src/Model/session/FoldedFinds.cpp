@@ -95,6 +95,17 @@ private:
 
 } // namespace
 
+std::string FoldedMatch::nativePath() const
+{
+    if (!folder)
+        return {};
+    const FSNode* root = folder;
+    while (root->parent())
+        root = root->parent();
+    const std::string top = root->nativePath();
+    return top == "/" ? top + relative : top + '/' + relative;
+}
+
 std::optional<std::vector<FoldedMatch>> placeFolded(const FSNode& root, std::span<const NameWalk::Found> found,
                                                     std::span<FSNode* const> collected, const ShapeLock* yieldTo)
 {

@@ -23,6 +23,9 @@ struct FoldedMatch {
     QString name;
     std::int64_t size = 0;      // as the scan's rules measure, read when it was found
     NameWalk::Examined examined;
+
+    // Its path on disk, as the file system's bytes: below the root of its folder's tree.
+    std::string nativePath() const;
 };
 
 struct FoldedFinds {

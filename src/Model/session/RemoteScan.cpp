@@ -15,8 +15,9 @@ const QString recentKey = QStringLiteral("recentServers");
 
 } // namespace
 
-RemoteScan::RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, QObject* parent)
-    : Observable(parent), scheduler_(scheduler), preferences_(preferences), host_(host)
+RemoteScan::RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, std::function<bool()> mayStart,
+                       QObject* parent)
+    : Observable(parent), scheduler_(scheduler), preferences_(preferences), host_(host), mayStart_(std::move(mayStart))
 {
 }
 
@@ -42,7 +43,7 @@ void RemoteScan::remember(const QString& destination)
 
 bool RemoteScan::start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass)
 {
-    if (scan_)
+    if (scan_ || (mayStart_ && !mayStart_()))
         return false;
     QString error;
     const auto parsed = SshDestination::parse(destination, error);

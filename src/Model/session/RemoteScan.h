@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class RemoteScan : public Observable {
@@ -23,11 +24,14 @@ public:
     static constexpr double stallSeconds = 30;
     static constexpr int recentCount = 8;
 
-    RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, QObject* parent = nullptr);
+    // `mayStart`: whether the window lets a scan start now (one scan at a time, of any kind);
+    // none given, only this one's own scan is waited for.
+    RemoteScan(Scheduler& scheduler, Preferences& preferences, ScanFileHost& host, std::function<bool()> mayStart = {},
+               QObject* parent = nullptr);
     ~RemoteScan() override;
 
     // Starts a scan of `path` on `destination` (as typed); false with `problem()` set when the
-    // destination is not one. `askpass`: the program ssh runs to ask its questions.
+    // destination is not one, and false, changing nothing, while another scan runs. `askpass`: the program ssh runs to ask its questions.
     bool start(const QString& destination, const QString& path, const ScanRules& rules, const std::string& askpass);
     // Scans the folder of the server's scan `key` (ScanKey) again, asking through this program.
     bool rescan(const QString& key, const ScanRules& rules);
@@ -61,6 +65,7 @@ private:
     Scheduler& scheduler_;
     Preferences& preferences_;
     ScanFileHost& host_;
+    const std::function<bool()> mayStart_;
     std::shared_ptr<StreamScan> scan_;
     std::shared_ptr<Cancellable> ticks_;
     State state_ = State::idle;

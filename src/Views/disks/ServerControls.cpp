@@ -44,8 +44,9 @@ ScanServerButton::ScanServerButton(AppModel& model, QWidget* parent) : QWidget(p
     menuButton_->setAccessibleName(tr("Recent servers"));
     row->addWidget(menuButton_);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    const auto enable = [m, this] { setEnabled(!m->remoteScan().running()); };
-    connect(&model.remoteScan(), &RemoteScan::stateChanged, this, enable);
+    // One scan at a time, whichever kind runs.
+    const auto enable = [m, this] { setEnabled(m->canStartScan()); };
+    connect(&model, &AppModel::activeChanged, this, enable);
     enable();
 }
 

@@ -51,6 +51,8 @@ ServerSheet::ServerSheet(AppModel& model, QWidget* parent) : QDialog(parent), mo
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(&remote, &RemoteScan::stateChanged, this, &ServerSheet::refresh);
     connect(&remote, &RemoteScan::progressChanged, this, &ServerSheet::refresh);
+    // Left open while another scan starts, it waits for that one too.
+    connect(&model_, &AppModel::activeChanged, this, [this] { scanButton_->setEnabled(model_.canStartScan()); });
     refresh();
 }
 
@@ -72,7 +74,7 @@ void ServerSheet::refresh()
     const RemoteScan::State state = remote.state();
     const bool running = state == RemoteScan::State::connecting || state == RemoteScan::State::reading
                          || state == RemoteScan::State::stalled;
-    scanButton_->setEnabled(!running);
+    scanButton_->setEnabled(model_.canStartScan());
     destination_->setEnabled(!running);
     path_->setEnabled(!running);
     // Opened again while a scan runs, it shows that scan's server and folder.

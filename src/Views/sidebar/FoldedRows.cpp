@@ -89,6 +89,17 @@ void FoldedList::contextMenuEvent(QContextMenuEvent* event)
         if (m)
             m->revealPath(path);
     });
+    // Read from the disk by its path, as the smaller objects' own items are.
+    if (model_.itemsAreHere()) {
+        menu.addAction(tr("Open"), &menu, [m, path] {
+            if (m)
+                m->openPath(path);
+        });
+        menu.addAction(tr("Preview"), &menu, [m, found = *match] {
+            if (m)
+                m->previewFolded(found);
+        });
+    }
     menu.addAction(tr("Copy Path"), &menu, [m, path] {
         QGuiApplication::clipboard()->setText(QString::fromUtf8(path));
         if (m)

@@ -25,9 +25,9 @@ private:
     std::shared_ptr<const FoldedFinds> finds_;
 };
 
-// The folded matches in the window's dark style. A row's menu reveals, opens or copies the
-// path of the item on disk; it has no node of its own, so it is neither previewed nor
-// collected here: its folder is.
+// The folded matches in the window's dark style. A row's menu reveals, opens, previews or
+// copies the path of the item on disk (the preview reads it by that path); it has no node of
+// its own, so it is not collected here: its folder is.
 class FoldedList : public QListView {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "Model/session/AppModel.h"
 #include "Views/controls/Style.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -36,6 +37,29 @@ void SidebarView::choose(const SidebarItem& item)
     chosenSmaller_ = item.node ? nullptr : item.smallerOf;
     model_.navigator().setHighlighted(item.node);
     markChosenSmaller();
+    announceChosen();
+}
+
+SidebarRow* SidebarView::keyboardRow() const
+{
+    if (!hasFocus())
+        return nullptr;
+    std::vector<SidebarRow*> choices;
+    for (SidebarRow* r : rows())
+        if (choosable(r->item()))
+            choices.push_back(r);
+    const int index = chosenRow(choices);
+    return index < 0 ? nullptr : choices[std::size_t(index)];
+}
+
+// The keyboard stays on the sidebar, so the row it chose is told as the focus moving to it:
+// an item (the chart lifts it) and the smaller objects (which lift nothing) alike.
+void SidebarView::announceChosen()
+{
+    if (SidebarRow* row = keyboardRow()) {
+        QAccessibleEvent focus(row, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void SidebarView::markChosenSmaller()

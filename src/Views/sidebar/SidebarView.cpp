@@ -6,6 +6,7 @@
 #include "Model/session/AppModel.h"
 #include "Model/tree/Format.h"
 #include "Views/controls/Accessible.h"
+#include "Views/sidebar/SidebarAccessible.h"
 #include "Views/collector/ItemDrag.h"
 #include "Views/sidebar/NodeMenu.h"
 #include "Views/controls/Style.h"
@@ -327,6 +328,7 @@ void SidebarRow::followPointer(FSNode* menuNode)
 SidebarView::SidebarView(AppModel& model, QWidget* mapSpace, QWidget* parent)
     : QWidget(parent), model_(model), mapSpace_(mapSpace)
 {
+    installSidebarAccessibility();
     setFixedWidth(sidebarWidth);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Sidebar"));

@@ -134,6 +134,9 @@ public:
     UnreadableSection* unreadable() const { return unreadable_; }
     // While a folder is rescanned: "Rescanning “docs” · 1,234 items · Esc stops".
     QLabel* rescanning() const { return rescanning_; }
+    // The row the keyboard is on while the sidebar has it (SidebarKeys.cpp), or null: what
+    // assistive technology is told has the focus.
+    SidebarRow* keyboardRow() const;
 
 protected:
     // The keyboard (SidebarKeys.cpp): Up and Down choose a row, Enter acts on it as a click.
@@ -152,6 +155,8 @@ private:
     void choose(const SidebarItem& item);
     void act(const SidebarItem& item);
     void markChosenSmaller();
+    // Tells assistive technology which row the keyboard is on now.
+    void announceChosen();
 
     AppModel& model_;
     QWidget* mapSpace_;

@@ -154,6 +154,8 @@ UnreadableSection::UnreadableSection(AppModel& model, QWidget* parent) : QWidget
         if (const auto& current = model_.current())
             model_.scanAsAdministrator(current->path());
     });
+    // A scan that starts or ends while the map shows, a server's say, enables it again.
+    connect(&model_, &AppModel::activeChanged, this, [this] { asAdministrator_->setEnabled(model_.canStartScan()); });
 }
 
 void UnreadableSection::paintEvent(QPaintEvent*)
