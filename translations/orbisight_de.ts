@@ -1176,7 +1176,7 @@
 <context>
     <name>FileTypes</name>
     <message>
-        <location filename="../src/Model/tree/FileTypes.cpp" line="+94"/>
+        <location filename="../src/Model/tree/FileTypes.cpp" line="+96"/>
         <source>Video</source>
         <translation>Video</translation>
     </message>
