@@ -72,12 +72,7 @@
 <context>
     <name>AdminScanRow</name>
     <message>
-        <location filename="../src/Views/disks/AdminScanRow.cpp" line="+27"/>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <location line="+6"/>
+        <location filename="../src/Views/disks/AdminScanRow.cpp" line="+21"/>
         <source>Scan as administrator</source>
         <translation>Als Administrator scannen</translation>
     </message>
@@ -145,7 +140,7 @@
 <context>
     <name>CapacityView</name>
     <message>
-        <location filename="../src/Views/disks/DiskPanels.cpp" line="+87"/>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+88"/>
         <source>%1 used of %2 · %3 available</source>
         <translation>%1 von %2 belegt · %3 verfügbar</translation>
     </message>
@@ -3163,17 +3158,12 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>ServerScanRow</name>
     <message>
-        <location filename="../src/Views/disks/ServerControls.cpp" line="+29"/>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+21"/>
         <source>Keep Waiting</source>
         <translation>Weiter warten</translation>
     </message>
     <message>
-        <location line="+1"/>
-        <source>Stop</source>
-        <translation>Stopp</translation>
-    </message>
-    <message>
-        <location line="+8"/>
+        <location line="+7"/>
         <source>Server scan</source>
         <translation>Server-Scan</translation>
     </message>
@@ -3547,6 +3537,14 @@ sendet (Vorgabe 30)</translation>
         <location line="+41"/>
         <source>%1 (the server said: “%2”)</source>
         <translation>%1 (der Server sagte: „%2“)</translation>
+    </message>
+</context>
+<context>
+    <name>StreamingRow</name>
+    <message>
+        <location filename="../src/Views/disks/DiskPanels.cpp" line="+182"/>
+        <source>Stop</source>
+        <translation>Stopp</translation>
     </message>
 </context>
 <context>

@@ -320,7 +320,7 @@
 <context>
     <name>ServerScanRow</name>
     <message numerus="yes">
-        <location filename="../src/Views/disks/ServerControls.cpp" line="+120"/>
+        <location filename="../src/Views/disks/ServerControls.cpp" line="+110"/>
         <source>%1 has sent nothing for %n second(s). Keep waiting, or stop the scan?</source>
         <translation>
             <numerusform>%1 has sent nothing for %n second. Keep waiting, or stop the scan?</numerusform>

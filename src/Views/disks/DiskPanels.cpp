@@ -1,6 +1,7 @@
 #include "Views/disks/DiskPanels.h"
 
 #include "Model/tree/Format.h"
+#include "Views/controls/Controls.h"
 #include "Views/controls/IconCache.h"
 #include "Views/controls/Style.h"
 #include "Views/controls/Symbols.h"
@@ -317,4 +318,28 @@ void LoadingSaved::hideEvent(QHideEvent* event)
 {
     timer_.stop();
     QWidget::hideEvent(event);
+}
+
+// ---- StreamingRowParts -----------------------------------------------------------------
+
+StreamingRowParts makeStreamingRow(QWidget* owner)
+{
+    StreamingRowParts p;
+    p.row = new QHBoxLayout(owner);
+    p.row->setContentsMargins(16, 12, 16, 12);
+    p.row->setSpacing(14);
+    p.texts = new QVBoxLayout;
+    p.texts->setSpacing(2);
+    p.title = styledLabel(QString(), systemFont(13, QFont::Medium), qcolor(Palette::text), owner);
+    p.detail = styledLabel(QString(), systemFont(11.5), qcolor(Palette::dim), owner);
+    p.detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p.texts->addWidget(p.title);
+    p.texts->addWidget(p.detail);
+    p.row->addLayout(p.texts, 1);
+    p.progress = new ScanProgressView(ActiveScan{}, owner);
+    p.row->addWidget(p.progress, 0, Qt::AlignVCenter);
+    p.stop = new PillButton(QCoreApplication::translate("StreamingRow", "Stop"), white(0.16), PillSize::regular,
+                            PillCorners::round, owner);
+    p.row->addWidget(p.stop, 0, Qt::AlignVCenter);
+    return p;
 }

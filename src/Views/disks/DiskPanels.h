@@ -126,3 +126,21 @@ private:
     QTimer timer_;
     int step_ = 0;
 };
+
+class PillButton;
+class QHBoxLayout;
+class QLabel;
+class QVBoxLayout;
+
+// The parts of a row under the disks for a scan that streams in (as administrator, from a
+// server): its title and what it reads on the left, the walk's progress and Stop on the
+// right. The row adds what is its own to `texts` and `row`.
+struct StreamingRowParts {
+    QHBoxLayout* row;
+    QVBoxLayout* texts;
+    QLabel* title;
+    QLabel* detail;
+    ScanProgressView* progress;
+    PillButton* stop;
+};
+StreamingRowParts makeStreamingRow(QWidget* owner);

@@ -54,26 +54,16 @@ ScanServerButton::ScanServerButton(AppModel& model, QWidget* parent) : QWidget(p
 
 ServerScanRow::ServerScanRow(AppModel& model, QWidget* parent) : QWidget(parent), model_(model)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 16, 12);
-    row->setSpacing(14);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    title_ = styledLabel(QString(), systemFont(13, QFont::Medium), qcolor(Palette::text), this);
-    detail_ = styledLabel(QString(), systemFont(11.5), qcolor(Palette::dim), this);
-    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    const StreamingRowParts parts = makeStreamingRow(this);
+    title_ = parts.title;
+    detail_ = parts.detail;
+    progress_ = parts.progress;
+    stop_ = parts.stop;
     stall_ = styledLabel(QString(), systemFont(11.5), qcolor(Palette::text), this);
     stall_->setWordWrap(true);
-    texts->addWidget(title_);
-    texts->addWidget(detail_);
-    texts->addWidget(stall_);
-    row->addLayout(texts, 1);
-    progress_ = new ScanProgressView(ActiveScan{}, this);
-    row->addWidget(progress_, 0, Qt::AlignVCenter);
+    parts.texts->addWidget(stall_);
     wait_ = new PillButton(tr("Keep Waiting"), qcolor(Palette::accent), PillSize::regular, PillCorners::round, this);
-    stop_ = new PillButton(tr("Stop"), white(0.16), PillSize::regular, PillCorners::round, this);
-    row->addWidget(wait_, 0, Qt::AlignVCenter);
-    row->addWidget(stop_, 0, Qt::AlignVCenter);
+    parts.row->insertWidget(parts.row->indexOf(stop_), wait_, 0, Qt::AlignVCenter);
     RemoteScan& remote = model.remoteScan();
     connect(stop_, &QAbstractButton::clicked, &remote, &RemoteScan::stop);
     connect(wait_, &QAbstractButton::clicked, &remote, &RemoteScan::keepWaiting);
