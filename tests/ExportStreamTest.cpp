@@ -275,12 +275,13 @@ TEST(ExportStream, ProgressNamesTheFolderBeingRead)
     TempTree t;
     awkwardTree(t);
     const std::string json = runNative({ORBISIGHT_SCAN_BIN, "--quiet", "--export", "-", t.root()}).out;
+    const std::int64_t entries = findCount(t.root());   // before the export is written beside them
     StreamScan scan({{"cat", file(t, "export", json)}, {}, true}, ExportStream::Format::exportJson);
     const StreamScan::Outcome out = scan.run();
     ASSERT_TRUE(out.imported) << out.error.toStdString();
     const StreamCounters::Poll poll = scan.counters().poll();
     EXPECT_EQ(poll.bytes, std::int64_t(json.size()));
-    EXPECT_NEAR(double(poll.items), double(findCount(t.root())), 1.0);   // every entry (and the metadata)
+    EXPECT_EQ(poll.items, entries);   // every entry, and not the metadata
     EXPECT_TRUE(poll.current.startsWith(QString::fromStdString(t.root()))) << poll.current.toStdString();
 }
 

@@ -41,7 +41,8 @@ public:
             switch (c) {
             case '"': inString_ = true; text_.clear(); break;
             case ':': key_ = last_; break;
-            case '{': ++objects; break;
+            // Items are the objects inside the root's array; the one before it is the metadata.
+            case '{': objects += names_.size() >= 2; break;
             case '[': names_.emplace_back(); folderInfo_ = true; break;
             case ']': if (!names_.empty()) names_.pop_back(); break;
             case '}': folderInfo_ = false; break;
