@@ -366,3 +366,55 @@ TEST_F(FolderRescanTest, APreviewOfAnItemTheRescanReplacedCloses)
         m->preview(nullptr);
     }
 }
+
+// A file with a name inside the folder rescanned and one outside it: whichever of its names
+// the folder loses, the file is counted once, by the name a walk of the whole would pick,
+// and the saved scan says the same.
+TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> more;      // names beside docs/old/linked.bin and music/linked.bin
+        std::vector<const char*> removed;   // names taken away outside the program
+        std::initializer_list<const char*> folder;
+    };
+    const Case cases[] = {
+        {"the carrier went", {}, {"docs/old/linked.bin"}, {"docs", "old"}},
+        {"the carrier went, rescanned above", {}, {"docs/old/linked.bin"}, {"docs"}},
+        {"the carrier stayed", {}, {}, {"docs", "old"}},
+        {"the carrier went, another name inside stays", {"docs/z.bin"}, {"docs/old/linked.bin"}, {"docs"}},
+        {"the carrier went, two names outside", {"linked-too.bin"}, {"docs/old/linked.bin"}, {"docs", "old"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"docs/old/linked.bin", "docs/z.bin", "music/linked.bin", "linked-too.bin"})
+            ::unlink(t.at(name).c_str());
+        t.file("docs/old/linked.bin", 200000);
+        for (const char* name : c.more)
+            ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at(name).c_str()), 0);
+        ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at("music/linked.bin").c_str()), 0);
+        m->rescan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        ASSERT_TRUE(at(top(), {"music", "linked.bin"})->extraLink());
+        const std::int64_t rootsOwn = top()->size() - m->current()->scannedBytes();
+        for (const char* name : c.removed)
+            ASSERT_EQ(::unlink(t.at(name).c_str()), 0);
+
+        rescan(c.folder);
+        const auto whole = Scanner(t.root()).run().tree;
+        EXPECT_EQ(measures(top()), measures(whole->root()));
+        EXPECT_EQ(top()->size(), duBytes(t.root()));
+        EXPECT_EQ(m->current()->tree()->hardLinks(), whole->hardLinks());
+        for (const char* name : {"music/linked.bin", "linked-too.bin"}) {
+            if (FSNode* walked = whole->root()->descendantAt(name))
+                EXPECT_EQ(top()->descendantAt(name)->extraLink(), walked->extraLink()) << name;
+        }
+        EXPECT_EQ(m->current()->scannedBytes(), top()->size() - rootsOwn);
+
+        w.store.waitForWrites();
+        const auto saved = w.store.load(w.store.loadIndex().at(0));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(measures(saved->root()), measures(whole->root()));
+        EXPECT_EQ(saved->hardLinks(), whole->hardLinks());
+    }
+}

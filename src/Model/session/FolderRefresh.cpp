@@ -19,12 +19,12 @@ FolderRefresh::~FolderRefresh()
 }
 
 void FolderRefresh::start(FSNode* folder, const FSTree& scan, const ScanRules& rules,
-                          std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished)
+                          std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished, Prepare prepare)
 {
     auto scanner = std::make_shared<Scanner>(folder->nativePath());
     scanner->setRules(rules, pathBelowRoot(folder));
     scanner->setKnownLinks(scan.hardLinks());   // a copy: the walk must not read the tree on screen
-    run(folder, std::move(scanner), std::move(listVolumes), nullptr, std::move(finished));
+    run(folder, std::move(scanner), std::move(listVolumes), std::move(prepare), std::move(finished));
 }
 
 void FolderRefresh::startWhole(FSNode* root, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,

@@ -41,10 +41,11 @@ public:
     const std::optional<Running>& running() const { return running_; }
     // Walks `folder` of the tree `scan` again on a background thread by `rules`, the scan's
     // own, counting no hard link the scan counted outside the folder; `listVolumes`, when
-    // given, is read right after the walk. `finished` runs on the main thread unless the walk
-    // was cancelled first. One walk at a time: the caller checks `running`.
+    // given, is read right after the walk; `prepare`, when given, runs on the walk's thread
+    // after a walk that finished. `finished` runs on the main thread unless the walk was
+    // cancelled first. One walk at a time: the caller checks `running`.
     void start(FSNode* folder, const FSTree& scan, const ScanRules& rules,
-               std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished);
+               std::function<std::vector<VolumeInfo>()> listVolumes, Finished finished, Prepare prepare = nullptr);
     // Walks the scan's `root` again as a whole new scan by `rules`, every hard link counted
     // afresh; `prepare` runs on the walk's thread after a walk that finished.
     void startWhole(FSNode* root, const ScanRules& rules, std::function<std::vector<VolumeInfo>()> listVolumes,

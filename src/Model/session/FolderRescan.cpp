@@ -5,10 +5,44 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <shared_mutex>
+
+namespace {
+
+// Of the files `folder` carried before its walk (`inside`), those the walk met no more, each
+// with its names kept outside the folder that still name it on disk, and the bytes the first
+// of them will carry as the walk measures them. On the walk's thread: the tree is read under
+// its lock, given up before the disk is asked.
+FolderRescan::Carriers carriersOutside(const FSTree& tree, const FSNode* folder, std::unordered_set<std::uint64_t> inside,
+                                       const FSTree& walked, ScanRules::Measure measure)
+{
+    std::erase_if(inside, [&](std::uint64_t inode) { return walked.hardLinks().contains(inode); });
+    if (inside.empty())
+        return {};
+    std::optional<std::vector<OutsideName>> names;
+    while (!names) {
+        const std::shared_lock reading(tree.shapeLock());
+        names = namesOutside(tree, folder, inside);
+    }
+    FolderRescan::Carriers carriers;
+    for (const OutsideName& name : *names) {
+        struct stat st {};
+        if (::lstat(name.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_ino) != name.inode
+            || (walked.device() && std::uint64_t(st.st_dev) != *walked.device()))
+            continue;
+        const std::int64_t bytes = measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : std::int64_t(st.st_blocks) * 512;
+        carriers.push_back({name.node, bytes, st.st_nlink >= 2});
+    }
+    return carriers;
+}
+
+} // namespace
 
 FolderRescan::FolderRescan(Scheduler& scheduler, Notice& notice, VolumeList& volumes, Navigator& navigator,
                            const Collector& collector, FolderRescanHost& host, QObject* parent)
@@ -58,11 +92,17 @@ void FolderRescan::start(FSNode* folder)
     std::function<std::vector<VolumeInfo>()> list;
     if (current->volume())
         list = volumes_.reader();
+    const std::shared_ptr<FSTree> tree = current->tree();
+    auto carriers = std::make_shared<Carriers>();
+    auto prepare = [tree, folder, carriers, inside = carriedBelow(tree->hardLinks(), pathBelowRoot(folder)),
+                    measure = current->rules().measure](const Scanner&, FolderRefresh::Walked& walked) {
+        *carriers = carriersOutside(*tree, folder, inside, *walked.walk.tree, measure);
+    };
     QPointer<FolderRescan> self(this);
-    refresh_.start(folder, *current->tree(), current->rules(), std::move(list), [self](FolderRefresh::Walked walked) {
+    refresh_.start(folder, *tree, current->rules(), std::move(list), [self, tree, carriers](FolderRefresh::Walked walked) {
         if (self)
-            self->folderRescanned(std::move(walked));
-    });
+            self->folderRescanned(std::move(walked), tree.get(), *carriers);
+    }, std::move(prepare));
 }
 
 void FolderRescan::startRoot()
@@ -98,7 +138,7 @@ void FolderRescan::rootRescanned(FolderRefresh::Walked walked, ScanWalk::Finishe
     host_.hold(std::move(made.result), std::move(made.encoded));
 }
 
-void FolderRescan::folderRescanned(FolderRefresh::Walked walked)
+void FolderRescan::folderRescanned(FolderRefresh::Walked walked, const FSTree* walkedIn, const Carriers& carriers)
 {
     FSNode* old = walked.folder;
     // Collected, or deleted, meanwhile: what was taken out must not come back.
@@ -119,6 +159,13 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked)
     std::unique_lock shape(tree.shapeLock());
     const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
     FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree);
+    // The files whose names the folder lost are carried by their names elsewhere, checked on
+    // disk after the walk; a name taken out meanwhile carries nothing.
+    Carriers still;
+    if (walkedIn == &tree)
+        std::copy_if(carriers.begin(), carriers.end(), std::back_inserter(still),
+                     [](const NewCarrier& c) { return c.node->extraLink() && !c.node->insideDetached(); });
+    const std::int64_t carried = carryAgain(tree, still);
     // A scan saved by an older version kept no device: the items walked now can be collected.
     if (!tree.device())
         tree.setDevice(walked.walk.tree->device());
@@ -128,7 +175,7 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked)
     shape.unlock();
     navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
     host_.replaceCurrent(current->unreadable() - oldUnreadable + unreadableBelow(fresh),
-                         current->scannedBytes() + fresh->size() - oldSize);
+                         current->scannedBytes() + fresh->size() - oldSize + carried);
 }
 
 void FolderRescan::remeasureHidden(FSTree& tree, const ScanResult& scan)

@@ -11,6 +11,7 @@
 #include "Model/session/ScanWalk.h"
 #include "Model/session/VolumeList.h"
 #include "Model/store/ScanStore.h"
+#include "Model/tree/Subtrees.h"
 #include "Model/walk/ScanResult.h"
 
 #include <QObject>
@@ -19,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // What a rescan asks of the session that holds the scan on screen.
 class FolderRescanHost {
@@ -42,6 +45,10 @@ public:
     FolderRescan(Scheduler& scheduler, Notice& notice, VolumeList& volumes, Navigator& navigator,
                  const Collector& collector, FolderRescanHost& host, QObject* parent = nullptr);
 
+    // Names outside a folder walked again that take up the files its lost names carried,
+    // each with the bytes it now carries; found and checked on disk on the walk's thread.
+    using Carriers = std::vector<NewCarrier>;
+
     const FolderRefresh& refresh() const { return refresh_; }
     // The walk under way, if any.
     bool running() const { return refresh_.running().has_value(); }
@@ -59,7 +66,7 @@ private:
     bool holdsCollected(const FSNode* folder) const;
     void startRoot();
     void rootRescanned(FolderRefresh::Walked walked, ScanWalk::Finished made);
-    void folderRescanned(FolderRefresh::Walked walked);
+    void folderRescanned(FolderRefresh::Walked walked, const FSTree* walkedIn, const Carriers& carriers);
     // The hidden space measured again against the volume's used space, in `tree` on screen.
     void remeasureHidden(FSTree& tree, const ScanResult& scan);
     // The folder's walk found nothing to put in place: it is gone, or could not be examined.

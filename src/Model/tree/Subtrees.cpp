@@ -1,6 +1,18 @@
 #include "Model/tree/Subtrees.h"
 
+#include <algorithm>
+#include <unordered_set>
 #include <vector>
+
+namespace {
+
+bool liesBelow(std::string_view path, std::string_view below)
+{
+    return below.empty()
+        || (path.size() > below.size() && path.compare(0, below.size(), below) == 0 && path[below.size()] == '/');
+}
+
+} // namespace
 
 FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
 {
@@ -26,11 +38,7 @@ std::string pathBelowRoot(const FSNode* node)
 void mergeLinks(FSTree::HardLinks& scan, const FSTree::HardLinks& walked, std::string_view below)
 {
     // The folder's old carriers go: what the walk found there takes their place.
-    std::erase_if(scan, [&](const auto& link) {
-        const std::string& path = link.second;
-        return below.empty()
-            || (path.size() > below.size() && path.compare(0, below.size(), below) == 0 && path[below.size()] == '/');
-    });
+    std::erase_if(scan, [&](const auto& link) { return liesBelow(link.second, below); });
     for (const auto& [inode, path] : walked)
         scan[inode] = path;
 }
@@ -46,4 +54,56 @@ std::int64_t unreadableBelow(const FSNode* node)
         todo.insert(todo.end(), n->children().begin(), n->children().end());
     }
     return count;
+}
+
+std::unordered_set<std::uint64_t> carriedBelow(const FSTree::HardLinks& record, std::string_view below)
+{
+    std::unordered_set<std::uint64_t> inodes;
+    for (const auto& [inode, path] : record)
+        if (liesBelow(path, below))
+            inodes.insert(inode);
+    return inodes;
+}
+
+std::optional<std::vector<OutsideName>> namesOutside(const FSTree& tree, const FSNode* folder,
+                                                     const std::unordered_set<std::uint64_t>& inodes)
+{
+    std::vector<OutsideName> names;
+    if (inodes.empty())
+        return names;
+    std::vector<FSNode*> todo{tree.root()};   // no recursion: trees can be very deep
+    while (!todo.empty()) {
+        if (tree.shapeLock().changeWaiting())
+            return std::nullopt;
+        FSNode* n = todo.back();
+        todo.pop_back();
+        if (n == folder)
+            continue;
+        if (n->kind() == FSNode::Kind::file && n->extraLink() && inodes.contains(n->inode()))
+            names.push_back({n, n->inode(), n->nativePath()});
+        todo.insert(todo.end(), n->children().begin(), n->children().end());
+    }
+    return names;
+}
+
+std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers)
+{
+    std::vector<std::pair<std::string, const NewCarrier*>> byPath;
+    for (const NewCarrier& c : carriers)
+        byPath.emplace_back(pathBelowRoot(c.node), &c);
+    std::sort(byPath.begin(), byPath.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::unordered_set<std::uint64_t> carried;
+    std::vector<std::pair<FSNode*, std::int64_t>> growths;
+    std::int64_t given = 0;
+    for (auto& [path, c] : byPath) {
+        if (!carried.insert(c->node->inode()).second)
+            continue;   // a name before it carries the file
+        if (c->linked)
+            tree.hardLinks()[c->node->inode()] = std::move(path);
+        c->node->setExtraLink(false);
+        growths.emplace_back(c->node, c->bytes);
+        given += c->bytes;
+    }
+    tree.grow(growths);
+    return given;
 }

@@ -5,8 +5,12 @@
 #include "Model/tree/FSNode.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 // Puts a copy of `walked` (a tree of the folder `old`, found by a new walk) in place of
 // `old` in `tree`, every total above corrected, and the walk's hard links in `tree`'s
@@ -18,6 +22,32 @@ std::string pathBelowRoot(const FSNode* node);
 // Takes into a scan's record of hard links what a walk of its folder `below` found there:
 // the files that folder carried before are replaced by those it carries now.
 void mergeLinks(FSTree::HardLinks& scan, const FSTree::HardLinks& walked, std::string_view below);
+
+// A name, outside a folder walked again, of a file whose carrying name lay in that folder and
+// that the walk met no more: the name that may carry the file now.
+struct OutsideName {
+    FSNode* node = nullptr;
+    std::uint64_t inode = 0;
+    std::string path;   // full, as the file system spells it, for checking it on disk
+};
+// The files the record says are carried below `below` (a path below the root, as
+// `pathBelowRoot` gives it).
+std::unordered_set<std::uint64_t> carriedBelow(const FSTree::HardLinks& record, std::string_view below);
+// The names, kept as nodes of `tree` outside `folder`, of the files `inodes`. A reader on
+// another thread holding the tree's lock shared: it gives way (nothing) when a change waits.
+std::optional<std::vector<OutsideName>> namesOutside(const FSTree& tree, const FSNode* folder,
+                                                     const std::unordered_set<std::uint64_t>& inodes);
+// A name that takes up a file its carrying name left, with what the disk says of it now.
+struct NewCarrier {
+    FSNode* node = nullptr;
+    std::int64_t bytes = 0;   // as the scan's rules measure them
+    bool linked = true;       // the file has other names still
+};
+// Each name takes its file's bytes, every total above grown, and, when the file has other
+// names still, becomes the one that carries it in the tree's record. One name a file (the
+// one whose path sorts first, as a walk picks it); the others stay at 0 bytes. The result is
+// the bytes given.
+std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers);
 
 // The folders in and below `node` that could not be read.
 std::int64_t unreadableBelow(const FSNode* node);
