@@ -377,6 +377,7 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         std::vector<const char*> more;      // names beside docs/old/linked.bin and music/linked.bin
         std::vector<const char*> removed;   // names taken away outside the program
         std::initializer_list<const char*> folder;
+        ScanRules::Measure measure = ScanRules::Measure::diskUsage;
     };
     const Case cases[] = {
         {"the carrier went", {}, {"docs/old/linked.bin"}, {"docs", "old"}},
@@ -384,6 +385,8 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         {"the carrier stayed", {}, {}, {"docs", "old"}},
         {"the carrier went, another name inside stays", {"docs/z.bin"}, {"docs/old/linked.bin"}, {"docs"}},
         {"the carrier went, two names outside", {"linked-too.bin"}, {"docs/old/linked.bin"}, {"docs", "old"}},
+        {"the carrier went, sizes as files claim them", {}, {"docs/old/linked.bin"}, {"docs", "old"},
+         ScanRules::Measure::apparentSize},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -393,21 +396,30 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         for (const char* name : c.more)
             ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at(name).c_str()), 0);
         ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at("music/linked.bin").c_str()), 0);
+        ScanRules rules;
+        rules.measure = c.measure;
+        m->setScanRules(rules);
         m->rescan(root);
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
         ASSERT_TRUE(at(top(), {"music", "linked.bin"})->extraLink());
+        ASSERT_EQ(m->current()->rules().measure, c.measure);
         const std::int64_t rootsOwn = top()->size() - m->current()->scannedBytes();
         for (const char* name : c.removed)
             ASSERT_EQ(::unlink(t.at(name).c_str()), 0);
 
         rescan(c.folder);
-        const auto whole = Scanner(t.root()).run().tree;
+        Scanner walk(t.root());
+        walk.setRules(rules);
+        const auto whole = walk.run().tree;
         EXPECT_EQ(measures(top()), measures(whole->root()));
-        EXPECT_EQ(top()->size(), duBytes(t.root()));
+        if (c.measure == ScanRules::Measure::diskUsage) {
+            EXPECT_EQ(top()->size(), duBytes(t.root()));
+        }
         EXPECT_EQ(m->current()->tree()->hardLinks(), whole->hardLinks());
         for (const char* name : {"music/linked.bin", "linked-too.bin"}) {
-            if (FSNode* walked = whole->root()->descendantAt(name))
+            if (FSNode* walked = whole->root()->descendantAt(name)) {
                 EXPECT_EQ(top()->descendantAt(name)->extraLink(), walked->extraLink()) << name;
+            }
         }
         EXPECT_EQ(m->current()->scannedBytes(), top()->size() - rootsOwn);
 
