@@ -550,8 +550,9 @@ private:
         ASSERT_TRUE(entry) << "the scan on screen is not saved";
         if (shown->date() != entry->date)
             return;   // another program saved a newer scan: the window offers it, the test does not compare
-        const auto saved = world_->store.load(*entry);
-        ASSERT_TRUE(saved) << "the saved scan does not load";
+        const auto read = world_->store.read(*entry);
+        const auto& saved = read.tree;
+        ASSERT_TRUE(saved) << "the saved scan does not load: " << read.problem.toStdString();
         EXPECT_EQ(dump(*saved->root()), dump(*shown->root(), m().collector().items()))
             << "the saved scan is not the tree on screen; the notice: " << toast();
         // The collected items, found in the saved scan, free what the collector says.
