@@ -547,7 +547,7 @@ private:
         if (!showsOwnScan())
             return;
         const auto entry = newest(ScanKey::of(*shown));
-        ASSERT_TRUE(entry) << "the scan on screen is not saved";
+        ASSERT_TRUE(entry) << "the scan on screen is not saved; the notice: " << toast();
         if (shown->date() != entry->date)
             return;   // another program saved a newer scan: the window offers it, the test does not compare
         const auto read = world_->store.read(*entry);
