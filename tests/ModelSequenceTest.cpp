@@ -298,18 +298,21 @@ private:
                 if (!f.isSymLink())
                     (QFileInfo(f).absoluteFilePath().contains(QStringLiteral("/l")) && f.fileName().startsWith(QLatin1Char('l')) ? links : files)
                         .push_back(std::string(folder) + "/" + f.fileName().toStdString());
-        std::string changed;
+        std::string changed, source;
+        bool linkedBefore = false;
         if (!links.empty() && random_() % 3 == 0) {
             changed = pick(links);
             ::unlink(t_.at(changed).c_str());
             log += "unlink " + changed + "; ";
         } else if (!files.empty()) {
-            const std::string& file = pick(files);
+            source = pick(files);
             const char* folders[] = {"a", "b", "b/deep"};
             changed = std::string(folders[random_() % 3]) + "/l" + std::to_string(counter_++);
-            if (::link(t_.at(file).c_str(), t_.at(changed).c_str()) != 0)
+            struct stat st {};
+            linkedBefore = ::stat(t_.at(source).c_str(), &st) == 0 && st.st_nlink > 1;
+            if (::link(t_.at(source).c_str(), t_.at(changed).c_str()) != 0)
                 return;
-            log += "ln " + file + " " + changed + "; ";
+            log += "ln " + source + " " + changed + "; ";
         } else {
             return;
         }
@@ -325,6 +328,12 @@ private:
         log += "rescan folder /" + chosen + "; ";
         m().rescanFolder(node);
         settle();
+        // A file the scan saw with one name, given another in the folder from outside it,
+        // is counted again: the tree does not keep the inodes of small files, so nothing
+        // tells that its first name is the file just met.
+        const bool within = !source.empty() && source.compare(0, chosen.size() + 1, chosen + "/") == 0;
+        if (!source.empty() && !linkedBefore && !within)
+            fresh_ = false;
         if (fresh_ && showsOwnScan() && !showsAdmin())
             checkFullScan("after a folder rescan of /" + chosen);
     }
@@ -373,7 +382,8 @@ private:
     {
         if (!m().canStartScan() || !showsOwnScan())
             return;
-        const int first = int(random_() % 3);
+        // A rescan of the root waits for the collected items to be put back.
+        const int first = int(random_() % (m().collector().items().empty() ? 3 : 2));
         log += "start " + std::to_string(first) + " and others meanwhile; ";
         const auto starts = [&](int which) {
             switch (which) {
@@ -500,14 +510,15 @@ private:
         for (const FSNode* n : m().collector().items())
             collected.push_back(below(n));
         const std::int64_t freeable = m().collector().freeable();
+        const QDateTime date = showsOwnScan() ? m().current()->date() : QDateTime();
         model_.reset();
         world_->store.waitForWrites();
         world_ = std::make_unique<FakeWorld>(storeFolder());
         world_->preferences.setString(AppModel::reopenKey, key);
         makeModel();
         ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() != nullptr; }, 10000));
-        if (collected.empty() || ScanKey::of(*m().current()) != key)
-            return;
+        if (collected.empty() || ScanKey::of(*m().current()) != key || m().current()->date() != date)
+            return;   // another program saved a newer scan of another disk
         for (const std::string& path : collected) {
             FSNode* n = at(path);
             ASSERT_TRUE(n) << path << " is not in the reopened scan";
