@@ -26,8 +26,10 @@
 #include <set>
 #include <sstream>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -103,16 +105,28 @@ public:
     }
     bool ok() const { return ok_; }
 
-    // Root's rights while it lives: what it makes is root's.
-    struct Root {
-        Root() { ok = ::seteuid(0) == 0; }
-        ~Root()
-        {
-            if (ok && ::seteuid(nobody) != 0)
-                std::abort();
+    // Makes, as root, the folder `path` (when `bytes` < 0) or a file of `bytes`: in a child,
+    // since the rights of this process are those of all its threads, the store's writer too.
+    static bool makeAsRoot(const std::string& path, std::int64_t bytes, mode_t mode = 0755)
+    {
+        static const std::vector<char> zeros(65536, 'x');
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool ok = ::seteuid(0) == 0;
+            if (ok && bytes < 0)
+                ok = ::mkdir(path.c_str(), mode) == 0 && ::chmod(path.c_str(), mode) == 0;
+            else if (ok) {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ok = fd >= 0;
+                for (std::int64_t left = bytes; ok && left > 0; left -= std::int64_t(zeros.size()))
+                    ok = ::write(fd, zeros.data(), std::size_t(std::min<std::int64_t>(left, zeros.size()))) > 0;
+                ok = fd >= 0 && ::close(fd) == 0 && ok;
+            }
+            ::_exit(ok ? 0 : 1);
         }
-        bool ok = false;
-    };
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
 
 private:
     std::vector<gid_t> groups_;
@@ -162,13 +176,10 @@ public:
         t_.hardLink("a/big", "b/big-link");
         if (user_) {
             // A folder of root's, and a folder where only owners delete, with root's files.
-            const AsUser::Root root;
-            ASSERT_TRUE(root.ok);
-            t_.folder("locked");
-            t_.file("locked/root.bin", 200000);
-            t_.folder("shared", 01777);
-            ASSERT_EQ(::chmod(t_.at("shared").c_str(), 01777), 0);
-            t_.file("shared/root.bin", 100000);
+            ASSERT_TRUE(AsUser::makeAsRoot(t_.at("locked"), -1));
+            ASSERT_TRUE(AsUser::makeAsRoot(t_.at("locked/root.bin"), 200000));
+            ASSERT_TRUE(AsUser::makeAsRoot(t_.at("shared"), -1, 01777));
+            ASSERT_TRUE(AsUser::makeAsRoot(t_.at("shared/root.bin"), 100000));
         }
         root_ = QString::fromStdString(t_.root());
         adminKey_ = ScanKey::madeAsAdministrator(root_);
@@ -274,14 +285,10 @@ private:
     {
         if (!user_)
             return changeTree();
-        const AsUser::Root root;
-        ASSERT_TRUE(root.ok);
         fresh_ = false;
         const std::string name = "r" + std::to_string(counter_++);
-        if (::mkdir(t_.at("locked").c_str(), 0755) == 0 || random_() % 2)
-            t_.file("locked/" + name, 150000);
-        else
-            t_.folder("locked/" + name);
+        const bool remade = AsUser::makeAsRoot(t_.at("locked"), -1);
+        ASSERT_TRUE(AsUser::makeAsRoot(t_.at("locked/" + name), remade || random_() % 2 ? 150000 : -1));
         log += "root makes locked/" + name + "; ";
     }
     // Another name of a file, in another folder, made or removed outside the program, then a
