@@ -524,6 +524,7 @@ private:
         world_->preferences.setString(AppModel::reopenKey, key);
         makeModel();
         ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() != nullptr; }, 10000));
+        fresh_ = fresh_ && ScanKey::of(*m().current()) == key && m().current()->date() == date;
         if (collected.empty() || ScanKey::of(*m().current()) != key || m().current()->date() != date)
             return;   // another program saved a newer scan of another disk
         for (const std::string& path : collected) {
@@ -593,6 +594,8 @@ private:
         const FSNode* root = m().current()->root();
         EXPECT_EQ(root->size(), duBytes(t_.root())) << "the total is not du's " << when;
         EXPECT_EQ(std::int64_t(root->itemCount()), findCount(t_.root())) << "the count is not find's " << when;
+        if (::testing::Test::HasFailure())
+            ADD_FAILURE() << "the tree on screen:\n" << dump(*root);
     }
 
     std::mt19937 random_;
