@@ -94,8 +94,7 @@ public:
     {
         groups_.resize(std::size_t(std::max(0, ::getgroups(0, nullptr))));
         groups_.resize(std::size_t(std::max(0, ::getgroups(int(groups_.size()), groups_.data()))));
-        for (const std::string& path : owned)
-            ok_ = ::chown(path.c_str(), nobody, nobody) == 0;
+        ok_ = std::all_of(owned.begin(), owned.end(), [](const std::string& path) { return ::chown(path.c_str(), nobody, nobody) == 0; });
         ok_ = ok_ && ::setgroups(0, nullptr) == 0 && ::setresgid(nobody, nobody, 0) == 0 && ::setresuid(nobody, nobody, 0) == 0;
     }
     ~AsUser()
@@ -299,12 +298,13 @@ private:
             return;
         for (const char* folder : {"a", "b", "b/deep"})
             ::mkdir(t_.at(folder).c_str(), 0755);
-        std::vector<std::string> files, links;
-        for (const char* folder : {"a", "b", "b/deep"})
-            for (const QFileInfo& f : QDir(QString::fromStdString(t_.at(folder))).entryInfoList(QDir::Files | QDir::Hidden))
-                if (!f.isSymLink())
-                    (QFileInfo(f).absoluteFilePath().contains(QStringLiteral("/l")) && f.fileName().startsWith(QLatin1Char('l')) ? links : files)
-                        .push_back(std::string(folder) + "/" + f.fileName().toStdString());
+        std::vector<std::string> files, links;   // links: the names this step made ("l<n>")
+        for (const char* folder : {"a", "b", "b/deep"}) {
+            for (const QFileInfo& f : QDir(QString::fromStdString(t_.at(folder))).entryInfoList(QDir::Files)) {
+                const std::string name = std::string(folder) + "/" + f.fileName().toStdString();
+                (f.fileName().startsWith(QLatin1Char('l')) ? links : files).push_back(name);
+            }
+        }
         std::string changed, source;
         bool linkedBefore = false;
         if (!links.empty() && random_() % 3 == 0) {
