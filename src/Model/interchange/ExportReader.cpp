@@ -10,6 +10,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -424,7 +425,9 @@ private:
             for (std::size_t i = 1; i < dirs_.size(); ++i)
                 path.append(dirs_[i].name).push_back('/');
             path += info_.name;
-            d.sum.addLink(*tree_, linkNames_, info_.name, path, dev, *info_.ino, info_.dsize);
+            // Its names on the volume, as the record of shared blocks keeps them: without them
+            // deleting every name here could not tell whether the file's blocks come free.
+            d.sum.addLink(*tree_, linkNames_, info_.name, path, dev, *info_.ino, info_.dsize, false, linkCount());
             return grow(first ? info_.dsize : 0, 1);
         }
         if (!grow(info_.dsize, 1))
@@ -436,13 +439,16 @@ private:
         return true;
     }
 
+    // A linked file's names on the volume: at least two, as the export marks it linked.
+    std::int32_t linkCount() const { return std::int32_t(std::clamp<std::int64_t>(info_.nlink, 2, INT32_MAX)); }
+
     void tellItem()
     {
         if (info_.excluded) {
             sink_->excluded(*stream_, info_.name, info_.why);
             return;
         }
-        const std::int64_t links = info_.hardLinked && info_.ino ? std::max<std::int64_t>(info_.nlink, 2) : 1;
+        const std::int64_t links = info_.hardLinked && info_.ino ? linkCount() : 1;
         const WalkSink::Type type = info_.notRegular ? WalkSink::Type::other : WalkSink::Type::file;
         sink_->item(*stream_, {info_.name, info_.asize, info_.dsize, info_.dev.value_or(dirs_.back().dev), info_.ino.value_or(0), links, type});
     }

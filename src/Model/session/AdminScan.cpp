@@ -107,6 +107,7 @@ void AdminScan::finished(StreamScan::Outcome outcome)
     if (ticks_)
         ticks_->cancel();
     ticks_.reset();
+    handing_ = !outcome.cancelled && outcome.imported;
     scan_.reset();
     Q_EMIT runningChanged();
     if (outcome.cancelled)
@@ -133,8 +134,11 @@ void AdminScan::finished(StreamScan::Outcome outcome)
     scheduler.background([self, result, &scheduler, alive = alive_] {
         ScanStore::Encoded encoded = ScanStore::encode(*result);
         scheduler.post([self, alive, result, encoded = std::move(encoded)]() mutable {
-            if (*alive && self)
-                self->host_.hold(result, std::move(encoded));
+            if (!*alive || !self)
+                return;
+            self->handing_ = false;
+            self->host_.hold(result, std::move(encoded));
+            Q_EMIT self->runningChanged();
         });
     });
 }

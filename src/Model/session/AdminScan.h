@@ -37,7 +37,9 @@ public:
     bool start(const QString& path, const std::string& native, ScanRules rules);
     void stop();
 
-    bool running() const { return scan_ != nullptr; }
+    // From the start until the finished tree is handed to the window: while it is readied
+    // for the store no other scan may start, as this one would then cover it.
+    bool running() const { return scan_ != nullptr || handing_; }
     const QString& path() const { return path_; }
     StreamCounters::Poll progress() const;
     // The running scan as the disks screen draws a walk's: the items and bytes the reader has
@@ -68,6 +70,7 @@ private:
     const std::shared_ptr<const PrivilegedRunner> runner_;
     const VolumeAt volumeAt_;
     std::shared_ptr<StreamScan> scan_;
+    bool handing_ = false;   // the finished tree is being encoded, then held
     std::shared_ptr<Cancellable> ticks_;
     QString path_, problem_;
     std::optional<VolumeInfo> volume_;
