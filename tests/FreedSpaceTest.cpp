@@ -248,6 +248,20 @@ TEST(FreedSpace, AFolderWalkedAgainSaysWhatAFreshScanSays)
             EXPECT_EQ(freed(*tree, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
             EXPECT_EQ(freed(*reopened, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
         }
+        if (std::string(folder) != "keep")
+            continue;
+        // Deleting the folder beside it then leaves what a walk of what is left finds.
+        FSNode* gone = tree->root()->descendantAt("gone");
+        gone->detach();
+        std::vector<FSNode*> items{gone};
+        sh("rm -rf '" + v.at("scan/gone") + "'");
+        tree->diskOwners().forget(items, *tree);
+        const auto left = Scanner(v.at("scan"), 8).run().tree;
+        ASSERT_TRUE(left);
+        EXPECT_EQ(tree->root()->size(), left->root()->size());
+        for (const char* name : {"keep/a2", "keep/c-link"})
+            EXPECT_EQ(tree->root()->descendantAt(name)->size(), left->root()->descendantAt(name)->size()) << name;
+        EXPECT_EQ(freed(*tree, {"keep"}), freed(*left, {"keep"}));
     }
 }
 
