@@ -430,3 +430,62 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         EXPECT_EQ(saved->hardLinks(), whole->hardLinks());
     }
 }
+
+// What deleting a hard-linked file's names frees, once a folder holding some of its names is
+// walked again: what a fresh scan of the whole says, for each set of names, and the saved scan
+// says it too. With and without changes on disk meanwhile.
+TEST_F(FolderRescanTest, WhatDeletingFreesReadsAsAFreshScanAfterARescan)
+{
+    struct Case {
+        const char* what;
+        const char* outside;                 // the name outside the folder rescanned
+        std::function<void(TempTree&)> change;
+    };
+    const auto nothing = [](TempTree&) {};
+    const Case cases[] = {
+        {"the name inside carries", "music/linked.bin", nothing},
+        {"the name outside carries", "apps/linked.bin", nothing},
+        {"a file added beside it", "music/linked.bin", [](TempTree& t) { t.file("docs/new.bin", 120000); }},
+        {"a name added inside", "music/linked.bin",
+         [](TempTree& t) { ASSERT_EQ(::link(t.at("docs/report.pdf").c_str(), t.at("docs/z.bin").c_str()), 0); }},
+        {"a name added inside, carried outside", "apps/linked.bin",
+         [](TempTree& t) { ASSERT_EQ(::link(t.at("docs/report.pdf").c_str(), t.at("docs/z.bin").c_str()), 0); }},
+        {"the name inside went", "music/linked.bin",
+         [](TempTree& t) { ASSERT_EQ(::unlink(t.at("docs/report.pdf").c_str()), 0); }},
+    };
+    t.folder("apps");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"docs/z.bin", "docs/new.bin", "music/linked.bin", "apps/linked.bin"})
+            ::unlink(t.at(name).c_str());
+        ::unlink(t.at("docs/report.pdf").c_str());
+        t.file("docs/report.pdf", 300000);
+        ASSERT_EQ(::link(t.at("docs/report.pdf").c_str(), t.at(c.outside).c_str()), 0);
+        m->rescan(root);
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
+        c.change(t);
+
+        rescan({"docs"});
+        const auto whole = Scanner(t.root()).run().tree;
+        w.store.waitForWrites();
+        const auto saved = w.store.load(w.store.loadIndex().at(0));
+        ASSERT_TRUE(saved);
+        const std::vector<std::vector<std::string>> sets{
+            {"docs/report.pdf"}, {c.outside}, {"docs/report.pdf", c.outside}, {"docs", c.outside}, {"docs/z.bin", c.outside},
+            {"docs/z.bin", "docs/report.pdf", c.outside}, {"docs"}};
+        for (const auto& set : sets) {
+            const auto freed = [&](const FSTree& tree) -> std::optional<std::int64_t> {
+                std::vector<FSNode*> items;
+                for (const std::string& path : set)
+                    if (FSNode* n = tree.root()->descendantAt(path))
+                        items.push_back(n);
+                    else
+                        return std::nullopt;
+                return tree.diskOwners().freedIfDeleted(items);
+            };
+            const std::string named = set.front() + (set.size() > 1 ? " and more" : "");
+            EXPECT_EQ(freed(*m->current()->tree()), freed(*whole)) << named;
+            EXPECT_EQ(freed(*saved), freed(*whole)) << named;
+        }
+    }
+}

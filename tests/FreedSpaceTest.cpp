@@ -1,6 +1,7 @@
 #include "Model/tree/DiskOwners.h"
 #include "Model/store/ScanFile.h"
 #include "Model/tree/FSNode.h"
+#include "Model/tree/Subtrees.h"
 #include "Model/walk/Scanner.h"
 #include "Model/walk/SharedExtents.h"
 
@@ -207,4 +208,101 @@ TEST(FreedSpace, CompressedFilesAreSaidToShowUncompressed)
     const NativeOutcome r = runNative({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", ORBISIGHT_SCAN_BIN,
                                        "--quiet", v.at("z")});
     EXPECT_NE(r.out.find("1 compressed file shown uncompressed"), std::string::npos) << r.out;
+}
+
+// A folder of the scan walked again, as a rescan from the map walks it: what deleting any set
+// of items frees reads as a fresh scan of the whole says, whichever folder is walked, and the
+// saved scan says it too. The sets mix reflinked copies and hard links inside and outside it.
+TEST(FreedSpace, AFolderWalkedAgainSaysWhatAFreshScanSays)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    const std::vector<std::vector<std::string>> sets{
+        {"gone"}, {"keep"}, {"gone", "keep"}, {"gone/a"}, {"keep/a2"}, {"gone/a", "keep/a2"}, {"gone/b"},
+        {"gone/b", "gone/b2"}, {"gone/b", "gone/b2", "gone/p"}, {"gone/c"}, {"keep/c-link"}, {"gone/c", "keep/c-link"},
+        {"gone/d", "gone/d-link"}, {"gone/e"}, {""}};
+    const auto freed = [](const FSTree& tree, const std::vector<std::string>& set) {
+        std::vector<FSNode*> items;
+        for (const std::string& path : set)
+            items.push_back(path.empty() ? tree.root() : tree.root()->descendantAt(path));
+        return tree.diskOwners().freedIfDeleted(items);
+    };
+    const auto fresh = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(fresh);
+    for (const char* folder : {"gone", "keep"}) {
+        SCOPED_TRACE(folder);
+        auto tree = Scanner(v.at("scan"), 8).run().tree;
+        ASSERT_TRUE(tree);
+        FSNode* old = tree->root()->descendantAt(folder);
+        Scanner walk(old->nativePath(), 8);
+        walk.setRules({}, folder);
+        walk.setKnownLinks(tree->hardLinks());
+        const auto walked = walk.run().tree;
+        ASSERT_TRUE(walked);
+        replaceSubtree(*tree, old, *walked);
+        const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
+        const auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+        ASSERT_TRUE(reopened);
+        for (const auto& set : sets) {
+            EXPECT_EQ(freed(*tree, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
+            EXPECT_EQ(freed(*reopened, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
+        }
+        if (std::string(folder) != "keep")
+            continue;
+        // Deleting the folder beside it then leaves what a walk of what is left finds.
+        FSNode* gone = tree->root()->descendantAt("gone");
+        gone->detach();
+        std::vector<FSNode*> items{gone};
+        sh("rm -rf '" + v.at("scan/gone") + "'");
+        tree->diskOwners().forget(items, *tree);
+        const auto left = Scanner(v.at("scan"), 8).run().tree;
+        ASSERT_TRUE(left);
+        EXPECT_EQ(tree->root()->size(), left->root()->size());
+        for (const char* name : {"keep/a2", "keep/c-link"})
+            EXPECT_EQ(tree->root()->descendantAt(name)->size(), left->root()->descendantAt(name)->size()) << name;
+        EXPECT_EQ(freed(*tree, {"keep"}), freed(*left, {"keep"}));
+    }
+}
+
+// A copy made in the folder since the scan of a file outside it: the walk of the folder alone
+// cannot tell which file outside it shares with, so what deleting frees is never said larger
+// than a fresh scan says, and where the new copy plays no part it is said exactly.
+TEST(FreedSpace, ACopyMadeSinceInAFolderWalkedAgainNeverMakesTheFigureLarger)
+{
+    LoopVolume v("btrfs", 400);
+    SKIP_UNLESS_MOUNTED(v);
+    makeTree(v);
+    auto tree = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(tree);
+    sh("cp --reflink=always " + v.at("scan/keep/a2") + " " + v.at("scan/gone/n") + "; sync");
+    FSNode* old = tree->root()->descendantAt("gone");
+    Scanner walk(old->nativePath(), 8);
+    walk.setRules({}, "gone");
+    walk.setKnownLinks(tree->hardLinks());
+    const auto walked = walk.run().tree;
+    ASSERT_TRUE(walked);
+    replaceSubtree(*tree, old, *walked);
+    const auto fresh = Scanner(v.at("scan"), 8).run().tree;
+    ASSERT_TRUE(fresh);
+    struct Case {
+        std::vector<std::string> set;
+        bool exact;
+    };
+    const Case cases[] = {{{"gone"}, true}, {{"keep"}, true}, {{"gone/n"}, true}, {{"gone/a", "gone/n"}, true},
+                          {{"gone/b", "gone/b2", "gone/p"}, true}, {{"gone/c", "keep/c-link"}, true},
+                          {{"gone", "keep"}, false}, {{"gone/a", "gone/n", "keep/a2"}, false}};
+    for (const Case& c : cases) {
+        const auto freed = [&](const FSTree& t) {
+            std::vector<FSNode*> items;
+            for (const std::string& path : c.set)
+                items.push_back(t.root()->descendantAt(path));
+            return t.diskOwners().freedIfDeleted(items);
+        };
+        if (c.exact) {
+            EXPECT_EQ(freed(*tree), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
+        } else {
+            EXPECT_LE(freed(*tree), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
+        }
+    }
 }

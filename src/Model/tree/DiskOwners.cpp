@@ -134,7 +134,13 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     std::vector<bool> carrierWent;
     for (std::size_t i = 0; i < files_.size(); ++i) {
         File& f = files_[i];
-        if (!f.carrier || inside.where(f.carrier) == Inside::Place::replaced || goneWith(f, inside))
+        if (!f.carrier) {   // not placed: it stays, using its stretches
+            kept[i] = std::uint32_t(left.size());
+            carrierWent.push_back(false);
+            left.push_back(std::move(f));
+            continue;
+        }
+        if (inside.where(f.carrier) == Inside::Place::replaced || goneWith(f, inside))
             continue;
         // The names deleted are gone from the volume; those walked again since are known there.
         f.links -= std::int32_t(std::count_if(f.names.begin(), f.names.end(), inside));
@@ -186,6 +192,8 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     std::int64_t saved = 0;
     for (std::size_t i = 0; i < left.size(); ++i) {
         File& f = left[i];
+        if (!f.carrier)
+            continue;
         const std::int64_t charged = f.allocated - std::min(elsewhere[i], f.allocated);
         const std::int64_t growth = carrierWent[i] ? charged : charged - f.charged;
         saved += f.allocated - charged;
@@ -212,6 +220,8 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     record.clearItems();
     for (const auto& [pair, bytes] : byCarrier) {
         const FSNode* carrier = left[pair.second].carrier;
+        if (!carrier)
+            continue;
         for (const FSNode* n = left[pair.first].carrier; n; n = n->parent()) {
             if (carrier == n || carrier->isDescendant(n))
                 break;
@@ -294,4 +304,194 @@ std::unordered_map<const FSNode*, std::int64_t> DiskOwners::freedLessSize() cons
     }
     std::erase_if(less, [](const auto& entry) { return entry.second == 0; });
     return less;
+}
+
+namespace {
+
+bool within(const FSNode* n, const FSNode* folder)
+{
+    return n && (n == folder || n->isDescendant(folder));
+}
+
+} // namespace
+
+void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
+                               const std::function<FSNode*(const FSNode*)>& copyOf, bool sameVolume)
+{
+    if (files_.empty() && walked.empty())
+        return;
+    std::unordered_map<std::uint64_t, std::uint32_t> walkedByIno;
+    if (sameVolume)
+        for (std::uint32_t i = 0; i < walked.files_.size(); ++i)
+            walkedByIno.emplace(walked.files_[i].ino, i);
+    constexpr std::uint32_t none = ~std::uint32_t(0);
+    std::vector<File> files;
+    std::uint32_t phantom = none;   // stands for users of a stretch the record no longer places
+    const auto phantomIndex = [&] {
+        if (phantom == none) {
+            phantom = std::uint32_t(files.size());
+            files.push_back({});
+        }
+        return phantom;
+    };
+    std::vector<std::uint32_t> oldTo(files_.size(), none), walkedTo(walked.files_.size(), none);
+    std::vector<bool> ofFolder(files_.size(), false);           // carried in `old`
+    std::unordered_map<std::uint64_t, std::uint32_t> lookFor;   // names in `fresh` still to find
+    const auto mapped = [&](const File& w) {
+        File f = w;
+        f.carrier = w.carrier ? copyOf(w.carrier) : nullptr;
+        std::erase(f.names, nullptr);
+        for (FSNode*& n : f.names)
+            n = copyOf(n);
+        std::erase(f.names, nullptr);
+        return f;
+    };
+    for (std::uint32_t i = 0; i < files_.size(); ++i) {
+        File& f = files_[i];
+        ofFolder[i] = within(f.carrier, old);
+        const std::size_t named = f.names.size();
+        std::erase_if(f.names, [&](const FSNode* n) { return within(n, old); });
+        const auto w = walkedByIno.find(f.ino);
+        if (w != walkedByIno.end()) {
+            // Met again in the folder: the walk's figures, and every name it has now (one
+            // the walk met as a single name has none left outside).
+            File merged = mapped(walked.files_[w->second]);
+            if (!merged.names.empty())
+                merged.names.insert(merged.names.begin(), f.names.begin(), f.names.end());
+            walkedTo[w->second] = oldTo[i] = std::uint32_t(files.size());
+            files.push_back(std::move(merged));
+        } else if (ofFolder[i] && f.names.empty()) {
+            oldTo[i] = phantomIndex();   // gone from the folder, or moved: no longer placed
+        } else {
+            if (ofFolder[i]) {   // its name outside takes it up, once checked on disk
+                f.carrier = nullptr;
+                f.charged = 0;
+            }
+            if (named != f.names.size() || !f.names.empty())
+                lookFor.emplace(f.ino, std::uint32_t(files.size()));
+            oldTo[i] = std::uint32_t(files.size());
+            files.push_back(std::move(f));
+        }
+    }
+    for (std::uint32_t i = 0; i < walked.files_.size(); ++i)
+        if (walkedTo[i] == none) {
+            walkedTo[i] = std::uint32_t(files.size());
+            files.push_back(mapped(walked.files_[i]));
+        }
+    // The folder's names of files carried outside it: the walk counted nothing for them, but
+    // their nodes are in the new subtree (a small name folds into its folder, and is not found).
+    if (!lookFor.empty()) {
+        std::vector<FSNode*> todo{fresh};   // no recursion: trees can be very deep
+        while (!todo.empty()) {
+            FSNode* n = todo.back();
+            todo.pop_back();
+            if (n->kind() == FSNode::Kind::file && n->extraLink())
+                if (const auto at = lookFor.find(n->inode()); at != lookFor.end())
+                    files[at->second].names.push_back(n);
+            todo.insert(todo.end(), n->children().begin(), n->children().end());
+        }
+        for (const auto& [ino, at] : lookFor)
+            files[at].links = std::max(files[at].links, std::int32_t(files[at].names.size()));
+    }
+
+    // What each file of the folder shares with files outside it or outside the scan, as the
+    // record had it and as the walk found it.
+    const auto sharedWithin = [](const DiskOwners& owners, const std::vector<bool>& keep, std::vector<std::int64_t>& into) {
+        for (const Stretch& s : owners.stretches_) {
+            const auto users = std::span(owners.refs_).subspan(s.firstRef, s.refs);
+            if (std::all_of(users.begin(), users.end(), [&](const Ref& r) { return keep[r.file]; }))
+                for (const Ref& r : users)
+                    into[r.file] += std::int64_t(s.length) * r.count;
+        }
+    };
+    std::vector<std::int64_t> oldWithin(files_.size(), 0), walkedWithin(walked.files_.size(), 0);
+    sharedWithin(*this, ofFolder, oldWithin);
+    sharedWithin(walked, std::vector<bool>(walked.files_.size(), true), walkedWithin);
+    std::vector<std::int64_t> outsideBefore(files.size(), 0);
+    for (std::uint32_t i = 0; i < files_.size(); ++i)
+        if (ofFolder[i] && oldTo[i] != phantom)
+            outsideBefore[oldTo[i]] = files_[i].sharedRefs - oldWithin[i];
+
+    std::vector<Stretch> stretches;
+    std::vector<Ref> refs;
+    std::vector<bool> sharesOutside(files.size(), false);
+    const auto add = [&](std::uint64_t length, std::vector<Ref>& users, bool unknownUser) {
+        std::stable_partition(users.begin(), users.end(), [&](const Ref& r) { return r.file != phantom; });
+        if (users.empty() || users.front().file == phantom)
+            return;
+        if (unknownUser && users.back().file != phantom)
+            users.push_back({phantomIndex(), 1});
+        stretches.push_back({length, std::uint32_t(refs.size()), std::uint32_t(users.size())});
+        refs.insert(refs.end(), users.begin(), users.end());
+    };
+    std::vector<Ref> users;
+    std::vector<std::size_t> keptOld;
+    for (const Stretch& s : stretches_) {
+        const auto was = std::span(refs_).subspan(s.firstRef, s.refs);
+        if (std::all_of(was.begin(), was.end(), [&](const Ref& r) { return ofFolder[r.file]; }))
+            continue;   // the walk of the folder measured it again
+        users.clear();
+        for (const Ref& r : was) {
+            users.push_back({oldTo[r.file], r.count});
+            if (ofFolder[r.file] && oldTo[r.file] != phantom)
+                sharesOutside[oldTo[r.file]] = true;
+        }
+        keptOld.push_back(stretches.size());
+        add(s.length, users, false);
+        if (keptOld.back() == stretches.size())
+            keptOld.pop_back();
+    }
+    // A file of the folder that shares more with outside it than it did: something outside
+    // may now use a stretch the record holds as used by files outside only.
+    bool newSharing = false;
+    for (std::uint32_t i = 0; i < walked.files_.size(); ++i) {
+        const std::int64_t outside = walked.files_[i].sharedRefs - walkedWithin[i];
+        newSharing = newSharing || outside > outsideBefore[walkedTo[i]];
+    }
+    for (const Stretch& s : walked.stretches_) {
+        users.clear();
+        bool maySharedOutside = false;
+        for (const Ref& r : std::span(walked.refs_).subspan(s.firstRef, s.refs)) {
+            users.push_back({walkedTo[r.file], r.count});
+            maySharedOutside = maySharedOutside || sharesOutside[walkedTo[r.file]];
+        }
+        add(s.length, users, maySharedOutside);
+    }
+    if (newSharing)
+        for (const std::size_t k : keptOld) {
+            Stretch& s = stretches[k];
+            if (refs[s.firstRef + s.refs - 1].file == phantomIndex())
+                continue;
+            // Moved to the end, with a user that never goes.
+            const std::vector<Ref> its(refs.begin() + s.firstRef, refs.begin() + s.firstRef + s.refs);
+            s.firstRef = std::uint32_t(refs.size());
+            refs.insert(refs.end(), its.begin(), its.end());
+            refs.push_back({phantom, 1});
+            ++s.refs;
+        }
+    // A phantom no stretch needs is no file.
+    if (phantom != none && std::none_of(refs.begin(), refs.end(), [&](const Ref& r) { return r.file == phantom; })) {
+        files.erase(files.begin() + phantom);
+        for (Ref& r : refs)
+            r.file -= r.file > phantom ? 1 : 0;
+    }
+    files_ = std::move(files);
+    stretches_ = std::move(stretches);
+    refs_ = std::move(refs);
+    byIno_ = {};
+}
+
+void DiskOwners::carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked)
+{
+    for (File& f : files_)
+        if (f.ino == ino && !f.carrier) {
+            f.carrier = node;
+            f.charged = bytes;
+            f.allocated = bytes;
+            if (!linked) {
+                f.links = 1;
+                f.names.clear();
+            }
+            return;
+        }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -23,6 +24,8 @@ public:
         FSNode* carrier = nullptr;      // where that is: its node, or the folder it folds into
         std::int32_t links = 1;         // its names on the volume
         std::vector<FSNode*> names;     // where each name the walk met lies (linked files only)
+        // With no carrier: a file the record no longer places (its names were walked again
+        // and not met, or a scan file lost them); it keeps its stretches in use and never goes.
     };
     // A stretch of the disk several references share, and the files using it: the first of
     // them, by inode, carries it.
@@ -65,6 +68,20 @@ public:
     // file by inode of a shared extent). Records each item's shared bytes and the scan's
     // saving afresh. The result is the bytes charged again.
     std::int64_t forget(std::span<FSNode* const> items, FSTree& tree);
+
+    // A folder walked again: `old`, still in the tree, gives way to `fresh`, the copy of a
+    // walk of it whose record is `walked`, its nodes found in the tree by `copyOf`. Names in
+    // `old` leave the record; the walk's files come in, one record a file with the names it
+    // has outside too (matched by inode when `sameVolume`). The stretches the folder's files
+    // shared with files outside it are kept: the walk of the folder alone cannot measure
+    // them again, so a file of the folder that shares with outside is taken as still using
+    // them, and a stretch the walk saw within the folder that may be one of them counts as
+    // used by something that is never deleted: what deleting frees is never said larger.
+    void replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
+                       const std::function<FSNode*(const FSNode*)>& copyOf, bool sameVolume);
+    // A file whose carrying name a folder walked again lost: `node`, outside it, carries its
+    // `bytes` now; `linked` when it has other names still.
+    void carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked);
 
 private:
     class Inside;

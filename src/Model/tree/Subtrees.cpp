@@ -1,6 +1,7 @@
 #include "Model/tree/Subtrees.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,12 +13,37 @@ bool liesBelow(std::string_view path, std::string_view below)
         || (path.size() > below.size() && path.compare(0, below.size(), below) == 0 && path[below.size()] == '/');
 }
 
+// Each node of `from` and its copy `copy`, as `FSTree::copySubtree` makes it: the same
+// children in the same order.
+std::unordered_map<const FSNode*, FSNode*> copies(const FSNode& from, FSNode* copy)
+{
+    std::unordered_map<const FSNode*, FSNode*> of;
+    std::vector<std::pair<const FSNode*, FSNode*>> todo{{&from, copy}};   // no recursion: trees can be very deep
+    while (!todo.empty()) {
+        const auto [source, made] = todo.back();
+        todo.pop_back();
+        of.emplace(source, made);
+        const auto children = source->children();
+        for (std::size_t i = 0; i < children.size() && i < made->children().size(); ++i)
+            todo.emplace_back(children[i], made->children()[i]);
+    }
+    return of;
+}
+
 } // namespace
 
 FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
 {
     mergeLinks(tree.hardLinks(), walked.hardLinks(), pathBelowRoot(old));
     FSNode* fresh = tree.copySubtree(*walked.root(), old->rawName(), &walked.folderTypes());
+    if (!tree.diskOwners().empty() || !walked.diskOwners().empty()) {
+        const auto of = copies(*walked.root(), fresh);
+        const bool sameVolume = !tree.device() || !walked.device() || *tree.device() == *walked.device();
+        tree.diskOwners().replaceFolder(old, fresh, walked.diskOwners(), [&](const FSNode* n) -> FSNode* {
+            const auto at = of.find(n);
+            return at == of.end() ? nullptr : at->second;
+        }, sameVolume);
+    }
     old->detach();
     tree.putInPlaceOf(old, fresh);
     return fresh;
@@ -101,6 +127,7 @@ std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers)
         if (c->linked)
             tree.hardLinks()[c->node->inode()] = std::move(path);
         c->node->setExtraLink(false);
+        tree.diskOwners().carriedAgain(c->node->inode(), c->node, c->bytes, c->linked);
         growths.emplace_back(c->node, c->bytes);
         given += c->bytes;
     }
