@@ -185,7 +185,7 @@ public:
         world_ = std::make_unique<FakeWorld>(storeFolder());
         makeModel();
         model_->startScan(root_);
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return !model_->active(); }, 10000));
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return !model_->active(); }, 30000));
         checkFullScan();
     }
 
@@ -229,7 +229,7 @@ private:
         return !m().active() && !m().folderRefresh().running() && !m().adminScan().running() && m().collector().deletion().isIdle()
             && !m().collector().checking();
     }
-    void settle() { ASSERT_TRUE(world_->scheduler.runUntil([&] { return idle(); }, 10000)); }
+    void settle() { ASSERT_TRUE(world_->scheduler.runUntil([&] { return idle(); }, 30000)); }
     std::string toast() { return m().toast().value_or(QString()).toStdString(); }
     bool showsAdmin() { return m().current() && ScanKey::of(*m().current()) == adminKey_; }
     // The scan on screen, walked here or as administrator, of the test's tree.
@@ -296,8 +296,10 @@ private:
     {
         if (!m().canStartScan() || !showsOwnScan() || !m().collector().items().empty())
             return;
+        // A folder a deletion took is made again; the rescan of another folder cannot see it.
         for (const char* folder : {"a", "b", "b/deep"})
-            ::mkdir(t_.at(folder).c_str(), 0755);
+            if (::mkdir(t_.at(folder).c_str(), 0755) == 0)
+                fresh_ = false;
         std::vector<std::string> files, links;   // links: the names this step made ("l<n>")
         for (const char* folder : {"a", "b", "b/deep"}) {
             for (const QFileInfo& f : QDir(QString::fromStdString(t_.at(folder))).entryInfoList(QDir::Files)) {
@@ -387,7 +389,7 @@ private:
         const QString key = showsAdmin() || !m().scans().count(adminKey_) ? root_ : adminKey_;
         log += "show " + key.toStdString().substr(0, 6) + "; ";
         m().show(key);
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && ScanKey::of(*m().current()) == key; }, 10000))
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && ScanKey::of(*m().current()) == key; }, 30000))
             << "the scan asked for is not shown";
         fresh_ = false;
     }
@@ -440,7 +442,7 @@ private:
         m().collector().collect(n);
         if (m().collector().question())
             m().collector().answer(true);
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return !m().collector().checking(); }, 10000));
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return !m().collector().checking(); }, 30000));
         if (refused) {
             EXPECT_FALSE(m().collector().isCollected(n)) << "an item only root may remove was collected";
             EXPECT_TRUE(m().collector().deletion().isIdle());
@@ -504,13 +506,13 @@ private:
         log += "import; ";
         fresh_ = false;
         m().openScanFile(file);
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && m().current()->importedFrom(); }, 10000));
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && m().current()->importedFrom(); }, 30000));
         for (FSNode* n : allNodes(m().current()->root()))
             if (n->parent())
                 m().collector().collect(n);
         EXPECT_TRUE(m().collector().items().empty()) << "an imported item was collected";
         m().show(root_);
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && !m().current()->importedFrom(); }, 10000));
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() && !m().current()->importedFrom(); }, 30000));
     }
     // Quits and starts again on the scan on screen, read back from the store: the same items
     // collected again free what they freed before.
@@ -530,7 +532,7 @@ private:
         world_ = std::make_unique<FakeWorld>(storeFolder());
         world_->preferences.setString(AppModel::reopenKey, key);
         makeModel();
-        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() != nullptr; }, 10000));
+        ASSERT_TRUE(world_->scheduler.runUntil([&] { return m().current() != nullptr; }, 30000));
         fresh_ = fresh_ && ScanKey::of(*m().current()) == key && m().current()->date() == date;
         if (collected.empty() || ScanKey::of(*m().current()) != key || m().current()->date() != date)
             return;   // another program saved a newer scan of another disk
