@@ -123,3 +123,18 @@ TEST(ServerScanModel, ItemsAreNamedAsScpNamesThemAndNeverTouchedHere)
     EXPECT_TRUE(w.desktop.opened.empty());
     EXPECT_FALSE(m->previewed());
 }
+
+// While the finished tree is readied for the store no other scan may start: it would be
+// covered by this one when it is shown.
+TEST(ServerScanModel, NoScanStartsBeforeItsTreeIsShown)
+{
+    LocalSsh ssh;
+    TempTree t;
+    t.file("movie.bin", 900'000);
+    FakeWorld w;
+    auto m = w.model();
+    ASSERT_TRUE(m->remoteScan().start(QStringLiteral("orbitest"), QString::fromStdString(t.root()), {}, {}));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return m->canStartScan(); }));
+    ASSERT_TRUE(m->current()) << m->remoteScan().problem().toStdString();
+    EXPECT_TRUE(m->current()->server()) << "another scan could start before the server's was shown";
+}

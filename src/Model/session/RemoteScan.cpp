@@ -150,6 +150,7 @@ void RemoteScan::finished(StreamScan::Outcome outcome)
         setState(State::failed);
         return;
     }
+    handing_ = true;
     setState(State::idle);
     // Encoded off the window's thread, as a finished walk is.
     QPointer<RemoteScan> self(this);
@@ -157,8 +158,11 @@ void RemoteScan::finished(StreamScan::Outcome outcome)
     scheduler.background([self, result, &scheduler, alive = alive_] {
         ScanStore::Encoded encoded = ScanStore::encode(*result);
         scheduler.post([self, alive, result, encoded = std::move(encoded)]() mutable {
-            if (*alive && self)
-                self->host_.hold(result, std::move(encoded));
+            if (!*alive || !self)
+                return;
+            self->handing_ = false;
+            self->host_.hold(result, std::move(encoded));
+            Q_EMIT self->stateChanged();
         });
     });
 }

@@ -49,7 +49,12 @@ public:
     QString destination() const { return destination_; }
     // The folder asked for, as typed ("/" when none was).
     QString folder() const { return folder_; }
-    bool running() const { return state_ == State::connecting || state_ == State::reading || state_ == State::stalled; }
+    // From the start until the finished tree is handed to the window: while it is readied
+    // for the store no other scan may start, as this one would then cover it.
+    bool running() const
+    {
+        return handing_ || state_ == State::connecting || state_ == State::reading || state_ == State::stalled;
+    }
     QStringList recentDestinations() const;
 
 Q_SIGNALS:
@@ -69,6 +74,7 @@ private:
     std::shared_ptr<StreamScan> scan_;
     std::shared_ptr<Cancellable> ticks_;
     State state_ = State::idle;
+    bool handing_ = false;   // the finished tree is being encoded, then held
     QString program_, problem_, destination_, folder_;
     SshDestination target_;
     ScanRules rules_;
