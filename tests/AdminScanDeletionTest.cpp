@@ -1,5 +1,6 @@
 // A scan as administrator of the scan on screen waits for a deletion from it, as a walk of
 // the path on screen does: the deletion's save would otherwise write the older tree over it.
+#include "AdminStandIns.h"
 #include "FakeServices.h"
 #include "TempTree.h"
 #include "TestTrees.h"
@@ -15,19 +16,6 @@
 #include <functional>
 
 namespace {
-
-// pkexec's stand-in that runs the scanner as whoever runs the test: the reader streams a real
-// tree, whose items can then be collected.
-class AsCaller : public Pkexec {
-public:
-    AsCaller() : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN) {}
-    Prepared prepare(const std::vector<std::string>& argv) const override
-    {
-        StreamChild::Command command;
-        command.argv = argv;
-        return {std::move(command), {}};
-    }
-};
 
 class AdminScanDeletionTest : public RealFilesTest {};
 

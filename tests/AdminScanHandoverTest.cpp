@@ -1,5 +1,6 @@
 // A scan as administrator runs until its tree is on screen: while the finished tree is
 // readied for the store, no other scan may start, as it would be covered by this one.
+#include "AdminStandIns.h"
 #include "FakeServices.h"
 #include "TempTree.h"
 
@@ -11,18 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// pkexec's stand-in that runs the scanner as whoever runs the test.
-class AsCaller : public Pkexec {
-public:
-    AsCaller() : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN) {}
-    Prepared prepare(const std::vector<std::string>& argv) const override
-    {
-        StreamChild::Command command;
-        command.argv = argv;
-        return {std::move(command), {}};
-    }
-};
 
 class AdminScanHandoverTest : public RealFilesTest {};
 

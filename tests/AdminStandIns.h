@@ -47,3 +47,16 @@ public:
         return {std::move(command), {}};
     }
 };
+
+// Runs the scanner as whoever runs the test: the reader streams a real tree, whose items
+// can then be collected.
+class AsCaller : public Pkexec {
+public:
+    AsCaller() : Pkexec("/bin/true", ORBISIGHT_SCAN_BIN) {}
+    Prepared prepare(const std::vector<std::string>& argv) const override
+    {
+        StreamChild::Command command;
+        command.argv = argv;
+        return {std::move(command), {}};
+    }
+};

@@ -109,6 +109,9 @@ void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optio
         return;
     Q_EMIT unloadedChanged();
     host_.listed(keys);
+    for (const QString& key : keys)
+        if (waiting_.count(key) && key != reopen)
+            startLoading(key);
     if (reopen && unloaded_.count(*reopen)) {
         SavedScansHost& host = host_;
         Then then = [&host](const std::shared_ptr<ScanResult>& result) { host.reopen(result); };
@@ -124,11 +127,18 @@ void SavedScans::restore(std::vector<ScanStore::Entry> entries, const std::optio
 
 void SavedScans::loadScan(const QString& key, Then then)
 {
-    const auto listed = unloaded_.find(key);
-    if (listed == unloaded_.end())
-        return;
     waiting_[key] = std::move(then);
-    if (loading_.contains(key))
+    // A scan just given up as its path's newest (another program saved a newer one) is
+    // listed again by a check: the wish waits for it and is read once it is.
+    if (!unloaded_.count(key))
+        return checkAgain();
+    startLoading(key);
+}
+
+void SavedScans::startLoading(const QString& key)
+{
+    const auto listed = unloaded_.find(key);
+    if (listed == unloaded_.end() || loading_.contains(key))
         return;
     loading_.insert(key);
     Q_EMIT loadingChanged();
@@ -226,10 +236,11 @@ void SavedScans::check()
         return;
     }
     checking_ = true;
+    const std::optional<ScanStore::Stamp> last = std::exchange(readAgain_, false) ? std::nullopt : indexStamp_;
     QPointer<SavedScans> self(this);
     Scheduler& scheduler = scheduler_;
     ScanStore& store = store_;
-    scheduler.background([self, last = indexStamp_, &scheduler, &store] {
+    scheduler.background([self, last, &scheduler, &store] {
         const auto stamp = store.stamp();
         std::optional<std::vector<ScanStore::Entry>> entries;
         if (stamp != last) {
@@ -246,7 +257,9 @@ void SavedScans::check()
 
 void SavedScans::checkAgain()
 {
-    indexStamp_.reset();
+    // Kept until a check starts: one already running took the stamp before this was asked,
+    // and the stamp it brings back would make the next check skip the index.
+    readAgain_ = true;
     check();
 }
 

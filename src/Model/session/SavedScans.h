@@ -107,6 +107,8 @@ private:
     void indexRead(ScanStore::Index index, std::optional<ScanStore::Stamp> stamp, const std::optional<QString>& reading);
     void restore(std::vector<ScanStore::Entry> entries, const std::optional<QString>& reopen,
                  const std::optional<QString>& reading);
+    // Reads the listed scan's tree in the background, unless it is being read already.
+    void startLoading(const QString& key);
     // Reads `entry`'s tree on the calling background thread and hands it to `restored`.
     static void readTree(QPointer<SavedScans> self, const ScanStore::Entry& entry, Scheduler& scheduler, ScanStore& store);
     static std::vector<ScanStore::Entry> cleanKeys(std::vector<ScanStore::Entry> entries,
@@ -129,5 +131,6 @@ private:
     std::optional<ScanStore::Stamp> indexStamp_;
     bool checking_ = false;
     bool checkAfter_ = false;   // asked to check while one ran
+    bool readAgain_ = false;    // the next check reads the index whatever its stamp
     QHash<QString, QDateTime> forgotten_;  // removed here: an older entry read meanwhile stays out
 };
