@@ -1,4 +1,5 @@
 #include "Model/session/AdminScan.h"
+#include "Model/session/StreamedResult.h"
 
 #include "Model/store/ScanStore.h"
 #include "Model/tree/Format.h"
@@ -128,17 +129,9 @@ void AdminScan::finished(StreamScan::Outcome outcome)
     const UnreadableFolders& unreadable = outcome.imported->unreadableFolders;
     auto result = std::make_shared<ScanResult>(tree, path_, volume, unreadable.total(), tree->root()->size(), title,
                                                QDateTime::currentDateTimeUtc(), unreadable, rules_);
-    // Encoded off the window's thread, as a finished walk is.
-    QPointer<AdminScan> self(this);
-    Scheduler& scheduler = scheduler_;
-    scheduler.background([self, result, &scheduler, alive = alive_] {
-        ScanStore::Encoded encoded = ScanStore::encode(*result);
-        scheduler.post([self, alive, result, encoded = std::move(encoded)]() mutable {
-            if (!*alive || !self)
-                return;
-            self->handing_ = false;
-            self->host_.hold(result, std::move(encoded));
-            Q_EMIT self->runningChanged();
-        });
+    StreamedResult::encode(scheduler_, this, alive_, result, [this, result](ScanStore::Encoded encoded) {
+        handing_ = false;
+        host_.hold(result, std::move(encoded));
+        Q_EMIT runningChanged();
     });
 }

@@ -1,4 +1,5 @@
 #include "Model/session/RemoteScan.h"
+#include "Model/session/StreamedResult.h"
 
 #include "Model/interchange/ServerScan.h"
 #include "Model/store/ScanKey.h"
@@ -152,18 +153,10 @@ void RemoteScan::finished(StreamScan::Outcome outcome)
     }
     handing_ = true;
     setState(State::idle);
-    // Encoded off the window's thread, as a finished walk is.
-    QPointer<RemoteScan> self(this);
-    Scheduler& scheduler = scheduler_;
-    scheduler.background([self, result, &scheduler, alive = alive_] {
-        ScanStore::Encoded encoded = ScanStore::encode(*result);
-        scheduler.post([self, alive, result, encoded = std::move(encoded)]() mutable {
-            if (!*alive || !self)
-                return;
-            self->handing_ = false;
-            self->host_.hold(result, std::move(encoded));
-            Q_EMIT self->stateChanged();
-        });
+    StreamedResult::encode(scheduler_, this, alive_, result, [this, result](ScanStore::Encoded encoded) {
+        handing_ = false;
+        host_.hold(result, std::move(encoded));
+        Q_EMIT stateChanged();
     });
 }
 
