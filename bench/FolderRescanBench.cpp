@@ -85,7 +85,7 @@ void rescanTheFolderInABigScan(benchmark::State& state)
     auto tree = bigScan(target);
     for (auto _ : state) {
         auto walked = Scanner(folder).run().tree;
-        target = replaceSubtree(*tree, target, *walked);
+        target = replaceSubtree(*tree, target, *walked).fresh;
     }
 }
 BENCHMARK(rescanTheFolderInABigScan)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 // every total above follows, the view stays where its folders still are, and the scan is
 // saved; refused while it could lose track of collected items.
 #include "FakeServices.h"
+#include "LoopVolume.h"
 #include "Model/tree/Format.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
@@ -487,5 +488,71 @@ TEST_F(FolderRescanTest, WhatDeletingFreesReadsAsAFreshScanAfterARescan)
             EXPECT_EQ(freed(*m->current()->tree()), freed(*whole)) << named;
             EXPECT_EQ(freed(*saved), freed(*whole)) << named;
         }
+    }
+}
+
+// On a volume that shares extents, a folder rescanned from the map reads again the maps of the
+// files outside it that the scan knew to share with it: every item, what it shares and what
+// deleting it frees read as a fresh scan of the whole, in the saved scan too. A copy made since
+// of a file that shared nothing cannot be placed by the folder's walk: the notice says so, and
+// what deleting that file frees is never said larger than it is.
+class FolderRescanSharing : public RealFilesTest {};
+
+TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
+{
+    LoopVolume v("btrfs", 300);
+    if (!v.mounted())
+        GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
+    const auto sh = [](const std::string& command) {
+        const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
+        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+    };
+    // The file outside is the older: it carries the extents the copy inside shares.
+    sh("mkdir -p " + v.at("scan/docs") + " " + v.at("scan/music") + "; head -c 3000000 /dev/urandom > " + v.at("scan/music/a")
+       + "; cp --reflink=always " + v.at("scan/music/a") + " " + v.at("scan/docs/a2") + "; head -c 2000000 /dev/urandom > "
+       + v.at("scan/music/z") + "; sync");
+    FakeWorld w;
+    const auto m = scanned(w, QString::fromStdString(v.at("scan")));
+    ASSERT_TRUE(m->current());
+    const auto rescanDocs = [&] {
+        m->rescanFolder(child(m->current()->root(), "docs"));
+        ASSERT_TRUE(m->folderRefresh().running());
+        ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+        w.store.waitForWrites();
+    };
+    const auto freed = [](const FSTree& tree, std::initializer_list<const char*> paths) {
+        std::vector<FSNode*> items;
+        for (const char* path : paths)
+            items.push_back(tree.root()->descendantAt(path));
+        return tree.diskOwners().freedIfDeleted(items);
+    };
+
+    sh("head -c 100000 /dev/urandom > " + v.at("scan/docs/new"));
+    rescanDocs();
+    auto whole = Scanner(v.at("scan")).run().tree;
+    auto saved = w.store.load(w.store.loadIndex().at(0));
+    ASSERT_TRUE(saved);
+    for (const char* path : {"", "docs", "docs/a2", "music", "music/a"})
+        for (const FSTree* tree : {m->current()->tree().get(), saved.get()}) {
+            const FSNode* n = tree->root()->descendantAt(path);
+            const FSNode* want = whole->root()->descendantAt(path);
+            ASSERT_TRUE(n && want) << path;
+            EXPECT_EQ(n->size(), want->size()) << path;
+            EXPECT_EQ(tree->sharedBytes().of(n), whole->sharedBytes().of(want)) << path;
+            EXPECT_EQ(freed(*tree, {path}), freed(*whole, {path})) << path;
+        }
+    EXPECT_EQ(m->current()->tree()->sharedBytes().saved(), whole->sharedBytes().saved());
+    EXPECT_FALSE(m->toast());
+
+    sh("cp --reflink=always " + v.at("scan/music/z") + " " + v.at("scan/docs/n") + "; sync");
+    rescanDocs();
+    EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("Files in “docs” now share 2 MB with files outside it: rescan the whole scan for exact sizes"));
+    whole = Scanner(v.at("scan")).run().tree;
+    saved = w.store.load(w.store.loadIndex().at(0));
+    ASSERT_TRUE(saved);
+    for (const FSTree* tree : {m->current()->tree().get(), saved.get()}) {
+        EXPECT_EQ(freed(*tree, {"music/z"}), freed(*whole, {"music/z"}));
+        EXPECT_EQ(freed(*tree, {"docs"}), freed(*whole, {"docs"}));
+        EXPECT_LE(freed(*tree, {"music"}), freed(*whole, {"music"}));
     }
 }

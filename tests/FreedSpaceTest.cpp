@@ -79,6 +79,25 @@ void makeTree(const LoopVolume& v)
     sh("sync");
 }
 
+// Every item of `fresh` has the size and the shared bytes in `tree` that it has in `fresh`,
+// and the scans saved the same by sharing.
+void expectSameFigures(const FSTree& tree, const FSTree& fresh)
+{
+    EXPECT_EQ(tree.sharedBytes().saved(), fresh.sharedBytes().saved());
+    std::vector<std::pair<const FSNode*, const FSNode*>> todo{{fresh.root(), tree.root()}};
+    while (!todo.empty()) {
+        const auto [want, got] = todo.back();
+        todo.pop_back();
+        EXPECT_EQ(got->size(), want->size()) << pathBelowRoot(want);
+        EXPECT_EQ(tree.sharedBytes().of(got), fresh.sharedBytes().of(want)) << pathBelowRoot(want);
+        for (const FSNode* c : want->children())
+            if (const FSNode* match = got->descendantAt(c->rawName()))
+                todo.emplace_back(c, match);
+            else
+                ADD_FAILURE() << "no item " << pathBelowRoot(c);
+    }
+}
+
 #define SKIP_UNLESS_MOUNTED(v)                                                      \
     if (!(v).mounted())                                                             \
         GTEST_SKIP() << "needs root, a loop device and the file system's mkfs";
@@ -238,12 +257,15 @@ TEST(FreedSpace, AFolderWalkedAgainSaysWhatAFreshScanSays)
         Scanner walk(old->nativePath(), 8);
         walk.setRules({}, folder);
         walk.setKnownLinks(tree->hardLinks());
+        walk.setPartners(sharingPartners(*tree, old));
         const auto walked = walk.run().tree;
         ASSERT_TRUE(walked);
         replaceSubtree(*tree, old, *walked);
         const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
         const auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
         ASSERT_TRUE(reopened);
+        expectSameFigures(*tree, *fresh);
+        expectSameFigures(*reopened, *fresh);
         for (const auto& set : sets) {
             EXPECT_EQ(freed(*tree, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
             EXPECT_EQ(freed(*reopened, set), freed(*fresh, set)) << set.front() << " (" << set.size() << ")";
@@ -265,44 +287,60 @@ TEST(FreedSpace, AFolderWalkedAgainSaysWhatAFreshScanSays)
     }
 }
 
-// A copy made in the folder since the scan of a file outside it: the walk of the folder alone
-// cannot tell which file outside it shares with, so what deleting frees is never said larger
-// than a fresh scan says, and where the new copy plays no part it is said exactly.
+// A copy made in the folder since the scan, of a file outside it. When that file shared with
+// the folder already, the walk reads its map again and every figure is a fresh scan's. When it
+// shared nothing, the walk of the folder alone cannot tell which file outside the copy shares
+// with, and says how much it shares so: what deleting frees is never said larger than a fresh
+// scan says, also once the scan is opened again, and where the new copy plays no part it is
+// said exactly.
 TEST(FreedSpace, ACopyMadeSinceInAFolderWalkedAgainNeverMakesTheFigureLarger)
 {
-    LoopVolume v("btrfs", 400);
-    SKIP_UNLESS_MOUNTED(v);
-    makeTree(v);
-    auto tree = Scanner(v.at("scan"), 8).run().tree;
-    ASSERT_TRUE(tree);
-    sh("cp --reflink=always " + v.at("scan/keep/a2") + " " + v.at("scan/gone/n") + "; sync");
-    FSNode* old = tree->root()->descendantAt("gone");
-    Scanner walk(old->nativePath(), 8);
-    walk.setRules({}, "gone");
-    walk.setKnownLinks(tree->hardLinks());
-    const auto walked = walk.run().tree;
-    ASSERT_TRUE(walked);
-    replaceSubtree(*tree, old, *walked);
-    const auto fresh = Scanner(v.at("scan"), 8).run().tree;
-    ASSERT_TRUE(fresh);
     struct Case {
         std::vector<std::string> set;
-        bool exact;
+        bool exactForAnUnknownSource;
     };
     const Case cases[] = {{{"gone"}, true}, {{"keep"}, true}, {{"gone/n"}, true}, {{"gone/a", "gone/n"}, true},
                           {{"gone/b", "gone/b2", "gone/p"}, true}, {{"gone/c", "keep/c-link"}, true},
-                          {{"gone", "keep"}, false}, {{"gone/a", "gone/n", "keep/a2"}, false}};
-    for (const Case& c : cases) {
-        const auto freed = [&](const FSTree& t) {
-            std::vector<FSNode*> items;
-            for (const std::string& path : c.set)
-                items.push_back(t.root()->descendantAt(path));
-            return t.diskOwners().freedIfDeleted(items);
-        };
-        if (c.exact) {
-            EXPECT_EQ(freed(*tree), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
-        } else {
-            EXPECT_LE(freed(*tree), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
+                          {{"gone", "keep"}, false}, {{"gone/a", "gone/n", "keep/a2"}, false},
+                          {{"gone/n", "keep/z"}, false}, {{"keep/z"}, true}};
+    for (const char* source : {"keep/a2", "keep/z"}) {
+        SCOPED_TRACE(source);
+        const bool known = std::string(source) == "keep/a2";
+        LoopVolume v("btrfs", 400);
+        SKIP_UNLESS_MOUNTED(v);
+        makeTree(v);
+        sh("head -c " + std::to_string(2 * mb) + " /dev/urandom > " + v.at("scan/keep/z") + "; sync");
+        auto tree = Scanner(v.at("scan"), 8).run().tree;
+        ASSERT_TRUE(tree);
+        sh("cp --reflink=always " + v.at("scan/" + std::string(source)) + " " + v.at("scan/gone/n") + "; sync");
+        FSNode* old = tree->root()->descendantAt("gone");
+        Scanner walk(old->nativePath(), 8);
+        walk.setRules({}, "gone");
+        walk.setKnownLinks(tree->hardLinks());
+        walk.setPartners(sharingPartners(*tree, old));
+        const auto walked = walk.run().tree;
+        ASSERT_TRUE(walked);
+        EXPECT_EQ(replaceSubtree(*tree, old, *walked).unplacedSharing, known ? 0 : 2 * mb);
+        const auto fresh = Scanner(v.at("scan"), 8).run().tree;
+        ASSERT_TRUE(fresh);
+        if (known)
+            expectSameFigures(*tree, *fresh);
+        const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
+        const auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+        ASSERT_TRUE(reopened);
+        for (const Case& c : cases) {
+            const auto freed = [&](const FSTree& t) {
+                std::vector<FSNode*> items;
+                for (const std::string& path : c.set)
+                    items.push_back(t.root()->descendantAt(path));
+                return t.diskOwners().freedIfDeleted(items);
+            };
+            for (const FSTree* t : {tree.get(), reopened.get()})
+                if (known || c.exactForAnUnknownSource) {
+                    EXPECT_EQ(freed(*t), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
+                } else {
+                    EXPECT_LE(freed(*t), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
+                }
         }
     }
 }

@@ -80,12 +80,12 @@ TEST(ScanFile, TheSmallestFileOfTheFirstVersionIsFortySevenBytesAndStillReads)
     EXPECT_FALSE(tree->device());
 }
 
-TEST(ScanFile, TheSmallestFileIsOneHundredAndFiveBytes)
+TEST(ScanFile, TheSmallestFileIsOneHundredAndNineBytes)
 {
     auto tree = makeTree(dir("/", {}, 4096));
     tree->setTitle(tree->root(), QStringLiteral("Disk"));
     tree->root()->setInode(0);   // as an import has it
-    const QByteArray expected = hex("34 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+    const QByteArray expected = hex("35 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
                                     "00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00 2F 04 00 00 00 44 69 73 6B"
                                     "00 00 00 00 00 00 00 00 00"   // inode 0, no flags
                                     "00 00 00 00"                  // empty header
@@ -94,9 +94,18 @@ TEST(ScanFile, TheSmallestFileIsOneHundredAndFiveBytes)
                                     "00 00 00 00 00 00 00 00"      // nothing saved by sharing
                                     "00 00 00 00 00 00 00 00 00 00 00 00"   // no file of unknown sharing
                                     "00 00 00 00 00 00 00 00"      // no file whose blocks others use
+                                    "00 00 00 00"                  // no folder sharing with files not held
                                     "00 00 00 00");                // no folder folded typed files
     EXPECT_EQ(ScanFile::encode(*tree->root()), expected);
-    EXPECT_EQ(expected.size(), 105);
+    EXPECT_EQ(expected.size(), 109);
+    // The fourth version, without the folders sharing with files not held, still reads.
+    QByteArray v4 = expected;
+    v4.remove(v4.size() - 8, 4);
+    v4[0] = 0x34;
+    const auto read = decode(v4);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->diskOwners().unplacedSharing().empty());
+    EXPECT_FALSE(decode(expected.left(4) + v4.mid(4)));
 }
 
 TEST(ScanFile, TheSmallestFileOfTheThirdVersionIsNinetySevenBytesAndStillReads)
@@ -138,6 +147,11 @@ TEST(ScanFile, TheRecordOfSharedBlocksReadsBack)
     const DiskOwners::Ref refs[] = {{big, 1}, {copy, 1}};
     owners.addStretch(200000, refs);
     owners.built();
+    // And b's files share 5000 bytes with files the record does not hold, which may lie in a.
+    const std::vector<FSNode*> onlyA{a};
+    const std::int64_t freedWithout = owners.freedIfDeleted(onlyA);
+    ASSERT_TRUE(owners.restore(owners.files(), owners.stretches(), owners.refs(), {{b, 5000}}));
+    EXPECT_EQ(owners.freedIfDeleted(onlyA), freedWithout - 5000);
 
     const QByteArray bytes = ScanFile::encode(*tree, {}).bytes;
     auto back = decode(bytes);
@@ -146,6 +160,9 @@ TEST(ScanFile, TheRecordOfSharedBlocksReadsBack)
     EXPECT_EQ(back->diskOwners().files()[0].names,
               (std::vector<FSNode*>{child(back->root(), "b"), child(child(back->root(), "a"), "big")}));
     EXPECT_EQ(back->diskOwners().files()[2].carrier, child(child(back->root(), "a"), "copy"));
+    ASSERT_EQ(back->diskOwners().unplacedSharing().size(), 1u);
+    EXPECT_EQ(back->diskOwners().unplacedSharing()[0].folder, child(back->root(), "b"));
+    EXPECT_EQ(back->diskOwners().unplacedSharing()[0].bytes, 5000);
     for (const char* name : {"a", "b"}) {
         std::vector<FSNode*> before{child(tree->root(), name)}, after{child(back->root(), name)};
         EXPECT_EQ(back->diskOwners().freedIfDeleted(after), owners.freedIfDeleted(before)) << name;
@@ -157,13 +174,18 @@ TEST(ScanFile, TheRecordOfSharedBlocksReadsBack)
         EXPECT_FALSE(decode(bytes.left(n))) << "cut at " << n;
 
     // A reference to no file, or a place beyond the records, makes the load fail. The
-    // record ends before the kinds' count: its last reference is the copy's (file 2).
+    // record ends before b's unplaced sharing and the kinds' count: its last reference is the
+    // copy's (file 2).
+    const qsizetype unplaced = 4 + 4 + 8;
     QByteArray bad = bytes;
-    qToLittleEndian(std::uint32_t(3), bad.data() + bad.size() - 4 - 8);
+    qToLittleEndian(std::uint32_t(3), bad.data() + bad.size() - 4 - unplaced - 8);
     EXPECT_FALSE(decode(bad));
     bad = bytes;
-    const qsizetype carrierOfCopy = bad.size() - 4 - (4 + 8 + 4 + 2 * 8) - (4 + 4 + 4);
+    const qsizetype carrierOfCopy = bad.size() - 4 - unplaced - (4 + 8 + 4 + 2 * 8) - (4 + 4 + 4);
     qToLittleEndian(std::uint32_t(99), bad.data() + carrierOfCopy);
+    EXPECT_FALSE(decode(bad));
+    bad = bytes;
+    qToLittleEndian(std::uint32_t(99), bad.data() + bad.size() - 4 - 8 - 4);
     EXPECT_FALSE(decode(bad));
 }
 
@@ -463,14 +485,14 @@ TEST(ScanFile, SharedBytesReadBackFromTheThirdVersionOn)
 {
     auto tree = makeTree(dir("/r", {dir("a", {file("big", 30000)}), dir("b", {file("copy", 0)})}));
     const ScanFile::Encoding plain = ScanFile::encode(*tree, {"{}", 0});
-    EXPECT_EQ(plain.bytes.left(4), hex("34 53 42 4F"));
+    EXPECT_EQ(plain.bytes.left(4), hex("35 53 42 4F"));
     FSNode* copy = child(child(tree->root(), "b"), "copy");
     tree->sharedBytes().add(copy, 30000);
     tree->sharedBytes().add(copy->parent(), 30000);
     tree->sharedBytes().setSaved(30000);
     tree->sharedBytes().setUnknown(2, 8192);
     const ScanFile::Encoding e = ScanFile::encode(*tree, {"{}", 0});
-    EXPECT_EQ(e.bytes.left(4), hex("34 53 42 4F"));
+    EXPECT_EQ(e.bytes.left(4), hex("35 53 42 4F"));
     EXPECT_EQ(e.bytes.size(), plain.bytes.size() + 2 * 8);
     auto read = decode(e.bytes);
     ASSERT_TRUE(read);

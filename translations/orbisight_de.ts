@@ -49,7 +49,7 @@
 <context>
     <name>AdminScan</name>
     <message>
-        <location filename="../src/Model/session/AdminScan.cpp" line="+57"/>
+        <location filename="../src/Model/session/AdminScan.cpp" line="+58"/>
         <source>Scanning “%1” as administrator…</source>
         <translation>„%1“ wird als Administrator gescannt …</translation>
     </message>
@@ -59,12 +59,12 @@
         <translation>„%1“ als Administrator</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+24"/>
         <source>“%1” could not be scanned as administrator: %2</source>
         <translation>„%1“ konnte nicht als Administrator gescannt werden: %2</translation>
     </message>
     <message>
-        <location filename="../src/Model/session/AdminScan.h" line="+55"/>
+        <location filename="../src/Model/session/AdminScan.h" line="+57"/>
         <source>scanned as administrator</source>
         <translation>als Administrator gescannt</translation>
     </message>
@@ -850,7 +850,7 @@
 <context>
     <name>ExportReader</name>
     <message>
-        <location filename="../src/Model/interchange/ExportReader.cpp" line="+144"/>
+        <location filename="../src/Model/interchange/ExportReader.cpp" line="+145"/>
         <location line="+100"/>
         <source>it is not a JSON array</source>
         <translation>der Inhalt ist kein JSON-Array</translation>
@@ -892,12 +892,12 @@
     </message>
     <message>
         <location line="+18"/>
-        <location line="+312"/>
+        <location line="+317"/>
         <source>the export ends before its root folder</source>
         <translation>der Export endet vor seinem Wurzelordner</translation>
     </message>
     <message>
-        <location line="-294"/>
+        <location line="-299"/>
         <source>values are nested deeper than %1 levels</source>
         <translation>Werte sind tiefer als %1 Ebenen verschachtelt</translation>
     </message>
@@ -1003,7 +1003,7 @@
         <translation>seine Wurzel „%1“ ist kein absoluter Pfad ohne „..“</translation>
     </message>
     <message>
-        <location line="+82"/>
+        <location line="+87"/>
         <source>a folder has no info object</source>
         <translation>ein Ordner hat kein Info-Objekt</translation>
     </message>
@@ -1081,7 +1081,7 @@
 <context>
     <name>ExportStream</name>
     <message>
-        <location filename="../src/Model/interchange/ExportStream.cpp" line="+153"/>
+        <location filename="../src/Model/interchange/ExportStream.cpp" line="+154"/>
         <location line="+68"/>
         <source>cannot read the stream: %1</source>
         <translation>der Datenstrom kann nicht gelesen werden: %1</translation>
@@ -1603,7 +1603,7 @@
 <context>
     <name>FolderRescan</name>
     <message>
-        <location filename="../src/Model/session/FolderRescan.cpp" line="+30"/>
+        <location filename="../src/Model/session/FolderRescan.cpp" line="+65"/>
         <source>Hidden space is not a folder and cannot be rescanned</source>
         <translation>Verborgener Platz ist kein Ordner und kann nicht neu gescannt werden</translation>
     </message>
@@ -1633,12 +1633,17 @@
         <translation>„%1“ kann neu gescannt werden, sobald seine gesammelten Objekte zurückgelegt sind</translation>
     </message>
     <message>
-        <location line="+69"/>
+        <location line="+75"/>
         <source>“%1” was not rescanned: items in it were collected meanwhile</source>
         <translation>„%1“ wurde nicht neu gescannt: Inzwischen wurden Objekte darin gesammelt</translation>
     </message>
     <message>
-        <location line="+43"/>
+        <location line="+33"/>
+        <source>Files in “%1” now share %2 with files outside it: rescan the whole scan for exact sizes</source>
+        <translation>Dateien in „%1“ teilen jetzt %2 mit Dateien außerhalb: Scannen Sie den ganzen Scan neu, um genaue Größen zu erhalten</translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>“%1” could not be rescanned: %2</source>
         <translation>„%1“ konnte nicht neu gescannt werden: %2</translation>
     </message>
@@ -2424,7 +2429,7 @@
         </translation>
     </message>
     <message>
-        <location line="+64"/>
+        <location line="+74"/>
         <source>its file holds a scan of %1</source>
         <translation>seine Datei enthält einen Scan von %1</translation>
     </message>
@@ -2473,7 +2478,7 @@
 <context>
     <name>ScanFile</name>
     <message>
-        <location filename="../src/Model/store/ScanFile.cpp" line="+310"/>
+        <location filename="../src/Model/store/ScanFile.cpp" line="+328"/>
         <source>the scan is nested deeper than %1 folders and cannot be saved</source>
         <translation>der Scan ist tiefer als %1 Ordner verschachtelt und kann nicht gespeichert werden</translation>
     </message>

@@ -23,7 +23,8 @@ void FolderRefresh::start(FSNode* folder, const FSTree& scan, const ScanRules& r
 {
     auto scanner = std::make_shared<Scanner>(folder->nativePath());
     scanner->setRules(rules, pathBelowRoot(folder));
-    scanner->setKnownLinks(scan.hardLinks());   // a copy: the walk must not read the tree on screen
+    scanner->setKnownLinks(scan.hardLinks());   // copies: the walk must not read the tree on screen
+    scanner->setPartners(sharingPartners(scan, folder));
     run(folder, std::move(scanner), std::move(listVolumes), std::move(prepare), std::move(finished));
 }
 

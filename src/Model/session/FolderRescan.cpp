@@ -1,5 +1,6 @@
 #include "Model/session/FolderRescan.h"
 
+#include "Model/tree/Format.h"
 #include "Model/tree/Subtrees.h"
 
 #include <QCoreApplication>
@@ -158,7 +159,8 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked, const FSTree* w
     FSTree& tree = *current->tree();
     std::unique_lock shape(tree.shapeLock());
     const std::int64_t oldSize = old->size(), oldUnreadable = unreadableBelow(old);
-    FSNode* fresh = replaceSubtree(tree, old, *walked.walk.tree);
+    const ReplacedSubtree replaced = replaceSubtree(tree, old, *walked.walk.tree);
+    FSNode* fresh = replaced.fresh;
     // The files whose names the folder lost are carried by their names elsewhere, checked on
     // disk after the walk; a name taken out meanwhile carries nothing.
     Carriers still;
@@ -175,7 +177,11 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked, const FSTree* w
     shape.unlock();
     navigator_.follow([&](FSNode* n) { return counterpart(n, old, fresh); });
     host_.replaceCurrent(current->unreadable() - oldUnreadable + unreadableBelow(fresh),
-                         current->scannedBytes() + fresh->size() - oldSize + carried);
+                         current->scannedBytes() + fresh->size() - oldSize + carried + replaced.chargedOutside);
+    // Copies made since of files that shared nothing: which ones the folder alone cannot tell.
+    if (replaced.unplacedSharing > 0)
+        notice_.flash(QCoreApplication::translate("FolderRescan", "Files in “%1” now share %2 with files outside it: rescan the whole scan for exact sizes")
+                          .arg(fresh->displayName(), Fmt::size(replaced.unplacedSharing)), 7);
 }
 
 void FolderRescan::remeasureHidden(FSTree& tree, const ScanResult& scan)

@@ -190,6 +190,8 @@ Places ownerPlaces(const DiskOwners& owners)
         for (const FSNode* n : f.names)
             places.emplace(n, Cursor::noPlace);
     }
+    for (const DiskOwners::UnplacedSharing& u : owners.unplacedSharing())
+        places.emplace(u.folder, Cursor::noPlace);
     return places;
 }
 
@@ -224,6 +226,22 @@ void putOwners(QByteArray& into, const DiskOwners* owners, const Places& places)
                 put(into, r.count);
             }
         }
+}
+
+// The folders whose files share with files the record does not hold; one whose node the file
+// does not hold is left out.
+void putUnplaced(QByteArray& into, const DiskOwners* owners, const Places& places)
+{
+    std::vector<std::pair<std::uint32_t, std::int64_t>> kept;
+    if (owners)
+        for (const DiskOwners::UnplacedSharing& u : owners->unplacedSharing())
+            if (const auto at = places.find(u.folder); at != places.end() && at->second != Cursor::noPlace)
+                kept.emplace_back(at->second, u.bytes);
+    put(into, std::uint32_t(kept.size()));
+    for (const auto& [place, bytes] : kept) {
+        put(into, place);
+        put(into, bytes);
+    }
 }
 
 void putLinks(QByteArray& into, const FSTree::HardLinks& links)
@@ -316,6 +334,7 @@ Encoding encode(const FSTree& tree, const Header& header, std::span<FSNode* cons
     put(into, sharing.unknownFiles());
     put(into, sharing.unknownBytes());
     putOwners(into, &owners, places);
+    putUnplaced(into, &owners, places);
     putFolded(into, &tree.folderTypes(), folders);
     return out;
 }
@@ -338,6 +357,7 @@ QByteArray encode(const FSNode& root)
     put(into, std::int32_t(0));
     put(into, std::int64_t(0));
     putOwners(into, nullptr, {});
+    putUnplaced(into, nullptr, {});
     putFolded(into, nullptr, {});
     return into;
 }
@@ -358,6 +378,8 @@ Cursor::Cursor(std::span<const std::byte> bytes, Passed passed)
 {
     const std::uint32_t m = read<std::uint32_t>();
     if (m == magic)
+        version_ = 5;
+    else if (m == magicV4)
         version_ = 4;
     else if (m == magicV3)
         version_ = 3;
@@ -500,6 +522,8 @@ bool Cursor::readTail()
             return false;
         if (version_ >= 4 && !readOwners())
             return false;
+        if (version_ >= 5 && !readUnplaced())
+            return false;
         if (!readFolded())
             return false;
     }
@@ -577,6 +601,22 @@ bool Cursor::readOwners()
     return ok_;
 }
 
+bool Cursor::readUnplaced()
+{
+    const std::uint32_t count = read<std::uint32_t>();
+    if (!ok_ || count > (bytes_.size() - pos_) / 12)
+        return false;
+    unplaced_.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto place = read<std::uint32_t>();
+        const auto bytes = read<std::int64_t>();
+        if (!ok_ || place >= records_ || bytes < 0)
+            return false;
+        unplaced_.emplace_back(place, bytes);
+    }
+    return true;
+}
+
 bool Cursor::take(std::size_t width)
 {
     if (!ok_ || width > bytes_.size() - pos_) {
@@ -648,6 +688,9 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
             tree->folderTypes().setFolded(inOrder[ordinal], counts);
     if (!cursor.owners().empty()) {
         const auto node = [&](std::uint32_t at) { return at == Cursor::noPlace ? nullptr : inOrder[at]; };
+        std::vector<DiskOwners::UnplacedSharing> unplaced;
+        for (const auto& [place, bytes] : cursor.unplacedSharing())
+            unplaced.push_back({inOrder[place], bytes});
         std::vector<DiskOwners::File> files;
         files.reserve(cursor.owners().size());
         for (const Cursor::Owner& o : cursor.owners()) {
@@ -657,7 +700,7 @@ std::shared_ptr<FSTree> decode(std::span<const std::byte> bytes, Passed passed)
                     f.names.push_back(name);
             files.push_back(std::move(f));
         }
-        if (!tree->diskOwners().restore(std::move(files), cursor.ownerStretches(), cursor.ownerRefs()))
+        if (!tree->diskOwners().restore(std::move(files), cursor.ownerStretches(), cursor.ownerRefs(), std::move(unplaced)))
             return nullptr;
     }
     return tree;

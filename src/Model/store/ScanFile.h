@@ -25,14 +25,20 @@
 // the links what sharing saved, then the kinds of what folders folded. The fourth ("OBS4")
 // adds, between the two, the record of which files use the blocks that several names or
 // files share (DiskOwners), for what deleting frees; a third-version file reads without it,
-// and what deleting frees is then each item's size, as for a scan that shared nothing.
+// and what deleting frees is then each item's size, as for a scan that shared nothing. The
+// fifth ("OBS5") adds after that record the folders whose files share with files it does
+// not hold (DiskOwners::UnplacedSharing); a fourth-version file has none.
 namespace ScanFile {
-constexpr std::uint32_t magic = 0x4F425334;     // "OBS4", what the writer writes
+constexpr std::uint32_t magic = 0x4F425335;     // "OBS5", what the writer writes
+constexpr std::uint32_t magicV4 = 0x4F425334;   // "OBS4": no folders sharing with files not held
 constexpr std::uint32_t magicV3 = 0x4F425333;   // "OBS3": no record of the files that share blocks
 constexpr std::uint32_t magicV2 = 0x4F425332;   // "OBS2": no shared bytes, no kinds of folded files
 constexpr std::uint32_t magicV1 = 0x4F425331;   // "OBS1": no header, inodes or links
 // Whether a file starting with these 4 bytes (read little-endian) is a scan file.
-constexpr bool knownMagic(std::uint32_t m) { return m == magic || m == magicV3 || m == magicV2 || m == magicV1; }
+constexpr bool knownMagic(std::uint32_t m)
+{
+    return m == magic || m == magicV4 || m == magicV3 || m == magicV2 || m == magicV1;
+}
 // Records nested deeper than this make a load fail, and a tree deeper than this is not
 // written: no real tree gets near it.
 constexpr int maxDepth = 4096;
@@ -110,6 +116,9 @@ public:
     const std::vector<Owner>& owners() const { return owners_; }
     const std::vector<DiskOwners::Stretch>& ownerStretches() const { return ownerStretches_; }
     const std::vector<DiskOwners::Ref>& ownerRefs() const { return ownerRefs_; }
+    // The folders whose files share with files the record does not hold, by their places,
+    // with the bytes (fifth version; empty before it).
+    const std::vector<std::pair<std::uint32_t, std::int64_t>>& unplacedSharing() const { return unplaced_; }
 
 private:
     bool take(std::size_t width);
@@ -120,6 +129,7 @@ private:
     bool readTail();
     bool readFolded();
     bool readOwners();
+    bool readUnplaced();
     // One more record at the depth of the innermost open folder, and the folders it closes.
     bool placed(const Record& r);
     bool siblingsDiffer(std::size_t level);
@@ -141,6 +151,7 @@ private:
     std::vector<Owner> owners_;
     std::vector<DiskOwners::Stretch> ownerStretches_;
     std::vector<DiskOwners::Ref> ownerRefs_;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> unplaced_;
     std::uint64_t records_ = 0;     // read so far
     // The folders open from the root down: how many of their children are still to come,
     // and the names of those that came. Kept for their memory as folders close.

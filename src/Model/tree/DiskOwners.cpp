@@ -57,14 +57,19 @@ void DiskOwners::addStretch(std::uint64_t length, std::span<const Ref> refs)
     refs_.insert(refs_.end(), refs.begin(), refs.end());
 }
 
-bool DiskOwners::restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs)
+bool DiskOwners::restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs,
+                         std::vector<UnplacedSharing> unplaced)
 {
     const bool refsHold = std::all_of(refs.begin(), refs.end(), [&](const Ref& r) { return r.file < files.size() && r.count > 0; });
     const bool stretchesHold = std::all_of(stretches.begin(), stretches.end(), [&](const Stretch& s) {
         return s.refs > 0 && s.firstRef <= refs.size() && s.refs <= refs.size() - s.firstRef;
     });
-    if (!refsHold || !stretchesHold)
+    const bool unplacedHolds = std::all_of(unplaced.begin(), unplaced.end(), [](const UnplacedSharing& u) {
+        return u.folder && u.bytes >= 0;
+    });
+    if (!refsHold || !stretchesHold || !unplacedHolds)
         return false;
+    unplaced_ = std::move(unplaced);
     files_ = std::move(files);
     stretches_ = std::move(stretches);
     refs_ = std::move(refs);
@@ -119,7 +124,26 @@ std::int64_t DiskOwners::freedIfDeleted(std::span<FSNode* const> items) const
         if (all && uses >= 2)
             freed += std::int64_t(s.length);
     }
-    return std::max<std::int64_t>(freed, 0);
+    return std::max<std::int64_t>(freed - unplacedLess(items), 0);
+}
+
+std::int64_t DiskOwners::unplacedLess(std::span<FSNode* const> items) const
+{
+    // The files the folder shares with lie outside it, wherever in the scan: items apart from
+    // it may hold them. Deleting the folder's files too gives those bytes back.
+    std::int64_t less = 0;
+    for (const UnplacedSharing& u : unplaced_) {
+        std::int64_t apart = 0;
+        bool holdsIt = false;
+        for (const FSNode* item : items) {
+            holdsIt = holdsIt || item == u.folder || u.folder->isDescendant(item);
+            if (!item->isDescendant(u.folder))
+                apart += item->size();
+        }
+        if (!holdsIt)
+            less += std::min(u.bytes, apart);
+    }
+    return less;
 }
 
 std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
@@ -177,11 +201,21 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
         refs.resize(first);
     }
 
-    // Charged afresh, as the walk's end charges them: the first user of a stretch carries it.
-    std::vector<std::int64_t> elsewhere(left.size(), 0);
+    files_ = std::move(left);
+    stretches_ = std::move(stretches);
+    refs_ = std::move(refs);
+    // A folder deleted takes its files' sharing with it.
+    std::erase_if(unplaced_, [&](const UnplacedSharing& u) { return inside.where(u.folder) != Inside::Place::inTree; });
+    return chargeAfresh(tree, carrierWent);
+}
+
+std::int64_t DiskOwners::chargeAfresh(FSTree& tree, const std::vector<bool>& carrierWent)
+{
+    // As the walk's end charges them: the first user of a stretch carries it.
+    std::vector<std::int64_t> elsewhere(files_.size(), 0);
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::int64_t> byCarrier;
-    for (const Stretch& s : stretches) {
-        const auto users = std::span(refs).subspan(s.firstRef, s.refs);
+    for (const Stretch& s : stretches_) {
+        const auto users = std::span(refs_).subspan(s.firstRef, s.refs);
         for (const Ref& r : users.subspan(1)) {
             elsewhere[r.file] += std::int64_t(s.length) * r.count;
             byCarrier[{r.file, users.front().file}] += std::int64_t(s.length) * r.count;
@@ -190,14 +224,15 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     std::vector<std::pair<FSNode*, std::int64_t>> growths;
     std::int64_t again = 0;
     std::int64_t saved = 0;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        File& f = left[i];
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        File& f = files_[i];
         if (!f.carrier)
             continue;
+        const bool went = i < carrierWent.size() && carrierWent[i];
         const std::int64_t charged = f.allocated - std::min(elsewhere[i], f.allocated);
-        const std::int64_t growth = carrierWent[i] ? charged : charged - f.charged;
+        const std::int64_t growth = went ? charged : charged - f.charged;
         saved += f.allocated - charged;
-        if (carrierWent[i]) {
+        if (went) {
             // A folded name is known by its folder only, and the record holds names: the file
             // leaves it, and a walk that meets one of its names again settles its carrier anew.
             if (f.carrier->isDir()) {
@@ -219,19 +254,16 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
     SharedBytes& record = tree.sharedBytes();
     record.clearItems();
     for (const auto& [pair, bytes] : byCarrier) {
-        const FSNode* carrier = left[pair.second].carrier;
+        const FSNode* carrier = files_[pair.second].carrier;
         if (!carrier)
             continue;
-        for (const FSNode* n = left[pair.first].carrier; n; n = n->parent()) {
+        for (const FSNode* n = files_[pair.first].carrier; n; n = n->parent()) {
             if (carrier == n || carrier->isDescendant(n))
                 break;
             record.add(n, bytes);
         }
     }
     record.setSaved(saved);
-    files_ = std::move(left);
-    stretches_ = std::move(stretches);
-    refs_ = std::move(refs);
     return again;
 }
 
@@ -302,6 +334,24 @@ std::unordered_map<const FSNode*, std::int64_t> DiskOwners::freedLessSize() cons
         if (within && uses >= 2)
             add(within, std::int64_t(s.length));
     }
+    // Each item apart from a folder that shares with files the record does not hold.
+    for (const UnplacedSharing& u : unplaced_) {
+        const FSNode* root = u.folder;
+        while (root->parent())
+            root = root->parent();
+        std::vector<const FSNode*> todo{root};   // no recursion: trees can be very deep
+        while (!todo.empty()) {
+            const FSNode* n = todo.back();
+            todo.pop_back();
+            if (n == u.folder)
+                continue;
+            if (!u.folder->isDescendant(n)) {
+                std::int64_t& its = less[n];
+                its -= std::min(u.bytes, std::max<std::int64_t>(n->size() + its, 0));
+            }
+            todo.insert(todo.end(), n->children().begin(), n->children().end());
+        }
+    }
     std::erase_if(less, [](const auto& entry) { return entry.second == 0; });
     return less;
 }
@@ -315,11 +365,11 @@ bool within(const FSNode* n, const FSNode* folder)
 
 } // namespace
 
-void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
-                               const std::function<FSNode*(const FSNode*)>& copyOf, bool sameVolume)
+std::int64_t DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
+                                       const std::function<FSNode*(const FSNode*)>& copyOf, bool sameVolume)
 {
     if (files_.empty() && walked.empty())
-        return;
+        return 0;
     std::unordered_map<std::uint64_t, std::uint32_t> walkedByIno;
     if (sameVolume)
         for (std::uint32_t i = 0; i < walked.files_.size(); ++i)
@@ -336,6 +386,7 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
     };
     std::vector<std::uint32_t> oldTo(files_.size(), none), walkedTo(walked.files_.size(), none);
     std::vector<bool> ofFolder(files_.size(), false);           // carried in `old`
+    std::vector<bool> readAgain(files_.size(), false);          // outside it, its map read by the walk
     std::unordered_map<std::uint64_t, std::uint32_t> lookFor;   // names in `fresh` still to find
     const auto mapped = [&](const File& w) {
         File f = w;
@@ -352,7 +403,7 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
         const std::size_t named = f.names.size();
         std::erase_if(f.names, [&](const FSNode* n) { return within(n, old); });
         const auto w = walkedByIno.find(f.ino);
-        if (w != walkedByIno.end()) {
+        if (w != walkedByIno.end() && walked.files_[w->second].carrier) {
             // Met again in the folder: the walk's figures, and every name it has now (one
             // the walk met as a single name has none left outside).
             File merged = mapped(walked.files_[w->second]);
@@ -366,6 +417,12 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
             if (ofFolder[i]) {   // its name outside takes it up, once checked on disk
                 f.carrier = nullptr;
                 f.charged = 0;
+            } else if (w != walkedByIno.end()) {
+                // Outside, sharing with the folder, and its map read again with the walk's:
+                // it stays where it is, sharing what the walk found.
+                readAgain[i] = true;
+                f.sharedRefs = walked.files_[w->second].sharedRefs;
+                walkedTo[w->second] = std::uint32_t(files.size());
             }
             if (named != f.names.size() || !f.names.empty())
                 lookFor.emplace(f.ino, std::uint32_t(files.size()));
@@ -394,8 +451,9 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
             files[at].links = std::max(files[at].links, std::int32_t(files[at].names.size()));
     }
 
-    // What each file of the folder shares with files outside it or outside the scan, as the
-    // record had it and as the walk found it.
+    // What each file of the folder shares with files whose maps the walk did not read (outside
+    // the scan, or outside the folder and not known to share with it), as the record had it
+    // and as the walk found it.
     const auto sharedWithin = [](const DiskOwners& owners, const std::vector<bool>& keep, std::vector<std::int64_t>& into) {
         for (const Stretch& s : owners.stretches_) {
             const auto users = std::span(owners.refs_).subspan(s.firstRef, s.refs);
@@ -404,8 +462,11 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
                     into[r.file] += std::int64_t(s.length) * r.count;
         }
     };
+    std::vector<bool> measuredAgain(files_.size());
+    for (std::size_t i = 0; i < files_.size(); ++i)
+        measuredAgain[i] = ofFolder[i] || readAgain[i];
     std::vector<std::int64_t> oldWithin(files_.size(), 0), walkedWithin(walked.files_.size(), 0);
-    sharedWithin(*this, ofFolder, oldWithin);
+    sharedWithin(*this, measuredAgain, oldWithin);
     sharedWithin(walked, std::vector<bool>(walked.files_.size(), true), walkedWithin);
     std::vector<std::int64_t> outsideBefore(files.size(), 0);
     for (std::uint32_t i = 0; i < files_.size(); ++i)
@@ -428,14 +489,20 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
     std::vector<std::size_t> keptOld;
     for (const Stretch& s : stretches_) {
         const auto was = std::span(refs_).subspan(s.firstRef, s.refs);
-        if (std::all_of(was.begin(), was.end(), [&](const Ref& r) { return ofFolder[r.file]; }))
-            continue;   // the walk of the folder measured it again
-        users.clear();
-        for (const Ref& r : was) {
-            users.push_back({oldTo[r.file], r.count});
-            if (ofFolder[r.file] && oldTo[r.file] != phantom)
-                sharesOutside[oldTo[r.file]] = true;
+        const auto read = [&](const Ref& r) { return measuredAgain[r.file]; };
+        if (std::any_of(was.begin(), was.end(), [&](const Ref& r) { return ofFolder[r.file]; })
+            || std::all_of(was.begin(), was.end(), read)) {
+            // The walk measured it again, with the files outside that shared it, whose maps
+            // it read. One of those it could not read may share it still.
+            if (!std::all_of(was.begin(), was.end(), read))
+                for (const Ref& r : was)
+                    if (ofFolder[r.file] && oldTo[r.file] != phantom)
+                        sharesOutside[oldTo[r.file]] = true;
+            continue;
         }
+        users.clear();
+        for (const Ref& r : was)
+            users.push_back({oldTo[r.file], r.count});
         keptOld.push_back(stretches.size());
         add(s.length, users, false);
         if (keptOld.back() == stretches.size())
@@ -443,11 +510,14 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
     }
     // A file of the folder that shares more with outside it than it did: something outside
     // may now use a stretch the record holds as used by files outside only.
-    bool newSharing = false;
+    std::int64_t unplaced = 0;
     for (std::uint32_t i = 0; i < walked.files_.size(); ++i) {
+        if (!walked.files_[i].carrier)
+            continue;   // outside the folder, read again
         const std::int64_t outside = walked.files_[i].sharedRefs - walkedWithin[i];
-        newSharing = newSharing || outside > outsideBefore[walkedTo[i]];
+        unplaced += std::max<std::int64_t>(outside - outsideBefore[walkedTo[i]], 0);
     }
+    const bool newSharing = unplaced > 0;
     for (const Stretch& s : walked.stretches_) {
         users.clear();
         bool maySharedOutside = false;
@@ -479,6 +549,16 @@ void DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwner
     stretches_ = std::move(stretches);
     refs_ = std::move(refs);
     byIno_ = {};
+    // What the folder shared with files not held stays with its new walk, with what it found.
+    std::int64_t inFolder = unplaced;
+    std::erase_if(unplaced_, [&](const UnplacedSharing& u) {
+        const bool in = within(u.folder, old);
+        inFolder += in ? u.bytes : 0;
+        return in;
+    });
+    if (inFolder > 0)
+        unplaced_.push_back({fresh, inFolder});
+    return unplaced;
 }
 
 void DiskOwners::carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked)

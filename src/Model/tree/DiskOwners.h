@@ -37,6 +37,14 @@ public:
         std::uint64_t length;
         std::uint32_t firstRef, refs;   // its files, in `refs()`
     };
+    // Bytes that files of a folder walked again share with files outside it that the record
+    // does not hold: a copy made since of a file that shared nothing when it was scanned (or a
+    // file outside the scan). Deleting items apart from the folder may free that much less
+    // than the rest of the record tells, until the whole scan is walked again.
+    struct UnplacedSharing {
+        FSNode* folder;
+        std::int64_t bytes;
+    };
 
     // ---- Built at the end of a walk: linked files first, then the sharing of extents.
     void addLinked(std::uint64_t ino, std::int64_t bytes, std::int32_t links, FSNode* carrier, std::vector<FSNode*> names);
@@ -52,9 +60,11 @@ public:
     const std::vector<File>& files() const { return files_; }
     const std::vector<Stretch>& stretches() const { return stretches_; }
     const std::vector<Ref>& refs() const { return refs_; }
+    const std::vector<UnplacedSharing>& unplacedSharing() const { return unplaced_; }
     // The record as a scan file kept it; false, and nothing kept, when it does not hold
     // together (a stretch beyond the references, a reference to no file).
-    bool restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs);
+    bool restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs,
+                 std::vector<UnplacedSharing> unplaced = {});
 
     // What deleting `items` (disjoint items of the tree) would give back to the volume: their
     // size, less what files outside them still use, and less the extents that something
@@ -77,8 +87,15 @@ public:
     // them again, so a file of the folder that shares with outside is taken as still using
     // them, and a stretch the walk saw within the folder that may be one of them counts as
     // used by something that is never deleted: what deleting frees is never said larger.
-    void replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
+    // The result is what the folder's files share with files the record does not hold, more
+    // than they did (`unplacedSharing`).
+    std::int64_t replaceFolder(const FSNode* old, FSNode* fresh, const DiskOwners& walked,
                        const std::function<FSNode*(const FSNode*)>& copyOf, bool sameVolume);
+    // Charges each file as the walk's end does, the first user of a stretch carrying it, every
+    // total above corrected, and records each item's shared bytes and the scan's saving
+    // afresh; a file marked in `carrierWent` lost its carrier and is charged anew in full.
+    // The result is the bytes charged again.
+    std::int64_t chargeAfresh(FSTree& tree, const std::vector<bool>& carrierWent = {});
     // A file whose carrying name a folder walked again lost: `node`, outside it, carries its
     // `bytes` now; `linked` when it has other names still.
     void carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked);
@@ -86,9 +103,13 @@ public:
 private:
     class Inside;
 
+    // What deleting `items` may free less than the rest of the record tells (`unplacedSharing`).
+    std::int64_t unplacedLess(std::span<FSNode* const> items) const;
+
     std::vector<File> files_;
     std::vector<Stretch> stretches_;
     std::vector<Ref> refs_;
+    std::vector<UnplacedSharing> unplaced_;
     // While built, and only once the sharing of extents asks for it: a walk of a volume
     // without shared extents never needs it.
     std::unordered_map<std::uint64_t, std::uint32_t> byIno_;

@@ -1,5 +1,7 @@
 #include "Model/tree/Subtrees.h"
 
+#include "Model/tree/DiskOwners.h"
+
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,21 +34,48 @@ std::unordered_map<const FSNode*, FSNode*> copies(const FSNode& from, FSNode* co
 
 } // namespace
 
-FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
+ReplacedSubtree replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked)
 {
     mergeLinks(tree.hardLinks(), walked.hardLinks(), pathBelowRoot(old));
     FSNode* fresh = tree.copySubtree(*walked.root(), old->rawName(), &walked.folderTypes());
+    const bool shares = !tree.diskOwners().stretches().empty() || !walked.diskOwners().stretches().empty();
+    std::int64_t unplaced = 0;
     if (!tree.diskOwners().empty() || !walked.diskOwners().empty()) {
         const auto of = copies(*walked.root(), fresh);
         const bool sameVolume = !tree.device() || !walked.device() || *tree.device() == *walked.device();
-        tree.diskOwners().replaceFolder(old, fresh, walked.diskOwners(), [&](const FSNode* n) -> FSNode* {
+        unplaced = tree.diskOwners().replaceFolder(old, fresh, walked.diskOwners(), [&](const FSNode* n) -> FSNode* {
             const auto at = of.find(n);
             return at == of.end() ? nullptr : at->second;
         }, sameVolume);
     }
     old->detach();
     tree.putInPlaceOf(old, fresh);
-    return fresh;
+    // The folder's files were charged as its walk found them; those outside sharing with
+    // them, and what items share, follow from the record now.
+    return {fresh, shares ? tree.diskOwners().chargeAfresh(tree) : 0, unplaced};
+}
+
+std::vector<SharingPartner> sharingPartners(const FSTree& tree, const FSNode* folder)
+{
+    const DiskOwners& owners = tree.diskOwners();
+    const auto& files = owners.files();
+    const auto inFolder = [&](const DiskOwners::File& f) {
+        return f.carrier && (f.carrier == folder || f.carrier->isDescendant(folder));
+    };
+    std::vector<bool> partner(files.size(), false);
+    for (const DiskOwners::Stretch& s : owners.stretches()) {
+        const auto users = std::span(owners.refs()).subspan(s.firstRef, s.refs);
+        if (std::any_of(users.begin(), users.end(), [&](const DiskOwners::Ref& r) { return inFolder(files[r.file]); }))
+            for (const DiskOwners::Ref& r : users)
+                partner[r.file] = partner[r.file] || (files[r.file].carrier && !inFolder(files[r.file]));
+    }
+    std::vector<SharingPartner> partners;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (partner[i]) {
+            const FSNode* at = files[i].carrier;
+            partners.push_back({files[i].ino, at->nativePath(), at->isDir()});
+        }
+    return partners;
 }
 
 std::string pathBelowRoot(const FSNode* node)

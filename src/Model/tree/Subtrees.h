@@ -12,10 +12,30 @@
 #include <unordered_set>
 #include <vector>
 
+// A copy of a folder's new walk put in the place of the folder.
+struct ReplacedSubtree {
+    FSNode* fresh = nullptr;
+    // What files outside it are charged more (less when negative), now that the extents they
+    // share with it are measured again.
+    std::int64_t chargedOutside = 0;
+    // What its files share with files outside it that the scan's record does not hold, more
+    // than they did (DiskOwners::UnplacedSharing): the figures are not exact until the whole
+    // scan is walked again.
+    std::int64_t unplacedSharing = 0;
+};
 // Puts a copy of `walked` (a tree of the folder `old`, found by a new walk) in place of
 // `old` in `tree`, every total above corrected, and the walk's hard links in `tree`'s
-// record; returns the copy. `old` stays out of the tree for good.
-FSNode* replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked);
+// record. `old` stays out of the tree for good.
+ReplacedSubtree replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked);
+
+// A file outside a folder that shares extents with a file in it, as a scan's record has it:
+// a new walk of the folder reads its map too, so that what they share is measured again.
+struct SharingPartner {
+    std::uint64_t inode = 0;
+    std::string path;      // full, as the file system spells it: of its name, or of the
+    bool folded = false;   // folder it folds into, where the name is found by its inode
+};
+std::vector<SharingPartner> sharingPartners(const FSTree& tree, const FSNode* folder);
 
 // Where `node` lies below its tree's root ("docs/old"); empty for the root.
 std::string pathBelowRoot(const FSNode* node);

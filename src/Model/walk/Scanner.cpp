@@ -257,7 +257,9 @@ Scanner::Walked Scanner::run()
     extents_.learnLinks(linkNames_);
     if (const std::int64_t settled = linkNames_.settle(*tree_, below_.empty() ? std::string() : below_ + '/'))
         progress_.folderRead(0, settled, root);
-    // Then each shared extent's bytes go to one of the files that use it.
+    // Then each shared extent's bytes go to one of the files that use it, those outside the
+    // folder walked that share with it too.
+    extents_.readPartners(partners_, std::uint64_t(rootDev_));
     if (const std::int64_t shared = extents_.settle(*tree_))
         progress_.folderRead(0, -shared, root);
     return {Walked::Ending::finished, std::move(tree_), 0};

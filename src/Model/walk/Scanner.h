@@ -11,6 +11,7 @@
 #include "Model/walk/ScanRules.h"
 #include "Model/walk/SharedExtents.h"
 #include "Model/tree/SeenFiles.h"
+#include "Model/tree/Subtrees.h"
 #include "Model/walk/Unreadable.h"
 #include "Model/walk/WalkSink.h"
 
@@ -68,6 +69,9 @@ public:
     // that folder counts 0 bytes here, so that nothing is counted twice. The walked tree's own
     // record then holds the files the folder carries, by paths below the scan's root. Set before `run`.
     void setKnownLinks(FSTree::HardLinks known) { known_ = std::move(known); }
+    // The files outside that folder that the scan's record has sharing extents with files in
+    // it (`sharingPartners`): their maps are read again at the walk's end. Set before `run`.
+    void setPartners(std::vector<SharingPartner> partners) { partners_ = std::move(partners); }
     // Also reports every entry to `sink` (which must outlive `run`); set before `run`.
     void setSink(WalkSink* sink) { sink_ = sink; }
 
@@ -139,6 +143,7 @@ private:
     int parallelDepth_ = 0;              // levels walked in parallel, from the descriptor limit
     dev_t rootDev_ = 0;                  // likewise
     std::optional<FSTree::HardLinks> known_;   // likewise
+    std::vector<SharingPartner> partners_;     // likewise
     SeenFiles linkNames_;
     SharedExtents extents_;             // read only on a volume that shares extents
     WalkSink* sink_ = nullptr;

@@ -4,6 +4,7 @@
 #include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
 #include "Model/tree/SeenFiles.h"
+#include "Model/tree/Subtrees.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -271,11 +272,25 @@ void SharedExtents::readFile(int dirFd, const Batch& batch, const Batch::Wanted&
                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return unknown();
-    static thread_local MapBuffer buffer;
     std::vector<Range> shared;
+    bool encoded = false;
+    const bool read = readMap(fd, shared, encoded);
+    ::close(fd);
+    if (!read)
+        return unknown();
+    if (encoded) {
+        ++mine.compressedFiles;
+        mine.compressedBytes += file.allocated;
+    }
+    if (!shared.empty())
+        mine.files.push_back({file.ino, file.allocated, file.holder, std::move(shared)});
+}
+
+bool SharedExtents::readMap(int fd, std::vector<Range>& shared, bool& encoded)
+{
+    static thread_local MapBuffer buffer;
     std::uint64_t from = 0;
     bool failed = false;
-    bool encoded = false;
     for (;;) {
         struct fiemap& map = buffer.map();
         map = {};
@@ -302,15 +317,55 @@ void SharedExtents::readFile(int dirFd, const Batch& batch, const Batch::Wanted&
             break;
         from = next;
     }
-    ::close(fd);
-    if (failed)
-        return unknown();
-    if (encoded) {
-        ++mine.compressedFiles;
-        mine.compressedBytes += file.allocated;
+    return !failed;
+}
+
+namespace {
+
+// Opens the partner's file, or -1: its name, or the name in its folder that has its inode.
+int openPartner(const SharingPartner& p)
+{
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (!p.folded)
+        return ::open(p.path.c_str(), flags);
+    const int dirFd = ::open(p.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return -1;
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return -1;
     }
-    if (!shared.empty())
-        mine.files.push_back({file.ino, file.allocated, file.holder, std::move(shared)});
+    int fd = -1;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_ino == p.inode && (e->d_type == DT_REG || e->d_type == DT_UNKNOWN)) {
+            fd = ::openat(dirFd, e->d_name, flags);
+            break;
+        }
+    ::closedir(dir);
+    return fd;
+}
+
+} // namespace
+
+void SharedExtents::readPartners(std::span<const SharingPartner> partners, std::uint64_t dev)
+{
+    if (!enabled_)
+        return;
+    Gathered& mine = gathered_.local();
+    for (const SharingPartner& p : partners) {
+        const int fd = openPartner(p);
+        if (fd < 0)
+            continue;
+        // Only the file the scan knew: another put in its place since shares nothing it knew of.
+        struct stat st {};
+        std::vector<Range> shared;
+        bool encoded = false;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == dev
+            && std::uint64_t(st.st_ino) == p.inode && readMap(fd, shared, encoded))
+            mine.files.push_back({p.inode, std::int64_t(st.st_blocks) * 512, Holder{}, std::move(shared), 0, true});
+        ::close(fd);
+    }
 }
 
 void SharedExtents::learnLinks(const SeenFiles& links)
@@ -361,14 +416,19 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         compressedFiles += g.compressedFiles;
         compressedBytes += g.compressedBytes;
         for (const FileMap& f : g.files)
-            if (FSNode* at = placeOf(f, tree))
+            if (f.partner)   // outside the tree walked: it shares, and carries, but holds nothing here
+                files.push_back({f.ino, f.allocated, nullptr, &f.shared, 0});
+            else if (FSNode* at = placeOf(f, tree))
                 files.push_back({f.ino, f.allocated - f.compressedSaving, at, &f.shared, f.compressedSaving});
     }
     tree.sharedBytes().setUnknown(unknownFiles, unknownBytes);
     tree.sharedBytes().setCompressed(compressedFiles, compressedBytes);
     // The lowest inode carries: in inode order, the first active file is the carrier. The
     // names of one linked file are one file.
-    std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino < b.ino; });
+    // A partner moved into the folder since is met there.
+    std::sort(files.begin(), files.end(), [](const Placed& a, const Placed& b) {
+        return a.ino < b.ino || (a.ino == b.ino && a.at && !b.at);
+    });
     files.erase(std::unique(files.begin(), files.end(), [](const Placed& a, const Placed& b) { return a.ino == b.ino; }),
                 files.end());
     // Compressed extents read from the volume's records take what they take on the disk.
@@ -384,7 +444,9 @@ std::int64_t SharedExtents::settle(FSTree& tree)
             take(f.at, f.compressedSaving);
             compressedSaved += f.compressedSaving;
         }
-    files.erase(std::remove_if(files.begin(), files.end(), [](const Placed& f) { return f.shared->empty(); }), files.end());
+    // A partner that shares nothing now is kept, to say so.
+    files.erase(std::remove_if(files.begin(), files.end(), [](const Placed& f) { return f.shared->empty() && f.at; }),
+                files.end());
 
     struct Edge {
         std::uint64_t at;
@@ -462,7 +524,7 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         kept.charged = files[i].allocated - bytes;
         for (const Range& r : *files[i].shared)
             kept.sharedRefs += std::int64_t(r.end - r.start);
-        if (bytes <= 0)
+        if (bytes <= 0 || !files[i].at)
             continue;
         take(files[i].at, bytes);
         taken += bytes;
@@ -473,7 +535,7 @@ std::int64_t SharedExtents::settle(FSTree& tree)
     for (const Carried& c : byCarrier) {
         const FSNode* carrier = files[c.carrier].at;
         for (const FSNode* n = files[c.file].at; n; n = n->parent()) {
-            if (carrier == n || carrier->isDescendant(n))
+            if (carrier == n || (carrier && carrier->isDescendant(n)))
                 break;
             record.add(n, c.bytes);
         }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ class FSNode;
 class FSTree;
 class SeenFiles;
 struct FoldSlot;
+struct SharingPartner;
 
 // The extents that files of a copy-on-write volume (btrfs, XFS) share, gathered while the
 // walk examines each regular file, so that shared bytes count once in a scan. At the end
@@ -77,6 +79,11 @@ public:
     // again, the caller reads them at once. The files whose map shows shared extents are kept.
     void submit(Batch&& batch, const std::string& folder, int dirFd);
 
+    // When the walk is of one folder of a scan: reads the maps of the files outside it that
+    // share with its files (on the device `dev`), so that the stretches they share are
+    // measured again; their records have no carrier, as they are not in the walk's tree.
+    void readPartners(std::span<const SharingPartner> partners, std::uint64_t dev);
+
     // Once the tree's root is set, before `links` settles: learns where each linked file's
     // bytes will go.
     void learnLinks(const SeenFiles& links);
@@ -98,6 +105,7 @@ private:
         Holder holder;
         std::vector<Range> shared;
         std::int64_t compressedSaving = 0;   // its blocks less what its compressed extents take
+        bool partner = false;                // outside the folder walked (readPartners)
     };
     struct Gathered {
         std::vector<FileMap> files;
@@ -116,6 +124,9 @@ private:
     void readRecords(const Batch& batch, int dirFd, Gathered& mine);
     // Reads the map of one file of the folder `dirFd`, on the thread whose record is `mine`.
     void readFile(int dirFd, const Batch& batch, const Batch::Wanted& file, Gathered& mine);
+    // The shared extents of the open file `fd`, and whether any is compressed; false when
+    // the kernel refuses its map.
+    static bool readMap(int fd, std::vector<Range>& shared, bool& encoded);
 
     bool enabled_ = false;
     std::unique_ptr<Readers> readers_;
