@@ -359,3 +359,52 @@ TEST(ExportFormat, InodesAndTheDeviceReadBackAsAWalkKeepsThem)
 }
 
 } // namespace
+
+// The record of shared extents an export's metadata may carry: applied, two reflinked copies
+// count once, a folded one too, and deleting both frees their blocks once; damaged or
+// overreaching, it is left out whole and the entries keep their blocks, never less.
+TEST(ExportReader, TheRecordOfSharedExtentsIsAppliedOrLeftOutWhole)
+{
+    const auto exportWith = [](const std::string& record) {
+        return R"([1,2,{"progname":"orbisight","progver":"1","timestamp":1700000000,"orbisight_extents":)" + record + "},\n"
+            R"([{"name":"/data","asize":4096,"dsize":4096,"dev":7,"ino":1},)" "\n"
+            R"({"name":"a","asize":200000,"dsize":200704,"ino":11},)" "\n"
+            R"({"name":"b","asize":200000,"dsize":200704,"ino":12},)" "\n"
+            R"({"name":"s","asize":8000,"dsize":8192,"ino":13}]])" "\n";
+    };
+    // Files 11, 12 and 13 share 8192 bytes; 11 and 12 their other 192512 bytes too.
+    const std::string files = "3,11,200704,200704,12,200704,200704,13,8192,8192,";
+    const std::string sound = "[1,0,0,0,0,0," + files + "2,8192,3,0,1,1,1,2,1,192512,2,0,1,1,1]";
+    struct Case {
+        const char* what;
+        std::string record;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"sound", sound, true},
+        {"another form", "[2" + sound.substr(2), false},
+        {"a negative number", "[1,0,0,0,0,0," + files + "1,-8192,1,0,1]", false},
+        {"a string among the numbers", "[1,0,0,0,0,0," + files + "1,\"8192\",1,0,1]", false},
+        {"a nested array", "[1,0,0,0,0,0," + files + "1,8192,1,[0,1]]", false},
+        {"a user beyond the files", "[1,0,0,0,0,0," + files + "1,8192,2,0,1,3,1]", false},
+        {"more used than the file shares", "[1,0,0,0,0,0," + files + "1,8192,2,0,1,2,2]", false},
+        {"a count beyond the numbers", "[1,0,0,0,0,0,99,11,200704,200704]", false},
+        {"a stretch with no user", "[1,0,0,0,0,0," + files + "1,8192,0]", false},
+        {"numbers left over", sound.substr(0, sound.size() - 1) + ",7]", false},
+        {"not an array", "{\"a\":1}", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ExportReader::Result r = readExportBytes(exportWith(c.record));
+        ASSERT_TRUE(r.imported) << r.error.toStdString();
+        const FSTree& tree = *r.imported->tree;
+        const FSNode* root = tree.root();
+        EXPECT_EQ(root->size(), c.applied ? 4096 + 200704 : 4096 + 2 * 200704 + 8192);
+        EXPECT_EQ(child(*root, "b")->size(), c.applied ? 0 : 200704);
+        EXPECT_EQ(root->smallSize(), c.applied ? 0 : 8192);
+        EXPECT_EQ(tree.sharedBytes().saved(), c.applied ? 200704 + 8192 : 0);
+        std::vector<FSNode*> both{const_cast<FSNode*>(child(*root, "a")), const_cast<FSNode*>(child(*root, "b"))};
+        // Deleting a and b leaves the 8192 bytes the small file uses.
+        EXPECT_EQ(tree.diskOwners().freedIfDeleted(both), c.applied ? 192512 : 2 * 200704);
+    }
+}

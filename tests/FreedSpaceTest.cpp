@@ -1,3 +1,4 @@
+#include "Model/interchange/ExportReader.h"
 #include "Model/tree/DiskOwners.h"
 #include "Model/store/ScanFile.h"
 #include "Model/tree/FSNode.h"
@@ -10,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -342,5 +346,67 @@ TEST(FreedSpace, ACopyMadeSinceInAFolderWalkedAgainNeverMakesTheFigureLarger)
                     EXPECT_LE(freed(*t), freed(*fresh)) << c.set.front() << " (" << c.set.size() << ")";
                 }
         }
+    }
+}
+
+// An export carries what the walk knew of shared extents, in a key ncdu and gdu ignore: the
+// scan read back from it (an administrator's, a server's, an import) has every item's size,
+// what it shares and what deleting frees as the walk had them, compressed files at what they
+// take where the exporter could read btrfs's records, and both programs still read the file.
+TEST(FreedSpace, AnExportCarriesWhatTheWalkKnewOfSharing)
+{
+    struct Case {
+        const char* what;
+        const char* options;   // the volume's mount options
+        bool asNobody;         // the export made by an ordinary user, with extent maps
+    };
+    const Case cases[] = {{"administrator", "", false}, {"ordinary user", "", true},
+                          {"administrator, compressed", "compress=zstd", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopVolume v("btrfs", 400, c.options);
+        SKIP_UNLESS_MOUNTED(v);
+        makeTree(v);
+        sh("head -c 3000000 /dev/zero > " + v.at("scan/keep/zeros") + "; sync");
+        const std::string file = v.at("export.json");
+        std::vector<std::string> command{ORBISIGHT_SCAN_BIN, "--quiet", "--export", "-", v.at("scan")};
+        if (c.asNobody)
+            command.insert(command.begin(), {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        const NativeOutcome exported = runNative(command);
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(exported.out.data(), qint64(exported.out.size())), qint64(exported.out.size()));
+        out.close();
+        ASSERT_NE(exported.out.find("\"orbisight_extents\":[1,"), std::string::npos);
+
+        SharedExtents::allowRecords(!c.asNobody);
+        const auto walked = Scanner(v.at("scan"), 8).run().tree;
+        SharedExtents::allowRecords(true);
+        ASSERT_TRUE(walked);
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const ExportReader::Result read = ExportReader::read(fd);
+        ::close(fd);
+        ASSERT_TRUE(read.imported) << read.error.toStdString();
+        const FSTree& imported = *read.imported->tree;
+        expectSameFigures(imported, *walked);
+        EXPECT_EQ(imported.sharedBytes().compressedFiles(), walked->sharedBytes().compressedFiles());
+        EXPECT_EQ(imported.sharedBytes().unknownFiles(), walked->sharedBytes().unknownFiles());
+        for (const std::vector<std::string>& set : std::vector<std::vector<std::string>>{
+                 {"gone"}, {"keep"}, {"gone/a", "keep/a2"}, {"gone/b", "gone/b2", "gone/p"}, {"gone/c", "keep/c-link"}, {"gone/e"}}) {
+            std::vector<FSNode*> there, here;
+            for (const std::string& path : set) {
+                there.push_back(walked->root()->descendantAt(path));
+                here.push_back(imported.root()->descendantAt(path));
+            }
+            EXPECT_EQ(imported.diskOwners().freedIfDeleted(here), walked->diskOwners().freedIfDeleted(there)) << set.front();
+        }
+        // The other programs read it as before: every entry's full blocks.
+        const NativeOutcome ncdu = runNative({"ncdu", "-f", file, "-o", "-"});
+        EXPECT_EQ(ncdu.status, 0) << ncdu.err;
+        EXPECT_NE(ncdu.out.find("\"name\":\"a2\""), std::string::npos);
+        const NativeOutcome gdu = runNative({"gdu", "-f", file, "-n", "-p"});
+        EXPECT_EQ(gdu.status, 0) << gdu.err;
     }
 }

@@ -10,6 +10,7 @@
 #include "AdminStandIns.h"
 #include "FakeServices.h"
 #include "NativeCommand.h"
+#include "LoopVolume.h"
 #include "TempTree.h"
 #include "TestTrees.h"
 
@@ -19,6 +20,7 @@
 #include "Model/store/ScanKey.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <algorithm>
@@ -136,8 +138,11 @@ std::int64_t findCount(const std::string& root)
 
 class Sequence {
 public:
-    // A store, a Trash and a tree of its own, so that every sequence costs the same.
-    Sequence(unsigned seed, bool asUser) : random_(seed), data_(dataFolder_.path()), asUser_(asUser)
+    // A store, a Trash and a tree of its own, so that every sequence costs the same. `under`: a
+    // volume that shares extents (btrfs) to make the tree on, where copies share their blocks.
+    Sequence(unsigned seed, bool asUser, const std::string& under = {})
+        : random_(seed), data_(dataFolder_.path()), t_(under.empty() ? TempTree() : TempTree(under)), asUser_(asUser),
+          shares_(!under.empty())
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data_));
     }
@@ -248,8 +253,29 @@ private:
         // Deleted folders come back, so that the tree keeps changing.
         for (const char* folder : {"a", "b", "b/deep"})
             ::mkdir(t_.at(folder).c_str(), 0755);
-        switch (random_() % 5) {
+        switch (random_() % (shares_ ? 7 : 5)) {
         case 0: t_.file("a/new" + std::to_string(n), 100000 + 4096 * (random_() % 20)); log += "add file; "; break;
+        case 5: {
+            // A copy sharing the blocks of a file anywhere in the tree, small ones too.
+            auto files = ownFiles();
+            if (files.empty())
+                break;
+            const char* folders[] = {"a", "b", "b/deep"};
+            const std::string from = pick(files), to = std::string(folders[random_() % 3]) + "/r" + std::to_string(n);
+            runNative({"cp", "--reflink=always", t_.at(from), t_.at(to)});
+            log += "cp --reflink " + from + " " + to + "; ";
+            break;
+        }
+        case 6: {
+            // Part of a file written anew: the blocks it shared there are its own now.
+            auto files = ownFiles();
+            if (files.empty())
+                break;
+            const std::string file = pick(files);
+            runNative({"dd", "if=/dev/urandom", "of=" + t_.at(file), "bs=4096", "count=2", "conv=notrunc", "status=none"});
+            log += "overwrite part of " + file + "; ";
+            break;
+        }
         case 1: t_.file("b/deep/s" + std::to_string(n), 2000); log += "add small; "; break;
         case 2: {
             const std::string copy = "c" + std::to_string(n);
@@ -266,6 +292,19 @@ private:
             [[fallthrough]];
         default: ::unlink(t_.at("a/small").c_str()); log += "remove a/small; "; break;
         }
+    }
+    // The regular files of the tree the test's user may write, below the root.
+    std::vector<std::string> ownFiles()
+    {
+        std::vector<std::string> out;
+        QDirIterator it(QString::fromStdString(t_.root()), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            if (f.isWritable() && !f.isSymLink())
+                out.push_back(f.filePath().toStdString().substr(t_.root().size() + 1));
+        }
+        std::sort(out.begin(), out.end());   // the same sequence on every run of a seed
+        return out;
     }
     // Items only root may remove, made between steps.
     void makeRootsOwn()
@@ -310,9 +349,17 @@ private:
             changed = std::string(folders[random_() % 3]) + "/l" + std::to_string(counter_++);
             struct stat st {};
             linkedBefore = ::stat(t_.at(source).c_str(), &st) == 0 && st.st_nlink > 1;
-            if (::link(t_.at(source).c_str(), t_.at(changed).c_str()) != 0)
-                return;
-            log += "ln " + source + " " + changed + "; ";
+            if (shares_ && random_() % 2) {
+                // A copy sharing its blocks: a new file, no other name.
+                if (runNative({"cp", "--reflink=always", t_.at(source), t_.at(changed)}).status != 0)
+                    return;
+                log += "cp --reflink " + source + " " + changed + "; ";
+                source.clear();
+            } else {
+                if (::link(t_.at(source).c_str(), t_.at(changed).c_str()) != 0)
+                    return;
+                log += "ln " + source + " " + changed + "; ";
+            }
         } else {
             return;
         }
@@ -337,6 +384,10 @@ private:
         // A small file's name that carried it went, and its other names are folded into
         // their folders' smaller objects: with no node, the rescan cannot find them to carry it.
         if (smallLinkGone)
+            fresh_ = false;
+        // A copy of a file that shared nothing at the scan: the folder's walk cannot tell
+        // which file outside it shares with it, and says so.
+        if (toast().find("now share") != std::string::npos)
             fresh_ = false;
         if (fresh_ && showsOwnScan() && !showsAdmin())
             checkFullScan("after a folder rescan of /" + chosen);
@@ -598,7 +649,16 @@ private:
     void checkFullScan(const std::string& when = "")
     {
         const FSNode* root = m().current()->root();
-        EXPECT_EQ(root->size(), duBytes(t_.root())) << "the total is not du's " << when;
+        if (shares_) {
+            // du counts shared blocks once per file: a fresh walk is the measure, item by item.
+            const auto walked = Scanner(t_.root()).run().tree;
+            ASSERT_TRUE(walked);
+            EXPECT_EQ(dump(*root), dump(*walked->root())) << "the tree is not a fresh walk's " << when;
+            EXPECT_EQ(m().current()->tree()->sharedBytes().saved(), walked->sharedBytes().saved())
+                << "the saving by sharing is not a fresh walk's " << when;
+        } else {
+            EXPECT_EQ(root->size(), duBytes(t_.root())) << "the total is not du's " << when;
+        }
         EXPECT_EQ(std::int64_t(root->itemCount()), findCount(t_.root())) << "the count is not find's " << when;
         if (::testing::Test::HasFailure())
             ADD_FAILURE() << "the tree on screen:\n" << dump(*root);
@@ -609,6 +669,7 @@ private:
     QString data_;
     TempTree t_;
     const bool asUser_;
+    const bool shares_;   // the tree is on a volume whose copies share extents
     std::unique_ptr<AsUser> user_;
     QString root_, adminKey_;
     int counter_ = 0;
@@ -625,22 +686,41 @@ int sequences()
 
 } // namespace
 
-class ModelSequenceTest : public RealFilesTest {};
+class ModelSequenceTest : public RealFilesTest {
+protected:
+    // `count` random sequences of ten steps (one, of the seed given, when one is), the tree
+    // made below `under` when it is given.
+    void runSequences(int count, const std::string& under = {})
+    {
+        const QByteArray only = qgetenv("ORBISIGHT_SEQUENCE_SEED");
+        const unsigned first = only.isEmpty() ? std::random_device{}() : only.toUInt();
+        count = only.isEmpty() ? count : 1;
+        for (int i = 0; i < count; ++i) {
+            const unsigned seed = first + unsigned(i);
+            Sequence s(seed, ::geteuid() == 0 && seed % 2 == 1, under);
+            s.start();
+            for (int step = 0; step < 10 && !HasFailure(); ++step)
+                s.step();
+            if (HasFailure()) {
+                ADD_FAILURE() << "seed " << seed << " (ORBISIGHT_SEQUENCE_SEED=" << seed << "): " << s.log;
+                return;
+            }
+        }
+    }
+};
 
 TEST_F(ModelSequenceTest, EveryPartAgreesAfterEveryStep)
 {
-    const QByteArray only = qgetenv("ORBISIGHT_SEQUENCE_SEED");
-    const unsigned first = only.isEmpty() ? std::random_device{}() : only.toUInt();
-    const int count = only.isEmpty() ? sequences() : 1;
-    for (int i = 0; i < count; ++i) {
-        const unsigned seed = first + unsigned(i);
-        Sequence s(seed, ::geteuid() == 0 && seed % 2 == 1);
-        s.start();
-        for (int step = 0; step < 10 && !HasFailure(); ++step)
-            s.step();
-        if (HasFailure()) {
-            ADD_FAILURE() << "seed " << seed << " (ORBISIGHT_SEQUENCE_SEED=" << seed << "): " << s.log;
-            return;
-        }
-    }
+    runSequences(sequences());
+}
+
+// The same on btrfs, where copies share their blocks: reflinked copies and parts written anew
+// come between the steps, and a fresh walk is the measure of the tree on screen.
+TEST_F(ModelSequenceTest, EveryPartAgreesOnAVolumeThatSharesExtents)
+{
+    LoopVolume v("btrfs", 600);
+    if (!v.mounted())
+        GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
+    ::chmod(v.path().c_str(), 01777);   // each user's Trash on the volume is made at its top
+    runSequences(std::max(1, sequences() / 3), v.path());
 }

@@ -16,6 +16,11 @@
 class TempTree {
 public:
     TempTree() { ::chmod(dir_.path().toLocal8Bit().constData(), 0755); }
+    // Made in the folder `under` (another volume, say) rather than the usual temporary place.
+    explicit TempTree(const std::string& under) : dir_(QString::fromStdString(under + "/tree-XXXXXX"))
+    {
+        ::chmod(dir_.path().toLocal8Bit().constData(), 0755);
+    }
     // Removed relative to descriptors, so paths beyond PATH_MAX and folders without
     // permissions go too.
     ~TempTree()

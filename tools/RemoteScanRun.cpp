@@ -1,6 +1,7 @@
 #include "RemoteScanRun.h"
 
 #include "LargestReport.h"
+#include "Model/interchange/ExportExtents.h"
 #include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/RemoteCommand.h"
 #include "Model/interchange/ServerScan.h"
@@ -98,11 +99,12 @@ public:
         return writer_.error();
     }
     ExportWriter& writer() { return writer_; }
-    std::optional<QString> write()
+    // What the server's scan knew of shared extents goes on with it.
+    std::optional<QString> write(const FSTree& tree)
     {
         if (const auto failure = writer_.error())
             return failure;
-        const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
+        const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr)), ExportExtents::render(tree)};
         const auto write = [this, &meta](int fd) { return writer_.writeTo(fd, meta); };
         return toOutput() ? write(STDOUT_FILENO) : writeAtomically(file_, write);
     }
@@ -176,7 +178,7 @@ int runRemoteScan(const RemoteRun& run)
 
     const std::shared_ptr<ScanResult> result = ServerScan::result(folder->destination, outcome, run.rules);
     if (exported) {
-        if (const auto failure = exported->write())
+        if (const auto failure = exported->write(*result->tree()))
             return failed(1, QCoreApplication::translate("RemoteScanRun", "cannot export %1 to %2: %3").arg(where, exported->name(), *failure));
         return 0;
     }

@@ -1,5 +1,6 @@
 // orbisight-scan: the scanning engine of Orbisight for terminals and servers.
 #include "Model/base/Translations.h"
+#include "Model/interchange/ExportExtents.h"
 #include "Model/interchange/ExportReader.h"
 #include "Model/interchange/ExportWriter.h"
 #include "Model/interchange/RemoteCommand.h"
@@ -249,8 +250,10 @@ int exportTree(const Options& o)
     scanner.setRules(o.rules);
     scanner.setSink(&writer);
     double seconds = 0;
-    walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds, PrivilegedRun::reportsWalk(toOutput));
-    const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr))};
+    const std::shared_ptr<FSTree> tree = walkWatched(scanner, !o.quiet, RootPath::clean(o.path), seconds,
+                                                     PrivilegedRun::reportsWalk(toOutput));
+    const ExportWriter::Meta meta{ORBISIGHT_VERSION, std::int64_t(std::time(nullptr)),
+                                  tree ? ExportExtents::render(*tree) : std::string()};
     const auto write = [&](int fd) { return writer.writeTo(fd, meta); };
     if (const auto failure = toOutput ? write(STDOUT_FILENO) : writeAtomically(file, write))
         fail(1, ScanTool::tr("cannot export %1 to %2: %3").arg(RootPath::clean(o.path), name, *failure));

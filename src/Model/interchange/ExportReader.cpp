@@ -1,5 +1,6 @@
 #include "Model/interchange/ExportReader.h"
 
+#include "Model/interchange/ExportExtents.h"
 #include "Model/interchange/ExportSource.h"
 #include "Model/tree/FolderSum.h"
 
@@ -131,14 +132,18 @@ public:
         in_.mark();
         if (skip_ == 0 && object_ != Object::none)
             key_ = keyOf({s, n});
-        if (skip_ == 0 && meta_)
+        if (skip_ == 0 && meta_) {
             metaKey_ = std::string_view(s, n) == "timestamp";
+            extentsKey_ = std::string_view(s, n) == ExportExtents::key;
+        }
         return true;
     }
 
     bool StartObject()
     {
         in_.mark();
+        if (inExtents_)
+            extents_.spoil();
         if (skip_ > 0 || meta_ || object_ != Object::none)
             return startSkip();
         switch (phase_) {
@@ -176,6 +181,12 @@ public:
     bool StartArray()
     {
         in_.mark();
+        if (meta_ && skip_ == 0 && extentsKey_ && !inExtents_) {
+            inExtents_ = true;
+            return true;
+        }
+        if (inExtents_)
+            extents_.spoil();
         if (skip_ > 0 || meta_ || object_ != Object::none)
             return startSkip();
         switch (phase_) {
@@ -200,6 +211,12 @@ public:
         in_.mark();
         if (skip_ > 0) {
             --skip_;
+            return true;
+        }
+        if (inExtents_) {
+            inExtents_ = false;
+            extentsKey_ = false;
+            extents_.close();
             return true;
         }
         if (phase_ == Phase::afterRoot) {
@@ -234,6 +251,13 @@ private:
         in_.mark();
         if (skip_ > 0)
             return true;
+        if (inExtents_) {
+            if (v.type == Scalar::Type::whole)
+                extents_.add(v.whole);
+            else
+                extents_.spoil();
+            return true;
+        }
         if (meta_) {
             if (metaKey_ && v.type == Scalar::Type::whole && v.whole <= std::uint64_t(std::numeric_limits<std::int64_t>::max()))
                 timestamp_ = std::int64_t(v.whole);
@@ -434,8 +458,16 @@ private:
             return false;
         const std::size_t kept = d.sum.children.size();
         d.sum.addFile(*tree_, info_.name, info_.dsize);
-        if (d.sum.children.size() > kept)
-            d.sum.children.back()->setInode(identified(info_.dev.value_or(d.dev)));
+        const std::uint64_t ino = identified(info_.dev.value_or(d.dev));
+        FSNode* node = d.sum.children.size() > kept ? d.sum.children.back() : nullptr;
+        if (node)
+            node->setInode(ino);
+        if (ino != 0 && !info_.notRegular && extents_.names(ino)) {
+            // A small one is found through its folder's slot, as a small name of a linked file is.
+            if (!node && !d.sum.slot)
+                d.sum.slot = linkNames_.newSlot();
+            extents_.place(ino, node, node ? nullptr : d.sum.slot, info_.dsize);
+        }
         return true;
     }
 
@@ -467,6 +499,7 @@ private:
         if (dirs_.empty()) {
             tree_->setRoot(d.sum.node(*tree_, d.name));
             linkNames_.settle(*tree_, {});
+            extents_.apply(*tree_);
             phase_ = Phase::afterRoot;
             return true;
         }
@@ -488,6 +521,8 @@ private:
     Info info_;
     bool meta_ = false;
     bool metaKey_ = false;
+    bool extentsKey_ = false, inExtents_ = false;
+    ExportExtents::Record extents_;   // what the exporting walk knew of shared extents
     int skip_ = 0;
     std::optional<std::int64_t> timestamp_;
     std::int64_t total_ = 0;   // the root's size and item count so far

@@ -1,5 +1,7 @@
 #include "Model/interchange/ExportWriter.h"
 
+#include "Model/interchange/ExportExtents.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -360,6 +362,12 @@ std::optional<QString> ExportWriter::writeTo(int fd, const Meta& meta)
     appendName(head, meta.progver);
     head += ",\"timestamp\":";
     appendNumber(head, meta.timestamp);
+    if (!meta.extents.empty()) {
+        head += ",\"";
+        head += ExportExtents::key;
+        head += "\":";
+        head += meta.extents;
+    }
     head += "},\n";
     if (!writeAll(fd, head.data(), head.size()) || !copyOut(*top_, fd) || !writeAll(fd, "]\n", 2))
         return QCoreApplication::translate("ExportWriter", "cannot write the export: %1").arg(errnoText(errno ? errno : EIO));

@@ -23,6 +23,7 @@ public:
     struct Meta {
         std::string progver;
         std::int64_t timestamp = 0;   // seconds since the epoch
+        std::string extents;          // what the walk knows of shared extents (ExportExtents), or nothing
     };
 
     // The temporary file goes into `spillFolder`.

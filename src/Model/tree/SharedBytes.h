@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class FSNode;
 
@@ -52,6 +54,11 @@ public:
         compressedBytes_ = bytes;
     }
 
+    // Each compressed file's blocks less what it takes on the disk, by inode, where btrfs's
+    // records told it (as administrator): an export names every file, and carries them.
+    const std::vector<std::pair<std::uint64_t, std::int64_t>>& compressedSavings() const { return savings_; }
+    void addCompressedSaving(std::uint64_t ino, std::int64_t bytes) { savings_.emplace_back(ino, bytes); }
+
     bool empty() const { return bytes_.empty() && saved_ == 0 && unknownFiles_ == 0 && compressedFiles_ == 0; }
 
 private:
@@ -61,4 +68,5 @@ private:
     std::int64_t unknownBytes_ = 0;
     std::int32_t compressedFiles_ = 0;
     std::int64_t compressedBytes_ = 0;
+    std::vector<std::pair<std::uint64_t, std::int64_t>> savings_;
 };

@@ -443,6 +443,7 @@ std::int64_t SharedExtents::settle(FSTree& tree)
         if (f.compressedSaving != 0) {
             take(f.at, f.compressedSaving);
             compressedSaved += f.compressedSaving;
+            tree.sharedBytes().addCompressedSaving(f.ino, f.compressedSaving);
         }
     // A partner that shares nothing now is kept, to say so.
     files.erase(std::remove_if(files.begin(), files.end(), [](const Placed& f) { return f.shared->empty() && f.at; }),
