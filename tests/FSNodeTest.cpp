@@ -78,6 +78,24 @@ TEST(FSNode, DetachAndReattachKeepEveryTotalAbove)
     EXPECT_FALSE(tree->root()->detached());
 }
 
+// An item taken out (collected) whose files are charged anew meanwhile (a folder beside it
+// walked again) grows up to itself only: it is not in the totals above until it is back.
+TEST(FSNode, GrowingInsideADetachedItemStopsAtIt)
+{
+    auto tree = makeTree(dir("/top", {dir("folder", {dir("victim", {file("v1", 6), file("v2", 4)}), file("big", 60)})}, 1));
+    FSNode* folder = child(tree->root(), "folder");
+    FSNode* victim = child(folder, "victim");
+    victim->detach();
+    const std::pair<FSNode*, std::int64_t> growth[] = {{child(victim, "v1"), -6}};
+    tree->grow(growth);
+    EXPECT_EQ(victim->size(), 4);
+    EXPECT_EQ(folder->size(), 60);
+    EXPECT_EQ(tree->root()->size(), 61);
+    victim->reattach();
+    EXPECT_EQ(folder->size(), 64);
+    EXPECT_EQ(tree->root()->size(), 65);
+}
+
 TEST(FSNode, AFolderThatShrinksMovesBehindItsSiblings)
 {
     auto tree = makeTree(dir("/r", {dir("a", {file("a1", 40), file("a2", 30)}), dir("b", {file("b1", 50)})}));

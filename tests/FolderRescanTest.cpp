@@ -544,12 +544,22 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
     EXPECT_EQ(m->current()->tree()->sharedBytes().saved(), whole->sharedBytes().saved());
     EXPECT_FALSE(m->toast());
 
+    // Collected meanwhile, outside the folder: what deleting it frees follows the rescan.
+    FSNode* z = m->current()->root()->descendantAt("music/z");
+    m->collector().collect(z);
+    if (m->collector().question())
+        m->collector().answer(true);
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->collector().checking(); }));
+    ASSERT_TRUE(m->collector().isCollected(z));
+    EXPECT_EQ(m->collector().freeable(), z->size());
     sh("cp --reflink=always " + v.at("scan/music/z") + " " + v.at("scan/docs/n") + "; sync");
     rescanDocs();
+    EXPECT_EQ(m->collector().freeable(), 0);
     EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("Files in “docs” now share 2 MB with files outside it: rescan the whole scan for exact sizes"));
     whole = Scanner(v.at("scan")).run().tree;
     saved = w.store.load(w.store.loadIndex().at(0));
     ASSERT_TRUE(saved);
+    m->collector().uncollect(z);
     for (const FSTree* tree : {m->current()->tree().get(), saved.get()}) {
         EXPECT_EQ(freed(*tree, {"music/z"}), freed(*whole, {"music/z"}));
         EXPECT_EQ(freed(*tree, {"docs"}), freed(*whole, {"docs"}));

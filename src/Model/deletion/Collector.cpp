@@ -309,6 +309,15 @@ std::int64_t Collector::total() const
     return total;
 }
 
+void Collector::recount()
+{
+    const std::int64_t freed = freedBy(items_);
+    if (freed == freeable_)
+        return;
+    freeable_ = freed;
+    Q_EMIT itemsChanged();
+}
+
 std::int64_t Collector::freedBy(const std::vector<FSNode*>& items) const
 {
     const std::shared_ptr<ScanResult> shown = host_.shownScan();

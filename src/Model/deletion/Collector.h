@@ -134,6 +134,9 @@ public:
     // when files outside them use some of their blocks (other names of a linked file, shared
     // extents, a snapshot).
     std::int64_t freeable() const { return freeable_; }
+    // The tree changed in place around the collected items (a folder walked again): what
+    // deleting them frees is asked afresh.
+    void recount();
     // Whether Delete would start the countdown now, and whether the collector's list opens on
     // a click: both only with items and no deletion under way.
     bool canRequestDelete() const { return !items_.empty() && deletion_.isIdle(); }

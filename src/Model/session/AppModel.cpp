@@ -232,6 +232,7 @@ void AppModel::replaceCurrent(std::int64_t unreadable, std::int64_t scannedBytes
     held_.replace(old, result);
     replace(current_, result, &AppModel::currentChanged);
     dropGoneNodes();
+    collector_.recount();
     bumpTreeVersion();
     if (held_.isLatest(result))
         saving_.save(result);

@@ -348,8 +348,9 @@ void FSTree::grow(std::span<const std::pair<FSNode*, std::int64_t>> growths)
     std::unordered_map<FSNode*, std::int64_t> direct, added;
     for (const auto& [node, bytes] : growths)
         direct[node] += bytes;
+    // Up to an item taken out, whose size the totals above it do not hold until it is back.
     for (const auto& [node, bytes] : direct)
-        for (FSNode* n = node; n; n = n->parent_)
+        for (FSNode* n = node; n; n = n->detached_ ? nullptr : n->parent_)
             added[n] += bytes;
     std::unordered_set<FSNode*> touched;
     for (const auto& [n, bytes] : added) {

@@ -158,8 +158,9 @@ public:
     // sorted place among old's siblings, every total above grown by it. `old` stays out of
     // the tree for good, and its free slot is what `fresh` takes.
     void putInPlaceOf(FSNode* old, FSNode* fresh);
-    // Adds each pair's bytes to its node and to every node above it, then restores the order
-    // of every children list touched, once each: the shares a walk settles at its end.
+    // Adds each pair's bytes to its node and to every node above it (up to an item taken out,
+    // which the totals above hold again only once it is back), then restores the order of
+    // every children list touched, once each: the shares a walk settles at its end.
     void grow(std::span<const std::pair<FSNode*, std::int64_t>> growths);
 
     // The device the scan's items lie on, for checking identities before a deletion; absent
