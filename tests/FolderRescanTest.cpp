@@ -566,3 +566,35 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
         EXPECT_LE(freed(*tree, {"music"}), freed(*whole, {"music"}));
     }
 }
+
+// A linked file carried by its name in the folder, whose copy outside shares its extents: once
+// that name is gone, the rescan of the folder has its name outside carry it, still sharing.
+TEST_F(FolderRescanSharing, AFileCarriedAgainOutsideKeepsSharingItsExtents)
+{
+    LoopVolume v("btrfs", 300);
+    if (!v.mounted())
+        GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
+    const auto sh = [](const std::string& command) {
+        const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
+        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+    };
+    sh("mkdir -p " + v.at("scan/docs") + " " + v.at("scan/music") + "; head -c 3000000 /dev/urandom > " + v.at("scan/docs/x")
+       + "; ln " + v.at("scan/docs/x") + " " + v.at("scan/music/x") + "; cp --reflink=always " + v.at("scan/docs/x") + " "
+       + v.at("scan/music/y") + "; sync");
+    FakeWorld w;
+    const auto m = scanned(w, QString::fromStdString(v.at("scan")));
+    ASSERT_TRUE(m->current());
+    sh("rm " + v.at("scan/docs/x"));
+    m->rescanFolder(child(m->current()->root(), "docs"));
+    ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
+    const auto whole = Scanner(v.at("scan")).run().tree;
+    const FSTree& tree = *m->current()->tree();
+    for (const char* path : {"", "music", "music/x", "music/y"}) {
+        const FSNode* n = tree.root()->descendantAt(path);
+        const FSNode* want = whole->root()->descendantAt(path);
+        ASSERT_TRUE(n && want) << path;
+        EXPECT_EQ(n->size(), want->size()) << path;
+        EXPECT_EQ(tree.sharedBytes().of(n), whole->sharedBytes().of(want)) << path;
+    }
+    EXPECT_EQ(tree.sharedBytes().saved(), whole->sharedBytes().saved());
+}

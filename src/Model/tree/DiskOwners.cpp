@@ -417,9 +417,10 @@ std::int64_t DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const D
             if (ofFolder[i]) {   // its name outside takes it up, once checked on disk
                 f.carrier = nullptr;
                 f.charged = 0;
-            } else if (w != walkedByIno.end()) {
-                // Outside, sharing with the folder, and its map read again with the walk's:
-                // it stays where it is, sharing what the walk found.
+            }
+            if (w != walkedByIno.end()) {
+                // Its map read again by a name outside, with the walk's: it shares what the
+                // walk found, where it is (or where its name outside takes it up).
                 readAgain[i] = true;
                 f.sharedRefs = walked.files_[w->second].sharedRefs;
                 walkedTo[w->second] = std::uint32_t(files.size());

@@ -62,19 +62,26 @@ std::vector<SharingPartner> sharingPartners(const FSTree& tree, const FSNode* fo
     const auto inFolder = [&](const DiskOwners::File& f) {
         return f.carrier && (f.carrier == folder || f.carrier->isDescendant(folder));
     };
-    std::vector<bool> partner(files.size(), false);
+    const auto outside = [&](const FSNode* n) { return n != folder && !n->isDescendant(folder); };
+    // Where the file is read from: where it lies, or, carried in the folder, a name outside it,
+    // which takes it up if the walk does not meet it again.
+    std::vector<const FSNode*> from(files.size(), nullptr);
     for (const DiskOwners::Stretch& s : owners.stretches()) {
         const auto users = std::span(owners.refs()).subspan(s.firstRef, s.refs);
-        if (std::any_of(users.begin(), users.end(), [&](const DiskOwners::Ref& r) { return inFolder(files[r.file]); }))
-            for (const DiskOwners::Ref& r : users)
-                partner[r.file] = partner[r.file] || (files[r.file].carrier && !inFolder(files[r.file]));
+        if (std::none_of(users.begin(), users.end(), [&](const DiskOwners::Ref& r) { return inFolder(files[r.file]); }))
+            continue;
+        for (const DiskOwners::Ref& r : users) {
+            const DiskOwners::File& f = files[r.file];
+            if (f.carrier && !inFolder(f))
+                from[r.file] = f.carrier;
+            else if (const auto name = std::find_if(f.names.begin(), f.names.end(), outside); name != f.names.end())
+                from[r.file] = *name;
+        }
     }
     std::vector<SharingPartner> partners;
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (partner[i]) {
-            const FSNode* at = files[i].carrier;
-            partners.push_back({files[i].ino, at->nativePath(), at->isDir()});
-        }
+        if (from[i])
+            partners.push_back({files[i].ino, from[i]->nativePath(), from[i]->isDir()});
     return partners;
 }
 
@@ -161,5 +168,8 @@ std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers)
         given += c->bytes;
     }
     tree.grow(growths);
+    // A file carried again may share extents: what it and its sharers are charged follows.
+    if (given != 0 && !tree.diskOwners().stretches().empty())
+        given += tree.diskOwners().chargeAfresh(tree);
     return given;
 }

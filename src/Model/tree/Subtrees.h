@@ -28,8 +28,10 @@ struct ReplacedSubtree {
 // record. `old` stays out of the tree for good.
 ReplacedSubtree replaceSubtree(FSTree& tree, FSNode* old, const FSTree& walked);
 
-// A file outside a folder that shares extents with a file in it, as a scan's record has it:
-// a new walk of the folder reads its map too, so that what they share is measured again.
+// A file that shares extents with a file carried in a folder, as a scan's record has it, and
+// may not be met by a new walk of the folder: one outside it, or one carried in it by a name
+// that may be gone, read by its name outside. The walk reads its map too, so that what they
+// share is measured again.
 struct SharingPartner {
     std::uint64_t inode = 0;
     std::string path;      // full, as the file system spells it: of its name, or of the

@@ -7,6 +7,7 @@
 #include "Model/tree/Subtrees.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
@@ -80,20 +81,30 @@ void ownTable()
 // behind, and the waiting names would only take memory.
 constexpr std::size_t filesBehind = std::size_t(1) << 16;
 
-// A map costs the kernel a walk of the extent's references, so many readers pay; the
-// records cost a search of a folder's share of the tree, and more than a few readers only
-// contend for its blocks' locks with each other and with the walkers (bench/compare-sharing).
-int readerCount(bool records)
+// A map costs btrfs a walk of the extent's references, so many readers pay; the records cost
+// a search of a folder's share of the tree, and more than a few readers only contend for its
+// blocks' locks with each other and with the walkers. XFS tells whether an extent is shared
+// under its allocation group's lock, which sleeps: past three readers they queue on it and
+// the whole walk slows down (bench/compare-sharing).
+int readerCount(bool records, bool xfs)
 {
     const unsigned cores = std::thread::hardware_concurrency();
+    if (xfs)
+        return int(std::clamp(cores, 1U, 3U));
     return int(records ? std::clamp(cores / 3, 2U, 5U) : std::clamp(cores, 2U, 16U));
 }
+
+// How long a walker waits for the readers to take a batch on XFS, where reading it itself
+// would only add to the queue on the lock, before it reads it all the same.
+constexpr auto roomWait = std::chrono::milliseconds(50);
 
 } // namespace
 
 class SharedExtents::Readers {
 public:
-    Readers(SharedExtents& owner, int count) : owner_(owner)
+    // `waitForRoom`: a walker offering a batch while the readers are behind waits a little
+    // for room rather than reading the maps itself.
+    Readers(SharedExtents& owner, int count, bool waitForRoom) : owner_(owner), waitForRoom_(waitForRoom)
     {
         try {
             for (int i = 0; i < count; ++i)
@@ -109,7 +120,9 @@ public:
     bool offer(Batch& batch)
     {
         {
-            std::lock_guard guard(lock_);
+            std::unique_lock guard(lock_);
+            if (waitForRoom_ && !threads_.empty())
+                room_.wait_for(guard, roomWait, [&] { return queuedFiles_ < filesBehind; });
             if (threads_.empty() || queuedFiles_ >= filesBehind)
                 return false;
             queuedFiles_ += batch.files_.size();
@@ -140,6 +153,8 @@ private:
             Batch batch = std::move(queue_.front());
             queue_.pop_front();
             queuedFiles_ -= batch.files_.size();
+            if (waitForRoom_)
+                room_.notify_all();
             ++busy_;
             guard.unlock();
             owner_.readElsewhere(batch);
@@ -163,8 +178,9 @@ private:
     }
 
     SharedExtents& owner_;
+    const bool waitForRoom_;
     std::mutex lock_;
-    std::condition_variable work_, idle_;
+    std::condition_variable work_, idle_, room_;
     std::deque<Batch> queue_;
     std::size_t queuedFiles_ = 0;
     int busy_ = 0;
@@ -192,8 +208,10 @@ void SharedExtents::enable(const std::string& root)
             ::close(fd);
         }
     }
+    struct statfs fs {};
+    const bool xfs = ::statfs(root.c_str(), &fs) == 0 && fs.f_type == XFS_SUPER_MAGIC;
     if (!readers_)
-        readers_ = std::make_unique<Readers>(*this, readerCount(records_ != nullptr));
+        readers_ = std::make_unique<Readers>(*this, readerCount(records_ != nullptr, xfs), xfs);
 }
 
 void SharedExtents::submit(Batch&& batch, const std::string& folder, int dirFd)
