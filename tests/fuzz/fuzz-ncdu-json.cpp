@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ public:
     void node(WalkSink::Stream& s, const FSNode& n)
     {
         if (!n.isDir()) {
-            items(s, n.size(), n.itemCount());
+            items(s, n.size(), n.itemCount(), {});
             return;
         }
         std::int64_t own = n.size() - n.smallSize();
@@ -49,19 +50,24 @@ public:
         }
         const std::string name(n.rawName());
         writer_.folderBegin(s, {name, own, own, 1, ++ino_, 1, WalkSink::Type::folder});
-        for (const FSNode* c : n.children())
+        std::set<std::string_view> taken;   // the replayed items' names must not be its children's
+        for (const FSNode* c : n.children()) {
             node(s, *c);
-        items(s, n.smallSize(), n.smallCount());
+            taken.insert(c->rawName());
+        }
+        items(s, n.smallSize(), n.smallCount(), taken);
         // Items the folder counts that are neither itself nor below it: links counted once.
-        items(s, 0, ownItems - 1);
+        items(s, 0, ownItems - 1, taken);
         writer_.folderEnd(s);
     }
 
 private:
-    void items(WalkSink::Stream& s, std::int64_t bytes, std::int32_t count)
+    void items(WalkSink::Stream& s, std::int64_t bytes, std::int32_t count, const std::set<std::string_view>& taken)
     {
         for (std::int32_t i = 0; i < count; ++i) {
-            const std::string name = "i" + std::to_string(++ino_);
+            std::string name = "i" + std::to_string(++ino_);
+            while (taken.contains(name))
+                name = "i" + std::to_string(++ino_);
             const std::int64_t b = i == 0 ? bytes : 0;
             writer_.item(s, {name, b, b, 1, ino_, 1, WalkSink::Type::file});
         }
