@@ -189,6 +189,29 @@ TEST(ScanFile, TheRecordOfSharedBlocksReadsBack)
     EXPECT_FALSE(decode(bad));
 }
 
+// Two files shared a stretch with a user the record no longer places (one a folder walked
+// again could not tell); once both are deleted, the record left still saves and loads.
+TEST(ScanFile, ARecordLeftWithOnlyAnUnplacedUserStillLoads)
+{
+    auto tree = makeTree(dir("/r", {dir("a", {file("x", 100000), file("y", 0)}), dir("b", {file("z", 80000)})}));
+    FSNode* a = child(tree->root(), "a");
+    DiskOwners& owners = tree->diskOwners();
+    std::vector<DiskOwners::File> files{{21, 100000, 100000, 100000, child(a, "x"), 1, {}},
+                                        {22, 100000, 100000, 0, child(a, "y"), 1, {}},
+                                        {0, 0, 0, 0, nullptr, 1, {}}};
+    std::vector<DiskOwners::Stretch> stretches{{100000, 0, 3}};
+    std::vector<DiskOwners::Ref> refs{{0, 1}, {1, 1}, {2, 1}};
+    ASSERT_TRUE(owners.restore(files, stretches, refs));
+    std::vector<FSNode*> gone{a};
+    a->detach();
+    owners.forget(gone, *tree);
+    for (const DiskOwners::File& f : owners.files())
+        EXPECT_GE(f.sharedRefs, 0);
+    const auto back = decode(ScanFile::encode(*tree, {}).bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->root()->size(), tree->root()->size());
+}
+
 TEST(ScanFile, TheSmallestFileOfTheSecondVersionIsSeventyThreeBytesAndStillReads)
 {
     const QByteArray v2 = hex("32 53 42 4F 00 00 00 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00"

@@ -196,8 +196,12 @@ std::int64_t DiskOwners::forget(std::span<FSNode* const> items, FSTree& tree)
         }
         // Used once now: the file left owns it alone, unless something outside the scan
         // shared it too, which the walk could not tell; it owns it then as far as the scan knows.
-        if (uses == 1)
-            left[refs[first].file].sharedRefs -= std::int64_t(s.length);
+        if (uses == 1) {
+            // Not below nothing: a user the record no longer places (a folder walked again)
+            // may be the one left, and it never counted the stretch.
+            std::int64_t& shared = left[refs[first].file].sharedRefs;
+            shared = std::max<std::int64_t>(shared - std::int64_t(s.length), 0);
+        }
         refs.resize(first);
     }
 
