@@ -445,6 +445,10 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
             }
         }
         EXPECT_EQ(m->current()->scannedBytes(), top()->size() - rootsOwn);
+        const auto freed = [](const FSTree& tree, const char* path) {
+            FSNode* n = tree.root()->descendantAt(path);
+            return tree.diskOwners().freedIfDeleted(std::span(&n, 1));
+        };
 
         w.store.waitForWrites();
         const auto saved = w.store.load(w.store.loadIndex().at(0));
@@ -452,6 +456,10 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         EXPECT_EQ(measures(saved->root()), measures(whole->root()));
         EXPECT_EQ(smallSizes(saved->root()), smallSizes(whole->root()));
         EXPECT_EQ(saved->hardLinks(), whole->hardLinks());
+        for (const char* path : {"music", "docs"}) {
+            EXPECT_EQ(freed(*m->current()->tree(), path), freed(*whole, path)) << path;
+            EXPECT_EQ(freed(*saved, path), freed(*whole, path)) << path;
+        }
     }
 }
 

@@ -60,7 +60,7 @@ void findFolded(FoldedNames place, const ScanRules& rules, std::optional<std::ui
                 continue;
             --file->second;
             --missing;
-            into.push_back({place.folder, measured(st, rules.measure), st.st_nlink >= 2, join(at.within, name), file->first});
+            into.push_back({place.folder, measured(st, rules.measure), std::int32_t(st.st_nlink), join(at.within, name), file->first});
         }
         ::closedir(dir);
     }
@@ -78,12 +78,11 @@ FolderRescan::Carriers carriersOutside(const FSTree& tree, const FSNode* folder,
     if (inside.empty())
         return {};
     std::optional<std::vector<OutsideName>> names;
-    std::vector<FoldedNames> folded;
-    while (!names) {
+    std::optional<std::vector<FoldedNames>> folded;
+    while (!names || !folded) {
         const std::shared_lock reading(tree.shapeLock());
         names = namesOutside(tree, folder, inside);
-        if (names)
-            folded = foldedOutside(tree, folder, inside);
+        folded = names ? foldedOutside(tree, folder, inside) : std::nullopt;
     }
     FolderRescan::Carriers carriers;
     for (const OutsideName& name : *names) {
@@ -91,9 +90,9 @@ FolderRescan::Carriers carriersOutside(const FSTree& tree, const FSNode* folder,
         if (::lstat(name.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_ino) != name.inode
             || (walked.device() && std::uint64_t(st.st_dev) != *walked.device()))
             continue;
-        carriers.push_back({name.node, measured(st, rules.measure), st.st_nlink >= 2});
+        carriers.push_back({name.node, measured(st, rules.measure), std::int32_t(st.st_nlink)});
     }
-    for (FoldedNames& place : folded)
+    for (FoldedNames& place : *folded)
         findFolded(std::move(place), rules, walked.device(), carriers);
     return carriers;
 }

@@ -148,14 +148,16 @@ std::optional<std::vector<OutsideName>> namesOutside(const FSTree& tree, const F
     return names;
 }
 
-std::vector<FoldedNames> foldedOutside(const FSTree& tree, const FSNode* folder,
-                                       const std::unordered_set<std::uint64_t>& inodes)
+std::optional<std::vector<FoldedNames>> foldedOutside(const FSTree& tree, const FSNode* folder,
+                                                      const std::unordered_set<std::uint64_t>& inodes)
 {
     std::vector<FoldedNames> places;
     if (inodes.empty())
         return places;
     std::unordered_map<const FSNode*, std::size_t> placeOf;
     for (const DiskOwners::File& f : tree.diskOwners().files()) {
+        if (tree.shapeLock().changeWaiting())
+            return std::nullopt;
         if (!inodes.contains(f.ino))
             continue;
         for (FSNode* n : f.names) {
@@ -194,13 +196,13 @@ std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers)
         const std::uint64_t file = c->file();
         if (!carried.insert(file).second)
             continue;   // a name before it carries the file
-        if (c->linked)
+        if (c->linked())
             tree.hardLinks()[file] = std::move(path);
         if (c->folded.empty())
             c->node->setExtraLink(false);
         else
             c->node->setSmall(c->node->smallSize() + c->bytes, c->node->smallCount());
-        tree.diskOwners().carriedAgain(file, c->node, c->bytes, c->linked);
+        tree.diskOwners().carriedAgain(file, c->node, c->bytes, c->links);
         growths.emplace_back(c->node, c->bytes);
         given += c->bytes;
     }

@@ -71,19 +71,20 @@ struct FoldedNames {
     std::unordered_set<std::string> kept;   // its subfolders that are nodes: their names are not its own
 };
 // The folders outside `folder` where the record of `tree` places folded names of the files
-// `inodes`. Read under the tree's lock.
-std::vector<FoldedNames> foldedOutside(const FSTree& tree, const FSNode* folder,
-                                       const std::unordered_set<std::uint64_t>& inodes);
+// `inodes`. A reader on another thread holding the tree's lock shared, as `namesOutside`.
+std::optional<std::vector<FoldedNames>> foldedOutside(const FSTree& tree, const FSNode* folder,
+                                                      const std::unordered_set<std::uint64_t>& inodes);
 // A name that takes up a file its carrying name left, with what the disk says of it now.
 struct NewCarrier {
     FSNode* node = nullptr;   // its node, or the folder it folds into
     std::int64_t bytes = 0;   // as the scan's rules measure them
-    bool linked = true;       // the file has other names still
+    std::int32_t links = 2;   // the file's names on the volume now: with one, it is linked no more
     // A name folded into `node`: its path below that folder, and the file's inode.
     std::string folded = {};
     std::uint64_t inode = 0;
 
     std::uint64_t file() const { return folded.empty() ? node->inode() : inode; }
+    bool linked() const { return links >= 2; }
 };
 // Each name takes its file's bytes, every total above grown (a folded name's in its folder's
 // smaller objects), and, when the file has other names still, becomes the one that carries
