@@ -23,8 +23,8 @@ std::int64_t measured(const struct stat& st, ScanRules::Measure measure)
     return measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : std::int64_t(st.st_blocks) * 512;
 }
 
-// The names of `place`'s files on disk, as a walk would meet them: in its folder first, then,
-// while some are still to find, in its subfolders that have no node (they fold into it).
+// The names of `place`'s files on disk, as a walk would meet them: every one in its folder,
+// then, while some are still to find, in its subfolders that have no node (they fold into it).
 void findFolded(FoldedNames place, const ScanRules& rules, std::optional<std::uint64_t> device, FolderRescan::Carriers& into)
 {
     struct Folder {
@@ -56,10 +56,12 @@ void findFolded(FoldedNames place, const ScanRules& rules, std::optional<std::ui
                 continue;
             }
             const auto file = place.names.find(std::uint64_t(st.st_ino));
-            if (!S_ISREG(st.st_mode) || file == place.names.end() || file->second == 0)
+            if (!S_ISREG(st.st_mode) || file == place.names.end())
                 continue;
-            --file->second;
-            --missing;
+            if (file->second > 0) {   // names made since are candidates too
+                --file->second;
+                --missing;
+            }
             into.push_back({place.folder, measured(st, rules.measure), std::int32_t(st.st_nlink), join(at.within, name), file->first});
         }
         ::closedir(dir);
