@@ -3,6 +3,7 @@
 // saved; refused while it could lose track of collected items.
 #include "FakeServices.h"
 #include "LoopVolume.h"
+#include "Model/tree/FolderSum.h"
 #include "Model/tree/Format.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
@@ -56,6 +57,14 @@ protected:
         std::map<std::string, std::pair<std::int64_t, std::int32_t>> out{{path, {n->size(), n->itemCount()}}};
         for (const FSNode* c : n->children())
             out.merge(measures(c, path + "/" + std::string(c->rawName())));
+        return out;
+    }
+    // Each folder's smaller objects: their bytes and their count.
+    static std::map<std::string, std::pair<std::int64_t, std::int32_t>> smallSizes(const FSNode* n, std::string path = {})
+    {
+        std::map<std::string, std::pair<std::int64_t, std::int32_t>> out{{path, {n->smallSize(), n->smallCount()}}};
+        for (const FSNode* c : n->children())
+            out.merge(smallSizes(c, path + "/" + std::string(c->rawName())));
         return out;
     }
     std::map<std::string, std::pair<std::int64_t, std::int32_t>> fresh() const
@@ -379,6 +388,7 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         std::vector<const char*> removed;   // names taken away outside the program
         std::initializer_list<const char*> folder;
         ScanRules::Measure measure = ScanRules::Measure::diskUsage;
+        std::int64_t bytes = 200000;   // small files have no node: their names fold into their folders
     };
     const Case cases[] = {
         {"the carrier went", {}, {"docs/old/linked.bin"}, {"docs", "old"}},
@@ -388,12 +398,20 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         {"the carrier went, two names outside", {"linked-too.bin"}, {"docs/old/linked.bin"}, {"docs", "old"}},
         {"the carrier went, sizes as files claim them", {}, {"docs/old/linked.bin"}, {"docs", "old"},
          ScanRules::Measure::apparentSize},
+        {"a small file's carrier went", {}, {"docs/old/linked.bin"}, {"docs", "old"}, {}, 10000},
+        {"a small file's carrier went, two names outside", {"linked-too.bin"}, {"docs/old/linked.bin"}, {"docs"}, {}, 10000},
+        {"a small file's carrier went, its first name outside in a folded folder", {"music/album/linked.bin"},
+         {"docs/old/linked.bin"}, {"docs", "old"}, {}, 10000},
+        {"a small file's carrier went, its one name left outside", {}, {"docs/old/linked.bin"}, {"docs"}, {}, 10000},
+        {"a small file's carrier went, sizes as files claim them", {}, {"docs/old/linked.bin"}, {"docs", "old"},
+         ScanRules::Measure::apparentSize, 10000},
     };
+    t.folder("music/album");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* name : {"docs/old/linked.bin", "docs/z.bin", "music/linked.bin", "linked-too.bin"})
+        for (const char* name : {"docs/old/linked.bin", "docs/z.bin", "music/linked.bin", "linked-too.bin", "music/album/linked.bin"})
             ::unlink(t.at(name).c_str());
-        t.file("docs/old/linked.bin", 200000);
+        t.file("docs/old/linked.bin", c.bytes);
         for (const char* name : c.more)
             ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at(name).c_str()), 0);
         ASSERT_EQ(::link(t.at("docs/old/linked.bin").c_str(), t.at("music/linked.bin").c_str()), 0);
@@ -402,7 +420,10 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         m->setScanRules(rules);
         m->rescan(root);
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->active(); }));
-        ASSERT_TRUE(at(top(), {"music", "linked.bin"})->extraLink());
+        const FSNode* outside = at(top(), {"music", "linked.bin"});
+        ASSERT_EQ(outside != nullptr, FolderSum::keepsFile(c.bytes));   // small, it folds into music
+        ASSERT_TRUE(!outside || outside->extraLink());
+        ASSERT_FALSE(at(top(), {"music", "album"}));
         ASSERT_EQ(m->current()->rules().measure, c.measure);
         const std::int64_t rootsOwn = top()->size() - m->current()->scannedBytes();
         for (const char* name : c.removed)
@@ -413,6 +434,7 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
         walk.setRules(rules);
         const auto whole = walk.run().tree;
         EXPECT_EQ(measures(top()), measures(whole->root()));
+        EXPECT_EQ(smallSizes(top()), smallSizes(whole->root()));
         if (c.measure == ScanRules::Measure::diskUsage) {
             EXPECT_EQ(top()->size(), duBytes(t.root()));
         }
@@ -423,12 +445,21 @@ TEST_F(FolderRescanTest, AFileWhoseCarryingNameWentIsCarriedByItsNameOutside)
             }
         }
         EXPECT_EQ(m->current()->scannedBytes(), top()->size() - rootsOwn);
+        const auto freed = [](const FSTree& tree, const char* path) {
+            FSNode* n = tree.root()->descendantAt(path);
+            return tree.diskOwners().freedIfDeleted(std::span(&n, 1));
+        };
 
         w.store.waitForWrites();
         const auto saved = w.store.load(w.store.loadIndex().at(0));
         ASSERT_TRUE(saved);
         EXPECT_EQ(measures(saved->root()), measures(whole->root()));
+        EXPECT_EQ(smallSizes(saved->root()), smallSizes(whole->root()));
         EXPECT_EQ(saved->hardLinks(), whole->hardLinks());
+        for (const char* path : {"music", "docs"}) {
+            EXPECT_EQ(freed(*m->current()->tree(), path), freed(*whole, path)) << path;
+            EXPECT_EQ(freed(*saved, path), freed(*whole, path)) << path;
+        }
     }
 }
 

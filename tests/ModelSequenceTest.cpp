@@ -336,11 +336,8 @@ private:
         }
         std::string changed, source;
         bool linkedBefore = false;
-        bool smallLinkGone = false;
         if (!links.empty() && random_() % 3 == 0) {
             changed = pick(links);
-            struct stat st {};
-            smallLinkGone = ::stat(t_.at(changed).c_str(), &st) == 0 && st.st_nlink > 1 && st.st_size < 64 * 1024;
             ::unlink(t_.at(changed).c_str());
             log += "unlink " + changed + "; ";
         } else if (!files.empty()) {
@@ -380,10 +377,6 @@ private:
         // tells that its first name is the file just met.
         const bool within = !source.empty() && source.compare(0, chosen.size() + 1, chosen + "/") == 0;
         if (!source.empty() && !linkedBefore && !within)
-            fresh_ = false;
-        // A small file's name that carried it went, and its other names are folded into
-        // their folders' smaller objects: with no node, the rescan cannot find them to carry it.
-        if (smallLinkGone)
             fresh_ = false;
         // A copy of a file that shared nothing at the scan: the folder's walk cannot tell
         // which file outside it shares with it, and says so.

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,20 +18,73 @@
 
 namespace {
 
+std::int64_t measured(const struct stat& st, ScanRules::Measure measure)
+{
+    return measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : std::int64_t(st.st_blocks) * 512;
+}
+
+// The names of `place`'s files on disk, as a walk would meet them: every one in its folder,
+// then, while some are still to find, in its subfolders that have no node (they fold into it).
+void findFolded(FoldedNames place, const ScanRules& rules, std::optional<std::uint64_t> device, FolderRescan::Carriers& into)
+{
+    struct Folder {
+        std::string path, below, within;   // full; below the root; below `place`'s folder
+    };
+    std::vector<Folder> todo{{place.path, place.below, {}}};
+    const auto join = [](const std::string& a, std::string_view b) { return a.empty() ? std::string(b) : a + '/' + std::string(b); };
+    std::int32_t missing = 0;
+    for (const auto& [inode, count] : place.names)
+        missing += count;
+    for (std::size_t next = 0; next < todo.size() && missing > 0; ++next) {
+        const Folder at = todo[next];   // a copy: the list grows below
+        DIR* dir = ::opendir(at.path.c_str());
+        if (!dir)
+            continue;
+        const int fd = ::dirfd(dir);
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string_view name = e->d_name;
+            const bool maybeFolder = e->d_type == DT_DIR || e->d_type == DT_UNKNOWN;
+            if (name == "." || name == ".." || (!maybeFolder && !place.names.contains(e->d_ino))
+                || rules.excluded(join(at.below, name)))
+                continue;
+            struct stat st {};
+            if (::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || (device && std::uint64_t(st.st_dev) != *device))
+                continue;
+            if (S_ISDIR(st.st_mode)) {
+                if (!(next == 0 && place.kept.contains(std::string(name))) && !(rules.excludeCaches && hasCacheDirTag(fd, e->d_name)))
+                    todo.push_back({at.path + '/' + std::string(name), join(at.below, name), join(at.within, name)});
+                continue;
+            }
+            const auto file = place.names.find(std::uint64_t(st.st_ino));
+            if (!S_ISREG(st.st_mode) || file == place.names.end())
+                continue;
+            if (file->second > 0) {   // names made since are candidates too
+                --file->second;
+                --missing;
+            }
+            into.push_back({place.folder, measured(st, rules.measure), std::int32_t(st.st_nlink), join(at.within, name), file->first});
+        }
+        ::closedir(dir);
+    }
+}
+
 // Of the files `folder` carried before its walk (`inside`), those the walk met no more, each
 // with its names kept outside the folder that still name it on disk, and the bytes the first
-// of them will carry as the walk measures them. On the walk's thread: the tree is read under
-// its lock, given up before the disk is asked.
+// of them will carry as the walk measures them: names with nodes of their own, and small names
+// folded into folders, found there by their inodes. On the walk's thread: the tree is read
+// under its lock, given up before the disk is asked.
 FolderRescan::Carriers carriersOutside(const FSTree& tree, const FSNode* folder, std::unordered_set<std::uint64_t> inside,
-                                       const FSTree& walked, ScanRules::Measure measure)
+                                       const FSTree& walked, const ScanRules& rules)
 {
     std::erase_if(inside, [&](std::uint64_t inode) { return walked.hardLinks().contains(inode); });
     if (inside.empty())
         return {};
     std::optional<std::vector<OutsideName>> names;
-    while (!names) {
+    std::optional<std::vector<FoldedNames>> folded;
+    while (!names || !folded) {
         const std::shared_lock reading(tree.shapeLock());
         names = namesOutside(tree, folder, inside);
+        folded = names ? foldedOutside(tree, folder, inside) : std::nullopt;
     }
     FolderRescan::Carriers carriers;
     for (const OutsideName& name : *names) {
@@ -37,9 +92,10 @@ FolderRescan::Carriers carriersOutside(const FSTree& tree, const FSNode* folder,
         if (::lstat(name.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_ino) != name.inode
             || (walked.device() && std::uint64_t(st.st_dev) != *walked.device()))
             continue;
-        const std::int64_t bytes = measure == ScanRules::Measure::apparentSize ? std::int64_t(st.st_size) : std::int64_t(st.st_blocks) * 512;
-        carriers.push_back({name.node, bytes, st.st_nlink >= 2});
+        carriers.push_back({name.node, measured(st, rules.measure), std::int32_t(st.st_nlink)});
     }
+    for (FoldedNames& place : *folded)
+        findFolded(std::move(place), rules, walked.device(), carriers);
     return carriers;
 }
 
@@ -96,8 +152,8 @@ void FolderRescan::start(FSNode* folder)
     const std::shared_ptr<FSTree> tree = current->tree();
     auto carriers = std::make_shared<Carriers>();
     auto prepare = [tree, folder, carriers, inside = carriedBelow(tree->hardLinks(), pathBelowRoot(folder)),
-                    measure = current->rules().measure](const Scanner&, FolderRefresh::Walked& walked) {
-        *carriers = carriersOutside(*tree, folder, inside, *walked.walk.tree, measure);
+                    rules = current->rules()](const Scanner&, FolderRefresh::Walked& walked) {
+        *carriers = carriersOutside(*tree, folder, inside, *walked.walk.tree, rules);
     };
     QPointer<FolderRescan> self(this);
     refresh_.start(folder, *tree, current->rules(), std::move(list), [self, tree, carriers](FolderRefresh::Walked walked) {
@@ -166,7 +222,7 @@ void FolderRescan::folderRescanned(FolderRefresh::Walked walked, const FSTree* w
     Carriers still;
     if (walkedIn == &tree)
         std::copy_if(carriers.begin(), carriers.end(), std::back_inserter(still),
-                     [](const NewCarrier& c) { return c.node->extraLink() && !c.node->insideDetached(); });
+                     [](const NewCarrier& c) { return (!c.folded.empty() || c.node->extraLink()) && !c.node->insideDetached(); });
     const std::int64_t carried = carryAgain(tree, still);
     // A scan saved by an older version kept no device: the items walked now can be collected.
     if (!tree.device())

@@ -566,17 +566,16 @@ std::int64_t DiskOwners::replaceFolder(const FSNode* old, FSNode* fresh, const D
     return unplaced;
 }
 
-void DiskOwners::carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked)
+void DiskOwners::carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, std::int32_t links)
 {
     for (File& f : files_)
         if (f.ino == ino && !f.carrier) {
             f.carrier = node;
             f.charged = bytes;
             f.allocated = bytes;
-            if (!linked) {
-                f.links = 1;
+            f.links = std::max(links, 1);
+            if (links < 2)
                 f.names.clear();
-            }
             return;
         }
 }

@@ -97,8 +97,8 @@ public:
     // The result is the bytes charged again.
     std::int64_t chargeAfresh(FSTree& tree, const std::vector<bool>& carrierWent = {});
     // A file whose carrying name a folder walked again lost: `node`, outside it, carries its
-    // `bytes` now; `linked` when it has other names still.
-    void carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, bool linked);
+    // `bytes` now; `links`: its names on the volume now.
+    void carriedAgain(std::uint64_t ino, FSNode* node, std::int64_t bytes, std::int32_t links);
 
 private:
     class Inside;

@@ -148,22 +148,61 @@ std::optional<std::vector<OutsideName>> namesOutside(const FSTree& tree, const F
     return names;
 }
 
+std::optional<std::vector<FoldedNames>> foldedOutside(const FSTree& tree, const FSNode* folder,
+                                                      const std::unordered_set<std::uint64_t>& inodes)
+{
+    std::vector<FoldedNames> places;
+    if (inodes.empty())
+        return places;
+    std::unordered_map<const FSNode*, std::size_t> placeOf;
+    for (const DiskOwners::File& f : tree.diskOwners().files()) {
+        if (tree.shapeLock().changeWaiting())
+            return std::nullopt;
+        if (!inodes.contains(f.ino))
+            continue;
+        for (FSNode* n : f.names) {
+            if (!n->isDir() || n == folder || n->isDescendant(folder) || n->insideDetached())
+                continue;   // a name of its own, or one the walk of the folder met
+            const auto [at, added] = placeOf.emplace(n, places.size());
+            if (added) {
+                FoldedNames& p = places.emplace_back();
+                p.folder = n;
+                p.path = n->nativePath();
+                p.below = pathBelowRoot(n);
+                for (const FSNode* c : n->children())
+                    if (c->isDir())
+                        p.kept.emplace(c->rawName());
+            }
+            ++places[at->second].names[f.ino];
+        }
+    }
+    return places;
+}
+
 std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers)
 {
     std::vector<std::pair<std::string, const NewCarrier*>> byPath;
-    for (const NewCarrier& c : carriers)
-        byPath.emplace_back(pathBelowRoot(c.node), &c);
+    for (const NewCarrier& c : carriers) {
+        std::string path = pathBelowRoot(c.node);
+        if (!c.folded.empty())
+            path += (path.empty() ? "" : "/") + c.folded;
+        byPath.emplace_back(std::move(path), &c);
+    }
     std::sort(byPath.begin(), byPath.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::unordered_set<std::uint64_t> carried;
     std::vector<std::pair<FSNode*, std::int64_t>> growths;
     std::int64_t given = 0;
     for (auto& [path, c] : byPath) {
-        if (!carried.insert(c->node->inode()).second)
+        const std::uint64_t file = c->file();
+        if (!carried.insert(file).second)
             continue;   // a name before it carries the file
-        if (c->linked)
-            tree.hardLinks()[c->node->inode()] = std::move(path);
-        c->node->setExtraLink(false);
-        tree.diskOwners().carriedAgain(c->node->inode(), c->node, c->bytes, c->linked);
+        if (c->linked())
+            tree.hardLinks()[file] = std::move(path);
+        if (c->folded.empty())
+            c->node->setExtraLink(false);
+        else
+            c->node->setSmall(c->node->smallSize() + c->bytes, c->node->smallCount());
+        tree.diskOwners().carriedAgain(file, c->node, c->bytes, c->links);
         growths.emplace_back(c->node, c->bytes);
         given += c->bytes;
     }

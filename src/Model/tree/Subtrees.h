@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,16 +60,36 @@ std::unordered_set<std::uint64_t> carriedBelow(const FSTree::HardLinks& record, 
 // another thread holding the tree's lock shared: it gives way (nothing) when a change waits.
 std::optional<std::vector<OutsideName>> namesOutside(const FSTree& tree, const FSNode* folder,
                                                      const std::unordered_set<std::uint64_t>& inodes);
+// A folder outside a folder walked again into which names of such files fold: small, they
+// have no node, and are found on disk by their inodes, in the folder or in one of its
+// subfolders that folded into it.
+struct FoldedNames {
+    FSNode* folder = nullptr;
+    std::string path;    // full, as the file system spells it, for listing it on disk
+    std::string below;   // below the root, as `pathBelowRoot` gives it
+    std::unordered_map<std::uint64_t, std::int32_t> names;   // of each file, how many fold here
+    std::unordered_set<std::string> kept;   // its subfolders that are nodes: their names are not its own
+};
+// The folders outside `folder` where the record of `tree` places folded names of the files
+// `inodes`. A reader on another thread holding the tree's lock shared, as `namesOutside`.
+std::optional<std::vector<FoldedNames>> foldedOutside(const FSTree& tree, const FSNode* folder,
+                                                      const std::unordered_set<std::uint64_t>& inodes);
 // A name that takes up a file its carrying name left, with what the disk says of it now.
 struct NewCarrier {
-    FSNode* node = nullptr;
+    FSNode* node = nullptr;   // its node, or the folder it folds into
     std::int64_t bytes = 0;   // as the scan's rules measure them
-    bool linked = true;       // the file has other names still
+    std::int32_t links = 2;   // the file's names on the volume now: with one, it is linked no more
+    // A name folded into `node`: its path below that folder, and the file's inode.
+    std::string folded = {};
+    std::uint64_t inode = 0;
+
+    std::uint64_t file() const { return folded.empty() ? node->inode() : inode; }
+    bool linked() const { return links >= 2; }
 };
-// Each name takes its file's bytes, every total above grown, and, when the file has other
-// names still, becomes the one that carries it in the tree's record. One name a file (the
-// one whose path sorts first, as a walk picks it); the others stay at 0 bytes. The result is
-// the bytes given.
+// Each name takes its file's bytes, every total above grown (a folded name's in its folder's
+// smaller objects), and, when the file has other names still, becomes the one that carries
+// it in the tree's record. One name a file (the one whose path sorts first, as a walk picks
+// it); the others stay at 0 bytes. The result is the bytes given.
 std::int64_t carryAgain(FSTree& tree, std::span<const NewCarrier> carriers);
 
 // The folders in and below `node` that could not be read.
