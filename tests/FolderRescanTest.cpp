@@ -527,17 +527,46 @@ TEST_F(FolderRescanTest, WhatDeletingFreesReadsAsAFreshScanAfterARescan)
 // deleting it frees read as a fresh scan of the whole, in the saved scan too. A copy made since
 // of a file that shared nothing cannot be placed by the folder's walk: the notice says so, and
 // what deleting that file frees is never said larger than it is.
-class FolderRescanSharing : public RealFilesTest {};
+class FolderRescanSharing : public RealFilesTest {
+protected:
+    void SetUp() override
+    {
+        RealFilesTest::SetUp();
+        if (!v.mounted())
+            GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
+    }
+    static void sh(const std::string& command)
+    {
+        const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
+        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
+    }
+    static std::int64_t freed(const FSTree& tree, std::initializer_list<const char*> paths)
+    {
+        std::vector<FSNode*> items;
+        for (const char* path : paths)
+            items.push_back(tree.root()->descendantAt(path));
+        return tree.diskOwners().freedIfDeleted(items);
+    }
+    // Each item at `paths` of `tree` has the size, the shared bytes and the freed figure a
+    // fresh walk of the whole gives it.
+    static void expectAsWalked(const FSTree& tree, const FSTree& whole, std::initializer_list<const char*> paths)
+    {
+        for (const char* path : paths) {
+            const FSNode* n = tree.root()->descendantAt(path);
+            const FSNode* want = whole.root()->descendantAt(path);
+            ASSERT_TRUE(n && want) << path;
+            EXPECT_EQ(n->size(), want->size()) << path;
+            EXPECT_EQ(tree.sharedBytes().of(n), whole.sharedBytes().of(want)) << path;
+            EXPECT_EQ(freed(tree, {path}), freed(whole, {path})) << path;
+        }
+        EXPECT_EQ(tree.sharedBytes().saved(), whole.sharedBytes().saved());
+    }
+
+    LoopVolume v{"btrfs", 300};
+};
 
 TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
 {
-    LoopVolume v("btrfs", 300);
-    if (!v.mounted())
-        GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
-    const auto sh = [](const std::string& command) {
-        const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
-        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
-    };
     // The file outside is the older: it carries the extents the copy inside shares.
     sh("mkdir -p " + v.at("scan/docs") + " " + v.at("scan/music") + "; head -c 3000000 /dev/urandom > " + v.at("scan/music/a")
        + "; cp --reflink=always " + v.at("scan/music/a") + " " + v.at("scan/docs/a2") + "; head -c 2000000 /dev/urandom > "
@@ -551,28 +580,14 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
         ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
         w.store.waitForWrites();
     };
-    const auto freed = [](const FSTree& tree, std::initializer_list<const char*> paths) {
-        std::vector<FSNode*> items;
-        for (const char* path : paths)
-            items.push_back(tree.root()->descendantAt(path));
-        return tree.diskOwners().freedIfDeleted(items);
-    };
 
     sh("head -c 100000 /dev/urandom > " + v.at("scan/docs/new"));
     rescanDocs();
     auto whole = Scanner(v.at("scan")).run().tree;
     auto saved = w.store.load(w.store.loadIndex().at(0));
     ASSERT_TRUE(saved);
-    for (const char* path : {"", "docs", "docs/a2", "music", "music/a"})
-        for (const FSTree* tree : {m->current()->tree().get(), saved.get()}) {
-            const FSNode* n = tree->root()->descendantAt(path);
-            const FSNode* want = whole->root()->descendantAt(path);
-            ASSERT_TRUE(n && want) << path;
-            EXPECT_EQ(n->size(), want->size()) << path;
-            EXPECT_EQ(tree->sharedBytes().of(n), whole->sharedBytes().of(want)) << path;
-            EXPECT_EQ(freed(*tree, {path}), freed(*whole, {path})) << path;
-        }
-    EXPECT_EQ(m->current()->tree()->sharedBytes().saved(), whole->sharedBytes().saved());
+    for (const FSTree* tree : {m->current()->tree().get(), saved.get()})
+        expectAsWalked(*tree, *whole, {"", "docs", "docs/a2", "music", "music/a"});
     EXPECT_FALSE(m->toast());
 
     // Collected meanwhile, outside the folder: what deleting it frees follows the rescan.
@@ -602,13 +617,6 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
 // that name is gone, the rescan of the folder has its name outside carry it, still sharing.
 TEST_F(FolderRescanSharing, AFileCarriedAgainOutsideKeepsSharingItsExtents)
 {
-    LoopVolume v("btrfs", 300);
-    if (!v.mounted())
-        GTEST_SKIP() << "needs root, a loop device and mkfs.btrfs";
-    const auto sh = [](const std::string& command) {
-        const NativeOutcome r = runNative({"sh", "-c", "set -e; " + command});
-        ASSERT_EQ(r.status, 0) << command << "\n" << r.err;
-    };
     sh("mkdir -p " + v.at("scan/docs") + " " + v.at("scan/music") + "; head -c 3000000 /dev/urandom > " + v.at("scan/docs/x")
        + "; ln " + v.at("scan/docs/x") + " " + v.at("scan/music/x") + "; cp --reflink=always " + v.at("scan/docs/x") + " "
        + v.at("scan/music/y") + "; sync");
@@ -618,14 +626,5 @@ TEST_F(FolderRescanSharing, AFileCarriedAgainOutsideKeepsSharingItsExtents)
     sh("rm " + v.at("scan/docs/x"));
     m->rescanFolder(child(m->current()->root(), "docs"));
     ASSERT_TRUE(w.scheduler.runUntil([&] { return !m->folderRefresh().running(); }));
-    const auto whole = Scanner(v.at("scan")).run().tree;
-    const FSTree& tree = *m->current()->tree();
-    for (const char* path : {"", "music", "music/x", "music/y"}) {
-        const FSNode* n = tree.root()->descendantAt(path);
-        const FSNode* want = whole->root()->descendantAt(path);
-        ASSERT_TRUE(n && want) << path;
-        EXPECT_EQ(n->size(), want->size()) << path;
-        EXPECT_EQ(tree.sharedBytes().of(n), whole->sharedBytes().of(want)) << path;
-    }
-    EXPECT_EQ(tree.sharedBytes().saved(), whole->sharedBytes().saved());
+    expectAsWalked(*m->current()->tree(), *Scanner(v.at("scan")).run().tree, {"", "music", "music/x", "music/y"});
 }
