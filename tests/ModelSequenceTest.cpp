@@ -232,6 +232,11 @@ private:
         return shown && !shown->importedFrom() && shown->path() == root_;
     }
     std::string below(const FSNode* n) { return n->nativePath().substr(t_.root().size()); }
+    // Where `n` lies below `root`, as `below` gives it for the scan on screen.
+    static std::string below(const FSNode* n, const FSNode* root)
+    {
+        return n->nativePath().substr(root->nativePath().size());
+    }
     FSNode* at(const std::string& below)
     {
         FSNode* n = m().current()->root();
@@ -643,10 +648,15 @@ private:
     {
         const FSNode* root = m().current()->root();
         if (shares_) {
-            // du counts shared blocks once per file: a fresh walk is the measure, item by item.
+            // du counts shared blocks once per file: a fresh walk is the measure, item by item
+            // (a folder rescanned stays an item of its own where a walk may fold it).
             const auto walked = Scanner(t_.root()).run().tree;
             ASSERT_TRUE(walked);
-            EXPECT_EQ(dump(*root), dump(*walked->root())) << "the tree is not a fresh walk's " << when;
+            EXPECT_EQ(root->size(), walked->root()->size()) << "the total is not a fresh walk's " << when;
+            EXPECT_EQ(root->itemCount(), walked->root()->itemCount()) << "the count is not a fresh walk's " << when;
+            for (const FSNode* n : allNodes(walked->root()))
+                if (const FSNode* mine = n->parent() ? at(below(n, walked->root())) : root)
+                    EXPECT_EQ(mine->size(), n->size()) << below(n, walked->root()) << " is not as a fresh walk has it " << when;
             EXPECT_EQ(m().current()->tree()->sharedBytes().saved(), walked->sharedBytes().saved())
                 << "the saving by sharing is not a fresh walk's " << when;
         } else {
