@@ -6,6 +6,9 @@
 #include "Model/tree/SeenFiles.h"
 #include "Model/tree/Subtrees.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
@@ -370,20 +373,24 @@ void SharedExtents::readPartners(std::span<const SharingPartner> partners, std::
 {
     if (!enabled_)
         return;
-    Gathered& mine = gathered_.local();
-    for (const SharingPartner& p : partners) {
-        const int fd = openPartner(p);
-        if (fd < 0)
-            continue;
-        // Only the file the scan knew: another put in its place since shares nothing it knew of.
-        struct stat st {};
-        std::vector<Range> shared;
-        bool encoded = false;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == dev
-            && std::uint64_t(st.st_ino) == p.inode && readMap(fd, shared, encoded))
-            mine.files.push_back({p.inode, std::int64_t(st.st_blocks) * 512, Holder{}, std::move(shared), 0, true});
-        ::close(fd);
-    }
+    // A folder of copies may share with thousands of files: their maps are read in parallel.
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, partners.size(), 64), [&](const tbb::blocked_range<std::size_t>& r) {
+        Gathered& mine = gathered_.local();
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const SharingPartner& p = partners[i];
+            const int fd = openPartner(p);
+            if (fd < 0)
+                continue;
+            // Only the file the scan knew: another put in its place since shares nothing it knew of.
+            struct stat st {};
+            std::vector<Range> shared;
+            bool encoded = false;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == dev
+                && std::uint64_t(st.st_ino) == p.inode && readMap(fd, shared, encoded))
+                mine.files.push_back({p.inode, std::int64_t(st.st_blocks) * 512, Holder{}, std::move(shared), 0, true});
+            ::close(fd);
+        }
+    });
 }
 
 void SharedExtents::learnLinks(const SeenFiles& links)
