@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 #include "LoopVolume.h"
 #include "Model/tree/FolderSum.h"
+#include "Model/session/SidebarContent.h"
 #include "Model/tree/Format.h"
 #include "NativeCommand.h"
 #include "TempTree.h"
@@ -602,6 +603,9 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
     rescanDocs();
     EXPECT_EQ(m->collector().freeable(), 0);
     EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("Files in “docs” now share 2 MB with files outside it: rescan the whole scan for exact sizes"));
+    // And the heading says it for as long as the scan is kept.
+    EXPECT_TRUE(sidebarContent(*m, m->current()->root(), std::nullopt).subtitle.contains(QStringLiteral("up to 2 MB may count twice until a whole rescan")))
+        << sidebarContent(*m, m->current()->root(), std::nullopt).subtitle.toStdString();
     whole = Scanner(v.at("scan")).run().tree;
     saved = w.store.load(w.store.loadIndex().at(0));
     ASSERT_TRUE(saved);

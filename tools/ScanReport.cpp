@@ -218,6 +218,8 @@ void printText(const Report& r, const ReportDepth& o)
         totals.print(Totals::shared, Totals::bytes(QT_TRANSLATE_N_NOOP("ScanReport", "%1 (%2 byte(s)) counted once"), sharing.saved()));
         if (sharing.unknownFiles() > 0)
             totals.more(SharedText::unknown(sharing));
+        if (const QString unplaced = SharedText::unplaced(r.tree->diskOwners()); !unplaced.isEmpty())
+            totals.more(unplaced);
     }
     if (const QString compressed = SharedText::compressed(r.tree->sharedBytes()); !compressed.isEmpty())
         totals.print(Totals::compressed, compressed);

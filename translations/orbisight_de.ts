@@ -86,7 +86,7 @@
     <name>AppModel</name>
     <message>
         <location filename="../src/Model/session/AppModel.cpp" line="+179"/>
-        <location line="+191"/>
+        <location line="+192"/>
         <source>“%1” can be scanned again once the deletion has finished</source>
         <translation>„%1“ kann erneut gescannt werden, sobald das Löschen abgeschlossen ist</translation>
     </message>
@@ -254,7 +254,7 @@
         <translation>„%1“ wurde von einer älteren Version gespeichert: Scannen Sie seinen Ordner neu, um es zu löschen</translation>
     </message>
     <message numerus="yes">
-        <location line="+395"/>
+        <location line="+404"/>
         <source>%n item(s) could not be removed: %1</source>
         <translation>
             <numerusform>%n Objekt konnte nicht entfernt werden: %1</numerusform>
@@ -850,38 +850,38 @@
 <context>
     <name>ExportReader</name>
     <message>
-        <location filename="../src/Model/interchange/ExportReader.cpp" line="+145"/>
-        <location line="+100"/>
+        <location filename="../src/Model/interchange/ExportReader.cpp" line="+150"/>
+        <location line="+119"/>
         <source>it is not a JSON array</source>
         <translation>der Inhalt ist kein JSON-Array</translation>
     </message>
     <message>
-        <location line="-98"/>
-        <location line="+37"/>
+        <location line="-117"/>
+        <location line="+43"/>
         <source>the version is not a number</source>
         <translation>die Version ist keine Zahl</translation>
     </message>
     <message>
-        <location line="-35"/>
-        <location line="+110"/>
+        <location line="-41"/>
+        <location line="+129"/>
         <source>the root is not a folder</source>
         <translation>die Wurzel ist kein Ordner</translation>
     </message>
     <message>
-        <location line="-109"/>
-        <location line="+36"/>
-        <location line="+74"/>
+        <location line="-128"/>
+        <location line="+42"/>
+        <location line="+87"/>
         <source>a second root follows the first</source>
         <translation>auf die erste Wurzel folgt eine zweite</translation>
     </message>
     <message>
-        <location line="-75"/>
-        <location line="+73"/>
+        <location line="-88"/>
+        <location line="+86"/>
         <source>the metadata is not an object</source>
         <translation>die Metadaten sind kein Objekt</translation>
     </message>
     <message>
-        <location line="-68"/>
+        <location line="-81"/>
         <source>a folder does not start with its info object</source>
         <translation>ein Ordner beginnt nicht mit seinem Info-Objekt</translation>
     </message>
@@ -891,18 +891,18 @@
         <translation>Ordner sind tiefer als %1 Ebenen verschachtelt</translation>
     </message>
     <message>
-        <location line="+18"/>
-        <location line="+317"/>
+        <location line="+24"/>
+        <location line="+335"/>
         <source>the export ends before its root folder</source>
         <translation>der Export endet vor seinem Wurzelordner</translation>
     </message>
     <message>
-        <location line="-299"/>
+        <location line="-317"/>
         <source>values are nested deeper than %1 levels</source>
         <translation>Werte sind tiefer als %1 Ebenen verschachtelt</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+27"/>
         <source>the major version is not a number</source>
         <translation>die Hauptversion ist keine Zahl</translation>
     </message>
@@ -1003,12 +1003,12 @@
         <translation>seine Wurzel „%1“ ist kein absoluter Pfad ohne „..“</translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+95"/>
         <source>a folder has no info object</source>
         <translation>ein Ordner hat kein Info-Objekt</translation>
     </message>
     <message>
-        <location line="+52"/>
+        <location line="+55"/>
         <source> (at byte %1)</source>
         <comment>after a fault, where the export holds it</comment>
         <translation> (bei Byte %1)</translation>
@@ -1106,7 +1106,7 @@
 <context>
     <name>ExportWriter</name>
     <message>
-        <location filename="../src/Model/interchange/ExportWriter.cpp" line="+135"/>
+        <location filename="../src/Model/interchange/ExportWriter.cpp" line="+137"/>
         <source>cannot make a temporary file in %1: %2</source>
         <translation>in %1 kann keine temporäre Datei angelegt werden: %2</translation>
     </message>
@@ -1116,7 +1116,7 @@
         <translation>die temporäre Datei kann nicht geschrieben werden: %1</translation>
     </message>
     <message>
-        <location line="+192"/>
+        <location line="+198"/>
         <location line="+34"/>
         <location line="+2"/>
         <source>cannot write the export: %1</source>
@@ -1603,7 +1603,7 @@
 <context>
     <name>FolderRescan</name>
     <message>
-        <location filename="../src/Model/session/FolderRescan.cpp" line="+65"/>
+        <location filename="../src/Model/session/FolderRescan.cpp" line="+121"/>
         <source>Hidden space is not a folder and cannot be rescanned</source>
         <translation>Verborgener Platz ist kein Ordner und kann nicht neu gescannt werden</translation>
     </message>
@@ -2290,7 +2290,7 @@
 <context>
     <name>RemoteScanRun</name>
     <message>
-        <location filename="../tools/RemoteScanRun.cpp" line="+57"/>
+        <location filename="../tools/RemoteScanRun.cpp" line="+58"/>
         <source>connecting…</source>
         <translation>Verbindung wird aufgebaut …</translation>
     </message>
@@ -2306,7 +2306,7 @@
         <translation>Standardausgabe</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+51"/>
         <source>cannot export to %1: %2</source>
         <translation>nach %1 kann nicht exportiert werden: %2</translation>
     </message>
@@ -2838,7 +2838,7 @@ sendet (Vorgabe 30)</translation>
         </translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>%1 s</source>
         <comment>seconds</comment>
         <translation>%1 s</translation>
@@ -2921,7 +2921,7 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>ScanTool</name>
     <message>
-        <location filename="../tools/orbisight-scan.cpp" line="+87"/>
+        <location filename="../tools/orbisight-scan.cpp" line="+88"/>
         <source>waiting for “%1” to respond</source>
         <translation>warte auf Antwort von „%1“</translation>
     </message>
@@ -2960,12 +2960,12 @@ sendet (Vorgabe 30)</translation>
         <location line="+3"/>
         <location line="+7"/>
         <location line="+3"/>
-        <location line="+71"/>
+        <location line="+73"/>
         <source>cannot read %1: %2</source>
         <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <location line="-79"/>
+        <location line="-81"/>
         <source>cannot read %1: not a regular file</source>
         <translation>%1 kann nicht gelesen werden: keine reguläre Datei</translation>
     </message>
@@ -2986,7 +2986,7 @@ sendet (Vorgabe 30)</translation>
         <translation>nach %1 kann nicht exportiert werden: %2</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+11"/>
         <source>cannot export %1 to %2: %3</source>
         <translation>%1 kann nicht nach %2 exportiert werden: %3</translation>
     </message>
@@ -3271,7 +3271,7 @@ sendet (Vorgabe 30)</translation>
 <context>
     <name>SharedText</name>
     <message>
-        <location filename="../src/Model/tree/SharedText.cpp" line="+15"/>
+        <location filename="../src/Model/tree/SharedText.cpp" line="+16"/>
         <source>%1, %2 shared</source>
         <comment>the size of the whole file, then the part other files share</comment>
         <translation>%1, davon %2 geteilt</translation>
@@ -3286,6 +3286,11 @@ sendet (Vorgabe 30)</translation>
         <source>sharing unknown for %1</source>
         <comment>%1 is a count of files</comment>
         <translation>Teilen unbekannt bei %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>up to %1 may count twice until a whole rescan</source>
+        <translation>bis zu %1 werden bis zum nächsten ganzen Scan womöglich doppelt gezählt</translation>
     </message>
     <message numerus="yes">
         <location line="+8"/>

@@ -4,7 +4,7 @@
 <context>
     <name>Collector</name>
     <message numerus="yes">
-        <location filename="../src/Model/deletion/Collector.cpp" line="+576"/>
+        <location filename="../src/Model/deletion/Collector.cpp" line="+585"/>
         <source>%n item(s) could not be removed: %1</source>
         <translation>
             <numerusform>%n item could not be removed: %1</numerusform>
@@ -255,7 +255,7 @@
 <context>
     <name>RemoteScanRun</name>
     <message numerus="yes">
-        <location filename="../tools/RemoteScanRun.cpp" line="+169"/>
+        <location filename="../tools/RemoteScanRun.cpp" line="+171"/>
         <source>%1: the server sent nothing for %n second(s); stopped, nothing kept</source>
         <translation>
             <numerusform>%1: the server sent nothing for %n second; stopped, nothing kept</numerusform>
@@ -342,7 +342,7 @@
 <context>
     <name>SharedText</name>
     <message numerus="yes">
-        <location filename="../src/Model/tree/SharedText.cpp" line="+34"/>
+        <location filename="../src/Model/tree/SharedText.cpp" line="+44"/>
         <source>%Ln compressed file(s) shown uncompressed: their real size needs administrator rights</source>
         <translation>
             <numerusform>%Ln compressed file shown uncompressed: its real size needs administrator rights</numerusform>

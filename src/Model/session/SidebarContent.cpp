@@ -199,7 +199,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         if (const int n = rules.exclusionCount())
             c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
         for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model)),
-                                       SharedText::compressed(sharedOf(model))})
+                                       SharedText::unplaced(current->tree()->diskOwners()), SharedText::compressed(sharedOf(model))})
             if (!shared.isEmpty())
                 c.subtitle += QStringLiteral(" · ") + shared;
         const auto& v = current->volume();

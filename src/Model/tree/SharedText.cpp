@@ -1,5 +1,6 @@
 #include "Model/tree/SharedText.h"
 
+#include "Model/tree/DiskOwners.h"
 #include "Model/tree/FSNode.h"
 #include "Model/tree/Format.h"
 
@@ -25,6 +26,15 @@ QString unknown(const SharedBytes& shared)
     return shared.unknownFiles() > 0
         ? QCoreApplication::translate("SharedText", "sharing unknown for %1", "%1 is a count of files").arg(Fmt::counted(shared.unknownFiles(), QStringLiteral("file")))
         : QString();
+}
+
+QString unplaced(const DiskOwners& owners)
+{
+    std::int64_t bytes = 0;
+    for (const DiskOwners::UnplacedSharing& u : owners.unplacedSharing())
+        bytes += u.bytes;
+    return bytes > 0 ? QCoreApplication::translate("SharedText", "up to %1 may count twice until a whole rescan").arg(Fmt::size(bytes))
+                     : QString();
 }
 
 QString compressed(const SharedBytes& shared)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DiskOwners;
 class FSNode;
 class SharedBytes;
 
@@ -14,6 +15,9 @@ QString detail(const FSNode* node, const SharedBytes& shared);
 QString saved(const SharedBytes& shared);
 // "sharing unknown for 3 files", for files whose extent maps could not be read; empty otherwise.
 QString unknown(const SharedBytes& shared);
+// "up to 2 MB may count twice until a whole rescan", for a scan whose rescanned folders share
+// with files its record does not hold (DiskOwners::UnplacedSharing); empty otherwise.
+QString unplaced(const DiskOwners& owners);
 // For a scan that met compressed files, whose blocks the volume reports as they would be
 // uncompressed: "compressed files (3) are shown uncompressed: their real size needs
 // administrator rights"; empty otherwise.
