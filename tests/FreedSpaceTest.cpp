@@ -83,6 +83,13 @@ void makeTree(const LoopVolume& v)
     sh("sync");
 }
 
+// The scan as its saved file reads back.
+std::shared_ptr<FSTree> savedAndOpened(const FSTree& tree)
+{
+    const QByteArray saved = ScanFile::encode(tree, {}).bytes;
+    return ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+}
+
 // Every item of `fresh` has the size and the shared bytes in `tree` that it has in `fresh`,
 // and the scans saved the same by sharing.
 void expectSameFigures(const FSTree& tree, const FSTree& fresh)
@@ -174,8 +181,7 @@ TEST(FreedSpace, AReopenedScanSaysWhatDeletingFrees)
     makeTree(v);
     auto tree = Scanner(v.at("scan"), 8).run().tree;
     ASSERT_TRUE(tree);
-    const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
-    auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+    auto reopened = savedAndOpened(*tree);
     ASSERT_TRUE(reopened);
     for (const char* name : {"gone", "keep"}) {
         std::vector<FSNode*> scanned{child(tree->root(), name)}, read{child(reopened->root(), name)};
@@ -265,8 +271,7 @@ TEST(FreedSpace, AFolderWalkedAgainSaysWhatAFreshScanSays)
         const auto walked = walk.run().tree;
         ASSERT_TRUE(walked);
         replaceSubtree(*tree, old, *walked);
-        const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
-        const auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+        const auto reopened = savedAndOpened(*tree);
         ASSERT_TRUE(reopened);
         expectSameFigures(*tree, *fresh);
         expectSameFigures(*reopened, *fresh);
@@ -329,8 +334,7 @@ TEST(FreedSpace, ACopyMadeSinceInAFolderWalkedAgainNeverMakesTheFigureLarger)
         ASSERT_TRUE(fresh);
         if (known)
             expectSameFigures(*tree, *fresh);
-        const QByteArray saved = ScanFile::encode(*tree, {}).bytes;
-        const auto reopened = ScanFile::decode(std::as_bytes(std::span(saved.constData(), std::size_t(saved.size()))));
+        const auto reopened = savedAndOpened(*tree);
         ASSERT_TRUE(reopened);
         for (const Case& c : cases) {
             const auto freed = [&](const FSTree& t) {

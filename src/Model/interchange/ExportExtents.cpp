@@ -114,37 +114,58 @@ std::string render(const FSTree& tree)
 
 void Record::close()
 {
+    valid_ = !spoiled_ && parse();
+    numbers_ = {};
+    if (!valid_) {
+        savings_.clear();
+        files_.clear();
+        stretches_.clear();
+        users_.clear();
+        return;
+    }
+    for (const Saving& saving : savings_)
+        wanted_.insert(saving.ino);
+    for (const File& f : files_)
+        wanted_.insert(f.ino);
+}
+
+bool Record::parse()
+{
     Numbers r(numbers_);
+    constexpr std::uint64_t any = std::numeric_limits<std::uint64_t>::max();
     bool ok = r.next() == form;
-    for (int i = 0; i < 4; ++i)
-        r.next();
+    unknownFiles_ = r.next();
+    unknownBytes_ = r.next();
+    compressedFiles_ = r.next();
+    compressedBytes_ = r.next();
     for (std::uint64_t n = r.count(2); n > 0 && r.ok(); --n) {
-        wanted_.insert(r.next(std::numeric_limits<std::uint64_t>::max()));
-        r.next();
+        const std::uint64_t ino = r.next(any);
+        savings_.push_back({ino, r.next()});
+    }
+    for (std::uint64_t n = r.count(3); n > 0 && r.ok(); --n) {
+        const std::uint64_t ino = r.next(any);
+        const std::uint64_t blocks = r.next();
+        files_.push_back({ino, blocks, r.next(blocks)});
     }
     // What each file uses of stretches is part of its shared bytes, and those of its blocks.
-    std::vector<std::uint64_t> shared;
-    for (std::uint64_t n = r.count(3); n > 0 && r.ok(); --n) {
-        wanted_.insert(r.next(std::numeric_limits<std::uint64_t>::max()));
-        const std::uint64_t blocks = r.next();
-        shared.push_back(r.next(blocks));
-    }
-    for (std::uint64_t n = r.count(4); n > 0 && r.ok(); --n) {
+    std::vector<std::uint64_t> left;
+    for (const File& f : files_)
+        left.push_back(f.shared);
+    for (std::uint64_t n = r.count(4); n > 0 && r.ok() && ok; --n) {
         const std::uint64_t length = r.next();
-        std::uint64_t users = r.next(numbers_.size() / 2);
-        ok = ok && users > 0;
-        for (; users > 0 && r.ok(); --users) {
-            const std::uint64_t file = r.next(shared.empty() ? 0 : shared.size() - 1);
+        const std::uint64_t users = r.next(numbers_.size() / 2);
+        ok = users > 0 && !files_.empty();
+        stretches_.push_back({length, std::uint32_t(users_.size()), std::uint32_t(users)});
+        for (std::uint64_t k = 0; k < users && r.ok() && ok; ++k) {
+            const std::uint64_t file = r.next(files_.empty() ? 0 : files_.size() - 1);
             const std::uint64_t count = r.next(std::numeric_limits<std::int32_t>::max());
             std::uint64_t uses = 0;
-            ok = ok && !shared.empty() && count > 0 && !__builtin_mul_overflow(length, count, &uses) && uses <= shared[file];
-            if (ok)
-                shared[file] -= uses;
+            ok = count > 0 && !__builtin_mul_overflow(length, count, &uses) && uses <= left[file];
+            left[file] -= ok ? uses : 0;
+            users_.push_back({std::uint32_t(file), std::int32_t(count)});
         }
     }
-    valid_ = ok && r.ok() && r.atEnd() && !spoiled_;
-    if (!valid_)
-        wanted_.clear();
+    return ok && r.ok() && r.atEnd();
 }
 
 void Record::place(std::uint64_t ino, FSNode* node, FoldSlot* slot, std::int64_t blocks)
@@ -161,15 +182,10 @@ void Record::apply(FSTree& tree) const
 {
     if (!valid_)
         return;
-    Numbers r(numbers_);
-    r.next();
     SharedBytes& sharing = tree.sharedBytes();
-    const auto unknownFiles = std::int32_t(std::min<std::uint64_t>(r.next(), std::numeric_limits<std::int32_t>::max()));
-    const auto unknownBytes = std::int64_t(r.next());
-    sharing.setUnknown(unknownFiles, unknownBytes);
-    const auto compressedFiles = std::int32_t(std::min<std::uint64_t>(r.next(), std::numeric_limits<std::int32_t>::max()));
-    const auto compressedBytes = std::int64_t(r.next());
-    sharing.setCompressed(compressedFiles, compressedBytes);
+    const auto count = [](std::uint64_t n) { return std::int32_t(std::min<std::uint64_t>(n, std::numeric_limits<std::int32_t>::max())); };
+    sharing.setUnknown(count(unknownFiles_), std::int64_t(unknownBytes_));
+    sharing.setCompressed(count(compressedFiles_), std::int64_t(compressedBytes_));
 
     // Where each named file's blocks are: a linked file's where the links' record put them.
     DiskOwners& owners = tree.diskOwners();
@@ -193,42 +209,37 @@ void Record::apply(FSTree& tree) const
     };
 
     std::vector<std::pair<FSNode*, std::int64_t>> growths;
-    for (std::uint64_t n = r.count(2); n > 0; --n) {
-        const std::uint64_t ino = r.next(std::numeric_limits<std::uint64_t>::max());
-        Where& w = whereOf(ino);
-        const std::int64_t saving = std::min(std::int64_t(r.next()), w.blocks);
+    for (const Saving& s : savings_) {
+        Where& w = whereOf(s.ino);
+        const std::int64_t saving = std::min(std::int64_t(s.bytes), w.blocks);
         if (!w.node || saving <= 0)
             continue;
         if (w.node->isDir())
             w.node->setSmall(std::max<std::int64_t>(w.node->smallSize() - saving, 0), w.node->smallCount());
         growths.emplace_back(w.node, -saving);
         w.blocks -= saving;
-        if (const auto l = linked.find(ino); l != linked.end())
+        if (const auto l = linked.find(s.ino); l != linked.end())
             owners.file(l->second).charged = owners.file(l->second).allocated = w.blocks;
     }
     tree.grow(growths);
 
     std::vector<std::uint32_t> index;
-    for (std::uint64_t n = r.count(3); n > 0; --n) {
-        const std::uint64_t ino = r.next(std::numeric_limits<std::uint64_t>::max());
-        const Where w = whereOf(ino);
-        const std::uint32_t i = owners.fileOf(ino);
+    for (const File& file : files_) {
+        const Where w = whereOf(file.ino);
+        const std::uint32_t i = owners.fileOf(file.ino);
         DiskOwners::File& f = owners.file(i);
         f.carrier = w.node;
-        f.allocated = std::min(std::int64_t(r.next()), w.blocks);
-        f.sharedRefs = std::int64_t(r.next());
+        f.allocated = std::min(std::int64_t(file.blocks), w.blocks);
+        f.sharedRefs = std::int64_t(file.shared);
         f.charged = f.allocated;   // what its place holds of it so far
         index.push_back(i);
     }
-    std::vector<DiskOwners::Ref> users;
-    for (std::uint64_t n = r.count(4); n > 0; --n) {
-        const std::uint64_t length = r.next();
-        users.clear();
-        for (std::uint64_t k = r.next(numbers_.size() / 2); k > 0; --k) {
-            const std::uint64_t file = r.next(index.size() - 1);
-            users.push_back({index[file], std::int32_t(r.next(std::numeric_limits<std::int32_t>::max()))});
-        }
-        owners.addStretch(length, users);
+    std::vector<DiskOwners::Ref> refs;
+    for (const Stretch& s : stretches_) {
+        refs.clear();
+        for (const User& u : std::span(users_).subspan(s.firstUser, s.users))
+            refs.push_back({index[u.file], u.count});
+        owners.addStretch(s.length, refs);
     }
     owners.built();
     owners.chargeAfresh(tree);

@@ -54,11 +54,32 @@ private:
         FoldSlot* slot = nullptr;
         std::int64_t blocks = 0;
     };
+    // The record as read, checked: each figure within what the others allow.
+    struct Saving {
+        std::uint64_t ino, bytes;
+    };
+    struct File {
+        std::uint64_t ino, blocks, shared;
+    };
+    struct Stretch {
+        std::uint64_t length;
+        std::uint32_t firstUser, users;   // in `users_`
+    };
+    struct User {
+        std::uint32_t file;   // in `files_`
+        std::int32_t count;
+    };
     FSNode* holderOf(const Place& p) const;
+    bool parse();
 
-    std::vector<std::uint64_t> numbers_;
+    std::vector<std::uint64_t> numbers_;   // as they come, until the array ends
     bool spoiled_ = false;
     bool valid_ = false;
+    std::uint64_t unknownFiles_ = 0, unknownBytes_ = 0, compressedFiles_ = 0, compressedBytes_ = 0;
+    std::vector<Saving> savings_;
+    std::vector<File> files_;
+    std::vector<Stretch> stretches_;
+    std::vector<User> users_;
     std::unordered_set<std::uint64_t> wanted_;
     std::unordered_map<std::uint64_t, Place> places_;
 };
