@@ -603,9 +603,10 @@ TEST_F(FolderRescanSharing, FilesOutsideThatShareWithTheFolderAreMeasuredAgain)
     rescanDocs();
     EXPECT_EQ(m->collector().freeable(), 0);
     EXPECT_EQ(m->toast().value_or(QString()), QStringLiteral("Files in “docs” now share 2 MB with files outside it: rescan the whole scan for exact sizes"));
-    // And the heading says it for as long as the scan is kept.
-    EXPECT_TRUE(sidebarContent(*m, m->current()->root(), std::nullopt).subtitle.contains(QStringLiteral("up to 2 MB may count twice until a whole rescan")))
-        << sidebarContent(*m, m->current()->root(), std::nullopt).subtitle.toStdString();
+    // And the sidebar says it at the scan's root for as long as the scan is kept.
+    EXPECT_EQ(sidebarContent(*m, m->current()->root(), std::nullopt).note.value_or(QString()),
+              QStringLiteral("Up to 2 MB may be counted twice: files in a folder rescanned on its own share it with files outside it. "
+                             "Rescan the whole scan for exact sizes."));
     whole = Scanner(v.at("scan")).run().tree;
     saved = w.store.load(w.store.loadIndex().at(0));
     ASSERT_TRUE(saved);

@@ -3288,7 +3288,7 @@ sendet (Vorgabe 30)</translation>
         <translation>Teilen unbekannt bei %1</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+7"/>
         <source>up to %1 may count twice until a whole rescan</source>
         <translation>bis zu %1 werden bis zum nächsten ganzen Scan womöglich doppelt gezählt</translation>
     </message>
@@ -3404,7 +3404,12 @@ sendet (Vorgabe 30)</translation>
         <translation>scheinbare Größen</translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+21"/>
+        <source>Up to %1 may be counted twice: files in a folder rescanned on its own share it with files outside it. Rescan the whole scan for exact sizes.</source>
+        <translation>Bis zu %1 werden womöglich doppelt gezählt: Dateien in einem einzeln neu gescannten Ordner teilen sie mit Dateien außerhalb. Scannen Sie den ganzen Scan neu, um genaue Größen zu erhalten.</translation>
+    </message>
+    <message>
+        <location line="+90"/>
         <source>On %1: Copy Path gives its address for scp</source>
         <translation>Auf %1: „Pfad kopieren“ gibt seine Adresse für scp</translation>
     </message>

@@ -342,7 +342,7 @@
 <context>
     <name>SharedText</name>
     <message numerus="yes">
-        <location filename="../src/Model/tree/SharedText.cpp" line="+44"/>
+        <location filename="../src/Model/tree/SharedText.cpp" line="+42"/>
         <source>%Ln compressed file(s) shown uncompressed: their real size needs administrator rights</source>
         <translation>
             <numerusform>%Ln compressed file shown uncompressed: its real size needs administrator rights</numerusform>
@@ -377,7 +377,7 @@
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+213"/>
+        <location line="+218"/>
         <source>%Ln folder(s) couldn’t be read</source>
         <translation>
             <numerusform>%Ln folder couldn’t be read</numerusform>

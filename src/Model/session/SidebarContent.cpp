@@ -199,7 +199,7 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
         if (const int n = rules.exclusionCount())
             c.subtitle += QStringLiteral(" · ") + Fmt::counted(n, QStringLiteral("exclusion"));
         for (const QString& shared : {SharedText::saved(sharedOf(model)), SharedText::unknown(sharedOf(model)),
-                                       SharedText::unplaced(current->tree()->diskOwners()), SharedText::compressed(sharedOf(model))})
+                                       SharedText::compressed(sharedOf(model))})
             if (!shared.isEmpty())
                 c.subtitle += QStringLiteral(" · ") + shared;
         const auto& v = current->volume();
@@ -213,6 +213,11 @@ SidebarContent folderContent(const AppModel& model, FSNode* s, Rgb colour)
                 }
             if (current->unreadable() >= 1 && !model.fullDiskAccess())
                 c.note = unreadableRootNote(current->unreadable());
+        }
+        // A sentence of its own: on the heading's one line it would be cut.
+        if (const std::int64_t twice = current->tree()->diskOwners().unplacedBytes(); twice > 0) {
+            const QString said = QCoreApplication::translate("SidebarContent", "Up to %1 may be counted twice: files in a folder rescanned on its own share it with files outside it. Rescan the whole scan for exact sizes.").arg(Fmt::size(twice));
+            c.note = c.note ? *c.note + QLatin1Char('\n') + said : said;
         }
     }
     return c;

@@ -127,6 +127,14 @@ std::int64_t DiskOwners::freedIfDeleted(std::span<FSNode* const> items) const
     return std::max<std::int64_t>(freed - unplacedLess(items), 0);
 }
 
+std::int64_t DiskOwners::unplacedBytes() const
+{
+    std::int64_t bytes = 0;
+    for (const UnplacedSharing& u : unplaced_)
+        bytes += u.bytes;
+    return bytes;
+}
+
 std::int64_t DiskOwners::unplacedLess(std::span<FSNode* const> items) const
 {
     // The files the folder shares with lie outside it, wherever in the scan: items apart from

@@ -61,6 +61,8 @@ public:
     const std::vector<Stretch>& stretches() const { return stretches_; }
     const std::vector<Ref>& refs() const { return refs_; }
     const std::vector<UnplacedSharing>& unplacedSharing() const { return unplaced_; }
+    // Their bytes, all folders together.
+    std::int64_t unplacedBytes() const;
     // The record as a scan file kept it; false, and nothing kept, when it does not hold
     // together (a stretch beyond the references, a reference to no file).
     bool restore(std::vector<File> files, std::vector<Stretch> stretches, std::vector<Ref> refs,

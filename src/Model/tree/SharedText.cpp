@@ -30,9 +30,7 @@ QString unknown(const SharedBytes& shared)
 
 QString unplaced(const DiskOwners& owners)
 {
-    std::int64_t bytes = 0;
-    for (const DiskOwners::UnplacedSharing& u : owners.unplacedSharing())
-        bytes += u.bytes;
+    const std::int64_t bytes = owners.unplacedBytes();
     return bytes > 0 ? QCoreApplication::translate("SharedText", "up to %1 may count twice until a whole rescan").arg(Fmt::size(bytes))
                      : QString();
 }
